@@ -1,0 +1,113 @@
+#include "app/EditorDlg.h"
+
+#include "app/AboutDlg.h"
+#include "app/EditorApp.h"
+#include "editctrl/CodeEditCtrl.h"
+#include "editctrl/EditComponentMessages.h"
+#include "res/resource.h"
+
+BEGIN_MESSAGE_MAP(CEditorDlg, CDialog)
+    ON_WM_SYSCOMMAND()
+    ON_WM_PAINT()
+    ON_WM_QUERYDRAGICON()
+    ON_WM_CREATE()
+    ON_WM_SIZE()
+    ON_COMMAND(ID_OPEN_FILE, OnFileOpen)
+    ON_WM_DROPFILES()
+END_MESSAGE_MAP()
+
+CEditorDlg::CEditorDlg(CWnd* pParent) : CDialog(IDD_MAIN_DIALOG, pParent) {
+    m_pEditCtrl = nullptr;
+    m_hIcon = AfxGetApp()->LoadIcon(IDR_MAINFRAME);
+}
+
+CEditorDlg::~CEditorDlg() {
+    if (m_pEditCtrl)
+        delete m_pEditCtrl;
+}
+
+void CEditorDlg::DoDataExchange(CDataExchange* pDX) { CDialog::DoDataExchange(pDX); }
+
+BOOL CEditorDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+
+    // The About entry goes at the end of the system menu, below a separator of its own.
+    CMenu* pSysMenu = GetSystemMenu(FALSE);
+    if (pSysMenu != nullptr) {
+        CString strAboutMenu;
+        strAboutMenu.LoadString(IDS_ABOUTBOX);
+        if (!strAboutMenu.IsEmpty()) {
+            pSysMenu->AppendMenu(MF_SEPARATOR);
+            pSysMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, strAboutMenu);
+        }
+    }
+
+    SetIcon(m_hIcon, TRUE);
+    SetIcon(m_hIcon, FALSE);
+    return TRUE;
+}
+
+void CEditorDlg::OnSysCommand(UINT nID, LPARAM lParam) {
+    if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
+        CAboutDlg dlgAbout;
+        dlgAbout.DoModal();
+    } else {
+        CDialog::OnSysCommand(nID, lParam);
+    }
+}
+
+void CEditorDlg::OnPaint() {
+    if (IsIconic()) {
+        CPaintDC dc(this);
+        SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+
+        // The icon is centred in the client area.
+        const int cxIcon = GetSystemMetrics(SM_CXICON);
+        const int cyIcon = GetSystemMetrics(SM_CYICON);
+        RECT rect;
+        GetClientRect(&rect);
+        const int x = (rect.right - rect.left - cxIcon + 1) / 2;
+        const int y = (rect.bottom - rect.top - cyIcon + 1) / 2;
+        dc.DrawIcon(x, y, m_hIcon);
+    } else {
+        CDialog::OnPaint();
+    }
+}
+
+HCURSOR CEditorDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }
+
+int CEditorDlg::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+    if (CDialog::OnCreate(lpCreateStruct) == -1)
+        return -1;
+
+    RECT rect;
+    GetClientRect(&rect);
+    m_pEditCtrl = new CCodeEditCtrl;
+    m_pEditCtrl->Create(WS_EX_CLIENTEDGE, rect, this);
+    m_pEditCtrl->Init(12, "Fixedsys");
+    m_pEditCtrl->ShowWindow(SW_SHOW);
+    return 0;
+}
+
+void CEditorDlg::OnSize(UINT nType, int cx, int cy) {
+    CDialog::OnSize(nType, cx, cy);
+    RECT rect;
+    GetClientRect(&rect);
+    m_pEditCtrl->MoveWindow(&rect, TRUE);
+}
+
+void CEditorDlg::OnFileOpen() {
+    // Opening files comes with the file services.
+}
+
+void CEditorDlg::OnDropFiles(HDROP hDropInfo) {
+    CDialog::OnDropFiles(hDropInfo);
+    DragFinish(hDropInfo);
+}
+
+BOOL CEditorDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    const NMHDR* pNMHDR = reinterpret_cast<const NMHDR*>(lParam);
+    if (pNMHDR->code == SCN_MODIFIED || pNMHDR->code == SCN_ZOOM)
+        m_pEditCtrl->RefreshMargin();
+    return CDialog::OnNotify(wParam, lParam, pResult);
+}

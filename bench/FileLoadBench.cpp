@@ -1,0 +1,135 @@
+// The file side of loading a program: open the text file without sharing, measure it, allocate
+// the buffer, read it with CR LF conversion and the Ctrl-Z cut, close it. Compared in the same
+// run with a plain read() of the same file into the same kind of buffer, for 16, 64 and 256 MiB
+// programs. The files are generated (scripts/gen_nc.py) into $TMPDIR or /tmp when absent.
+//
+// Both sides get a fresh buffer each time, as a load does: first-touch memory is the larger part
+// of the cost, and the buffers ask for huge pages.
+#include "afx/CStdioFile.h"
+#include "crt/FileBuffer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using vardel::crt::FileBuffer;
+
+namespace {
+
+std::string ProgramPath(int mib) {
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string folder = tmp && *tmp ? tmp : "/tmp";
+    const std::string path = folder + "/vardel-bench-" + std::to_string(mib) + "MiB.nc";
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && st.st_size > 0)
+        return path;
+    std::string script = __FILE__;
+    script = script.substr(0, script.find_last_of('/')) + "/../scripts/gen_nc.py";
+    const std::string command = "python3 '" + script + "' --size-mib " + std::to_string(mib) +
+                                " --seed 1 -o '" + path + "'";
+    if (std::system(command.c_str()) != 0)
+        std::fprintf(stderr, "could not generate %s\n", path.c_str());
+    return path;
+}
+
+void PlainRead(benchmark::State& state) {
+    const std::string path = ProgramPath(static_cast<int>(state.range(0)));
+    std::size_t size = 0;
+    for (auto _ : state) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        ::fstat(fd, &st);
+        size = static_cast<std::size_t>(st.st_size);
+        FileBuffer buffer = FileBuffer::Allocate(size + 1);
+        std::size_t got = 0;
+        while (got < size) {
+            const ssize_t r = ::read(fd, buffer.data() + got, size - got);
+            if (r <= 0)
+                break;
+            got += static_cast<std::size_t>(r);
+        }
+        ::close(fd);
+        benchmark::DoNotOptimize(buffer.data());
+        benchmark::DoNotOptimize(got);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+}
+
+void FileSideOfLoad(benchmark::State& state) {
+    const std::string path = ProgramPath(static_cast<int>(state.range(0)));
+    std::size_t size = 0;
+    std::size_t delivered = 0;
+    for (auto _ : state) {
+        CStdioFile file(path.c_str(), 0);
+        size = static_cast<std::size_t>(file.GetLength());
+        FileBuffer buffer = FileBuffer::Allocate(size + 1);
+        delivered = file.Read(buffer.data(), static_cast<UINT>(size));
+        file.Close();
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+    state.counters["doc_bytes"] = static_cast<double>(delivered);
+}
+
+// Repeated, so that a busy machine's outliers can be told from the real figure.
+BENCHMARK(PlainRead)->Arg(16)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7);
+BENCHMARK(FileSideOfLoad)->Arg(16)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7);
+
+// Prints the usual table, then for each size the best and the median time of each side over the
+// repetitions, and their ratios. The best is the figure to compare on a busy machine.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+                continue;
+            const std::string name = run.run_name.function_name;
+            const std::string size = run.run_name.args;
+            m_times[std::stoi(size)][name].push_back(run.GetAdjustedRealTime());
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\n%8s %12s %12s %12s %12s %10s %10s\n", "size MiB", "read best", "load best",
+                    "read median", "load median", "ratio best", "ratio med");
+        for (auto& [size, times] : m_times) {
+            auto plain = times.find("PlainRead");
+            auto load = times.find("FileSideOfLoad");
+            if (plain == times.end() || load == times.end())
+                continue;
+            const double pb = Best(plain->second), lb = Best(load->second);
+            const double pm = Median(plain->second), lm = Median(load->second);
+            std::printf("%8d %9.1f ms %9.1f ms %9.1f ms %9.1f ms %10.2f %10.2f\n", size, pb, lb, pm,
+                        lm, lb / pb, lm / pm);
+        }
+    }
+
+private:
+    static double Best(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+    static double Median(std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    }
+
+    std::map<int, std::map<std::string, std::vector<double>>> m_times; // MiB -> side -> ms
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

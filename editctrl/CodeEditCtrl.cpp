@@ -1,0 +1,96 @@
+#include "editctrl/CodeEditCtrl.h"
+
+#include "editctrl/EditComponentMessages.h"
+
+#include <cstdio>
+
+BEGIN_MESSAGE_MAP(CCodeEditCtrl, CWnd)
+END_MESSAGE_MAP()
+
+namespace {
+
+// Foreground colours (0x00BBGGRR) of the NC lexer's styles, in the order they are set.
+struct StyleColour {
+    int style;
+    COLORREF colour;
+};
+constexpr StyleColour kNcColours[] = {
+    {2, 0xFF0000},  {3, 0xFF0033},  {4, 0x0080FF},  {5, 0x0080FF},  {6, 0x804000},
+    {7, 0x804000},  {8, 0xFF0080},  {9, 0xFF0080},  {10, 0x400080}, {11, 0x400080},
+    {12, 0x0000FF}, {13, 0x0000FF}, {21, 0x2121FF}, {22, 0x2121FF}, {14, 0x008000},
+    {16, 0x808080}, {18, 0x808000}, {19, 0x808000}, {20, 0x4080FF},
+};
+
+} // namespace
+
+CCodeEditCtrl::CCodeEditCtrl() : m_strFilePath("") {
+    m_hSciLexer = ::LoadLibraryA("SciLexer.dll");
+    if (!m_hSciLexer)
+        AfxMessageBox("LoadLibrary SciLexer.dll failure...");
+}
+
+CCodeEditCtrl::~CCodeEditCtrl() {
+    if (m_hWnd)
+        DestroyWindow();
+    if (m_hSciLexer)
+        ::FreeLibrary(m_hSciLexer);
+}
+
+BOOL CCodeEditCtrl::Create(DWORD dwExStyle, const RECT& rect, CWnd* pParentWnd) {
+    if (m_hSciLexer)
+        return CreateEx(dwExStyle, "Scintilla", "", WS_CHILD | WS_VISIBLE, rect, pParentWnd,
+                        static_cast<UINT>(-1));
+    return CreateEx(dwExStyle, "EDIT", "",
+                    WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_WANTRETURN | ES_AUTOVSCROLL | ES_UPPERCASE |
+                        ES_MULTILINE,
+                    rect, pParentWnd, static_cast<UINT>(-1));
+}
+
+void CCodeEditCtrl::Init(int nSize, LPCTSTR lpszFace) {
+    if (m_hSciLexer)
+        SendMessage(SCI_SETMARGINWIDTHN, 1, 4);
+    UpdateLineNumberMargin();
+    SetDefaultStyle(nSize, lpszFace);
+    ApplyColourScheme();
+}
+
+void CCodeEditCtrl::SetDefaultStyle(int nSize, LPCTSTR lpszFace) {
+    if (!m_hSciLexer) {
+        // The edit control takes its parent's font; size and face are for the component.
+        if (CWnd* pParent = GetParent())
+            SetFont(pParent->GetFont(), TRUE);
+        return;
+    }
+    SendMessage(SCI_SETSELFORE, 1, 0xFFFFFF);
+    SendMessage(SCI_SETSELBACK, 1, 0x6A240A);
+    SendMessage(SCI_STYLESETFORE, STYLE_DEFAULT, 0x000000);
+    SendMessage(SCI_STYLESETBACK, STYLE_DEFAULT, 0xFFFFFF);
+    SendMessage(SCI_STYLESETSIZE, STYLE_DEFAULT, nSize);
+    SendMessage(SCI_STYLESETFONT, STYLE_DEFAULT, reinterpret_cast<LPARAM>(lpszFace));
+}
+
+void CCodeEditCtrl::ApplyColourScheme() {
+    if (!m_hSciLexer)
+        return;
+    SendMessage(SCI_SETLEXER, SCLEX_NC, 0);
+    SendMessage(SCI_SETSTYLEBITS, 7, 0);
+    SendMessage(SCI_SETCARETLINEVISIBLE, 1, 0);
+    SendMessage(SCI_SETCARETLINEBACK, 0xFFFF, 0);
+    SendMessage(SCI_SETCARETLINEBACKALPHA, 100, 0);
+    for (const auto& entry : kNcColours)
+        SendMessage(SCI_STYLESETFORE, entry.style, entry.colour);
+}
+
+void CCodeEditCtrl::UpdateLineNumberMargin() {
+    if (!m_hSciLexer)
+        return;
+    const auto nLines = static_cast<int>(SendMessage(SCI_GETLINECOUNT, 0, 0));
+    char tchLines[32];
+    std::snprintf(tchLines, sizeof tchLines, " %d ", nLines);
+    const LRESULT nCurrent = SendMessage(SCI_GETMARGINWIDTHN, 0, 0);
+    const LRESULT nWidth = SendMessage(SCI_TEXTWIDTH, STYLE_LINENUMBER, reinterpret_cast<LPARAM>(tchLines));
+    if (nWidth != nCurrent)
+        SendMessage(SCI_SETMARGINWIDTHN, 0, nWidth);
+}
+
+void CCodeEditCtrl::RefreshMargin() { UpdateLineNumberMargin(); }

@@ -1,0 +1,31 @@
+// The NC code editor control: a child window that wraps the editing component loaded from
+// "SciLexer.dll" and gives it the looks of NC code. Without the component the control tells
+// the user once and works as the system's upper-case multi-line edit control. The mode is
+// fixed at construction.
+//
+// Calling order: construct, Create, Init, then the other operations, then delete.
+#pragma once
+
+#include "afx/AfxWin.h"
+
+class CCodeEditCtrl : public CWnd {
+public:
+    CCodeEditCtrl();
+    ~CCodeEditCtrl() override;
+
+    virtual BOOL Create(DWORD dwExStyle, const RECT& rect, CWnd* pParentWnd);
+
+    // Font size in points and face name of the default style; sets up margins and colours.
+    void Init(int nSize, LPCTSTR lpszFace);
+    void SetDefaultStyle(int nSize, LPCTSTR lpszFace);
+    void ApplyColourScheme();
+    // Keeps line-number margin 0 as wide as the line count's text in the line-number style.
+    void UpdateLineNumberMargin();
+    // Called by the host whenever the component reports a change of text or zoom.
+    void RefreshMargin();
+
+    HINSTANCE m_hSciLexer;   // the component library; null in plain-edit mode
+    CString m_strFilePath;   // full path of the file last loaded
+
+    DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,22 @@
+// The class library, for programs: include this one header.
+#pragma once
+
+#include "afx/AfxGlobals.h"
+#include "afx/CCmdTarget.h"
+#include "afx/CDC.h"
+#include "afx/CDataExchange.h"
+#include "afx/CDialog.h"
+#include "afx/CException.h"
+#include "afx/CMemoryException.h"
+#include "afx/CUserException.h"
+#include "afx/CFont.h"
+#include "afx/CMenu.h"
+#include "afx/CPaintDC.h"
+#include "afx/CString.h"
+#include "afx/CWinApp.h"
+#include "afx/CWnd.h"
+#include "winapi/CommCtrl.h"
+#include "winapi/ShellApi.h"
+#include "winapi/WinBase.h"
+#include "winapi/WinGdi.h"
+#include "winapi/WinUser.h"

@@ -1,0 +1,134 @@
+// The root of the class library's message handling: objects with a static message map.
+// A message map is a table of entries, each binding a message (or a command id range and
+// notification code) to a thunk that calls the handler with its arguments unpacked. Maps chain
+// to the base class's map; the most derived entry wins.
+// Implements window messages, commands and command-enable queries; leaves out automation,
+// OLE dispatch maps and connection points.
+#pragma once
+
+#include "afx/AfxGlobals.h"
+#include "afx/CString.h"
+
+class CCmdTarget;
+class CCmdUI;
+
+// Calls the handler; TRUE when the message was handled, its result in *pResult.
+using AFX_PMSG_THUNK = BOOL (*)(CCmdTarget* target, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+
+struct AFX_MSGMAP_ENTRY {
+    UINT nMessage; // window message, or WM_COMMAND / WM_NOTIFY for command entries
+    UINT nCode;    // notification code (CN_COMMAND, CN_UPDATE_COMMAND_UI, ...)
+    UINT nID;      // first command id
+    UINT nLastID;  // last command id
+    AFX_PMSG_THUNK pfn;
+};
+
+struct AFX_MSGMAP {
+    const AFX_MSGMAP* (*pfnGetBaseMap)();
+    const AFX_MSGMAP_ENTRY* lpEntries;
+};
+
+#define CN_COMMAND 0
+#define CN_UPDATE_COMMAND_UI (static_cast<UINT>(-1))
+
+#define afx_msg
+
+#define DECLARE_MESSAGE_MAP()                                                                      \
+protected:                                                                                         \
+    static const AFX_MSGMAP* GetThisMessageMap();                                                  \
+    const AFX_MSGMAP* GetMessageMap() const override;                                              \
+                                                                                                   \
+private:
+
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                     \
+    const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); }              \
+    const AFX_MSGMAP* theClass::GetThisMessageMap() {                                              \
+        using ThisClass = theClass;                                                                \
+        using TheBaseClass = baseClass;                                                            \
+        static const AFX_MSGMAP_ENTRY _messageEntries[] = {
+
+#define END_MESSAGE_MAP()                                                                          \
+    { 0, 0, 0, 0, nullptr }                                                                        \
+    }                                                                                              \
+    ;                                                                                              \
+    static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]};  \
+    return &messageMap;                                                                            \
+    }
+
+#define AFX_THUNK(body)                                                                            \
+    [](CCmdTarget * pTarget, WPARAM wParam, LPARAM lParam, LRESULT * pResult) -> BOOL {          \
+        auto* pThis = static_cast<ThisClass*>(pTarget);                                            \
+        (void)pThis;                                                                               \
+        (void)wParam;                                                                              \
+        (void)lParam;                                                                              \
+        (void)pResult;                                                                             \
+        body;                                                                                      \
+        return TRUE;                                                                               \
+    }
+
+#define ON_COMMAND(id, memberFxn)                                                                  \
+    {WM_COMMAND, CN_COMMAND, static_cast<UINT>(id), static_cast<UINT>(id),                         \
+     AFX_THUNK(pThis->memberFxn())},
+#define ON_UPDATE_COMMAND_UI(id, memberFxn)                                                        \
+    {WM_COMMAND, CN_UPDATE_COMMAND_UI, static_cast<UINT>(id), static_cast<UINT>(id),               \
+     AFX_THUNK(pThis->memberFxn(reinterpret_cast<CCmdUI*>(lParam)))},
+#define ON_NOTIFY(code, id, memberFxn)                                                             \
+    {WM_NOTIFY, static_cast<UINT>(code), static_cast<UINT>(id), static_cast<UINT>(id),             \
+     AFX_THUNK(pThis->memberFxn(reinterpret_cast<NMHDR*>(wParam), pResult))},
+#define ON_MESSAGE(message, memberFxn)                                                             \
+    {static_cast<UINT>(message), 0, 0, 0, AFX_THUNK(*pResult = pThis->memberFxn(wParam, lParam))},
+
+#define ON_WM_CREATE()                                                                             \
+    {WM_CREATE, 0, 0, 0,                                                                           \
+     AFX_THUNK(*pResult = pThis->OnCreate(reinterpret_cast<LPCREATESTRUCT>(lParam)))},
+#define ON_WM_DESTROY() {WM_DESTROY, 0, 0, 0, AFX_THUNK(pThis->OnDestroy(); *pResult = 0)},
+#define ON_WM_SIZE()                                                                               \
+    {WM_SIZE, 0, 0, 0,                                                                             \
+     AFX_THUNK(pThis->OnSize(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));           \
+               *pResult = 0)},
+#define ON_WM_PAINT() {WM_PAINT, 0, 0, 0, AFX_THUNK(pThis->OnPaint(); *pResult = 0)},
+#define ON_WM_QUERYDRAGICON()                                                                      \
+    {WM_QUERYDRAGICON, 0, 0, 0,                                                                    \
+     AFX_THUNK(*pResult = reinterpret_cast<LRESULT>(pThis->OnQueryDragIcon()))},
+#define ON_WM_SYSCOMMAND()                                                                         \
+    {WM_SYSCOMMAND, 0, 0, 0,                                                                       \
+     AFX_THUNK(pThis->OnSysCommand(static_cast<UINT>(wParam), lParam); *pResult = 0)},
+#define ON_WM_DROPFILES()                                                                          \
+    {WM_DROPFILES, 0, 0, 0,                                                                        \
+     AFX_THUNK(pThis->OnDropFiles(reinterpret_cast<HDROP>(wParam)); *pResult = 0)},
+#define ON_WM_CLOSE() {WM_CLOSE, 0, 0, 0, AFX_THUNK(pThis->OnClose(); *pResult = 0)},
+#define ON_WM_TIMER()                                                                              \
+    {WM_TIMER, 0, 0, 0, AFX_THUNK(pThis->OnTimer(static_cast<UINT_PTR>(wParam)); *pResult = 0)},
+
+class CCmdTarget {
+public:
+    virtual ~CCmdTarget() = default;
+
+    // Routes a command (CN_COMMAND) or an enable query (CN_UPDATE_COMMAND_UI, pExtra a CCmdUI)
+    // or a notification (WM_NOTIFY codes, pExtra the NMHDR) to this object's map. TRUE when an
+    // entry took it.
+    virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo);
+
+    // Looks up the entry of the most derived map for a message, or for a command id and code.
+    static const AFX_MSGMAP_ENTRY* FindMessageEntry(const AFX_MSGMAP* map, UINT nMsg, UINT nCode, UINT nID);
+
+protected:
+    static const AFX_MSGMAP* GetThisMessageMap();
+    virtual const AFX_MSGMAP* GetMessageMap() const;
+};
+
+// The state of a command's user-interface item during an enable query. Starts enabled; only an
+// update handler changes it.
+class CCmdUI {
+public:
+    UINT m_nID = 0;
+    BOOL m_bEnableChanged = FALSE;
+    BOOL m_bEnabled = TRUE;
+    virtual ~CCmdUI() = default;
+    virtual void Enable(BOOL bOn = TRUE) {
+        m_bEnabled = bOn;
+        m_bEnableChanged = TRUE;
+    }
+    // Routes the query to target; TRUE when some handler answered it.
+    BOOL DoUpdate(CCmdTarget* target);
+};

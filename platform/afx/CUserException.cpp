@@ -1,0 +1,3 @@
+#include "afx/CUserException.h"
+
+void AfxThrowUserException() { throw new CUserException; }

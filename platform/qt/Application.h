@@ -1,0 +1,26 @@
+// Internal to the platform: the process's one connection to the desktop (QApplication).
+// Made on first use of a window service, or by the entry point with the real arguments.
+#pragma once
+
+#include <memory>
+
+class QApplication;
+
+namespace vardel::qt {
+
+class ApplicationSession {
+public:
+    static ApplicationSession& Create(int& argc, char** argv);
+    // Ends the session: deletes what windows left behind, then the desktop connection.
+    static void Shutdown();
+    ~ApplicationSession();
+
+private:
+    ApplicationSession(int& argc, char** argv);
+    std::unique_ptr<QApplication> m_app;
+};
+
+// Runs a message loop until PostQuitMessage; returns its exit code.
+int RunMessageLoop();
+
+} // namespace vardel::qt

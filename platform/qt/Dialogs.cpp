@@ -1,0 +1,238 @@
+// Dialogs: windows made from templates, the dialog manager's default processing, keyboard
+// handling of dialogs (Enter, Esc), and modal loops.
+#include "qt/DialogSpec.h"
+#include "qt/Gdi.h"
+#include "qt/Peers.h"
+#include "qt/WindowManager.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFontMetrics>
+#include <QWidget>
+
+#include <cmath>
+
+namespace vardel::qt {
+namespace {
+
+// Dialog base units of a font: the average width of the Latin letters and the line height.
+QSize BaseUnits(const QFont& font) {
+    QFontMetrics fm(font);
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const int cx = (fm.horizontalAdvance(letters) / 26 + 1) / 2;
+    return QSize(std::max(1, cx), std::max(1, fm.height()));
+}
+
+int ToPixelsX(int dlu, QSize base) { return static_cast<int>(std::lround(dlu * base.width() / 4.0)); }
+int ToPixelsY(int dlu, QSize base) { return static_cast<int>(std::lround(dlu * base.height() / 8.0)); }
+
+// The procedure of the dialog being created, taken by its first message.
+DLGPROC g_pendingDialogProc = nullptr;
+HFONT g_pendingDialogFont = nullptr;
+
+DLGPROC TakePendingDialogProc() {
+    DLGPROC proc = g_pendingDialogProc;
+    g_pendingDialogProc = nullptr;
+    return proc;
+}
+
+QSize& BaseUnitsOf(HWND hDlg) {
+    static std::map<HWND, QSize> units;
+    return units[hDlg];
+}
+
+} // namespace
+} // namespace vardel::qt
+
+using namespace vardel::qt;
+
+HWND CreateDialogIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATE tmpl, HWND parent,
+                                DLGPROC dialogFunc, LPARAM initParam) {
+    EnsureApplication();
+    DialogSpec spec;
+    if (!ParseDialogSpec(tmpl, spec)) {
+        SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+        return nullptr;
+    }
+    HFONT font = nullptr;
+    if (spec.style & DS_SETFONT)
+        font = DialogFont(spec.face, spec.pointSize, spec.weight, spec.italic);
+    const QSize base = BaseUnits(FontOf(font));
+
+    HMENU menu = nullptr;
+    if (!spec.menuName.empty())
+        menu = LoadMenuA(hInstance, spec.menuName.c_str());
+    else if (spec.menuId)
+        menu = LoadMenuA(hInstance, MAKEINTRESOURCEA(spec.menuId));
+
+    // The template gives the client area; the menu bar comes on top of it.
+    const int width = ToPixelsX(spec.cx, base);
+    const int height = ToPixelsY(spec.cy, base);
+    int x = ToPixelsX(spec.x, base);
+    int y = ToPixelsY(spec.y, base);
+    if (parent && !(spec.style & WS_CHILD)) {
+        POINT origin{x, y};
+        ClientToScreen(parent, &origin);
+        x = origin.x;
+        y = origin.y;
+    }
+    const std::string className = spec.className.empty() ? std::string(WC_DIALOG) : spec.className;
+    const DWORD style = spec.style & ~WS_VISIBLE;
+    // The dialog procedure must be in place before the first message arrives.
+    g_pendingDialogProc = dialogFunc;
+    g_pendingDialogFont = font; // WM_GETFONT answers the template's font from WM_CREATE on
+    HWND hDlg = CreateWindowExA(spec.exStyle, className.c_str(), spec.title.c_str(), style, x, y,
+                                width, height, parent, menu, hInstance, reinterpret_cast<LPVOID>(initParam));
+    g_pendingDialogProc = nullptr;
+    if (!hDlg)
+        return nullptr;
+    BaseUnitsOf(hDlg) = base;
+    if (Window* w = WindowTable::Instance().Get(hDlg)) {
+        if (menu)
+            w->widget->resize(width, height + static_cast<TopLevelFrame*>(w->widget.data())->MenuBarHeight());
+    }
+    if (font)
+        SendMessageA(hDlg, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+
+    HWND firstTab = nullptr;
+    for (const auto& item : spec.items) {
+        const DWORD itemStyle = item.style | WS_CHILD;
+        HWND hCtl = CreateWindowExA(item.exStyle, item.className.c_str(), item.text.c_str(), itemStyle,
+                                    ToPixelsX(item.x, base), ToPixelsY(item.y, base),
+                                    ToPixelsX(item.cx, base), ToPixelsY(item.cy, base), hDlg,
+                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), hInstance, nullptr);
+        if (!hCtl)
+            continue;
+        if (font)
+            SendMessageA(hCtl, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        if (item.iconId && (item.style & SS_TYPEMASK) == SS_ICON)
+            SendMessageA(hCtl, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconA(hInstance, MAKEINTRESOURCEA(item.iconId))), 0);
+        if (!firstTab && (item.style & WS_TABSTOP))
+            firstTab = hCtl;
+        if ((item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON && item.className == "BUTTON")
+            if (Window* w = WindowTable::Instance().Get(hDlg))
+                w->defaultId = static_cast<int>(item.id);
+    }
+    if (SendMessageA(hDlg, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstTab), initParam) && firstTab)
+        SetFocus(firstTab);
+    if (IsWindow(hDlg) && (spec.style & WS_VISIBLE))
+        ShowWindow(hDlg, SW_SHOWNORMAL);
+    if (IsWindow(hDlg) && firstTab && (spec.style & WS_VISIBLE))
+        SetFocus(firstTab);
+    return IsWindow(hDlg) ? hDlg : nullptr;
+}
+
+INT_PTR DialogBoxIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATE tmpl, HWND parent,
+                                DLGPROC dialogFunc, LPARAM initParam) {
+    const bool disableOwner = parent && IsWindowEnabled(parent);
+    if (disableOwner)
+        EnableWindow(parent, FALSE);
+    HWND hDlg = CreateDialogIndirectParamA(hInstance, tmpl, parent, dialogFunc, initParam);
+    INT_PTR result = -1;
+    if (hDlg) {
+        ShowWindow(hDlg, SW_SHOW);
+        result = RunModalLoop(hDlg);
+    }
+    if (disableOwner)
+        EnableWindow(parent, TRUE);
+    if (hDlg && IsWindow(hDlg))
+        DestroyWindow(hDlg);
+    if (parent)
+        SetActiveWindow(parent);
+    return result;
+}
+
+LRESULT DefDlgProcA(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto w = WindowTable::Instance().Find(hDlg);
+    if (!w)
+        return 0;
+    if (w->dialogProc) {
+        w->dialogResultValue = 0;
+        if (w->dialogProc(hDlg, msg, wParam, lParam)) {
+            // Messages whose result is the procedure's own return value.
+            if (msg == WM_INITDIALOG || msg == WM_QUERYDRAGICON || msg == WM_CTLCOLORDLG ||
+                msg == WM_CTLCOLORSTATIC || msg == WM_CTLCOLOREDIT)
+                return TRUE;
+            return w->dialogResultValue;
+        }
+    }
+    switch (msg) {
+    case WM_CLOSE:
+        // Closing a dialog is its Cancel command.
+        SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(hDlg, IDCANCEL)));
+        return 0;
+    case WM_INITDIALOG:
+        return TRUE;
+    case DM_GETDEFID:
+        return MAKELONG(w->defaultId, 0x534B); // DC_HASDEFID
+    case DM_SETDEFID:
+        w->defaultId = static_cast<int>(wParam);
+        return TRUE;
+    case WM_GETDLGCODE:
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    default:
+        return DefWindowProcA(hDlg, msg, wParam, lParam);
+    }
+}
+
+LRESULT CALLBACK vardel::qt::DialogClassProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_NCCREATE) {
+        if (Window* w = WindowTable::Instance().Get(hWnd); w && !w->dialogProc) {
+            w->dialogProc = TakePendingDialogProc();
+            w->font = g_pendingDialogFont;
+            g_pendingDialogFont = nullptr;
+        }
+    }
+    return DefDlgProcA(hWnd, msg, wParam, lParam);
+}
+
+BOOL EndDialog(HWND hDlg, INT_PTR result) {
+    if (!IsWindow(hDlg))
+        return FALSE;
+    EndModalLoop(hDlg, result);
+    return TRUE;
+}
+
+BOOL MapDialogRect(HWND hDlg, LPRECT rect) {
+    if (!rect || !IsWindow(hDlg))
+        return FALSE;
+    const QSize base = BaseUnitsOf(hDlg);
+    rect->left = ToPixelsX(rect->left, base);
+    rect->right = ToPixelsX(rect->right, base);
+    rect->top = ToPixelsY(rect->top, base);
+    rect->bottom = ToPixelsY(rect->bottom, base);
+    return TRUE;
+}
+
+LONG GetDialogBaseUnits() {
+    EnsureApplication();
+    const QSize base = BaseUnits(FontOf(SystemFont()));
+    return MAKELONG(base.width(), base.height());
+}
+
+INT_PTR RunModalLoop(HWND hWnd) {
+    auto w = WindowTable::Instance().Find(hWnd);
+    if (!w)
+        return -1;
+    if (!w->modalEnded) {
+        QEventLoop loop;
+        w->modalLoop = &loop;
+        loop.exec(QEventLoop::DialogExec);
+        w->modalLoop = nullptr;
+    }
+    w->modalEnded = false;
+    return w->modalResult;
+}
+
+BOOL EndModalLoop(HWND hWnd, INT_PTR result) {
+    auto w = WindowTable::Instance().Find(hWnd);
+    if (!w)
+        return FALSE;
+    w->modalResult = result;
+    w->modalEnded = true;
+    if (w->modalLoop)
+        w->modalLoop->exit(0);
+    return TRUE;
+}

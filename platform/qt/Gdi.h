@@ -1,0 +1,71 @@
+// Internal to the platform: what device-context, font and brush handles hold.
+#pragma once
+
+#include "winapi/WinGdi.h"
+#include "winapi/WinUser.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct HFONT__ {
+    LOGFONTA logFont;
+    QFont font; // the mapped font
+    bool stock = false;
+};
+
+struct HBRUSH__ {
+    QColor color;
+    bool null = false;
+    bool stock = false;
+};
+
+struct HDC__ {
+    HWND hWnd = nullptr;
+    QPainter* painter = nullptr;          // the painter of the paint event, or of `scratch`
+    std::unique_ptr<QImage> scratch;      // target of a DC used outside a paint event
+    std::unique_ptr<QPainter> ownPainter; // paints into `scratch`; declared after it, so ends first
+    HFONT font = nullptr;
+    HBRUSH brush = nullptr;
+    COLORREF textColor = 0x000000;
+    COLORREF backColor = 0xFFFFFF;
+    int backMode = OPAQUE;
+};
+
+namespace vardel::qt {
+
+// The desktop font that stands for a face name a program asks for. Programs written for the
+// original system ask for "Fixedsys" and "MS Shell Dlg"; they get fonts that the setup installs
+// (a fixed-pitch one, and a sans one with CJK coverage), never whatever fontconfig prefers.
+QString MapFaceName(const QString& face);
+QFont FontFromLogFont(const LOGFONTA& lf);
+QFont FontOf(HFONT font); // the system font for null
+HFONT SystemFont();
+HFONT DialogFont(const std::string& face, int pointSize, int weight, bool italic);
+QColor ColorOf(COLORREF c);
+
+// A DC that paints with `painter` for the duration of one paint event.
+HDC MakePaintDC(HWND hWnd, QPainter* painter);
+// A DC without a paint event: drawing goes to an image of the window's client size.
+HDC MakeScratchDC(HWND hWnd);
+void ReleaseDCHandle(HDC hdc);
+
+// What DrawIcon drew, for tests of painting code: the position of each icon drawn.
+struct IconDraw {
+    HWND hWnd;
+    int x;
+    int y;
+    HICON icon;
+};
+std::vector<IconDraw>& IconDrawLog();
+
+// Draws an icon handle into a painter at the given size (pixels).
+void PaintIcon(QPainter& painter, QRect target, HICON icon);
+QIcon ToQIcon(HICON icon);
+
+} // namespace vardel::qt

@@ -1,0 +1,366 @@
+#include "testing/ProgramDriver.h"
+
+#include "afx/CWinApp.h"
+#include "main/ProgramEntry.h"
+#include "qt/Application.h"
+#include "qt/Gdi.h"
+#include "qt/MessageBoxRegistry.h"
+#include "qt/Peers.h"
+#include "qt/WindowManager.h"
+#include "winapi/ModuleRegistry.h"
+#include "winapi/WinBase.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QThread>
+#include <QToolButton>
+
+#include <atomic>
+#include <thread>
+
+namespace vardel::testing {
+namespace {
+
+using namespace vardel::qt;
+
+QWidget* FrameOf(HWND hWnd) {
+    Window* w = WindowTable::Instance().Get(hWnd);
+    while (w && w->IsChild())
+        w = WindowTable::Instance().Get(w->parent);
+    return w ? w->widget.data() : nullptr;
+}
+
+int QtKeyOf(int vk) {
+    if (vk >= 'A' && vk <= 'Z')
+        return Qt::Key_A + (vk - 'A');
+    if (vk >= '0' && vk <= '9')
+        return Qt::Key_0 + (vk - '0');
+    switch (vk) {
+    case VK_RETURN: return Qt::Key_Return;
+    case VK_ESCAPE: return Qt::Key_Escape;
+    case VK_SPACE: return Qt::Key_Space;
+    case VK_BACK: return Qt::Key_Backspace;
+    case VK_TAB: return Qt::Key_Tab;
+    case VK_DELETE: return Qt::Key_Delete;
+    case VK_LEFT: return Qt::Key_Left;
+    case VK_RIGHT: return Qt::Key_Right;
+    case VK_UP: return Qt::Key_Up;
+    case VK_DOWN: return Qt::Key_Down;
+    case VK_HOME: return Qt::Key_Home;
+    case VK_END: return Qt::Key_End;
+    case VK_F1: return Qt::Key_F1;
+    default: return 0;
+    }
+}
+
+Qt::KeyboardModifiers QtModifiers(Modifiers m) {
+    Qt::KeyboardModifiers out;
+    const auto bits = static_cast<unsigned>(m);
+    if (bits & static_cast<unsigned>(Modifiers::Shift)) out |= Qt::ShiftModifier;
+    if (bits & static_cast<unsigned>(Modifiers::Control)) out |= Qt::ControlModifier;
+    if (bits & static_cast<unsigned>(Modifiers::Alt)) out |= Qt::AltModifier;
+    return out;
+}
+
+// Where keys for a window go: the focused widget inside its top-level window, else its client.
+QWidget* KeyTarget(HWND hWnd) {
+    QWidget* frame = FrameOf(hWnd);
+    QWidget* focus = QApplication::focusWidget();
+    if (frame && focus && focus->window() == frame->window())
+        return focus;
+    Window* w = WindowTable::Instance().Get(hWnd);
+    return w ? w->client.data() : nullptr;
+}
+
+void SendKey(QWidget* target, int qtKey, Qt::KeyboardModifiers mods, const QString& text) {
+    if (!target)
+        return;
+    QKeyEvent press(QEvent::KeyPress, qtKey, mods, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, qtKey, mods, text);
+    QApplication::sendEvent(target, &release);
+}
+
+template <class Pred> bool WaitUntil(ProgramDriver& d, std::chrono::milliseconds timeout, Pred pred) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+        if (pred())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    (void)d;
+    return pred();
+}
+
+MessageBoxSeen ToSeen(const MessageBoxRecord& r) { return {r.hWnd, r.caption, r.text, r.type, r.owner}; }
+
+} // namespace
+
+bool Image::SavePng(const std::string& path) const {
+    QImage img(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            img.setPixel(x, y, At(x, y));
+    return img.save(QString::fromStdString(path), "PNG");
+}
+
+int ProgramDriver::RunWith(const Script& script, std::span<const std::byte> executableResources) {
+    EnsureApplication();
+    vardel::modules::SetExecutableResources(executableResources);
+    vardel::modules::SetSearchFolders(vardel::modules::ExecutableFolder(), "");
+    ProgramDriver driver;
+    std::atomic<bool> done{false};
+    std::thread scriptThread([&] {
+        script(driver);
+        done = true;
+    });
+    char args[] = "";
+    const int result = AfxWinMain(::GetModuleHandleA(nullptr), nullptr, args, SW_SHOWDEFAULT);
+    // The script may still be asking questions about the ended program.
+    while (!done)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    scriptThread.join();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // destroyed windows' widgets
+    return result;
+}
+
+void ProgramDriver::OnGui(const std::function<void()>& fn) {
+    QMetaObject::invokeMethod(qApp, fn, Qt::BlockingQueuedConnection);
+}
+
+void ProgramDriver::Post(const std::function<void()>& fn) {
+    QMetaObject::invokeMethod(qApp, fn, Qt::QueuedConnection);
+    Settle();
+}
+
+void ProgramDriver::Settle() {
+    OnGui([] {});
+    OnGui([] { QApplication::processEvents(); });
+}
+
+HWND ProgramDriver::WaitForWindow(const std::string& caption, std::chrono::milliseconds timeout) {
+    HWND found = nullptr;
+    WaitUntil(*this, timeout, [&] {
+        found = Query<HWND>([&]() -> HWND {
+            for (HWND h : WindowTable::Instance().All()) {
+                Window* w = WindowTable::Instance().Get(h);
+                if (w->IsTopLevel() && w->text == caption && w->widget && w->widget->isVisible())
+                    return h;
+            }
+            return nullptr;
+        });
+        return found != nullptr;
+    });
+    return found;
+}
+
+std::vector<MessageBoxSeen> ProgramDriver::OpenMessageBoxes() {
+    return Query<std::vector<MessageBoxSeen>>([] {
+        std::vector<MessageBoxSeen> out;
+        for (const auto& r : vardel::qt::OpenMessageBoxes())
+            out.push_back(ToSeen(r));
+        return out;
+    });
+}
+
+MessageBoxSeen ProgramDriver::WaitForMessageBox(std::chrono::milliseconds timeout) {
+    MessageBoxSeen seen;
+    WaitUntil(*this, timeout, [&] {
+        auto boxes = OpenMessageBoxes();
+        if (boxes.empty())
+            return false;
+        seen = boxes.back();
+        return true;
+    });
+    return seen;
+}
+
+void ProgramDriver::AnswerMessageBox(int id) {
+    Post([id] {
+        auto& boxes = vardel::qt::OpenMessageBoxes();
+        if (boxes.empty())
+            return;
+        Window* button = WindowTable::Instance().Get(GetDlgItem(boxes.back().hWnd, id));
+        if (auto* b = button ? qobject_cast<QPushButton*>(button->widget.data()) : nullptr)
+            b->click();
+    });
+}
+
+void ProgramDriver::PressKey(HWND hWnd, int virtualKey, Modifiers modifiers) {
+    Post([=] {
+        const int key = QtKeyOf(virtualKey);
+        QString text;
+        if (virtualKey == VK_RETURN)
+            text = QStringLiteral("\r");
+        else if (virtualKey == VK_ESCAPE)
+            text = QString(QChar(27));
+        else if (virtualKey == VK_SPACE)
+            text = QStringLiteral(" ");
+        else if (virtualKey >= 'A' && virtualKey <= 'Z' && modifiers == Modifiers::None)
+            text = QString(QChar(virtualKey - 'A' + 'a'));
+        SendKey(KeyTarget(hWnd), key, QtModifiers(modifiers), text);
+    });
+}
+
+void ProgramDriver::TypeText(HWND hWnd, const std::string& utf8) {
+    Post([=] {
+        for (const QChar ch : QString::fromStdString(utf8)) {
+            int key = 0;
+            const QChar upper = ch.toUpper();
+            if (upper >= 'A' && upper <= 'Z')
+                key = Qt::Key_A + (upper.unicode() - 'A');
+            else if (ch >= '0' && ch <= '9')
+                key = Qt::Key_0 + (ch.unicode() - '0');
+            else if (ch == ' ')
+                key = Qt::Key_Space;
+            else if (ch == '\n')
+                key = Qt::Key_Return;
+            SendKey(KeyTarget(hWnd), key, Qt::NoModifier, ch == '\n' ? QStringLiteral("\r") : QString(ch));
+        }
+    });
+}
+
+void ProgramDriver::Click(HWND hWnd, int x, int y) {
+    Post([=] {
+        Window* w = WindowTable::Instance().Get(hWnd);
+        QWidget* target = w ? w->client.data() : nullptr;
+        if (!target)
+            return;
+        const QPointF local(x, y);
+        const QPointF global = target->mapToGlobal(local);
+        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &release);
+    });
+}
+
+void ProgramDriver::ChooseMenuItem(HWND hWnd, const std::vector<std::string>& path) {
+    QAction* action = Query<QAction*>([&]() -> QAction* {
+        auto* frame = qobject_cast<TopLevelFrame*>(FrameOf(hWnd));
+        if (!frame || path.empty())
+            return nullptr;
+        QList<QAction*> actions = frame->MenuBar()->actions();
+        QAction* found = nullptr;
+        for (const auto& text : path) {
+            found = nullptr;
+            for (QAction* a : actions)
+                if (a->text() == QString::fromStdString(text))
+                    found = a;
+            if (!found)
+                return nullptr;
+            if (found->menu()) {
+                emit found->menu()->aboutToShow(); // fills it as opening it would
+                actions = found->menu()->actions();
+            }
+        }
+        return found;
+    });
+    if (action)
+        Post([action] { action->trigger(); });
+}
+
+void ProgramDriver::ChooseSystemMenuItem(HWND hWnd, const std::string& text) {
+    Post([hWnd] {
+        if (auto* frame = qobject_cast<TopLevelFrame*>(FrameOf(hWnd)))
+            frame->SystemMenuButton()->click();
+    });
+    WaitUntil(*this, kTimeout, [&] {
+        return Query<bool>([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; });
+    });
+    Post([text] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        QAction* chosen = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text() == QString::fromStdString(text))
+                chosen = a;
+        menu->close();
+        if (chosen && chosen->isEnabled())
+            chosen->trigger();
+    });
+}
+
+std::vector<std::string> ProgramDriver::SystemMenuTexts(HWND hWnd) {
+    Post([hWnd] {
+        if (auto* frame = qobject_cast<TopLevelFrame*>(FrameOf(hWnd)))
+            frame->SystemMenuButton()->click();
+    });
+    std::vector<std::string> texts;
+    WaitUntil(*this, kTimeout, [&] {
+        return Query<bool>([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; });
+    });
+    OnGui([&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* a : menu->actions())
+            texts.push_back(a->isSeparator() ? std::string() : a->text().toStdString());
+    });
+    Post([] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+            menu->close();
+    });
+    return texts;
+}
+
+void ProgramDriver::CloseWindow(HWND hWnd) {
+    Post([hWnd] {
+        if (QWidget* frame = FrameOf(hWnd))
+            frame->close();
+    });
+}
+
+void ProgramDriver::CloseAll() {
+    for (int round = 0; round < 20; ++round) {
+        if (!OpenMessageBoxes().empty()) {
+            AnswerMessageBox(IDOK);
+            continue;
+        }
+        HWND top = Query<HWND>([]() -> HWND {
+            HWND newest = nullptr;
+            for (HWND h : WindowTable::Instance().All())
+                if (WindowTable::Instance().Get(h)->IsTopLevel())
+                    newest = h;
+            return newest;
+        });
+        if (!top)
+            return;
+        CloseWindow(top);
+    }
+}
+
+std::vector<POINT> ProgramDriver::DrawnIcons(HWND hWnd) {
+    return Query<std::vector<POINT>>([hWnd] {
+        std::vector<POINT> out;
+        for (const auto& d : IconDrawLog())
+            if (d.hWnd == hWnd)
+                out.push_back(POINT{d.x, d.y});
+        return out;
+    });
+}
+
+Image ProgramDriver::Capture(HWND hWnd) {
+    Image out;
+    OnGui([&] {
+        Window* w = WindowTable::Instance().Get(hWnd);
+        if (!w || !w->widget)
+            return;
+        const QImage img = w->widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        out.width = img.width();
+        out.height = img.height();
+        out.argb.resize(static_cast<std::size_t>(out.width) * out.height);
+        for (int y = 0; y < out.height; ++y)
+            for (int x = 0; x < out.width; ++x)
+                out.argb[static_cast<std::size_t>(y) * out.width + x] = img.pixel(x, y);
+    });
+    return out;
+}
+
+} // namespace vardel::testing

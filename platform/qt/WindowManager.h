@@ -1,0 +1,26 @@
+// Internal to the platform: services shared by the window manager's sources.
+#pragma once
+
+#include "qt/Window.h"
+
+namespace vardel::qt {
+
+// Creates the desktop connection (QApplication) if the process has none yet.
+void EnsureApplication();
+
+// Default processing of WM_SYSCOMMAND: restore, move, size, minimise, maximise, close.
+void DefaultSysCommand(HWND hWnd, UINT command);
+// Sends WM_SIZE with the window's current client size and state.
+void SendSize(HWND hWnd);
+int SizeTypeOf(const Window& w);
+void KillWindowTimers(HWND hWnd);
+// Called by the frame when the desktop changed the window's state (minimised, maximised...).
+void NoteWindowState(HWND hWnd, bool iconic, bool zoomed);
+
+// Keyboard focus as the windows see it (the window whose peer has Qt's focus).
+HWND FocusWindow();
+
+// Which top-level window is blocked from input because a modal loop disabled it.
+bool InputBlocked(const QWidget* target);
+
+} // namespace vardel::qt

@@ -1,0 +1,90 @@
+// Drives a program built on the platform from its own tests, in-process, under Qt's offscreen
+// platform. The program (AfxWinMain and its modal loops) runs on the calling thread, which must
+// be the process's main thread; the test script runs on a second thread and reaches the
+// program only through the calls below, each of which does its work on the program's thread
+// with real Qt events.
+#pragma once
+
+#include "main/ProgramEntry.h"
+#include "winapi/WinUser.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vardel::testing {
+
+struct MessageBoxSeen {
+    HWND hWnd = nullptr;
+    std::string caption;
+    std::string text;
+    UINT type = 0;      // MB_* bits: icon and buttons
+    HWND owner = nullptr;
+};
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> argb; // row-major
+    std::uint32_t At(int x, int y) const { return argb[static_cast<std::size_t>(y) * width + x]; }
+    bool SavePng(const std::string& path) const;
+};
+
+enum class Modifiers : unsigned { None = 0, Shift = 1, Control = 2, Alt = 4 };
+
+class ProgramDriver {
+public:
+    using Script = std::function<void(ProgramDriver&)>;
+    static constexpr std::chrono::milliseconds kTimeout{15000};
+
+    // Runs the linked program's AfxWinMain with `script` beside it; returns AfxWinMain's
+    // result once both have finished. A script that fails an ASSERT should still close the
+    // program's windows (CloseAll) so that the run ends.
+    static int Run(const Script& script) { return RunWith(script, vardel::ExecutableResources()); }
+    static int RunWith(const Script& script, std::span<const std::byte> executableResources);
+
+    // Runs fn on the program's thread and waits for it. fn must not open a modal loop.
+    void OnGui(const std::function<void()>& fn);
+    template <class T> T Query(const std::function<T()>& fn) {
+        T value{};
+        OnGui([&] { value = fn(); });
+        return value;
+    }
+    // Queues fn on the program's thread and waits until it has started a modal loop or ended.
+    void Post(const std::function<void()>& fn);
+    // Waits until every event queued so far has been handled.
+    void Settle();
+
+    // The top-level window with this caption once it is visible (null on time-out).
+    HWND WaitForWindow(const std::string& caption, std::chrono::milliseconds timeout = kTimeout);
+    // The newest open message box, once there is one (hWnd null on time-out).
+    MessageBoxSeen WaitForMessageBox(std::chrono::milliseconds timeout = kTimeout);
+    std::vector<MessageBoxSeen> OpenMessageBoxes();
+    // Presses a button of the newest message box (IDOK...).
+    void AnswerMessageBox(int id);
+
+    // Real key events to the window that has the keyboard focus in hWnd's top-level window.
+    void PressKey(HWND hWnd, int virtualKey, Modifiers modifiers = Modifiers::None);
+    void TypeText(HWND hWnd, const std::string& utf8);
+    void Click(HWND hWnd, int x, int y);
+    // Chooses a command of the window's menu bar by the texts on the way ("文件(&F)", "打开(&O)").
+    void ChooseMenuItem(HWND hWnd, const std::vector<std::string>& path);
+    // Opens the system menu with a click on its button and chooses the item with this text.
+    void ChooseSystemMenuItem(HWND hWnd, const std::string& text);
+    // The texts of the system menu as the user sees it when it opens ("" for a separator).
+    std::vector<std::string> SystemMenuTexts(HWND hWnd);
+    // The desktop's close button of the window (a real close event).
+    void CloseWindow(HWND hWnd);
+    // Closes every open top-level window, newest first, answering message boxes with OK.
+    void CloseAll();
+    Image Capture(HWND hWnd);
+    // Where icons were drawn on hWnd (DrawIcon calls), oldest first.
+    std::vector<POINT> DrawnIcons(HWND hWnd);
+
+private:
+    ProgramDriver() = default;
+};
+
+} // namespace vardel::testing

@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# End-to-end: the built program in a real X server. Starts Vardel, answers the missing-component
+# message, checks a screenshot of the main window, closes it through the system menu, and checks
+# that a renamed copy captions its message box with its own name.
+# Usage: run_e2e.sh <folder of the built Vardel> [folder for screenshots]
+set -euo pipefail
+bin="$1"
+out="${2:-$(mktemp -d)}"
+mkdir -p "$out"
+work=$(mktemp -d)
+trap 'kill "${app:-0}" "${xvfb:-0}" 2>/dev/null || true; rm -rf "$work"' EXIT
+
+fail() { echo "e2e: FAIL: $*" >&2; exit 1; }
+
+# A display of our own.
+exec 3<> "$work/displayfd"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+for _ in $(seq 50); do
+    display=$(head -n1 "$work/displayfd" 2>/dev/null || true)
+    [ -n "$display" ] && break
+    sleep 0.1
+done
+[ -n "${display:-}" ] || fail "Xvfb did not start"
+export DISPLAY=":$display"
+unset QT_QPA_PLATFORM
+export XDG_RUNTIME_DIR="$work"
+
+# Waits for a visible window with exactly this caption and prints its id.
+wait_window() {
+    local name="$1"
+    for _ in $(seq 100); do
+        id=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | tail -n1 || true)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
+
+# 1. The program: message box first, then the main window.
+"$bin/Vardel" >"$work/vardel.log" 2>&1 &
+app=$!
+box=$(wait_window Vardel) || fail "no message box captioned Vardel"
+sleep 0.5
+import -window "$box" "$out/message-box.png"
+xdotool windowfocus --sync "$box" 2>/dev/null || true
+xdotool key --clearmodifiers Return
+sleep 1
+main=""
+for _ in $(seq 50); do
+    for id in $(xdotool search --onlyvisible --name '^Vardel$' 2>/dev/null); do
+        w=$(xdotool getwindowgeometry "$id" | awk '/Geometry/ {split($2, a, "x"); print a[1]}')
+        [ "${w:-0}" -gt 400 ] && main=$id
+    done
+    [ -n "$main" ] && break
+    sleep 0.1
+done
+[ -n "$main" ] || fail "the main window did not appear"
+sleep 0.5
+import -window "$main" "$out/main-window.png"
+size=$(identify -format '%w %h' "$out/main-window.png")
+read -r width height <<<"$size"
+[ "$width" -gt 400 ] && [ "$height" -gt 250 ] || fail "main window too small: $size"
+# The client area is the editor: white; the menu bar above it is not.
+client=$(pixel "$out/main-window.png" $((width / 2)) $((height / 2)))
+menubar=$(pixel "$out/main-window.png" $((width - 20)) 8)
+[[ "$client" == "srgb(255,255,255)" || "$client" == "white" ]] || fail "client area is $client, not the editor"
+[[ "$menubar" != "srgb(255,255,255)" && "$menubar" != "white" ]] || fail "no menu bar"
+
+# 2. Type into the editor: capitals appear.
+xdotool mousemove --window "$main" $((width / 2)) $((height / 2)) click 1
+xdotool type --delay 20 "g01"
+sleep 0.5
+import -window "$main" "$out/main-window-typed.png"
+
+# 3. Close through the system menu (Alt+Space, then Close); the process ends.
+xdotool windowfocus --sync "$main" 2>/dev/null || true
+xdotool key --clearmodifiers alt+space
+sleep 0.5
+xdotool key c
+for _ in $(seq 50); do
+    kill -0 "$app" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$app" 2>/dev/null; then fail "Vardel did not end after Close"; fi
+wait "$app" || true
+app=""
+
+# 4. A renamed copy names its message box after itself.
+cp "$bin/Vardel" "$work/Other"
+cp "$bin"/libvardelplatform.so "$work/"
+"$work/Other" >"$work/other.log" 2>&1 &
+app=$!
+wait_window Other >/dev/null || fail "the renamed copy's message box is not captioned Other"
+kill "$app"
+echo "e2e: 1 passed, 0 failed"
