@@ -1,6 +1,6 @@
 // Dialogs: windows made from templates, the dialog manager's default processing, keyboard
 // handling of dialogs (Enter, Esc), and modal loops.
-#include "qt/DialogSpec.h"
+#include "qt/DialogLayout.h"
 #include "qt/Gdi.h"
 #include "qt/Peers.h"
 #include "qt/WindowManager.h"
@@ -49,39 +49,39 @@ using namespace vardel::qt;
 HWND CreateDialogIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATE tmpl, HWND parent,
                                 DLGPROC dialogFunc, LPARAM initParam) {
     EnsureApplication();
-    DialogSpec spec;
-    if (!ParseDialogSpec(tmpl, spec)) {
+    DialogLayout form;
+    if (!ParseDialogLayout(tmpl, form)) {
         SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
         return nullptr;
     }
     HFONT font = nullptr;
-    if (spec.style & DS_SETFONT)
-        font = DialogFont(spec.face, spec.pointSize, spec.weight, spec.italic);
+    if (form.style & DS_SETFONT)
+        font = DialogFont(form.face, form.pointSize, form.weight, form.italic);
     const QSize base = BaseUnits(FontOf(font));
 
     HMENU menu = nullptr;
-    if (!spec.menuName.empty())
-        menu = LoadMenuA(hInstance, spec.menuName.c_str());
-    else if (spec.menuId)
-        menu = LoadMenuA(hInstance, MAKEINTRESOURCEA(spec.menuId));
+    if (!form.menuName.empty())
+        menu = LoadMenuA(hInstance, form.menuName.c_str());
+    else if (form.menuId)
+        menu = LoadMenuA(hInstance, MAKEINTRESOURCEA(form.menuId));
 
     // The template gives the client area; the menu bar comes on top of it.
-    const int width = ToPixelsX(spec.cx, base);
-    const int height = ToPixelsY(spec.cy, base);
-    int x = ToPixelsX(spec.x, base);
-    int y = ToPixelsY(spec.y, base);
-    if (parent && !(spec.style & WS_CHILD)) {
+    const int width = ToPixelsX(form.cx, base);
+    const int height = ToPixelsY(form.cy, base);
+    int x = ToPixelsX(form.x, base);
+    int y = ToPixelsY(form.y, base);
+    if (parent && !(form.style & WS_CHILD)) {
         POINT origin{x, y};
         ClientToScreen(parent, &origin);
         x = origin.x;
         y = origin.y;
     }
-    const std::string className = spec.className.empty() ? std::string(WC_DIALOG) : spec.className;
-    const DWORD style = spec.style & ~WS_VISIBLE;
+    const std::string className = form.className.empty() ? std::string(WC_DIALOG) : form.className;
+    const DWORD style = form.style & ~WS_VISIBLE;
     // The dialog procedure must be in place before the first message arrives.
     g_pendingDialogProc = dialogFunc;
     g_pendingDialogFont = font; // WM_GETFONT answers the template's font from WM_CREATE on
-    HWND hDlg = CreateWindowExA(spec.exStyle, className.c_str(), spec.title.c_str(), style, x, y,
+    HWND hDlg = CreateWindowExA(form.exStyle, className.c_str(), form.title.c_str(), style, x, y,
                                 width, height, parent, menu, hInstance, reinterpret_cast<LPVOID>(initParam));
     g_pendingDialogProc = nullptr;
     if (!hDlg)
@@ -95,7 +95,7 @@ HWND CreateDialogIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATE tmpl, HWND p
         SendMessageA(hDlg, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 
     HWND firstTab = nullptr;
-    for (const auto& item : spec.items) {
+    for (const auto& item : form.items) {
         const DWORD itemStyle = item.style | WS_CHILD;
         HWND hCtl = CreateWindowExA(item.exStyle, item.className.c_str(), item.text.c_str(), itemStyle,
                                     ToPixelsX(item.x, base), ToPixelsY(item.y, base),
@@ -115,9 +115,9 @@ HWND CreateDialogIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATE tmpl, HWND p
     }
     if (SendMessageA(hDlg, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstTab), initParam) && firstTab)
         SetFocus(firstTab);
-    if (IsWindow(hDlg) && (spec.style & WS_VISIBLE))
+    if (IsWindow(hDlg) && (form.style & WS_VISIBLE))
         ShowWindow(hDlg, SW_SHOWNORMAL);
-    if (IsWindow(hDlg) && firstTab && (spec.style & WS_VISIBLE))
+    if (IsWindow(hDlg) && firstTab && (form.style & WS_VISIBLE))
         SetFocus(firstTab);
     return IsWindow(hDlg) ? hDlg : nullptr;
 }

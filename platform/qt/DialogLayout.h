@@ -8,7 +8,7 @@
 
 namespace vardel::qt {
 
-struct DialogItemSpec {
+struct DialogItemLayout {
     DWORD style = 0;
     DWORD exStyle = 0;
     int x = 0, y = 0, cx = 0, cy = 0; // dialog units
@@ -18,7 +18,7 @@ struct DialogItemSpec {
     WORD iconId = 0;       // an ordinal title (the icon of an icon control)
 };
 
-struct DialogSpec {
+struct DialogLayout {
     DWORD style = 0;
     DWORD exStyle = 0;
     int x = 0, y = 0, cx = 0, cy = 0; // dialog units; cx, cy size the client area
@@ -30,11 +30,11 @@ struct DialogSpec {
     int weight = 0;
     bool italic = false;
     std::string face;
-    std::vector<DialogItemSpec> items;
+    std::vector<DialogItemLayout> items;
 };
 
 // Parses a binary template (DLGTEMPLATE or DLGTEMPLATEEX) that lies inside a resource handed
 // out by LockResource. False for a pointer outside any resource or a malformed template.
-bool ParseDialogSpec(const void* tmpl, DialogSpec& out);
+bool ParseDialogLayout(const void* tmpl, DialogLayout& out);
 
 } // namespace vardel::qt

@@ -1,15 +1,15 @@
-#include "qt/DialogSpec.h"
+#include "qt/DialogLayout.h"
 
 #include "winapi/Resources.h"
 
 namespace vardel::qt {
 
-bool ParseDialogSpec(const void* tmpl, DialogSpec& out) {
+bool ParseDialogLayout(const void* tmpl, DialogLayout& out) {
     auto parsed = vardel::resources::DialogTemplateAt(tmpl);
     if (!parsed)
         return false;
     const auto& t = *parsed;
-    out = DialogSpec{};
+    out = DialogLayout{};
     out.style = t.style;
     out.exStyle = t.exStyle;
     out.x = t.x;
@@ -28,20 +28,20 @@ bool ParseDialogSpec(const void* tmpl, DialogSpec& out) {
     out.italic = t.italic;
     out.face = t.typeface;
     for (const auto& item : t.items) {
-        DialogItemSpec spec;
-        spec.style = item.style;
-        spec.exStyle = item.exStyle;
-        spec.x = item.x;
-        spec.y = item.y;
-        spec.cx = item.cx;
-        spec.cy = item.cy;
-        spec.id = static_cast<DWORD>(item.id);
-        spec.className = item.ClassName();
+        DialogItemLayout form;
+        form.style = item.style;
+        form.exStyle = item.exStyle;
+        form.x = item.x;
+        form.y = item.y;
+        form.cx = item.cx;
+        form.cy = item.cy;
+        form.id = static_cast<DWORD>(item.id);
+        form.className = item.ClassName();
         if (item.title.isOrdinal)
-            spec.iconId = item.title.ordinal;
+            form.iconId = item.title.ordinal;
         else
-            spec.text = item.title.text;
-        out.items.push_back(std::move(spec));
+            form.text = item.title.text;
+        out.items.push_back(std::move(form));
     }
     return true;
 }
