@@ -3,7 +3,7 @@
 #include "app/EditorDlg.h"
 
 BEGIN_MESSAGE_MAP(CEditorApp, CWinApp)
-    ON_COMMAND(ID_HELP, CWinApp::OnHelp)
+ON_COMMAND(ID_HELP, CWinApp::OnHelp)
 END_MESSAGE_MAP()
 
 CEditorApp::CEditorApp() : CWinApp(nullptr) {}

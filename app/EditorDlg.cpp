@@ -7,13 +7,13 @@
 #include "res/resource.h"
 
 BEGIN_MESSAGE_MAP(CEditorDlg, CDialog)
-    ON_WM_SYSCOMMAND()
-    ON_WM_PAINT()
-    ON_WM_QUERYDRAGICON()
-    ON_WM_CREATE()
-    ON_WM_SIZE()
-    ON_COMMAND(ID_OPEN_FILE, OnFileOpen)
-    ON_WM_DROPFILES()
+ON_WM_SYSCOMMAND()
+ON_WM_PAINT()
+ON_WM_QUERYDRAGICON()
+ON_WM_CREATE()
+ON_WM_SIZE()
+ON_COMMAND(ID_OPEN_FILE, OnFileOpen)
+ON_WM_DROPFILES()
 END_MESSAGE_MAP()
 
 CEditorDlg::CEditorDlg(CWnd* pParent) : CDialog(IDD_MAIN_DIALOG, pParent) {
@@ -26,7 +26,9 @@ CEditorDlg::~CEditorDlg() {
         delete m_pEditCtrl;
 }
 
-void CEditorDlg::DoDataExchange(CDataExchange* pDX) { CDialog::DoDataExchange(pDX); }
+void CEditorDlg::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+}
 
 BOOL CEditorDlg::OnInitDialog() {
     CDialog::OnInitDialog();
@@ -74,7 +76,9 @@ void CEditorDlg::OnPaint() {
     }
 }
 
-HCURSOR CEditorDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }
+HCURSOR CEditorDlg::OnQueryDragIcon() {
+    return static_cast<HCURSOR>(m_hIcon);
+}
 
 int CEditorDlg::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CDialog::OnCreate(lpCreateStruct) == -1)

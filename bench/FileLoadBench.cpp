@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -41,48 +42,70 @@ std::string ProgramPath(int mib) {
     return path;
 }
 
-void PlainRead(benchmark::State& state) {
-    const std::string path = ProgramPath(static_cast<int>(state.range(0)));
-    std::size_t size = 0;
-    for (auto _ : state) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        struct stat st {};
-        ::fstat(fd, &st);
-        size = static_cast<std::size_t>(st.st_size);
-        FileBuffer buffer = FileBuffer::Allocate(size + 1);
-        std::size_t got = 0;
-        while (got < size) {
-            const ssize_t r = ::read(fd, buffer.data() + got, size - got);
-            if (r <= 0)
-                break;
-            got += static_cast<std::size_t>(r);
-        }
-        ::close(fd);
-        benchmark::DoNotOptimize(buffer.data());
-        benchmark::DoNotOptimize(got);
+// A plain read() of the whole file into a fresh buffer; returns the bytes read.
+std::size_t ReadPlainly(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    ::fstat(fd, &st);
+    const auto size = static_cast<std::size_t>(st.st_size);
+    FileBuffer buffer = FileBuffer::Allocate(size + 1);
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t r = ::read(fd, buffer.data() + got, size - got);
+        if (r <= 0)
+            break;
+        got += static_cast<std::size_t>(r);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+    ::close(fd);
+    benchmark::DoNotOptimize(buffer.data());
+    return got;
 }
 
-void FileSideOfLoad(benchmark::State& state) {
-    const std::string path = ProgramPath(static_cast<int>(state.range(0)));
-    std::size_t size = 0;
-    std::size_t delivered = 0;
-    for (auto _ : state) {
-        CStdioFile file(path.c_str(), 0);
-        size = static_cast<std::size_t>(file.GetLength());
-        FileBuffer buffer = FileBuffer::Allocate(size + 1);
-        delivered = file.Read(buffer.data(), static_cast<UINT>(size));
-        file.Close();
-        benchmark::DoNotOptimize(buffer.data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
-    state.counters["doc_bytes"] = static_cast<double>(delivered);
+// The file side of the editor's load; returns the document bytes delivered.
+std::size_t LoadFileSide(const std::string& path) {
+    CStdioFile file(path.c_str(), 0);
+    const auto size = static_cast<UINT>(file.GetLength());
+    FileBuffer buffer = FileBuffer::Allocate(size + 1ull);
+    const UINT delivered = file.Read(buffer.data(), size);
+    file.Close();
+    benchmark::DoNotOptimize(buffer.data());
+    return delivered;
 }
+
+enum class Side { PlainRead, FileSide };
+
+// Every iteration runs both sides, in turn first, and counts the time of one: the machine's
+// caches (a large last-level cache holds a whole 16 MiB file) then favour neither.
+template <Side side> void Compare(benchmark::State& state) {
+    const std::string path = ProgramPath(static_cast<int>(state.range(0)));
+    std::size_t fileBytes = 0;
+    std::size_t docBytes = 0;
+    bool plainFirst = true;
+    for (auto _ : state) {
+        double seconds[2] = {};
+        for (int k = 0; k < 2; ++k) {
+            const bool plain = (k == 0) == plainFirst;
+            const auto start = std::chrono::steady_clock::now();
+            if (plain)
+                fileBytes = ReadPlainly(path);
+            else
+                docBytes = LoadFileSide(path);
+            seconds[plain ? 0 : 1] =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+        plainFirst = !plainFirst;
+        state.SetIterationTime(side == Side::PlainRead ? seconds[0] : seconds[1]);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fileBytes));
+    state.counters["doc_bytes"] = static_cast<double>(docBytes);
+}
+
+void PlainRead(benchmark::State& state) { Compare<Side::PlainRead>(state); }
+void FileSideOfLoad(benchmark::State& state) { Compare<Side::FileSide>(state); }
 
 // Repeated, so that a busy machine's outliers can be told from the real figure.
-BENCHMARK(PlainRead)->Arg(16)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7);
-BENCHMARK(FileSideOfLoad)->Arg(16)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7);
+BENCHMARK(PlainRead)->Arg(16)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(5);
+BENCHMARK(FileSideOfLoad)->Arg(16)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(5);
 
 // Prints the usual table, then for each size the best and the median time of each side over the
 // repetitions, and their ratios. The best is the figure to compare on a busy machine.

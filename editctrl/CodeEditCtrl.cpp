@@ -41,8 +41,8 @@ BOOL CCodeEditCtrl::Create(DWORD dwExStyle, const RECT& rect, CWnd* pParentWnd) 
         return CreateEx(dwExStyle, "Scintilla", "", WS_CHILD | WS_VISIBLE, rect, pParentWnd,
                         static_cast<UINT>(-1));
     return CreateEx(dwExStyle, "EDIT", "",
-                    WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_WANTRETURN | ES_AUTOVSCROLL | ES_UPPERCASE |
-                        ES_MULTILINE,
+                    WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_WANTRETURN | ES_AUTOVSCROLL |
+                        ES_UPPERCASE | ES_MULTILINE,
                     rect, pParentWnd, static_cast<UINT>(-1));
 }
 
@@ -88,9 +88,12 @@ void CCodeEditCtrl::UpdateLineNumberMargin() {
     char tchLines[32];
     std::snprintf(tchLines, sizeof tchLines, " %d ", nLines);
     const LRESULT nCurrent = SendMessage(SCI_GETMARGINWIDTHN, 0, 0);
-    const LRESULT nWidth = SendMessage(SCI_TEXTWIDTH, STYLE_LINENUMBER, reinterpret_cast<LPARAM>(tchLines));
+    const LRESULT nWidth =
+        SendMessage(SCI_TEXTWIDTH, STYLE_LINENUMBER, reinterpret_cast<LPARAM>(tchLines));
     if (nWidth != nCurrent)
         SendMessage(SCI_SETMARGINWIDTHN, 0, nWidth);
 }
 
-void CCodeEditCtrl::RefreshMargin() { UpdateLineNumberMargin(); }
+void CCodeEditCtrl::RefreshMargin() {
+    UpdateLineNumberMargin();
+}

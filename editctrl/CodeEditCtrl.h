@@ -24,8 +24,8 @@ public:
     // Called by the host whenever the component reports a change of text or zoom.
     void RefreshMargin();
 
-    HINSTANCE m_hSciLexer;   // the component library; null in plain-edit mode
-    CString m_strFilePath;   // full path of the file last loaded
+    HINSTANCE m_hSciLexer; // the component library; null in plain-edit mode
+    CString m_strFilePath; // full path of the file last loaded
 
     DECLARE_MESSAGE_MAP()
 };

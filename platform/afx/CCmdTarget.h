@@ -41,7 +41,9 @@ protected:                                                                      
 private:
 
 #define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                     \
-    const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); }              \
+    const AFX_MSGMAP* theClass::GetMessageMap() const {                                            \
+        return GetThisMessageMap();                                                                \
+    }                                                                                              \
     const AFX_MSGMAP* theClass::GetThisMessageMap() {                                              \
         using ThisClass = theClass;                                                                \
         using TheBaseClass = baseClass;                                                            \
@@ -56,7 +58,7 @@ private:
     }
 
 #define AFX_THUNK(body)                                                                            \
-    [](CCmdTarget * pTarget, WPARAM wParam, LPARAM lParam, LRESULT * pResult) -> BOOL {          \
+    [](CCmdTarget* pTarget, WPARAM wParam, LPARAM lParam, LRESULT* pResult) -> BOOL {              \
         auto* pThis = static_cast<ThisClass*>(pTarget);                                            \
         (void)pThis;                                                                               \
         (void)wParam;                                                                              \
@@ -81,24 +83,40 @@ private:
 #define ON_WM_CREATE()                                                                             \
     {WM_CREATE, 0, 0, 0,                                                                           \
      AFX_THUNK(*pResult = pThis->OnCreate(reinterpret_cast<LPCREATESTRUCT>(lParam)))},
-#define ON_WM_DESTROY() {WM_DESTROY, 0, 0, 0, AFX_THUNK(pThis->OnDestroy(); *pResult = 0)},
+#define ON_WM_DESTROY()                                                                            \
+    { WM_DESTROY, 0, 0, 0, AFX_THUNK(pThis->OnDestroy(); *pResult = 0) }                           \
+    ,
 #define ON_WM_SIZE()                                                                               \
-    {WM_SIZE, 0, 0, 0,                                                                             \
-     AFX_THUNK(pThis->OnSize(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));           \
-               *pResult = 0)},
-#define ON_WM_PAINT() {WM_PAINT, 0, 0, 0, AFX_THUNK(pThis->OnPaint(); *pResult = 0)},
+    {                                                                                              \
+        WM_SIZE, 0, 0, 0,                                                                          \
+            AFX_THUNK(pThis->OnSize(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));    \
+                      *pResult = 0)                                                                \
+    }                                                                                              \
+    ,
+#define ON_WM_PAINT()                                                                              \
+    { WM_PAINT, 0, 0, 0, AFX_THUNK(pThis->OnPaint(); *pResult = 0) }                               \
+    ,
 #define ON_WM_QUERYDRAGICON()                                                                      \
     {WM_QUERYDRAGICON, 0, 0, 0,                                                                    \
      AFX_THUNK(*pResult = reinterpret_cast<LRESULT>(pThis->OnQueryDragIcon()))},
 #define ON_WM_SYSCOMMAND()                                                                         \
-    {WM_SYSCOMMAND, 0, 0, 0,                                                                       \
-     AFX_THUNK(pThis->OnSysCommand(static_cast<UINT>(wParam), lParam); *pResult = 0)},
+    {                                                                                              \
+        WM_SYSCOMMAND, 0, 0, 0,                                                                    \
+            AFX_THUNK(pThis->OnSysCommand(static_cast<UINT>(wParam), lParam); *pResult = 0)        \
+    }                                                                                              \
+    ,
 #define ON_WM_DROPFILES()                                                                          \
-    {WM_DROPFILES, 0, 0, 0,                                                                        \
-     AFX_THUNK(pThis->OnDropFiles(reinterpret_cast<HDROP>(wParam)); *pResult = 0)},
-#define ON_WM_CLOSE() {WM_CLOSE, 0, 0, 0, AFX_THUNK(pThis->OnClose(); *pResult = 0)},
+    {                                                                                              \
+        WM_DROPFILES, 0, 0, 0,                                                                     \
+            AFX_THUNK(pThis->OnDropFiles(reinterpret_cast<HDROP>(wParam)); *pResult = 0)           \
+    }                                                                                              \
+    ,
+#define ON_WM_CLOSE()                                                                              \
+    { WM_CLOSE, 0, 0, 0, AFX_THUNK(pThis->OnClose(); *pResult = 0) }                               \
+    ,
 #define ON_WM_TIMER()                                                                              \
-    {WM_TIMER, 0, 0, 0, AFX_THUNK(pThis->OnTimer(static_cast<UINT_PTR>(wParam)); *pResult = 0)},
+    { WM_TIMER, 0, 0, 0, AFX_THUNK(pThis->OnTimer(static_cast<UINT_PTR>(wParam)); *pResult = 0) }  \
+    ,
 
 class CCmdTarget {
 public:
@@ -110,7 +128,8 @@ public:
     virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo);
 
     // Looks up the entry of the most derived map for a message, or for a command id and code.
-    static const AFX_MSGMAP_ENTRY* FindMessageEntry(const AFX_MSGMAP* map, UINT nMsg, UINT nCode, UINT nID);
+    static const AFX_MSGMAP_ENTRY* FindMessageEntry(const AFX_MSGMAP* map, UINT nMsg, UINT nCode,
+                                                    UINT nID);
 
 protected:
     static const AFX_MSGMAP* GetThisMessageMap();

@@ -34,12 +34,15 @@ CString CString::Left(int n) const {
     return CString(m_str.substr(0, static_cast<std::size_t>(n)));
 }
 
-CString CString::Mid(int nFirst) const { return Mid(nFirst, GetLength()); }
+CString CString::Mid(int nFirst) const {
+    return Mid(nFirst, GetLength());
+}
 
 CString CString::Mid(int nFirst, int nCount) const {
     nFirst = std::clamp(nFirst, 0, GetLength());
     nCount = std::clamp(nCount, 0, GetLength() - nFirst);
-    return CString(m_str.substr(static_cast<std::size_t>(nFirst), static_cast<std::size_t>(nCount)));
+    return CString(
+        m_str.substr(static_cast<std::size_t>(nFirst), static_cast<std::size_t>(nCount)));
 }
 
 CString CString::Right(int n) const {
@@ -95,7 +98,8 @@ void CString::Format(LPCTSTR pszFormat, ...) {
 BOOL CString::LoadString(UINT nID) {
     // Resource strings are at most 65535 UTF-16 units; in UTF-8 that is at most 3 bytes each.
     std::vector<char> buf(3 * 65536 + 1);
-    const int n = ::LoadStringA(AfxGetResourceHandle(), nID, buf.data(), static_cast<int>(buf.size()));
+    const int n =
+        ::LoadStringA(AfxGetResourceHandle(), nID, buf.data(), static_cast<int>(buf.size()));
     m_str.assign(buf.data(), n > 0 ? static_cast<std::size_t>(n) : 0);
     return n > 0;
 }

@@ -17,7 +17,7 @@ int RunMessageLoop();
 }
 
 BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
-    ON_COMMAND(ID_HELP, OnHelp)
+ON_COMMAND(ID_HELP, OnHelp)
 END_MESSAGE_MAP()
 
 CWinApp::CWinApp(LPCTSTR lpszAppName) : m_pszAppName(lpszAppName) {
@@ -44,9 +44,13 @@ void CWinApp::InitApplicationName() {
     }
 }
 
-BOOL CWinApp::InitInstance() { return TRUE; }
+BOOL CWinApp::InitInstance() {
+    return TRUE;
+}
 
-int CWinApp::ExitInstance() { return m_nExitCode; }
+int CWinApp::ExitInstance() {
+    return m_nExitCode;
+}
 
 HICON CWinApp::LoadIcon(UINT nIDResource) const {
     return ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(nIDResource));
@@ -78,20 +82,32 @@ int CWinThread::Run() {
     return ExitInstance();
 }
 
-int CWinThread::ExitInstance() { return m_nExitCode; }
+int CWinThread::ExitInstance() {
+    return m_nExitCode;
+}
 
-LRESULT CWinThread::ProcessWndProcException(CException*, const MSG*) { return 0; }
+LRESULT CWinThread::ProcessWndProcException(CException*, const MSG*) {
+    return 0;
+}
 
-CWinApp* AfxGetApp() { return g_pApp; }
-CWinThread* AfxGetThread() { return g_pApp; }
+CWinApp* AfxGetApp() {
+    return g_pApp;
+}
+CWinThread* AfxGetThread() {
+    return g_pApp;
+}
 
 CWnd* AfxGetMainWnd() {
     CWinThread* pThread = AfxGetThread();
     return pThread ? pThread->GetMainWnd() : nullptr;
 }
 
-HINSTANCE AfxGetInstanceHandle() { return ::GetModuleHandleA(nullptr); }
-HINSTANCE AfxGetResourceHandle() { return ::GetModuleHandleA(nullptr); }
+HINSTANCE AfxGetInstanceHandle() {
+    return ::GetModuleHandleA(nullptr);
+}
+HINSTANCE AfxGetResourceHandle() {
+    return ::GetModuleHandleA(nullptr);
+}
 
 LPCTSTR AfxGetAppName() {
     CWinApp* pApp = AfxGetApp();
@@ -102,7 +118,8 @@ int AfxMessageBox(LPCTSTR text, UINT type, UINT) {
     // A type that names no icon gets the one that matches its buttons.
     if (!(type & MB_ICONMASK)) {
         const UINT buttons = type & MB_TYPEMASK;
-        type |= (buttons == MB_YESNO || buttons == MB_YESNOCANCEL) ? MB_ICONQUESTION : MB_ICONEXCLAMATION;
+        type |= (buttons == MB_YESNO || buttons == MB_YESNOCANCEL) ? MB_ICONQUESTION
+                                                                   : MB_ICONEXCLAMATION;
     }
     CWnd* pMain = AfxGetMainWnd();
     HWND owner = pMain ? pMain->GetSafeHwnd() : nullptr;

@@ -1,11 +1,11 @@
 #include "crt/TextConversion.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <emmintrin.h>
-#include <tmmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #define VARDEL_HAVE_X86_VECTORS 1
 #endif
 
@@ -54,19 +54,26 @@ constexpr Compaction MakeCompaction() {
 }
 alignas(64) constexpr Compaction kCompaction = MakeCompaction();
 
-// The bulk of the reading conversion, 16 bytes a step without a branch on the data: every CR
-// whose next byte is LF is dropped by a shuffle of each 8-byte half.
-// Invariant: out <= in, and data[in, size) is still the original file bytes; each step's
-// stores end at or before in + 16, the first byte not yet loaded.
+// The bulk kernels of the reading conversion. Each takes steps over data[in, size) while a whole
+// step and the byte after it are there and the step holds no Ctrl-Z, and leaves the rest (and a
+// Ctrl-Z) to the scalar code. Per step, every CR whose next byte is LF is dropped without a branch
+// on the data.
+// Invariant: out <= in, and data[in, size) is still the original file bytes; each step's stores
+// end at or before the first byte not yet loaded.
+
+// 16 bytes a step: a shuffle gathers the bytes kept in each 8-byte half.
 __attribute__((target("ssse3"))) void CompactSsse3(char* data, std::size_t size, std::size_t& in,
                                                     std::size_t& out) {
     const __m128i cr = _mm_set1_epi8(kCr);
     const __m128i lf = _mm_set1_epi8(kLf);
+    const __m128i ctrlZ = _mm_set1_epi8(kCtrlZ);
     std::size_t i = in;
     std::size_t o = out;
     for (; i + 17 <= size; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
         const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 1));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, ctrlZ)) != 0)
+            break;
         const auto drop = static_cast<unsigned>(
             _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(next, lf))));
         const unsigned lo = drop & 0xFF;
@@ -85,29 +92,70 @@ __attribute__((target("ssse3"))) void CompactSsse3(char* data, std::size_t size,
     out = o;
 }
 
-bool HasSsse3() {
-    static const bool has = __builtin_cpu_supports("ssse3");
-    return has;
+// 64 bytes a step: the processor's byte compression gathers the bytes kept.
+__attribute__((target("avx512f,avx512bw,avx512vbmi2,popcnt"))) void
+CompactAvx512(char* data, std::size_t size, std::size_t& in, std::size_t& out) {
+    const __m512i cr = _mm512_set1_epi8(kCr);
+    const __m512i lf = _mm512_set1_epi8(kLf);
+    const __m512i ctrlZ = _mm512_set1_epi8(kCtrlZ);
+    std::size_t i = in;
+    std::size_t o = out;
+    for (; i + 65 <= size; i += 64) {
+        const __m512i v = _mm512_loadu_si512(data + i);
+        const __m512i next = _mm512_loadu_si512(data + i + 1);
+        if (_mm512_cmpeq_epi8_mask(v, ctrlZ) != 0)
+            break;
+        const __mmask64 keep =
+            ~(_mm512_cmpeq_epi8_mask(v, cr) & _mm512_cmpeq_epi8_mask(next, lf));
+        _mm512_storeu_si512(data + o, _mm512_maskz_compress_epi8(keep, v));
+        o += static_cast<std::size_t>(__builtin_popcountll(keep));
+    }
+    in = i;
+    out = o;
 }
 #endif
 
 } // namespace
 
+VectorLevel BestVectorLevel() {
+#if defined(VARDEL_HAVE_X86_VECTORS)
+    static const VectorLevel best = [] {
+        if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+            __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("popcnt"))
+            return VectorLevel::Avx512;
+        if (__builtin_cpu_supports("ssse3"))
+            return VectorLevel::Ssse3;
+        return VectorLevel::Scalar;
+    }();
+    return best;
+#else
+    return VectorLevel::Scalar;
+#endif
+}
+
 InPlaceResult CrLfToLfInPlace(char* data, std::size_t size) {
+    return CrLfToLfInPlace(data, size, BestVectorLevel());
+}
+
+InPlaceResult CrLfToLfInPlace(char* data, std::size_t size, VectorLevel level) {
     InPlaceResult result;
     if (size == 0)
         return result;
-    if (const void* z = std::memchr(data, kCtrlZ, size)) {
-        size = static_cast<std::size_t>(static_cast<const char*>(z) - data);
-        result.stoppedAtCtrlZ = true;
-    }
+    level = std::min(level, BestVectorLevel());
 
     std::size_t in = 0;
     std::size_t out = 0;
 #if defined(VARDEL_HAVE_X86_VECTORS)
-    if (HasSsse3())
-        CompactSsse3(data, size, in, out);
+    if (level == VectorLevel::Avx512)
+        CompactAvx512(data, size, in, out);
+    if (level >= VectorLevel::Ssse3)
+        CompactSsse3(data, size, in, out); // what is left is shorter than the wider steps
 #endif
+    // The kernels stop before a Ctrl-Z; from here on nothing after it counts.
+    if (const void* z = std::memchr(data + in, kCtrlZ, size - in)) {
+        size = static_cast<std::size_t>(static_cast<const char*>(z) - data);
+        result.stoppedAtCtrlZ = true;
+    }
     bool pendingCr = false;
     out = CompactTail(data, in, size, out, pendingCr);
     result.length = out;

@@ -4,8 +4,8 @@
 // Ctrl-Z (0x1A) ends the text; every other byte, NUL included, passes unchanged.
 // Writing (document bytes to file bytes): LF becomes CR LF; every other byte passes unchanged.
 //
-// Both run a word-at-a-time scan (16 bytes a step where the processor has vector registers), so
-// they cost about as much as a copy; neither does anything per line.
+// Both work a vector at a time (16 or 64 bytes a step, as the processor allows) without a branch
+// per line end, so they cost about as much as a copy; neither does anything per line.
 #pragma once
 
 #include <cstddef>
@@ -25,9 +25,16 @@ struct InPlaceResult {
     bool pendingCr = false;
 };
 
+// The vector instructions the conversions may use. The fastest that the processor has is used;
+// tests ask for a slower level to check it against the same rules.
+enum class VectorLevel { Scalar, Ssse3, Avx512 };
+VectorLevel BestVectorLevel();
+
 // Converts the file bytes data[0, size) in place by the reading rules. The document bytes go to
 // data[0, length); length <= size always, so the conversion never writes beyond the block.
 InPlaceResult CrLfToLfInPlace(char* data, std::size_t size);
+// The same, using at most the given level (never more than the processor has).
+InPlaceResult CrLfToLfInPlace(char* data, std::size_t size, VectorLevel level);
 
 struct ExpandResult {
     std::size_t consumed = 0; // document bytes taken from the source

@@ -31,7 +31,7 @@ namespace vardel::crt {
 // Block sizes, in bytes. Tests shrink them to reach every block boundary.
 struct StreamTuning {
     std::size_t bufferSize = 64 * 1024; // the stream's own buffer, for smaller reads; >= 1
-    std::size_t blockSize = 1 << 20;    // the most one system read takes; >= 1, < 2 GiB
+    std::size_t blockSize = 512 * 1024; // the most one system read takes; >= 1, < 2 GiB
     std::size_t writeBufferSize = 1 << 20; // output buffer (file bytes) for writing; >= 64
 };
 

@@ -64,7 +64,8 @@ bool DialogKey(QWidget* target, QKeyEvent* key) {
         return false;
     Window* focus = WindowOfWidget(target);
     if (focus && focus != top) {
-        const LRESULT code = SendFromEvent(focus->handle, WM_GETDLGCODE, static_cast<WPARAM>(VirtualKeyOf(key->key())), 0);
+        const LRESULT code = SendFromEvent(focus->handle, WM_GETDLGCODE,
+                                           static_cast<WPARAM>(VirtualKeyOf(key->key())), 0);
         if (code & DLGC_WANTALLKEYS)
             return false;
         if (enter && (code & DLGC_BUTTON))
@@ -72,10 +73,12 @@ bool DialogKey(QWidget* target, QKeyEvent* key) {
     }
     const HWND hDlg = top->handle;
     if (escape) {
-        SendFromEvent(hDlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(hDlg, IDCANCEL)));
+        SendFromEvent(hDlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(GetDlgItem(hDlg, IDCANCEL)));
     } else {
         const int id = LOWORD(SendFromEvent(hDlg, DM_GETDEFID, 0, 0));
-        SendFromEvent(hDlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(hDlg, id)));
+        SendFromEvent(hDlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(GetDlgItem(hDlg, id)));
     }
     return true;
 }
@@ -261,15 +264,21 @@ int GetSystemMetrics(int index) {
     case SM_CXICON:
     case SM_CYICON:
     case SM_CXCURSOR:
-    case SM_CYCURSOR: return 32;
+    case SM_CYCURSOR:
+        return 32;
     case SM_CXSMICON:
-    case SM_CYSMICON: return 16;
+    case SM_CYSMICON:
+        return 16;
     case SM_CXVSCROLL:
-    case SM_CYHSCROLL: return 17;
+    case SM_CYHSCROLL:
+        return 17;
     case SM_CXBORDER:
-    case SM_CYBORDER: return 1;
-    case SM_CYCAPTION: return 23;
-    case SM_CYMENU: return 20;
+    case SM_CYBORDER:
+        return 1;
+    case SM_CYCAPTION:
+        return 23;
+    case SM_CYMENU:
+        return 20;
     case SM_CXSCREEN:
     case SM_CYSCREEN: {
         EnsureApplication();
@@ -278,7 +287,8 @@ int GetSystemMetrics(int index) {
             return 0;
         return index == SM_CXSCREEN ? s->geometry().width() : s->geometry().height();
     }
-    default: return 0;
+    default:
+        return 0;
     }
 }
 
@@ -296,15 +306,24 @@ SHORT GetKeyState(int virtKey) {
     const Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
     bool down = false;
     switch (virtKey) {
-    case VK_SHIFT: down = mods & Qt::ShiftModifier; break;
-    case VK_CONTROL: down = mods & Qt::ControlModifier; break;
-    case VK_MENU: down = mods & Qt::AltModifier; break;
-    default: break;
+    case VK_SHIFT:
+        down = mods & Qt::ShiftModifier;
+        break;
+    case VK_CONTROL:
+        down = mods & Qt::ControlModifier;
+        break;
+    case VK_MENU:
+        down = mods & Qt::AltModifier;
+        break;
+    default:
+        break;
     }
     return down ? static_cast<SHORT>(0x8000) : 0;
 }
 
-SHORT GetAsyncKeyState(int virtKey) { return GetKeyState(virtKey); }
+SHORT GetAsyncKeyState(int virtKey) {
+    return GetKeyState(virtKey);
+}
 
 BOOL GetCursorPos(LPPOINT pt) {
     if (!pt)

@@ -51,8 +51,10 @@ EditWidget::EditWidget(HWND hWnd, QWidget* parent) : QPlainTextEdit(parent), m_h
     const DWORD style = w ? w->style : 0;
     // Without a horizontal scroll bar and horizontal auto-scrolling, lines wrap at the edge.
     setLineWrapMode((style & (WS_HSCROLL | ES_AUTOHSCROLL)) ? NoWrap : WidgetWidth);
-    setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn
+                                                    : Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAlwaysOn
+                                                      : Qt::ScrollBarAlwaysOff);
     setReadOnly(style & ES_READONLY);
     setAcceptDrops(false); // dropped files go on to the window that accepts them
     setTabChangesFocus(false);
@@ -66,7 +68,8 @@ bool EditWidget::Uppercase() const {
 void EditWidget::keyPressEvent(QKeyEvent* event) {
     // The key goes through the window's procedure (a subclass may take it); the edit control's
     // own procedure hands it back to DefaultKeyPress.
-    setProperty("vardel_key_event", QVariant::fromValue<qulonglong>(reinterpret_cast<std::uintptr_t>(event)));
+    setProperty("vardel_key_event",
+                QVariant::fromValue<qulonglong>(reinterpret_cast<std::uintptr_t>(event)));
     const int vk = VirtualKeyOf(event->key());
     SendFromEvent(m_hWnd, (event->modifiers() & Qt::AltModifier) ? WM_SYSKEYDOWN : WM_KEYDOWN,
                   static_cast<WPARAM>(vk), 1);
@@ -75,7 +78,8 @@ void EditWidget::keyPressEvent(QKeyEvent* event) {
 
 void EditWidget::DefaultKeyPress(QKeyEvent* event) {
     Window* w = WindowTable::Instance().Get(m_hWnd);
-    if (event->key() == Qt::Key_Escape || (event->key() == Qt::Key_Return && w && !(w->style & ES_WANTRETURN))) {
+    if (event->key() == Qt::Key_Escape ||
+        (event->key() == Qt::Key_Return && w && !(w->style & ES_WANTRETURN))) {
         event->ignore(); // left to the dialog
         return;
     }
@@ -181,7 +185,9 @@ StaticWidget::StaticWidget(HWND hWnd, QWidget* parent) : QLabel(parent) {
     const DWORD style = w ? w->style : 0;
     setTextFormat(Qt::PlainText);
     const DWORD type = style & SS_TYPEMASK;
-    setAlignment((type == SS_CENTER ? Qt::AlignHCenter : type == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft) |
+    setAlignment((type == SS_CENTER  ? Qt::AlignHCenter
+                  : type == SS_RIGHT ? Qt::AlignRight
+                                     : Qt::AlignLeft) |
                  Qt::AlignTop);
     setWordWrap(type != SS_ICON);
 }
@@ -291,7 +297,8 @@ LRESULT CALLBACK ButtonClassProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lPar
         return 0;
     case WM_GETDLGCODE:
         return DLGC_BUTTON |
-               ((w && (w->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
+               ((w && (w->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) ? DLGC_DEFPUSHBUTTON
+                                                                    : DLGC_UNDEFPUSHBUTTON);
     default:
         return DefWindowProcA(hWnd, msg, wParam, lParam);
     }

@@ -23,8 +23,12 @@ QSize BaseUnits(const QFont& font) {
     return QSize(std::max(1, cx), std::max(1, fm.height()));
 }
 
-int ToPixelsX(int dlu, QSize base) { return static_cast<int>(std::lround(dlu * base.width() / 4.0)); }
-int ToPixelsY(int dlu, QSize base) { return static_cast<int>(std::lround(dlu * base.height() / 8.0)); }
+int ToPixelsX(int dlu, QSize base) {
+    return static_cast<int>(std::lround(dlu * base.width() / 4.0));
+}
+int ToPixelsY(int dlu, QSize base) {
+    return static_cast<int>(std::lround(dlu * base.height() / 8.0));
+}
 
 // The procedure of the dialog being created, taken by its first message.
 DLGPROC g_pendingDialogProc = nullptr;
@@ -81,15 +85,17 @@ HWND CreateDialogIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATE tmpl, HWND p
     // The dialog procedure must be in place before the first message arrives.
     g_pendingDialogProc = dialogFunc;
     g_pendingDialogFont = font; // WM_GETFONT answers the template's font from WM_CREATE on
-    HWND hDlg = CreateWindowExA(form.exStyle, className.c_str(), form.title.c_str(), style, x, y,
-                                width, height, parent, menu, hInstance, reinterpret_cast<LPVOID>(initParam));
+    HWND hDlg =
+        CreateWindowExA(form.exStyle, className.c_str(), form.title.c_str(), style, x, y, width,
+                        height, parent, menu, hInstance, reinterpret_cast<LPVOID>(initParam));
     g_pendingDialogProc = nullptr;
     if (!hDlg)
         return nullptr;
     BaseUnitsOf(hDlg) = base;
     if (Window* w = WindowTable::Instance().Get(hDlg)) {
         if (menu)
-            w->widget->resize(width, height + static_cast<TopLevelFrame*>(w->widget.data())->MenuBarHeight());
+            w->widget->resize(
+                width, height + static_cast<TopLevelFrame*>(w->widget.data())->MenuBarHeight());
     }
     if (font)
         SendMessageA(hDlg, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
@@ -97,23 +103,27 @@ HWND CreateDialogIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATE tmpl, HWND p
     HWND firstTab = nullptr;
     for (const auto& item : form.items) {
         const DWORD itemStyle = item.style | WS_CHILD;
-        HWND hCtl = CreateWindowExA(item.exStyle, item.className.c_str(), item.text.c_str(), itemStyle,
-                                    ToPixelsX(item.x, base), ToPixelsY(item.y, base),
+        HWND hCtl = CreateWindowExA(item.exStyle, item.className.c_str(), item.text.c_str(),
+                                    itemStyle, ToPixelsX(item.x, base), ToPixelsY(item.y, base),
                                     ToPixelsX(item.cx, base), ToPixelsY(item.cy, base), hDlg,
-                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), hInstance, nullptr);
+                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)),
+                                    hInstance, nullptr);
         if (!hCtl)
             continue;
         if (font)
             SendMessageA(hCtl, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         if (item.iconId && (item.style & SS_TYPEMASK) == SS_ICON)
-            SendMessageA(hCtl, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconA(hInstance, MAKEINTRESOURCEA(item.iconId))), 0);
+            SendMessageA(
+                hCtl, STM_SETICON,
+                reinterpret_cast<WPARAM>(LoadIconA(hInstance, MAKEINTRESOURCEA(item.iconId))), 0);
         if (!firstTab && (item.style & WS_TABSTOP))
             firstTab = hCtl;
         if ((item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON && item.className == "BUTTON")
             if (Window* w = WindowTable::Instance().Get(hDlg))
                 w->defaultId = static_cast<int>(item.id);
     }
-    if (SendMessageA(hDlg, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstTab), initParam) && firstTab)
+    if (SendMessageA(hDlg, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstTab), initParam) &&
+        firstTab)
         SetFocus(firstTab);
     if (IsWindow(hDlg) && (form.style & WS_VISIBLE))
         ShowWindow(hDlg, SW_SHOWNORMAL);
@@ -159,7 +169,8 @@ LRESULT DefDlgProcA(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_CLOSE:
         // Closing a dialog is its Cancel command.
-        SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(hDlg, IDCANCEL)));
+        SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(hDlg, IDCANCEL)));
         return 0;
     case WM_INITDIALOG:
         return TRUE;

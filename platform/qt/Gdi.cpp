@@ -74,7 +74,9 @@ HFONT SystemFont() {
     return font;
 }
 
-QFont FontOf(HFONT font) { return (font ? font : SystemFont())->font; }
+QFont FontOf(HFONT font) {
+    return (font ? font : SystemFont())->font;
+}
 
 HFONT DialogFont(const std::string& face, int pointSize, int weight, bool italic) {
     // One shared font per description: dialogs of the same template share it, as they share
@@ -93,7 +95,9 @@ HFONT DialogFont(const std::string& face, int pointSize, int weight, bool italic
     return f;
 }
 
-QColor ColorOf(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+QColor ColorOf(COLORREF c) {
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
 
 HDC MakePaintDC(HWND hWnd, QPainter* painter) {
     auto* dc = new HDC__;
@@ -110,8 +114,9 @@ HDC MakeScratchDC(HWND hWnd) {
     dc->hWnd = hWnd;
     RECT rc{};
     GetClientRect(hWnd, &rc);
-    dc->scratch = std::make_unique<QImage>(std::max<LONG>(1, rc.right), std::max<LONG>(1, rc.bottom),
-                                           QImage::Format_ARGB32_Premultiplied);
+    dc->scratch =
+        std::make_unique<QImage>(std::max<LONG>(1, rc.right), std::max<LONG>(1, rc.bottom),
+                                 QImage::Format_ARGB32_Premultiplied);
     dc->scratch->fill(Qt::transparent);
     dc->ownPainter = std::make_unique<QPainter>(dc->scratch.get());
     dc->painter = dc->ownPainter.get();
@@ -121,7 +126,9 @@ HDC MakeScratchDC(HWND hWnd) {
     return dc;
 }
 
-void ReleaseDCHandle(HDC hdc) { delete hdc; }
+void ReleaseDCHandle(HDC hdc) {
+    delete hdc;
+}
 
 std::vector<IconDraw>& IconDrawLog() {
     static std::vector<IconDraw> log;
@@ -210,13 +217,19 @@ HGDIOBJ GetStockObject(int index) {
     static HBRUSH__ black{QColor(Qt::black), false, true};
     static HBRUSH__ none{QColor(), true, true};
     switch (index) {
-    case WHITE_BRUSH: return &white;
-    case LTGRAY_BRUSH: return &lightGray;
-    case BLACK_BRUSH: return &black;
-    case NULL_BRUSH: return &none;
+    case WHITE_BRUSH:
+        return &white;
+    case LTGRAY_BRUSH:
+        return &lightGray;
+    case BLACK_BRUSH:
+        return &black;
+    case NULL_BRUSH:
+        return &none;
     case SYSTEM_FONT:
-    case DEFAULT_GUI_FONT: return SystemFont();
-    default: return nullptr;
+    case DEFAULT_GUI_FONT:
+        return SystemFont();
+    default:
+        return nullptr;
     }
 }
 
@@ -228,19 +241,26 @@ HBRUSH CreateSolidBrush(COLORREF color) {
 
 HBRUSH GetSysColorBrush(int index) {
     static std::map<int, HBRUSH__> brushes;
-    auto [it, inserted] = brushes.try_emplace(index, HBRUSH__{ColorOf(GetSysColor(index)), false, true});
+    auto [it, inserted] =
+        brushes.try_emplace(index, HBRUSH__{ColorOf(GetSysColor(index)), false, true});
     return &it->second;
 }
 
 DWORD GetSysColor(int index) {
     switch (index) {
-    case COLOR_WINDOW: return RGB(255, 255, 255);
-    case COLOR_WINDOWTEXT: return RGB(0, 0, 0);
-    case COLOR_HIGHLIGHT: return RGB(10, 36, 106);
-    case COLOR_HIGHLIGHTTEXT: return RGB(255, 255, 255);
-    case COLOR_GRAYTEXT: return RGB(128, 128, 128);
+    case COLOR_WINDOW:
+        return RGB(255, 255, 255);
+    case COLOR_WINDOWTEXT:
+        return RGB(0, 0, 0);
+    case COLOR_HIGHLIGHT:
+        return RGB(10, 36, 106);
+    case COLOR_HIGHLIGHTTEXT:
+        return RGB(255, 255, 255);
+    case COLOR_GRAYTEXT:
+        return RGB(128, 128, 128);
     case COLOR_BTNFACE:
-    default: return RGB(240, 240, 240);
+    default:
+        return RGB(240, 240, 240);
     }
 }
 
@@ -248,9 +268,11 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
     if (!hdc || !obj)
         return nullptr;
     // Fonts and brushes are told apart by where they came from.
-    const bool isBrush = OwnedObjects().count(obj) ? !OwnedObjects()[obj]
-                                                    : (obj == GetStockObject(WHITE_BRUSH) || obj == GetStockObject(BLACK_BRUSH) ||
-                                                       obj == GetStockObject(LTGRAY_BRUSH) || obj == GetStockObject(NULL_BRUSH));
+    const bool isBrush =
+        OwnedObjects().count(obj)
+            ? !OwnedObjects()[obj]
+            : (obj == GetStockObject(WHITE_BRUSH) || obj == GetStockObject(BLACK_BRUSH) ||
+               obj == GetStockObject(LTGRAY_BRUSH) || obj == GetStockObject(NULL_BRUSH));
     if (isBrush) {
         HBRUSH old = hdc->brush;
         hdc->brush = static_cast<HBRUSH>(obj);
@@ -300,7 +322,8 @@ BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int length) {
 BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR text, int length, SIZE* size) {
     if (!size || !text)
         return FALSE;
-    const QFontMetrics fm(hdc && hdc->painter ? hdc->painter->font() : FontOf(hdc ? hdc->font : nullptr));
+    const QFontMetrics fm(hdc && hdc->painter ? hdc->painter->font()
+                                              : FontOf(hdc ? hdc->font : nullptr));
     size->cx = fm.horizontalAdvance(QString::fromUtf8(text, length));
     size->cy = fm.height();
     return TRUE;
@@ -309,7 +332,8 @@ BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR text, int length, SIZE* size) {
 BOOL GetTextMetricsA(HDC hdc, TEXTMETRICA* tm) {
     if (!tm)
         return FALSE;
-    const QFontMetrics fm(hdc && hdc->painter ? hdc->painter->font() : FontOf(hdc ? hdc->font : nullptr));
+    const QFontMetrics fm(hdc && hdc->painter ? hdc->painter->font()
+                                              : FontOf(hdc ? hdc->font : nullptr));
     tm->tmHeight = fm.height();
     tm->tmAscent = fm.ascent();
     tm->tmDescent = fm.descent();
@@ -324,8 +348,9 @@ BOOL GetTextMetricsA(HDC hdc, TEXTMETRICA* tm) {
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     if (!hdc || !hdc->painter || !rect || !brush || brush->null)
         return 0;
-    hdc->painter->fillRect(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top),
-                           brush->color);
+    hdc->painter->fillRect(
+        QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top),
+        brush->color);
     return 1;
 }
 
@@ -356,7 +381,8 @@ HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT ps) {
     RECT rc{};
     GetClientRect(hWnd, &rc);
     ps->rcPaint = rc;
-    SendMessageA(hWnd, w->iconic ? WM_ICONERASEBKGND : WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    SendMessageA(hWnd, w->iconic ? WM_ICONERASEBKGND : WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc),
+                 0);
     return dc;
 }
 
@@ -366,7 +392,9 @@ BOOL EndPaint(HWND, const PAINTSTRUCT* ps) {
     return TRUE;
 }
 
-HDC GetDC(HWND hWnd) { return MakeScratchDC(hWnd); }
+HDC GetDC(HWND hWnd) {
+    return MakeScratchDC(hWnd);
+}
 
 int ReleaseDC(HWND, HDC hdc) {
     ReleaseDCHandle(hdc);
@@ -378,7 +406,8 @@ BOOL InvalidateRect(HWND hWnd, const RECT* rect, BOOL) {
     if (!w || !w->client)
         return FALSE;
     if (rect)
-        w->client->update(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top));
+        w->client->update(
+            QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top));
     else
         w->client->update();
     return TRUE;

@@ -229,7 +229,9 @@ HWND SetFocus(HWND hWnd) {
     return previous;
 }
 
-HWND GetFocus() { return FocusWindow(); }
+HWND GetFocus() {
+    return FocusWindow();
+}
 
 HWND GetActiveWindow() {
     Window* w = WindowOfWidget(QApplication::activeWindow());
@@ -246,7 +248,9 @@ HWND SetActiveWindow(HWND hWnd) {
     return previous;
 }
 
-BOOL SetForegroundWindow(HWND hWnd) { return SetActiveWindow(hWnd) != nullptr || IsWindow(hWnd); }
+BOOL SetForegroundWindow(HWND hWnd) {
+    return SetActiveWindow(hWnd) != nullptr || IsWindow(hWnd);
+}
 
 namespace {
 HWND& CaptureWindow() {
@@ -273,4 +277,6 @@ BOOL ReleaseCapture() {
     return TRUE;
 }
 
-HWND GetCapture() { return CaptureWindow(); }
+HWND GetCapture() {
+    return CaptureWindow();
+}

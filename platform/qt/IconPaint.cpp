@@ -20,11 +20,16 @@ QImage ToImage(const vardel::resources::IconImage& image) {
 
 QStyle::StandardPixmap StockPixmap(std::uint16_t id) {
     switch (id) {
-    case 32513: return QStyle::SP_MessageBoxCritical;
-    case 32514: return QStyle::SP_MessageBoxQuestion;
-    case 32515: return QStyle::SP_MessageBoxWarning;
-    case 32516: return QStyle::SP_MessageBoxInformation;
-    default: return QStyle::SP_DesktopIcon;
+    case 32513:
+        return QStyle::SP_MessageBoxCritical;
+    case 32514:
+        return QStyle::SP_MessageBoxQuestion;
+    case 32515:
+        return QStyle::SP_MessageBoxWarning;
+    case 32516:
+        return QStyle::SP_MessageBoxInformation;
+    default:
+        return QStyle::SP_DesktopIcon;
     }
 }
 

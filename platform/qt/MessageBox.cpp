@@ -24,20 +24,29 @@ struct Button {
 
 std::vector<Button> ButtonsOf(UINT type) {
     switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL: return {{IDOK, "确定"}, {IDCANCEL, "取消"}};
-    case MB_YESNOCANCEL: return {{IDYES, "是(&Y)"}, {IDNO, "否(&N)"}, {IDCANCEL, "取消"}};
-    case MB_YESNO: return {{IDYES, "是(&Y)"}, {IDNO, "否(&N)"}};
-    default: return {{IDOK, "确定"}};
+    case MB_OKCANCEL:
+        return {{IDOK, "确定"}, {IDCANCEL, "取消"}};
+    case MB_YESNOCANCEL:
+        return {{IDYES, "是(&Y)"}, {IDNO, "否(&N)"}, {IDCANCEL, "取消"}};
+    case MB_YESNO:
+        return {{IDYES, "是(&Y)"}, {IDNO, "否(&N)"}};
+    default:
+        return {{IDOK, "确定"}};
     }
 }
 
 LPCSTR StockIconOf(UINT type) {
     switch (type & MB_ICONMASK) {
-    case MB_ICONHAND: return IDI_HAND;
-    case MB_ICONQUESTION: return IDI_QUESTION;
-    case MB_ICONEXCLAMATION: return IDI_EXCLAMATION;
-    case MB_ICONASTERISK: return IDI_ASTERISK;
-    default: return nullptr;
+    case MB_ICONHAND:
+        return IDI_HAND;
+    case MB_ICONQUESTION:
+        return IDI_QUESTION;
+    case MB_ICONEXCLAMATION:
+        return IDI_EXCLAMATION;
+    case MB_ICONASTERISK:
+        return IDI_ASTERISK;
+    default:
+        return nullptr;
     }
 }
 
@@ -48,7 +57,8 @@ INT_PTR CALLBACK MessageBoxProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM) {
         // with OK alone answers OK.
         const UINT type = static_cast<UINT>(GetWindowLongPtrA(hDlg, DWLP_USER));
         const auto buttons = ButtonsOf(type);
-        const bool known = std::any_of(buttons.begin(), buttons.end(), [&](const Button& b) { return b.id == id; });
+        const bool known = std::any_of(buttons.begin(), buttons.end(),
+                                       [&](const Button& b) { return b.id == id; });
         if (known)
             EndDialog(hDlg, id);
         else if (id == IDCANCEL && buttons.size() == 1)
@@ -84,16 +94,18 @@ int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT type)
     const int height = margin + contentH + margin + buttonH + margin;
 
     // Centred over the owner, or on the screen.
-    QRect area = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry() : QRect(0, 0, 800, 600);
+    QRect area = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry()
+                                               : QRect(0, 0, 800, 600);
     RECT ownerRect;
     if (owner && GetWindowRect(owner, &ownerRect))
-        area = QRect(ownerRect.left, ownerRect.top, ownerRect.right - ownerRect.left, ownerRect.bottom - ownerRect.top);
+        area = QRect(ownerRect.left, ownerRect.top, ownerRect.right - ownerRect.left,
+                     ownerRect.bottom - ownerRect.top);
     const int x = area.x() + std::max(0, (area.width() - width) / 2);
     const int y = area.y() + std::max(0, (area.height() - height) / 2);
 
     HWND hBox = CreateWindowExA(WS_EX_DLGMODALFRAME, WC_DIALOG, captionText.c_str(),
-                                WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, x, y, width, height,
-                                owner, nullptr, nullptr, nullptr);
+                                WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, x, y, width,
+                                height, owner, nullptr, nullptr, nullptr);
     if (!hBox)
         return 0;
     SetWindowLongPtrA(hBox, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(&MessageBoxProc));
@@ -101,20 +113,24 @@ int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT type)
     HFONT hFont = DialogFont("MS Shell Dlg", 9, 0, false);
     SendMessageA(hBox, WM_SETFONT, reinterpret_cast<WPARAM>(hFont), FALSE);
     if (stock) {
-        HWND hIcon = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_ICON, margin, margin,
-                                     iconSize, iconSize, hBox, reinterpret_cast<HMENU>(kIconId), nullptr, nullptr);
+        HWND hIcon = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_ICON, margin,
+                                     margin, iconSize, iconSize, hBox,
+                                     reinterpret_cast<HMENU>(kIconId), nullptr, nullptr);
         SendMessageA(hIcon, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconA(nullptr, stock)), 0);
     }
-    HWND hText = CreateWindowExA(0, "STATIC", text ? text : "", WS_CHILD | WS_VISIBLE | SS_NOPREFIX, textX,
-                                 margin + (contentH - textRect.height()) / 2, textRect.width() + 4,
-                                 textRect.height(), hBox, reinterpret_cast<HMENU>(kTextId), nullptr, nullptr);
+    HWND hText = CreateWindowExA(0, "STATIC", text ? text : "", WS_CHILD | WS_VISIBLE | SS_NOPREFIX,
+                                 textX, margin + (contentH - textRect.height()) / 2,
+                                 textRect.width() + 4, textRect.height(), hBox,
+                                 reinterpret_cast<HMENU>(kTextId), nullptr, nullptr);
     SendMessageA(hText, WM_SETFONT, reinterpret_cast<WPARAM>(hFont), FALSE);
     int bx = (width - buttonsW) / 2;
     HWND first = nullptr;
     for (const auto& b : buttons) {
-        const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (first ? BS_PUSHBUTTON : BS_DEFPUSHBUTTON);
-        HWND hButton = CreateWindowExA(0, "BUTTON", b.text, style, bx, height - margin - buttonH, buttonW,
-                                       buttonH, hBox, reinterpret_cast<HMENU>(static_cast<INT_PTR>(b.id)), nullptr, nullptr);
+        const DWORD style =
+            WS_CHILD | WS_VISIBLE | WS_TABSTOP | (first ? BS_PUSHBUTTON : BS_DEFPUSHBUTTON);
+        HWND hButton = CreateWindowExA(
+            0, "BUTTON", b.text, style, bx, height - margin - buttonH, buttonW, buttonH, hBox,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(b.id)), nullptr, nullptr);
         SendMessageA(hButton, WM_SETFONT, reinterpret_cast<WPARAM>(hFont), FALSE);
         if (!first)
             first = hButton;

@@ -40,29 +40,46 @@ int QtKeyOf(int vk) {
     if (vk >= '0' && vk <= '9')
         return Qt::Key_0 + (vk - '0');
     switch (vk) {
-    case VK_RETURN: return Qt::Key_Return;
-    case VK_ESCAPE: return Qt::Key_Escape;
-    case VK_SPACE: return Qt::Key_Space;
-    case VK_BACK: return Qt::Key_Backspace;
-    case VK_TAB: return Qt::Key_Tab;
-    case VK_DELETE: return Qt::Key_Delete;
-    case VK_LEFT: return Qt::Key_Left;
-    case VK_RIGHT: return Qt::Key_Right;
-    case VK_UP: return Qt::Key_Up;
-    case VK_DOWN: return Qt::Key_Down;
-    case VK_HOME: return Qt::Key_Home;
-    case VK_END: return Qt::Key_End;
-    case VK_F1: return Qt::Key_F1;
-    default: return 0;
+    case VK_RETURN:
+        return Qt::Key_Return;
+    case VK_ESCAPE:
+        return Qt::Key_Escape;
+    case VK_SPACE:
+        return Qt::Key_Space;
+    case VK_BACK:
+        return Qt::Key_Backspace;
+    case VK_TAB:
+        return Qt::Key_Tab;
+    case VK_DELETE:
+        return Qt::Key_Delete;
+    case VK_LEFT:
+        return Qt::Key_Left;
+    case VK_RIGHT:
+        return Qt::Key_Right;
+    case VK_UP:
+        return Qt::Key_Up;
+    case VK_DOWN:
+        return Qt::Key_Down;
+    case VK_HOME:
+        return Qt::Key_Home;
+    case VK_END:
+        return Qt::Key_End;
+    case VK_F1:
+        return Qt::Key_F1;
+    default:
+        return 0;
     }
 }
 
 Qt::KeyboardModifiers QtModifiers(Modifiers m) {
     Qt::KeyboardModifiers out;
     const auto bits = static_cast<unsigned>(m);
-    if (bits & static_cast<unsigned>(Modifiers::Shift)) out |= Qt::ShiftModifier;
-    if (bits & static_cast<unsigned>(Modifiers::Control)) out |= Qt::ControlModifier;
-    if (bits & static_cast<unsigned>(Modifiers::Alt)) out |= Qt::AltModifier;
+    if (bits & static_cast<unsigned>(Modifiers::Shift))
+        out |= Qt::ShiftModifier;
+    if (bits & static_cast<unsigned>(Modifiers::Control))
+        out |= Qt::ControlModifier;
+    if (bits & static_cast<unsigned>(Modifiers::Alt))
+        out |= Qt::AltModifier;
     return out;
 }
 
@@ -85,7 +102,8 @@ void SendKey(QWidget* target, int qtKey, Qt::KeyboardModifiers mods, const QStri
     QApplication::sendEvent(target, &release);
 }
 
-template <class Pred> bool WaitUntil(ProgramDriver& d, std::chrono::milliseconds timeout, Pred pred) {
+template <class Pred>
+bool WaitUntil(ProgramDriver& d, std::chrono::milliseconds timeout, Pred pred) {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < end) {
         if (pred())
@@ -96,7 +114,9 @@ template <class Pred> bool WaitUntil(ProgramDriver& d, std::chrono::milliseconds
     return pred();
 }
 
-MessageBoxSeen ToSeen(const MessageBoxRecord& r) { return {r.hWnd, r.caption, r.text, r.type, r.owner}; }
+MessageBoxSeen ToSeen(const MessageBoxRecord& r) {
+    return {r.hWnd, r.caption, r.text, r.type, r.owner};
+}
 
 } // namespace
 
@@ -125,7 +145,8 @@ int ProgramDriver::RunWith(const Script& script, std::span<const std::byte> exec
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     scriptThread.join();
     QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // destroyed windows' widgets
+    QCoreApplication::sendPostedEvents(nullptr,
+                                       QEvent::DeferredDelete); // destroyed windows' widgets
     return result;
 }
 
@@ -220,7 +241,8 @@ void ProgramDriver::TypeText(HWND hWnd, const std::string& utf8) {
                 key = Qt::Key_Space;
             else if (ch == '\n')
                 key = Qt::Key_Return;
-            SendKey(KeyTarget(hWnd), key, Qt::NoModifier, ch == '\n' ? QStringLiteral("\r") : QString(ch));
+            SendKey(KeyTarget(hWnd), key, Qt::NoModifier,
+                    ch == '\n' ? QStringLiteral("\r") : QString(ch));
         }
     });
 }
@@ -233,9 +255,11 @@ void ProgramDriver::Click(HWND hWnd, int x, int y) {
             return;
         const QPointF local(x, y);
         const QPointF global = target->mapToGlobal(local);
-        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
         QApplication::sendEvent(target, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
         QApplication::sendEvent(target, &release);
     });
 }
@@ -271,7 +295,8 @@ void ProgramDriver::ChooseSystemMenuItem(HWND hWnd, const std::string& text) {
             frame->SystemMenuButton()->click();
     });
     WaitUntil(*this, kTimeout, [&] {
-        return Query<bool>([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; });
+        return Query<bool>(
+            [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; });
     });
     Post([text] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -294,7 +319,8 @@ std::vector<std::string> ProgramDriver::SystemMenuTexts(HWND hWnd) {
     });
     std::vector<std::string> texts;
     WaitUntil(*this, kTimeout, [&] {
-        return Query<bool>([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; });
+        return Query<bool>(
+            [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; });
     });
     OnGui([&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());

@@ -23,8 +23,10 @@ int vardel::RunProgram(int argc, char** argv, std::span<const std::byte> executa
     vardel::qt::ApplicationSession::Create(argc, argv);
     // The program's arguments start after the executable's name.
     const auto firstArg = commandLine.find(' ');
-    std::string args = firstArg == std::string::npos ? std::string() : commandLine.substr(firstArg + 1);
-    const int result = AfxWinMain(::GetModuleHandleA(nullptr), nullptr, args.data(), SW_SHOWDEFAULT);
+    std::string args =
+        firstArg == std::string::npos ? std::string() : commandLine.substr(firstArg + 1);
+    const int result =
+        AfxWinMain(::GetModuleHandleA(nullptr), nullptr, args.data(), SW_SHOWDEFAULT);
     vardel::qt::ApplicationSession::Shutdown();
     return result;
 }

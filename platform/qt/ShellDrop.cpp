@@ -22,7 +22,9 @@ std::set<HDROP>& LiveDrops() {
     static std::set<HDROP> drops;
     return drops;
 }
-HDROP__* Live(HDROP h) { return LiveDrops().count(h) ? h : nullptr; }
+HDROP__* Live(HDROP h) {
+    return LiveDrops().count(h) ? h : nullptr;
+}
 } // namespace
 
 namespace vardel::qt {
@@ -85,5 +87,7 @@ void DragFinish(HDROP hDrop) {
 
 void DragAcceptFiles(HWND hWnd, BOOL accept) {
     const LONG_PTR ex = GetWindowLongPtrA(hWnd, GWL_EXSTYLE);
-    SetWindowLongPtrA(hWnd, GWL_EXSTYLE, accept ? (ex | WS_EX_ACCEPTFILES) : (ex & ~static_cast<LONG_PTR>(WS_EX_ACCEPTFILES)));
+    SetWindowLongPtrA(hWnd, GWL_EXSTYLE,
+                      accept ? (ex | WS_EX_ACCEPTFILES)
+                             : (ex & ~static_cast<LONG_PTR>(WS_EX_ACCEPTFILES)));
 }

@@ -75,8 +75,10 @@ void UpdateSystemMenuState(HWND hWnd, HMENU sys) {
     EnableMenuItem(sys, SC_RESTORE, normal ? MF_GRAYED : MF_ENABLED);
     EnableMenuItem(sys, SC_MOVE, w->zoomed ? MF_GRAYED : MF_ENABLED);
     EnableMenuItem(sys, SC_SIZE, (normal && sizable) ? MF_ENABLED : MF_GRAYED);
-    EnableMenuItem(sys, SC_MINIMIZE, (!w->iconic && (w->style & WS_MINIMIZEBOX)) ? MF_ENABLED : MF_GRAYED);
-    EnableMenuItem(sys, SC_MAXIMIZE, (!w->zoomed && (w->style & WS_MAXIMIZEBOX)) ? MF_ENABLED : MF_GRAYED);
+    EnableMenuItem(sys, SC_MINIMIZE,
+                   (!w->iconic && (w->style & WS_MINIMIZEBOX)) ? MF_ENABLED : MF_GRAYED);
+    EnableMenuItem(sys, SC_MAXIMIZE,
+                   (!w->zoomed && (w->style & WS_MAXIMIZEBOX)) ? MF_ENABLED : MF_GRAYED);
 }
 
 } // namespace
@@ -109,9 +111,8 @@ TopLevelFrame::TopLevelFrame(HWND hWnd, QWidget* ownerWidget)
     if (w && (w->style & WS_SYSMENU)) {
         auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
         shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this] {
-            ShowSystemMenu(mapToGlobal(QPoint(0, MenuBarHeight())));
-        });
+        connect(shortcut, &QShortcut::activated, this,
+                [this] { ShowSystemMenu(mapToGlobal(QPoint(0, MenuBarHeight()))); });
     }
     Qt::WindowFlags flags = windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (w && (w->style & WS_SYSMENU))
@@ -156,9 +157,8 @@ void TopLevelFrame::RebuildMenuBar() {
             QAction* action = m_menuBar->addAction(text);
             const UINT_PTR id = item.id;
             HWND hWnd = m_hWnd;
-            connect(action, &QAction::triggered, this, [hWnd, id] {
-                SendFromEvent(hWnd, WM_COMMAND, static_cast<WPARAM>(id), 0);
-            });
+            connect(action, &QAction::triggered, this,
+                    [hWnd, id] { SendFromEvent(hWnd, WM_COMMAND, static_cast<WPARAM>(id), 0); });
         }
     }
     m_strip->show();
@@ -218,7 +218,9 @@ void TopLevelFrame::dropEvent(QDropEvent* event) {
         event->acceptProposedAction();
 }
 
-void TopLevelFrame::keyPressEvent(QKeyEvent* event) { QWidget::keyPressEvent(event); }
+void TopLevelFrame::keyPressEvent(QKeyEvent* event) {
+    QWidget::keyPressEvent(event);
+}
 
 void DefaultSysCommand(HWND hWnd, UINT command) {
     Window* w = WindowTable::Instance().Get(hWnd);

@@ -117,7 +117,8 @@ void SendSize(HWND hWnd) {
         return;
     RECT rc{};
     GetClientRect(hWnd, &rc);
-    SendFromEvent(hWnd, WM_SIZE, static_cast<WPARAM>(SizeTypeOf(*w)), MAKELPARAM(rc.right, rc.bottom));
+    SendFromEvent(hWnd, WM_SIZE, static_cast<WPARAM>(SizeTypeOf(*w)),
+                  MAKELPARAM(rc.right, rc.bottom));
 }
 
 } // namespace vardel::qt
@@ -182,7 +183,8 @@ int GetClassNameA(HWND hWnd, LPSTR className, int maxCount) {
     Window* w = WindowTable::Instance().Get(hWnd);
     if (!w || !className || maxCount <= 0)
         return 0;
-    const auto n = std::min<std::size_t>(w->cls->name.size(), static_cast<std::size_t>(maxCount - 1));
+    const auto n =
+        std::min<std::size_t>(w->cls->name.size(), static_cast<std::size_t>(maxCount - 1));
     std::memcpy(className, w->cls->name.data(), n);
     className[n] = '\0';
     return static_cast<int>(n);
@@ -198,16 +200,21 @@ HHOOK SetWindowsHookExA(int idHook, HOOKPROC proc, HINSTANCE, DWORD) {
 
 BOOL UnhookWindowsHookEx(HHOOK hook) {
     auto& hooks = Hooks();
-    auto it = std::find_if(hooks.begin(), hooks.end(),
-                           [&](const HookRecord& r) { return reinterpret_cast<HHOOK>(r.proc) == hook; });
+    auto it = std::find_if(hooks.begin(), hooks.end(), [&](const HookRecord& r) {
+        return reinterpret_cast<HHOOK>(r.proc) == hook;
+    });
     if (it == hooks.end())
         return FALSE;
     hooks.erase(it);
     return TRUE;
 }
 
-LRESULT CallNextHookEx(HHOOK, int, WPARAM, LPARAM) { return 0; }
-DWORD GetCurrentThreadId() { return 1; }
+LRESULT CallNextHookEx(HHOOK, int, WPARAM, LPARAM) {
+    return 0;
+}
+DWORD GetCurrentThreadId() {
+    return 1;
+}
 
 // ---- creation and destruction ----------------------------------------------------------
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
@@ -231,7 +238,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     record->exStyle = exStyle;
     record->instance = hInstance;
     record->text = windowName ? windowName : "";
-    record->extra.assign(static_cast<std::size_t>(std::max(0, cls->windowExtra)) / sizeof(LONG_PTR) + 1, 0);
+    record->extra.assign(
+        static_cast<std::size_t>(std::max(0, cls->windowExtra)) / sizeof(LONG_PTR) + 1, 0);
     if (child) {
         record->parent = parent;
         record->id = static_cast<LONG_PTR>(reinterpret_cast<UINT_PTR>(menuOrId));
@@ -362,7 +370,9 @@ LRESULT DispatchMessageA(const MSG* msg) {
     return SendMessageA(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
-BOOL TranslateMessage(const MSG*) { return FALSE; }
+BOOL TranslateMessage(const MSG*) {
+    return FALSE;
+}
 
 LRESULT DefWindowProcA(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto w = WindowTable::Instance().Find(hWnd);
@@ -556,11 +566,14 @@ int GetDlgCtrlID(HWND hWnd) {
     return (w && w->IsChild()) ? static_cast<int>(w->id) : 0;
 }
 
-HWND GetDesktopWindow() { return nullptr; }
+HWND GetDesktopWindow() {
+    return nullptr;
+}
 
 // ---- text ----------------------------------------------------------------------------------
 BOOL SetWindowTextA(HWND hWnd, LPCSTR text) {
-    return static_cast<BOOL>(SendMessageA(hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")));
+    return static_cast<BOOL>(
+        SendMessageA(hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")));
 }
 
 int GetWindowTextA(HWND hWnd, LPSTR text, int maxCount) {

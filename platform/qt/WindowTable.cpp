@@ -23,7 +23,9 @@ std::shared_ptr<Window> WindowTable::Find(HWND hWnd) const {
     return it == m_windows.end() ? nullptr : it->second;
 }
 
-void WindowTable::Remove(HWND hWnd) { m_windows.erase(reinterpret_cast<std::uintptr_t>(hWnd)); }
+void WindowTable::Remove(HWND hWnd) {
+    m_windows.erase(reinterpret_cast<std::uintptr_t>(hWnd));
+}
 
 std::vector<HWND> WindowTable::ChildrenOf(HWND parent) const {
     std::vector<HWND> out;
@@ -115,7 +117,8 @@ Window* WindowOfWidget(const QWidget* widget) {
 }
 
 void BindWidget(QWidget* widget, HWND hWnd) {
-    widget->setProperty("vardel_hwnd", QVariant::fromValue<qulonglong>(reinterpret_cast<std::uintptr_t>(hWnd)));
+    widget->setProperty("vardel_hwnd",
+                        QVariant::fromValue<qulonglong>(reinterpret_cast<std::uintptr_t>(hWnd)));
 }
 
 } // namespace vardel::qt

@@ -37,30 +37,52 @@ int VirtualKeyOf(int key) {
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
         return VK_F1 + (key - Qt::Key_F1);
     switch (key) {
-    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Backspace:
+        return VK_BACK;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Backtab:
+        return VK_TAB;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return VK_RETURN;
-    case Qt::Key_Shift: return VK_SHIFT;
-    case Qt::Key_Control: return VK_CONTROL;
-    case Qt::Key_Alt: return VK_MENU;
-    case Qt::Key_Escape: return VK_ESCAPE;
-    case Qt::Key_Space: return VK_SPACE;
-    case Qt::Key_PageUp: return VK_PRIOR;
-    case Qt::Key_PageDown: return VK_NEXT;
-    case Qt::Key_End: return VK_END;
-    case Qt::Key_Home: return VK_HOME;
-    case Qt::Key_Left: return VK_LEFT;
-    case Qt::Key_Up: return VK_UP;
-    case Qt::Key_Right: return VK_RIGHT;
-    case Qt::Key_Down: return VK_DOWN;
-    case Qt::Key_Insert: return VK_INSERT;
-    case Qt::Key_Delete: return VK_DELETE;
-    case Qt::Key_Plus: return VK_ADD;
-    case Qt::Key_Minus: return VK_SUBTRACT;
-    case Qt::Key_Slash: return VK_DIVIDE;
-    default: return 0;
+    case Qt::Key_Enter:
+        return VK_RETURN;
+    case Qt::Key_Shift:
+        return VK_SHIFT;
+    case Qt::Key_Control:
+        return VK_CONTROL;
+    case Qt::Key_Alt:
+        return VK_MENU;
+    case Qt::Key_Escape:
+        return VK_ESCAPE;
+    case Qt::Key_Space:
+        return VK_SPACE;
+    case Qt::Key_PageUp:
+        return VK_PRIOR;
+    case Qt::Key_PageDown:
+        return VK_NEXT;
+    case Qt::Key_End:
+        return VK_END;
+    case Qt::Key_Home:
+        return VK_HOME;
+    case Qt::Key_Left:
+        return VK_LEFT;
+    case Qt::Key_Up:
+        return VK_UP;
+    case Qt::Key_Right:
+        return VK_RIGHT;
+    case Qt::Key_Down:
+        return VK_DOWN;
+    case Qt::Key_Insert:
+        return VK_INSERT;
+    case Qt::Key_Delete:
+        return VK_DELETE;
+    case Qt::Key_Plus:
+        return VK_ADD;
+    case Qt::Key_Minus:
+        return VK_SUBTRACT;
+    case Qt::Key_Slash:
+        return VK_DIVIDE;
+    default:
+        return 0;
     }
 }
 
@@ -68,15 +90,22 @@ namespace {
 
 WPARAM MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
     WPARAM k = 0;
-    if (buttons & Qt::LeftButton) k |= MK_LBUTTON;
-    if (buttons & Qt::RightButton) k |= MK_RBUTTON;
-    if (buttons & Qt::MiddleButton) k |= MK_MBUTTON;
-    if (mods & Qt::ShiftModifier) k |= MK_SHIFT;
-    if (mods & Qt::ControlModifier) k |= MK_CONTROL;
+    if (buttons & Qt::LeftButton)
+        k |= MK_LBUTTON;
+    if (buttons & Qt::RightButton)
+        k |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton)
+        k |= MK_MBUTTON;
+    if (mods & Qt::ShiftModifier)
+        k |= MK_SHIFT;
+    if (mods & Qt::ControlModifier)
+        k |= MK_CONTROL;
     return k;
 }
 
-LPARAM PointParam(QPointF p) { return MAKELPARAM(static_cast<int>(p.x()), static_cast<int>(p.y())); }
+LPARAM PointParam(QPointF p) {
+    return MAKELPARAM(static_cast<int>(p.x()), static_cast<int>(p.y()));
+}
 
 void SendText(HWND hWnd, const QString& text) {
     const QByteArray bytes = text.toUtf8();
@@ -109,7 +138,8 @@ WindowWidget::WindowWidget(HWND hWnd, QWidget* parent) : QWidget(parent), m_hWnd
 void WindowWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     HDC dc = MakePaintDC(m_hWnd, &painter);
-    setProperty("vardel_paint_dc", QVariant::fromValue<qulonglong>(reinterpret_cast<std::uintptr_t>(dc)));
+    setProperty("vardel_paint_dc",
+                QVariant::fromValue<qulonglong>(reinterpret_cast<std::uintptr_t>(dc)));
     SendFromEvent(m_hWnd, WM_PAINT, 0, 0);
     setProperty("vardel_paint_dc", QVariant());
     ReleaseDCHandle(dc);
@@ -127,8 +157,8 @@ void WindowWidget::keyPressEvent(QKeyEvent* event) {
     if (vk)
         SendFromEvent(m_hWnd, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<WPARAM>(vk), 1);
     // Text typed with Ctrl or Alt is a shortcut, not text.
-    if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !event->text().isEmpty() &&
-        event->text().at(0).isPrint())
+    if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+        !event->text().isEmpty() && event->text().at(0).isPrint())
         SendText(m_hWnd, event->text());
     event->accept();
 }
@@ -148,19 +178,22 @@ void WindowWidget::mousePressEvent(QMouseEvent* event) {
     UINT msg = event->button() == Qt::RightButton    ? WM_RBUTTONDOWN
                : event->button() == Qt::MiddleButton ? WM_MBUTTONDOWN
                                                      : WM_LBUTTONDOWN;
-    SendFromEvent(m_hWnd, msg, MouseKeys(event->buttons(), event->modifiers()), PointParam(event->position()));
+    SendFromEvent(m_hWnd, msg, MouseKeys(event->buttons(), event->modifiers()),
+                  PointParam(event->position()));
 }
 
 void WindowWidget::mouseReleaseEvent(QMouseEvent* event) {
     UINT msg = event->button() == Qt::RightButton    ? WM_RBUTTONUP
                : event->button() == Qt::MiddleButton ? WM_MBUTTONUP
                                                      : WM_LBUTTONUP;
-    SendFromEvent(m_hWnd, msg, MouseKeys(event->buttons(), event->modifiers()), PointParam(event->position()));
+    SendFromEvent(m_hWnd, msg, MouseKeys(event->buttons(), event->modifiers()),
+                  PointParam(event->position()));
 }
 
 void WindowWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     UINT msg = event->button() == Qt::RightButton ? WM_RBUTTONDBLCLK : WM_LBUTTONDBLCLK;
-    SendFromEvent(m_hWnd, msg, MouseKeys(event->buttons(), event->modifiers()), PointParam(event->position()));
+    SendFromEvent(m_hWnd, msg, MouseKeys(event->buttons(), event->modifiers()),
+                  PointParam(event->position()));
 }
 
 void WindowWidget::mouseMoveEvent(QMouseEvent* event) {
@@ -171,14 +204,19 @@ void WindowWidget::mouseMoveEvent(QMouseEvent* event) {
 void WindowWidget::wheelEvent(QWheelEvent* event) {
     const int delta = event->angleDelta().y();
     const QPointF global = event->globalPosition();
-    SendFromEvent(m_hWnd, WM_MOUSEWHEEL,
-                  MAKEWPARAM(MouseKeys(event->buttons(), event->modifiers()), static_cast<short>(delta)),
-                  PointParam(global));
+    SendFromEvent(
+        m_hWnd, WM_MOUSEWHEEL,
+        MAKEWPARAM(MouseKeys(event->buttons(), event->modifiers()), static_cast<short>(delta)),
+        PointParam(global));
     event->accept();
 }
 
-void WindowWidget::focusInEvent(QFocusEvent*) { SendFromEvent(m_hWnd, WM_SETFOCUS, 0, 0); }
-void WindowWidget::focusOutEvent(QFocusEvent*) { SendFromEvent(m_hWnd, WM_KILLFOCUS, 0, 0); }
+void WindowWidget::focusInEvent(QFocusEvent*) {
+    SendFromEvent(m_hWnd, WM_SETFOCUS, 0, 0);
+}
+void WindowWidget::focusOutEvent(QFocusEvent*) {
+    SendFromEvent(m_hWnd, WM_KILLFOCUS, 0, 0);
+}
 
 void WindowWidget::dragEnterEvent(QDragEnterEvent* event) {
     if (AcceptsFileDrop(event->mimeData()))

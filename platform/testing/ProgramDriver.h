@@ -20,7 +20,7 @@ struct MessageBoxSeen {
     HWND hWnd = nullptr;
     std::string caption;
     std::string text;
-    UINT type = 0;      // MB_* bits: icon and buttons
+    UINT type = 0; // MB_* bits: icon and buttons
     HWND owner = nullptr;
 };
 

@@ -63,9 +63,15 @@ HMENU__* vardel::menus::Lookup(HMENU menu) {
     return it == Menus().end() ? nullptr : it->second.get();
 }
 
-HMENU CreateMenu() { return NewMenu(false); }
-HMENU CreatePopupMenu() { return NewMenu(true); }
-BOOL IsMenu(HMENU menu) { return vardel::menus::Lookup(menu) != nullptr; }
+HMENU CreateMenu() {
+    return NewMenu(false);
+}
+HMENU CreatePopupMenu() {
+    return NewMenu(true);
+}
+BOOL IsMenu(HMENU menu) {
+    return vardel::menus::Lookup(menu) != nullptr;
+}
 
 BOOL DestroyMenu(HMENU menu) {
     auto it = Menus().find(menu);
@@ -109,8 +115,9 @@ BOOL DeleteMenu(HMENU menu, UINT position, UINT flags) {
     if (!m)
         return FALSE;
     for (std::size_t i = 0; i < m->items.size(); ++i) {
-        const bool match = (flags & MF_BYPOSITION) ? i == position
-                                                   : (!m->items[i].subMenu && m->items[i].id == position);
+        const bool match = (flags & MF_BYPOSITION)
+                               ? i == position
+                               : (!m->items[i].subMenu && m->items[i].id == position);
         if (match) {
             if (m->items[i].subMenu)
                 DestroyMenu(m->items[i].subMenu);

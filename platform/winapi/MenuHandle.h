@@ -10,9 +10,9 @@
 
 struct HMENU__ {
     struct Item {
-        UINT flags = 0;       // MF_* bits (MF_POPUP, MF_SEPARATOR, MF_GRAYED, ...)
-        UINT_PTR id = 0;      // command id, or the sub-menu handle for MF_POPUP
-        std::string text;     // UTF-8, '&' marks the mnemonic, '\t' starts the shortcut text
+        UINT flags = 0;   // MF_* bits (MF_POPUP, MF_SEPARATOR, MF_GRAYED, ...)
+        UINT_PTR id = 0;  // command id, or the sub-menu handle for MF_POPUP
+        std::string text; // UTF-8, '&' marks the mnemonic, '\t' starts the shortcut text
         HMENU subMenu = nullptr;
     };
     bool popup = false;

@@ -15,8 +15,8 @@
 namespace {
 
 struct Module {
-    std::string path;              // the file the module was loaded from
-    void* dl = nullptr;            // dlopen handle; null for the executable
+    std::string path;   // the file the module was loaded from
+    void* dl = nullptr; // dlopen handle; null for the executable
     int references = 0;
     std::span<const std::byte> resources;
 };
@@ -209,7 +209,9 @@ void SetCommandLine(const std::string& line, WORD showCommand) {
 }
 } // namespace vardel::modules
 
-LPSTR GetCommandLineA() { return CommandLine().data(); }
+LPSTR GetCommandLineA() {
+    return CommandLine().data();
+}
 
 void GetStartupInfoA(STARTUPINFOA* info) {
     if (!info)

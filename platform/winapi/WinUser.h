@@ -259,8 +259,6 @@ SHORT GetKeyState(int virtKey);
 SHORT GetAsyncKeyState(int virtKey);
 BOOL GetCursorPos(LPPOINT pt);
 
-
-
 // ---- hooks -------------------------------------------------------------------------------
 #define WH_CBT 5
 #define HCBT_CREATEWND 3
@@ -345,7 +343,8 @@ BOOL DrawMenuBar(HWND hWnd);
 HMENU GetSystemMenu(HWND hWnd, BOOL revert);
 #define TPM_LEFTALIGN 0x0000L
 #define TPM_RETURNCMD 0x0100L
-BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND hWnd, const RECT* rect);
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND hWnd,
+                    const RECT* rect);
 
 // ---- resources, icons and cursors --------------------------------------------------------
 #define RT_CURSOR MAKEINTRESOURCEA(1)
@@ -376,7 +375,6 @@ HICON LoadIconA(HINSTANCE hInstance, LPCSTR name);
 #define IDI_INFORMATION IDI_ASTERISK
 BOOL DrawIcon(HDC hdc, int x, int y, HICON icon);
 BOOL DestroyIcon(HICON icon);
-
 
 // ---- misc --------------------------------------------------------------------------------
 BOOL MessageBeep(UINT type);

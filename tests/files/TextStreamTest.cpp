@@ -197,23 +197,32 @@ TEST(TextStreamRead, RandomFilesMatchTheModel) {
     }
 }
 
-// The in-place conversion on its own, over blocks long enough for its 16-byte steps, against
-// the model; the pending CR at the end is resolved as the stream would with "nothing follows".
-TEST(TextConversion, InPlaceMatchesTheModelOnLongBlocks) {
+// The in-place conversion on its own, at every vector level the processor has, over blocks long
+// enough for several of its widest steps, against the model. The pending CR at the end is
+// resolved as the stream would when nothing follows.
+TEST(TextConversion, InPlaceMatchesTheModelAtEveryVectorLevel) {
+    using vardel::crt::VectorLevel;
     std::mt19937 rng(20240611);
     const char alphabet[] = {'\r', '\n', 'x', 'y', '\r', '\n', '\0', '\x1a'};
-    for (int round = 0; round < 2000; ++round) {
-        std::string file(rng() % 120, '\0');
-        for (auto& c : file)
-            c = alphabet[rng() % (round % 3 == 0 ? sizeof alphabet : sizeof alphabet - 1)];
-        std::string block = file;
-        const auto r = vardel::crt::CrLfToLfInPlace(block.data(), block.size());
-        std::string got = block.substr(0, r.length);
-        if (r.pendingCr) {
-            EXPECT_EQ(file.back(), '\r');
-            got += '\r';
+    for (const VectorLevel level : {VectorLevel::Scalar, VectorLevel::Ssse3, VectorLevel::Avx512}) {
+        if (level > vardel::crt::BestVectorLevel())
+            continue;
+        for (int round = 0; round < 3000; ++round) {
+            std::string file(rng() % 400, '\0');
+            // Mostly without Ctrl-Z, so that the text runs through many steps.
+            const std::size_t letters = round % 4 == 0 ? sizeof alphabet : sizeof alphabet - 1;
+            for (auto& c : file)
+                c = alphabet[rng() % letters];
+            std::string block = file;
+            const auto r = vardel::crt::CrLfToLfInPlace(block.data(), block.size(), level);
+            std::string got = block.substr(0, r.length);
+            if (r.pendingCr) {
+                EXPECT_EQ(file.back(), '\r');
+                got += '\r';
+            }
+            ASSERT_EQ(got, ReadModel(file)) << "level " << static_cast<int>(level) << " round " << round;
+            ASSERT_EQ(r.stoppedAtCtrlZ, file.find('\x1a') != std::string::npos);
         }
-        ASSERT_EQ(got, ReadModel(file)) << "round " << round;
     }
 }
 

@@ -143,8 +143,12 @@ TEST(Program, MinimisedWindowPaintsItsIconCentredWithTruncatedHalves) {
         // Client 0 x 0, icon 32: (0 - 32 + 1) / 2 truncates to -15, not -16.
         EXPECT_EQ(icons.back().x, -15);
         EXPECT_EQ(icons.back().y, -15);
-        EXPECT_EQ(d.Query<HCURSOR>([main] { return reinterpret_cast<HCURSOR>(SendMessageA(main, WM_QUERYDRAGICON, 0, 0)); }),
-                  d.Query<HICON>([main] { return reinterpret_cast<HICON>(SendMessageA(main, WM_GETICON, ICON_BIG, 0)); }));
+        EXPECT_EQ(d.Query<HCURSOR>([main] {
+            return reinterpret_cast<HCURSOR>(SendMessageA(main, WM_QUERYDRAGICON, 0, 0));
+        }),
+                  d.Query<HICON>([main] {
+                      return reinterpret_cast<HICON>(SendMessageA(main, WM_GETICON, ICON_BIG, 0));
+                  }));
         d.Post([main] { ShowWindow(main, SW_RESTORE); });
         d.CloseWindow(main);
     });
