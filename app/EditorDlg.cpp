@@ -101,12 +101,27 @@ void CEditorDlg::OnSize(UINT nType, int cx, int cy) {
 }
 
 void CEditorDlg::OnFileOpen() {
-    // Opening files comes with the file services.
+    CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr, nullptr, 0);
+    if (dlg.DoModal() == IDOK) {
+        CString strPath = dlg.GetPathName();
+        m_pEditCtrl->LoadFile(strPath);
+    }
 }
 
 void CEditorDlg::OnDropFiles(HDROP hDropInfo) {
+    // The drop handle is released on every way out, a file exception included.
+    struct DropGuard {
+        HDROP hDrop;
+        ~DropGuard() { DragFinish(hDrop); }
+    } guard{hDropInfo};
+
+    // Only the first file of a drop is opened. A path that does not fit the buffer is never
+    // used cut short: such a drop loads nothing.
+    char szFilePath[MAX_PATH];
+    const UINT nLength = DragQueryFileA(hDropInfo, 0, nullptr, 0);
+    if (nLength > 0 && nLength < MAX_PATH && DragQueryFileA(hDropInfo, 0, szFilePath, MAX_PATH) != 0)
+        m_pEditCtrl->LoadFile(szFilePath);
     CDialog::OnDropFiles(hDropInfo);
-    DragFinish(hDropInfo);
 }
 
 BOOL CEditorDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {

@@ -100,12 +100,28 @@ template <Side side> void Compare(benchmark::State& state) {
     state.counters["doc_bytes"] = static_cast<double>(docBytes);
 }
 
-void PlainRead(benchmark::State& state) { Compare<Side::PlainRead>(state); }
-void FileSideOfLoad(benchmark::State& state) { Compare<Side::FileSide>(state); }
+void PlainRead(benchmark::State& state) {
+    Compare<Side::PlainRead>(state);
+}
+void FileSideOfLoad(benchmark::State& state) {
+    Compare<Side::FileSide>(state);
+}
 
 // Repeated, so that a busy machine's outliers can be told from the real figure.
-BENCHMARK(PlainRead)->Arg(16)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(5);
-BENCHMARK(FileSideOfLoad)->Arg(16)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(5);
+BENCHMARK(PlainRead)
+    ->Arg(16)
+    ->Arg(64)
+    ->Arg(256)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Repetitions(5);
+BENCHMARK(FileSideOfLoad)
+    ->Arg(16)
+    ->Arg(64)
+    ->Arg(256)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Repetitions(5);
 
 // Prints the usual table, then for each size the best and the median time of each side over the
 // repetitions, and their ratios. The best is the figure to compare on a busy machine.
@@ -138,7 +154,9 @@ public:
     }
 
 private:
-    static double Best(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+    static double Best(const std::vector<double>& v) {
+        return *std::min_element(v.begin(), v.end());
+    }
     static double Median(std::vector<double> v) {
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];

@@ -1,6 +1,8 @@
 #include "editctrl/CodeEditCtrl.h"
 
 #include "editctrl/EditComponentMessages.h"
+#include "afx/CStdioFile.h"
+#include "crt/FileBuffer.h"
 
 #include <cstdio>
 
@@ -96,4 +98,73 @@ void CCodeEditCtrl::UpdateLineNumberMargin() {
 
 void CCodeEditCtrl::RefreshMargin() {
     UpdateLineNumberMargin();
+}
+
+namespace {
+vardel::crt::FileBuffer AllocateOrThrow(std::size_t size) {
+    auto buffer = vardel::crt::FileBuffer::Allocate(size);
+    if (!buffer)
+        AfxThrowMemoryException();
+    return buffer;
+}
+} // namespace
+
+BOOL CCodeEditCtrl::LoadFile(LPCTSTR lpszFilePath) {
+    if (!PathFileExistsA(lpszFilePath))
+        return FALSE;
+
+    // Everything that can fail comes before the first change to the control.
+    CStdioFile stdFile(lpszFilePath, CFile::modeRead);
+    const auto nFileSize = static_cast<UINT>(stdFile.GetLength());
+    vardel::crt::FileBuffer buffer = AllocateOrThrow(static_cast<std::size_t>(nFileSize) + 1);
+    const UINT nRead = stdFile.Read(buffer.data(), nFileSize);
+    stdFile.Close();
+    m_strFilePath = stdFile.GetFilePath();
+
+    if (m_hSciLexer) {
+        if (SendMessage(SCI_GETREADONLY, 0, 0))
+            SendMessage(SCI_SETREADONLY, 0, 0);
+        SendMessage(SCI_CANCEL, 0, 0);
+        SendMessage(SCI_SETUNDOCOLLECTION, 0, 0);
+        SendMessage(SCI_EMPTYUNDOBUFFER, 0, 0);
+        SendMessage(SCI_CLEARALL, 0, 0);
+        SendMessage(SCI_MARKERDELETEALL, static_cast<WPARAM>(-1), 0);
+        SendMessage(SCI_ADDTEXT, nRead, reinterpret_cast<LPARAM>(buffer.data()));
+        SendMessage(SCI_SETUNDOCOLLECTION, 1, 0);
+        SendMessage(EM_EMPTYUNDOBUFFER, 0, 0);
+        SendMessage(SCI_SETSAVEPOINT, 0, 0);
+        SendMessage(SCI_GOTOPOS, 0, 0);
+        SendMessage(SCI_CHOOSECARETX, 0, 0);
+        UpdateLineNumberMargin();
+    } else {
+        // The edit control takes a zero-terminated text: it ends at the first NUL byte.
+        buffer.data()[nRead] = '\0';
+        SetWindowText(buffer.data());
+    }
+    return TRUE;
+}
+
+BOOL CCodeEditCtrl::SaveFile(CString strFilePath) {
+    CString FileNameForSave = strFilePath;
+    if (FileNameForSave.IsEmpty())
+        FileNameForSave = m_strFilePath;
+    if (!PathFileExistsA(FileNameForSave))
+        return FALSE;
+
+    CStdioFile fNcFile(FileNameForSave, CFile::modeCreate | CFile::modeWrite | CFile::typeText);
+    if (m_hSciLexer) {
+        const auto nLength = static_cast<UINT>(SendMessage(SCI_GETLENGTH, 0, 0));
+        vardel::crt::FileBuffer buffer = AllocateOrThrow(static_cast<std::size_t>(nLength) + 1);
+        SendMessage(SCI_GETTEXT, nLength + 1, reinterpret_cast<LPARAM>(buffer.data()));
+        fNcFile.Write(buffer.data(), nLength);
+    } else {
+        CString csText;
+        GetWindowText(csText);
+        // The edit control reports its line ends as CR LF; the stream adds the CR itself, so
+        // they are written as LF to keep the file from gaining a CR on every save.
+        csText.Replace("\r\n", "\n");
+        fNcFile.Write(static_cast<LPCTSTR>(csText), static_cast<UINT>(csText.GetLength()));
+    }
+    fNcFile.Close();
+    return TRUE;
 }

@@ -24,6 +24,15 @@ public:
     // Called by the host whenever the component reports a change of text or zoom.
     void RefreshMargin();
 
+    // Makes the file the new document (CR LF becomes LF, a Ctrl-Z ends the text), with a fresh
+    // undo history and save point. FALSE when nothing exists at the path; other failures
+    // raise the platform's file or memory exception and change nothing.
+    BOOL LoadFile(LPCTSTR lpszFilePath);
+    // Writes the whole text over an existing file (LF becomes CR LF); an empty path means the
+    // file last loaded. FALSE when nothing exists at the target; failures raise and leave the
+    // target as it was.
+    BOOL SaveFile(CString strFilePath);
+
     HINSTANCE m_hSciLexer; // the component library; null in plain-edit mode
     CString m_strFilePath; // full path of the file last loaded
 

@@ -29,7 +29,9 @@ CFile::~CFile() {
     m_hFile = hFileNull;
 }
 
-bool CFile::IsUnwinding() const { return std::uncaught_exceptions() > m_uncaughtAtOpen; }
+bool CFile::IsUnwinding() const {
+    return std::uncaught_exceptions() > m_uncaughtAtOpen;
+}
 
 BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
     if (m_hFile != hFileNull)
@@ -104,8 +106,8 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) 
     if (nOpenFlags & modeCreate)
         disposition = (nOpenFlags & modeNoTruncate) ? OPEN_ALWAYS : CREATE_ALWAYS;
 
-    HANDLE h = CreateFileA(lpszFileName, access, share, nullptr, disposition,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileA(lpszFileName, access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return fail(static_cast<LONG>(GetLastError()), lpszFileName);
     m_hFile = h;
@@ -115,14 +117,18 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) 
     return TRUE;
 }
 
-CString CFile::GetFilePath() const { return m_strFileName; }
+CString CFile::GetFilePath() const {
+    return m_strFileName;
+}
 
 CString CFile::GetFileName() const {
     const int slash = m_strFileName.ReverseFind('/');
     return slash < 0 ? m_strFileName : m_strFileName.Mid(slash + 1);
 }
 
-void CFile::SetFilePath(LPCTSTR lpszNewName) { m_strFileName = lpszNewName; }
+void CFile::SetFilePath(LPCTSTR lpszNewName) {
+    m_strFileName = lpszNewName;
+}
 
 ULONGLONG CFile::GetPosition() const {
     LARGE_INTEGER zero{};
@@ -143,9 +149,13 @@ ULONGLONG CFile::Seek(LONGLONG lOff, UINT nFrom) {
     return static_cast<ULONGLONG>(position.QuadPart);
 }
 
-void CFile::SeekToBegin() { Seek(0, begin); }
+void CFile::SeekToBegin() {
+    Seek(0, begin);
+}
 
-ULONGLONG CFile::SeekToEnd() { return Seek(0, end); }
+ULONGLONG CFile::SeekToEnd() {
+    return Seek(0, end);
+}
 
 ULONGLONG CFile::GetLength() const {
     LARGE_INTEGER size{};

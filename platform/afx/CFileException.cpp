@@ -12,8 +12,8 @@ CFileException::CFileException(int cause, LONG lOsError, LPCTSTR lpszFileName)
 BOOL CFileException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUINT pnHelpContext) {
     if (pnHelpContext)
         *pnHelpContext = 0;
-    LPCTSTR format = m_cause >= 0 ? AfxPlatformString(AFX_IDP_FILE_NONE + static_cast<UINT>(m_cause))
-                                  : nullptr;
+    LPCTSTR format =
+        m_cause >= 0 ? AfxPlatformString(AFX_IDP_FILE_NONE + static_cast<UINT>(m_cause)) : nullptr;
     if (!format) {
         CopyErrorText("", lpszError, nMaxError);
         return FALSE;

@@ -30,8 +30,7 @@ public:
     explicit CFileException(int cause = CFileException::none, LONG lOsError = -1,
                             LPCTSTR lpszFileName = nullptr);
 
-    BOOL GetErrorMessage(LPTSTR lpszError, UINT nMaxError,
-                         PUINT pnHelpContext = nullptr) override;
+    BOOL GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUINT pnHelpContext = nullptr) override;
 
     // The cause for a system error code; genericException for a code the table does not know.
     static int OsErrorToException(LONG lOsError);

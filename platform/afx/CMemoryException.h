@@ -9,8 +9,7 @@ class CMemoryException : public CException {
 public:
     CMemoryException() = default;
     explicit CMemoryException(BOOL bAutoDelete) : CException(bAutoDelete) {}
-    BOOL GetErrorMessage(LPTSTR lpszError, UINT nMaxError,
-                         PUINT pnHelpContext = nullptr) override;
+    BOOL GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUINT pnHelpContext = nullptr) override;
 };
 
 [[noreturn]] void AfxThrowMemoryException();

@@ -2,6 +2,7 @@
 
 #include "winapi/WinUser.h"
 #include "afx/AfxGlobals.h"
+#include "afx/AfxStrings.h"
 
 #include <algorithm>
 #include <cctype>
@@ -101,7 +102,14 @@ BOOL CString::LoadString(UINT nID) {
     const int n =
         ::LoadStringA(AfxGetResourceHandle(), nID, buf.data(), static_cast<int>(buf.size()));
     m_str.assign(buf.data(), n > 0 ? static_cast<std::size_t>(n) : 0);
-    return n > 0;
+    if (n > 0)
+        return TRUE;
+    // The class library's own strings live in the platform, not in the program's resources.
+    if (LPCTSTR own = AfxPlatformString(nID)) {
+        m_str = own;
+        return !m_str.empty();
+    }
+    return FALSE;
 }
 
 LPTSTR CString::GetBuffer(int nMinBufLength) {

@@ -1,3 +1,5 @@
 #include "afx/CUserException.h"
 
-void AfxThrowUserException() { throw new CUserException; }
+void AfxThrowUserException() {
+    throw new CUserException;
+}

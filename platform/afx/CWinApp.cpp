@@ -20,7 +20,7 @@ BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
 ON_COMMAND(ID_HELP, OnHelp)
 END_MESSAGE_MAP()
 
-CWinApp::CWinApp(LPCTSTR lpszAppName) : m_pszAppName(lpszAppName) {
+CWinApp::CWinApp(LPCTSTR lpszAppName) : m_pszAppName(lpszAppName), m_bAppNameGiven(lpszAppName != nullptr) {
     // Registers the one application object; no desktop call may happen here.
     g_pApp = this;
 }
@@ -35,12 +35,11 @@ void CWinApp::InitApplicationName() {
     ::GetModuleFileNameA(nullptr, path, sizeof path);
     m_strExeName = std::filesystem::path(path).stem().string();
     m_pszExeName = m_strExeName;
-    if (!m_pszAppName) {
+    if (!m_bAppNameGiven) {
         // The resources may name the application; otherwise the executable's name does.
-        if (m_strAppName.LoadString(AFX_IDS_APP_TITLE))
-            m_pszAppName = m_strAppName;
-        else
-            m_pszAppName = m_pszExeName;
+        if (!m_strAppName.LoadString(AFX_IDS_APP_TITLE))
+            m_strAppName = m_strExeName;
+        m_pszAppName = m_strAppName;
     }
 }
 

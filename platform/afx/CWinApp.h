@@ -38,6 +38,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    BOOL m_bAppNameGiven;
     CString m_strAppName;
     CString m_strExeName;
     CString m_strRegistryKey;

@@ -56,7 +56,9 @@ FileBuffer& FileBuffer::operator=(FileBuffer&& other) noexcept {
     return *this;
 }
 
-FileBuffer::~FileBuffer() { Release(); }
+FileBuffer::~FileBuffer() {
+    Release();
+}
 
 void FileBuffer::Release() {
     if (m_mapped)

@@ -31,8 +31,8 @@ private:
     void Release();
 
     char* m_data = nullptr;
-    std::size_t m_size = 0;    // bytes asked for
-    std::size_t m_mapped = 0;  // bytes mapped; 0 for a heap block
+    std::size_t m_size = 0;   // bytes asked for
+    std::size_t m_mapped = 0; // bytes mapped; 0 for a heap block
 };
 
 } // namespace vardel::crt

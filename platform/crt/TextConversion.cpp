@@ -63,7 +63,7 @@ alignas(64) constexpr Compaction kCompaction = MakeCompaction();
 
 // 16 bytes a step: a shuffle gathers the bytes kept in each 8-byte half.
 __attribute__((target("ssse3"))) void CompactSsse3(char* data, std::size_t size, std::size_t& in,
-                                                    std::size_t& out) {
+                                                   std::size_t& out) {
     const __m128i cr = _mm_set1_epi8(kCr);
     const __m128i lf = _mm_set1_epi8(kLf);
     const __m128i ctrlZ = _mm_set1_epi8(kCtrlZ);
@@ -105,8 +105,7 @@ CompactAvx512(char* data, std::size_t size, std::size_t& in, std::size_t& out) {
         const __m512i next = _mm512_loadu_si512(data + i + 1);
         if (_mm512_cmpeq_epi8_mask(v, ctrlZ) != 0)
             break;
-        const __mmask64 keep =
-            ~(_mm512_cmpeq_epi8_mask(v, cr) & _mm512_cmpeq_epi8_mask(next, lf));
+        const __mmask64 keep = ~(_mm512_cmpeq_epi8_mask(v, cr) & _mm512_cmpeq_epi8_mask(next, lf));
         _mm512_storeu_si512(data + o, _mm512_maskz_compress_epi8(keep, v));
         o += static_cast<std::size_t>(__builtin_popcountll(keep));
     }
@@ -193,8 +192,9 @@ ExpandResult LfToCrLf(const char* source, std::size_t sourceSize, char* dest,
                 dest[out++] = kCr;
                 start = b; // the LF begins the next segment
             }
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + out),
-                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + in + start)));
+            _mm_storeu_si128(
+                reinterpret_cast<__m128i*>(dest + out),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + in + start)));
             out += 16 - start;
         }
         in += 16;
@@ -202,9 +202,9 @@ ExpandResult LfToCrLf(const char* source, std::size_t sourceSize, char* dest,
 #endif
     // The rest, a segment at a time up to the next LF.
     while (in < sourceSize && out < destCapacity) {
-        const char* lfAt =
-            static_cast<const char*>(std::memchr(source + in, kLf, sourceSize - in));
-        const std::size_t plain = (lfAt ? static_cast<std::size_t>(lfAt - source) : sourceSize) - in;
+        const char* lfAt = static_cast<const char*>(std::memchr(source + in, kLf, sourceSize - in));
+        const std::size_t plain =
+            (lfAt ? static_cast<std::size_t>(lfAt - source) : sourceSize) - in;
         const std::size_t take = plain < destCapacity - out ? plain : destCapacity - out;
         std::memcpy(dest + out, source + in, take);
         in += take;

@@ -4,6 +4,7 @@
 #include "winapi/FileApi.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -124,7 +125,9 @@ TextStream::TextStream(HANDLE file, Direction direction, Translation translation
     : m_file(file), m_direction(direction), m_translation(translation), m_tuning(tuning),
       m_buffer(direction == Direction::Read ? tuning.bufferSize : tuning.writeBufferSize) {}
 
-TextStream::~TextStream() { Abandon(); }
+TextStream::~TextStream() {
+    Abandon();
+}
 
 void TextStream::Fail(int errnoValue, DWORD osError) {
     m_hasError = true;
@@ -181,7 +184,14 @@ std::size_t TextStream::ConvertBlock(char* dest, std::size_t size) {
     return n;
 }
 
+void TextStream::CheckInvariants() const {
+    assert(m_begin <= m_end && m_end <= m_buffer.size());
+    assert(m_direction == Direction::Read || m_begin == 0);
+    assert(!m_ctrlZ || m_begin == m_end); // nothing is read ahead past a Ctrl-Z
+}
+
 std::size_t TextStream::Read(void* buffer, std::size_t count) {
+    CheckInvariants();
     if (!m_file || m_direction != Direction::Read) {
         Fail(EBADF, ERROR_ACCESS_DENIED);
         return 0;
@@ -227,6 +237,7 @@ std::size_t TextStream::Read(void* buffer, std::size_t count) {
         if (m_hasError && !hadError)
             break;
     }
+    CheckInvariants();
     return delivered;
 }
 
@@ -252,6 +263,7 @@ bool TextStream::WriteOut(const char* data, std::size_t size) {
 }
 
 std::size_t TextStream::Write(const void* buffer, std::size_t count) {
+    CheckInvariants();
     if (!m_file || m_direction == Direction::Read) {
         Fail(EBADF, ERROR_ACCESS_DENIED);
         return 0;

@@ -30,8 +30,8 @@ namespace vardel::crt {
 
 // Block sizes, in bytes. Tests shrink them to reach every block boundary.
 struct StreamTuning {
-    std::size_t bufferSize = 64 * 1024; // the stream's own buffer, for smaller reads; >= 1
-    std::size_t blockSize = 512 * 1024; // the most one system read takes; >= 1, < 2 GiB
+    std::size_t bufferSize = 64 * 1024;    // the stream's own buffer, for smaller reads; >= 1
+    std::size_t blockSize = 512 * 1024;    // the most one system read takes; >= 1, < 2 GiB
     std::size_t writeBufferSize = 1 << 20; // output buffer (file bytes) for writing; >= 64
 };
 
@@ -93,6 +93,7 @@ private:
     std::size_t ConvertBlock(char* dest, std::size_t size);
     bool WriteOut(const char* data, std::size_t size);
     void Fail(int errnoValue, DWORD osError);
+    void CheckInvariants() const; // asserts, in builds that keep them
     void FailFromSystem();
 
     HANDLE m_file = nullptr;

@@ -3,6 +3,7 @@
 #include "afx/CWinApp.h"
 #include "main/ProgramEntry.h"
 #include "qt/Application.h"
+#include "qt/FileDialogRegistry.h"
 #include "qt/Gdi.h"
 #include "qt/MessageBoxRegistry.h"
 #include "qt/Peers.h"
@@ -11,6 +12,11 @@
 #include "winapi/WinBase.h"
 
 #include <QApplication>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -334,6 +340,82 @@ std::vector<std::string> ProgramDriver::SystemMenuTexts(HWND hWnd) {
             menu->close();
     });
     return texts;
+}
+
+FileDialogSeen ProgramDriver::WaitForFileDialog(std::chrono::milliseconds timeout) {
+    FileDialogSeen seen;
+    WaitUntil(*this, timeout, [&] {
+        return Query<bool>([&] {
+            auto& dialogs = vardel::qt::OpenFileDialogs();
+            if (dialogs.empty() || !dialogs.back()->isVisible())
+                return false;
+            QFileDialog* dlg = dialogs.back();
+            seen.open = true;
+            seen.title = dlg->windowTitle().toStdString();
+            Window* owner = WindowOfWidget(dlg->parentWidget());
+            seen.owner = owner ? owner->handle : nullptr;
+            seen.resizable = dlg->minimumSize() != dlg->maximumSize();
+            for (const QString& f : dlg->nameFilters())
+                seen.filters.push_back(f.toStdString());
+            return true;
+        });
+    });
+    return seen;
+}
+
+void ProgramDriver::AnswerFileDialog(const std::string& name) {
+    Post([name] {
+        auto& dialogs = vardel::qt::OpenFileDialogs();
+        if (dialogs.empty())
+            return;
+        QFileDialog* dlg = dialogs.back();
+        auto* edit = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!edit)
+            return;
+        // Typed into the name field key by key, then Enter, as a user would.
+        edit->setFocus();
+        edit->clear();
+        for (const QChar ch : QString::fromStdString(name))
+            SendKey(edit, 0, Qt::NoModifier, QString(ch));
+        SendKey(edit, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    });
+}
+
+void ProgramDriver::CancelFileDialog() {
+    Post([] {
+        auto& dialogs = vardel::qt::OpenFileDialogs();
+        if (!dialogs.empty())
+            dialogs.back()->reject();
+    });
+}
+
+void ProgramDriver::DropFiles(HWND hWnd, const std::vector<std::string>& paths, POINT at) {
+    Post([=] {
+        Window* w = WindowTable::Instance().Get(hWnd);
+        if (!w || !w->client)
+            return;
+        QWidget* top = w->widget->window();
+        const QPoint inTop = w->client->mapTo(top, QPoint(at.x, at.y));
+        QWidget* target = top->childAt(inTop);
+        if (!target)
+            target = top;
+        while (target && !target->acceptDrops())
+            target = target->parentWidget();
+        if (!target)
+            return;
+        QMimeData mime;
+        QList<QUrl> urls;
+        for (const auto& p : paths)
+            urls << QUrl::fromLocalFile(QString::fromStdString(p));
+        mime.setUrls(urls);
+        const QPointF pos = target->mapFrom(top, inTop);
+        QDragEnterEvent enter(pos.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        if (!enter.isAccepted())
+            return;
+        QDropEvent drop(pos, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+    });
 }
 
 void ProgramDriver::CloseWindow(HWND hWnd) {

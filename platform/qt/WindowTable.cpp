@@ -112,6 +112,10 @@ Window* WindowOfWidget(const QWidget* widget) {
         if (v.isValid())
             if (Window* win = WindowTable::Instance().Get(reinterpret_cast<HWND>(v.toULongLong())))
                 return win;
+        // A window of Qt's own (a file dialog, a pop-up menu) belongs to no window of ours,
+        // even when its Qt parent is one of ours.
+        if (w->isWindow())
+            return nullptr;
     }
     return nullptr;
 }

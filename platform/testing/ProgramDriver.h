@@ -24,6 +24,14 @@ struct MessageBoxSeen {
     HWND owner = nullptr;
 };
 
+struct FileDialogSeen {
+    bool open = false;
+    std::string title;
+    HWND owner = nullptr;
+    bool resizable = true;
+    std::vector<std::string> filters; // the file-type list
+};
+
 struct Image {
     int width = 0;
     int height = 0;
@@ -75,6 +83,14 @@ public:
     void ChooseSystemMenuItem(HWND hWnd, const std::string& text);
     // The texts of the system menu as the user sees it when it opens ("" for a separator).
     std::vector<std::string> SystemMenuTexts(HWND hWnd);
+    // The Open dialog once one is showing (open false on time-out).
+    FileDialogSeen WaitForFileDialog(std::chrono::milliseconds timeout = kTimeout);
+    // Types a name (a full path, or a name relative to the dialog's folder) and confirms it.
+    void AnswerFileDialog(const std::string& name);
+    void CancelFileDialog();
+    // Drops local files on the window at a point of its client area, with real Qt drag and
+    // drop events delivered to the widget that accepts drops there.
+    void DropFiles(HWND hWnd, const std::vector<std::string>& paths, POINT at = {20, 20});
     // The desktop's close button of the window (a real close event).
     void CloseWindow(HWND hWnd);
     // Closes every open top-level window, newest first, answering message boxes with OK.

@@ -186,11 +186,16 @@ LockStrength StrengthFor(DWORD shareMode) {
     return LockStrength::Shared;
 }
 
-bool IsLockConflict(int error) { return error == EWOULDBLOCK || error == EAGAIN || error == EACCES; }
+bool IsLockConflict(int error) {
+    return error == EWOULDBLOCK || error == EAGAIN || error == EACCES;
+}
 
-// Takes the advisory locks for the share mode in both lock families. A file system that keeps
-// no locks of a family is accepted as it is. Returns 0 or the system error code.
-DWORD AcquireLocks(int fd, DWORD shareMode, bool readable, bool writable) {
+// Takes the advisory locks for the share mode in both lock families on a descriptor opened with
+// accessMode (O_RDONLY, O_WRONLY or O_RDWR). A file system that keeps no locks of a family is
+// accepted as it is. Returns 0 or the system error code.
+DWORD AcquireLocks(int fd, DWORD shareMode, int accessMode) {
+    const bool readable = accessMode != O_WRONLY;
+    const bool writable = accessMode != O_RDONLY;
     const LockStrength strength = StrengthFor(shareMode);
     if (strength == LockStrength::None)
         return ERROR_SUCCESS;
@@ -233,7 +238,9 @@ DWORD AcquireLocks(int fd, DWORD shareMode, bool readable, bool writable) {
 }
 
 // Whole-file write permission bits: none set is the read-only attribute.
-bool IsReadOnly(const struct stat& st) { return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
+bool IsReadOnly(const struct stat& st) {
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
 
 int OpenFlagsFor(DWORD access) {
     const bool r = access & GENERIC_READ;
@@ -299,7 +306,7 @@ FileObject* OpenForReplacement(const char* fileName, DWORD access, DWORD shareMo
         SetLastError(ERROR_ACCESS_DENIED);
         return nullptr;
     }
-    if (const DWORD e = AcquireLocks(targetFd, shareMode, false, true); e != ERROR_SUCCESS) {
+    if (const DWORD e = AcquireLocks(targetFd, shareMode, O_WRONLY); e != ERROR_SUCCESS) {
         CloseQuietly(targetFd);
         SetLastError(e);
         return nullptr;
@@ -346,14 +353,14 @@ DWORD Commit(FileObject* object) {
     }
     const int fd = object->fd;
     object->fd = -1;
-    if (SysClose(fd) != 0 ||
-        SysRename(object->tempPath.c_str(), object->targetPath.c_str()) != 0) {
+    if (SysClose(fd) != 0 || SysRename(object->tempPath.c_str(), object->targetPath.c_str()) != 0) {
         const int e = errno;
         Discard(object);
         return vardel::files::ErrnoToSystemError(e);
     }
     // Make the rename itself durable; the content is already safe, so this is best effort.
-    const int dir = ::open(ParentOf(object->targetPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir =
+        ::open(ParentOf(object->targetPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
@@ -369,8 +376,12 @@ BOOL Fail(DWORD code) {
 
 } // namespace
 
-DWORD GetLastError() { return t_lastError; }
-void SetLastError(DWORD error) { t_lastError = error; }
+DWORD GetLastError() {
+    return t_lastError;
+}
+void SetLastError(DWORD error) {
+    t_lastError = error;
+}
 
 namespace vardel::files {
 
@@ -384,7 +395,7 @@ DWORD ErrnoToSystemError(int error, const char* path) {
         struct stat st {};
         const std::string parent = ParentOf(path);
         return ::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? ERROR_FILE_NOT_FOUND
-                                                                        : ERROR_PATH_NOT_FOUND;
+                                                                       : ERROR_PATH_NOT_FOUND;
     }
     case ENOTDIR:
     case ELOOP:
@@ -468,8 +479,8 @@ void ClearFailures() {
 
 } // namespace vardel::files
 
-HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
-                   LPSECURITY_ATTRIBUTES, DWORD creationDisposition, DWORD, HANDLE) {
+HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECURITY_ATTRIBUTES,
+                   DWORD creationDisposition, DWORD, HANDLE) {
     if (!fileName || !*fileName) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
@@ -493,13 +504,15 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
         SetLastError(ERROR_FILE_EXISTS);
         return INVALID_HANDLE_VALUE;
     }
-    if (!exists && (creationDisposition == OPEN_EXISTING || creationDisposition == TRUNCATE_EXISTING)) {
+    if (!exists &&
+        (creationDisposition == OPEN_EXISTING || creationDisposition == TRUNCATE_EXISTING)) {
         SetErrorFromErrno(ENOENT, fileName);
         return INVALID_HANDLE_VALUE;
     }
 
     const bool writable = desiredAccess & GENERIC_WRITE;
-    const bool emptying = creationDisposition == CREATE_ALWAYS || creationDisposition == TRUNCATE_EXISTING;
+    const bool emptying =
+        creationDisposition == CREATE_ALWAYS || creationDisposition == TRUNCATE_EXISTING;
     // Emptying a file and then writing it leaves it empty or half-written when anything fails
     // on the way; a regular file is therefore replaced as a whole, on close, instead.
     if (exists && emptying && S_ISREG(st.st_mode)) {
@@ -528,8 +541,7 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
-    const bool readable = (flags & O_ACCMODE) != O_WRONLY;
-    if (const DWORD e = AcquireLocks(fd, shareMode, readable, writable); e != ERROR_SUCCESS) {
+    if (const DWORD e = AcquireLocks(fd, shareMode, flags & O_ACCMODE); e != ERROR_SUCCESS) {
         CloseQuietly(fd);
         if (!exists)
             ::unlink(fileName);
@@ -660,7 +672,8 @@ BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distanceToMove, PLARGE_INTEGER 
     }
     const off_t r = SysSeek(object->fd, static_cast<off_t>(distanceToMove.QuadPart), whence);
     if (r < 0)
-        return Fail(errno == EINVAL ? ERROR_NEGATIVE_SEEK : vardel::files::ErrnoToSystemError(errno));
+        return Fail(errno == EINVAL ? ERROR_NEGATIVE_SEEK
+                                    : vardel::files::ErrnoToSystemError(errno));
     if (newFilePointer)
         newFilePointer->QuadPart = r;
     return TRUE;
@@ -669,8 +682,8 @@ BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distanceToMove, PLARGE_INTEGER 
 DWORD SetFilePointer(HANDLE file, LONG distanceToMove, PLONG distanceToMoveHigh, DWORD moveMethod) {
     LARGE_INTEGER distance{};
     if (distanceToMoveHigh)
-        distance.QuadPart = (static_cast<LONGLONG>(*distanceToMoveHigh) << 32) |
-                            static_cast<DWORD>(distanceToMove);
+        distance.QuadPart =
+            (static_cast<LONGLONG>(*distanceToMoveHigh) << 32) | static_cast<DWORD>(distanceToMove);
     else
         distance.QuadPart = distanceToMove;
     LARGE_INTEGER position{};

@@ -122,7 +122,8 @@ DWORD ErrnoToSystemError(int error, const char* path = nullptr);
 namespace testing {
 enum class Call { Read, Write, Fsync, Close, Rename, Seek };
 // The occurrence-th call of that kind from now on (1 = the next one) fails with errorNumber,
-// without being made. A later arming of the same kind replaces an earlier one.
+// without being made (a close is made all the same, so that nothing leaks). A later arming of
+// the same kind replaces an earlier one.
 void FailCall(Call call, int occurrence, int errorNumber);
 void ClearFailures();
 } // namespace testing

@@ -74,7 +74,31 @@ xdotool type --delay 20 "g01"
 sleep 0.5
 import -window "$main" "$out/main-window-typed.png"
 
-# 3. Close through the system menu (Alt+Space, then Close); the process ends.
+# 3. File>Open through the real menu (Alt+F, O) and the Open dialog: the file loads.
+printf '%%\r\nO1234 (E2E)\r\nN10 G00 X0 Y0\r\nN20 G01 X50 F300\r\nM30\r\n' >"$work/e2e.nc"
+xdotool windowfocus --sync "$main" 2>/dev/null || true
+xdotool key --clearmodifiers alt+f
+sleep 0.5
+xdotool key o
+dialog=$(wait_window Open) || fail "File>Open showed no Open dialog"
+sleep 0.5
+import -window "$dialog" "$out/open-dialog.png"
+xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+xdotool type --delay 10 "$work/e2e.nc"
+xdotool key Return
+for _ in $(seq 50); do
+    xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1 || break
+    sleep 0.1
+done
+sleep 0.5
+import -window "$main" "$out/main-window-loaded.png"
+# The first line of the file ("%") now stands where the typed text was replaced: the text area
+# holds dark pixels over more rows than one typed line.
+dark_rows=$(convert "$out/main-window-loaded.png" -crop "$((width / 2))x$((height - 40))+4+30" -colorspace Gray \
+    -threshold 50% -negate -format '%[fx:mean*w*h]' info: | cut -d. -f1)
+[ "${dark_rows:-0}" -gt 150 ] || fail "the opened file does not show in the editor ($dark_rows dark pixels)"
+
+# 4. Close through the system menu (Alt+Space, then Close); the process ends.
 xdotool windowfocus --sync "$main" 2>/dev/null || true
 xdotool key --clearmodifiers alt+space
 sleep 0.5
@@ -87,7 +111,7 @@ if kill -0 "$app" 2>/dev/null; then fail "Vardel did not end after Close"; fi
 wait "$app" || true
 app=""
 
-# 4. A renamed copy names its message box after itself.
+# 5. A renamed copy names its message box after itself.
 cp "$bin/Vardel" "$work/Other"
 cp "$bin"/libvardelplatform.so "$work/"
 "$work/Other" >"$work/other.log" 2>&1 &

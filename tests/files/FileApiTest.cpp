@@ -50,7 +50,8 @@ protected:
 };
 
 HANDLE OpenExclusive(const std::string& path, DWORD access, DWORD disposition = OPEN_EXISTING) {
-    return CreateFileA(path.c_str(), access, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileA(path.c_str(), access, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
 }
 
 } // namespace
@@ -227,9 +228,9 @@ TEST_F(Sharing, AFileLockedByAnotherProgramInEitherFamilyIsRefused) {
         std::vector<std::string> argv;
     } holders[] = {
         {"flock --exclusive", FlockCommandHolder(path)},
-        {"flock --shared", FlockCommandHolder(path, true)},
+        {"flock --shared", FlockCommandHolder(path, vardel::test::LockKind::Shared)},
         {"python lockf exclusive", PythonLockfHolder(path)},
-        {"python lockf shared", PythonLockfHolder(path, true)},
+        {"python lockf shared", PythonLockfHolder(path, vardel::test::LockKind::Shared)},
     };
     for (const auto& h : holders) {
         LockHolder holder(h.argv);
@@ -258,12 +259,15 @@ TEST_F(Sharing, WhileWeHoldAFileOtherProgramsCannotLockIt) {
         EXPECT_NE(RunCommand("flock --nonblock --exclusive " + quoted + " true"), 0);
         EXPECT_NE(RunCommand("flock --nonblock --shared " + quoted + " true"), 0);
         EXPECT_NE(RunCommand("python3 -c \"import fcntl,sys; fcntl.lockf(open(sys.argv[1],'r+b'), "
-                             "fcntl.LOCK_EX | fcntl.LOCK_NB)\" " + quoted + " 2>/dev/null"),
+                             "fcntl.LOCK_EX | fcntl.LOCK_NB)\" " +
+                             quoted + " 2>/dev/null"),
                   0);
         if (access == GENERIC_WRITE) { // a writer holds the record lock exclusively
-            EXPECT_NE(RunCommand("python3 -c \"import fcntl,sys; fcntl.lockf(open(sys.argv[1],'rb'), "
-                                 "fcntl.LOCK_SH | fcntl.LOCK_NB)\" " + quoted + " 2>/dev/null"),
-                      0);
+            EXPECT_NE(
+                RunCommand("python3 -c \"import fcntl,sys; fcntl.lockf(open(sys.argv[1],'rb'), "
+                           "fcntl.LOCK_SH | fcntl.LOCK_NB)\" " +
+                           quoted + " 2>/dev/null"),
+                0);
         }
         EXPECT_TRUE(CloseHandle(h));
         EXPECT_EQ(RunCommand("flock --nonblock --exclusive " + quoted + " true"), 0);
@@ -289,8 +293,10 @@ TEST_F(Sharing, TwoOfOurProcessesExcludeEachOther) {
 }
 
 TEST_F(Sharing, SharedReadersMayOpenTogetherButNotBesideAnExclusiveOne) {
-    HANDLE a = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    HANDLE b = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE a = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
+    HANDLE b = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
     EXPECT_NE(a, INVALID_HANDLE_VALUE);
     EXPECT_NE(b, INVALID_HANDLE_VALUE);
     EXPECT_EQ(OpenExclusive(path, GENERIC_READ), INVALID_HANDLE_VALUE);

@@ -41,7 +41,8 @@ TEST(CFileException, TextOfEveryCauseWithAndWithoutAName) {
     for (int cause = CFileException::none; cause <= CFileException::endOfFile; ++cause) {
         CFileException named(cause, 0, "/w/p.nc");
         EXPECT_EQ(Text(named), texts[cause]) << cause;
-        EXPECT_EQ(std::string(AfxPlatformString(AFX_IDP_FILE_NONE + cause)).find("%1") != std::string::npos,
+        EXPECT_EQ(std::string(AfxPlatformString(AFX_IDP_FILE_NONE + cause)).find("%1") !=
+                      std::string::npos,
                   cause != CFileException::none);
     }
     CFileException unnamed(CFileException::diskFull);
@@ -51,8 +52,9 @@ TEST(CFileException, TextOfEveryCauseWithAndWithoutAName) {
 }
 
 TEST(CFileException, TextIsCutToTheBufferAtACharacterBoundary) {
-    CFileException e(CFileException::fileNotFound, 2, "\xe4\xb8\xad\xe6\x96\x87.nc"); // two 3-byte characters
-    EXPECT_EQ(Text(e, 5), "\xe4\xb8\xad");    // room for 4 bytes: the second character does not fit
+    CFileException e(CFileException::fileNotFound, 2,
+                     "\xe4\xb8\xad\xe6\x96\x87.nc"); // two 3-byte characters
+    EXPECT_EQ(Text(e, 5), "\xe4\xb8\xad"); // room for 4 bytes: the second character does not fit
     EXPECT_EQ(Text(e, 7), "\xe4\xb8\xad\xe6\x96\x87");
     EXPECT_EQ(Text(e, 1), "");
 }

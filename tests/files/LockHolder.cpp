@@ -50,16 +50,20 @@ LockHolder::~LockHolder() {
     }
 }
 
-std::vector<std::string> FlockCommandHolder(const std::string& path, bool shared) {
-    return {"flock", shared ? "--shared" : "--exclusive", path, "sh", "-c", "echo ready; cat >/dev/null"};
+std::vector<std::string> FlockCommandHolder(const std::string& path, LockKind kind) {
+    const bool shared = kind == LockKind::Shared;
+    return {"flock", shared ? "--shared" : "--exclusive", path, "sh",
+            "-c",    "echo ready; cat >/dev/null"};
 }
 
-std::vector<std::string> PythonLockfHolder(const std::string& path, bool shared) {
-    const std::string script = std::string("import fcntl, sys\n"
-                                           "f = open(sys.argv[1], 'rb' if sys.argv[2] == 'sh' else 'r+b')\n"
-                                           "fcntl.lockf(f, fcntl.LOCK_SH if sys.argv[2] == 'sh' else fcntl.LOCK_EX)\n"
-                                           "print('ready', flush=True)\n"
-                                           "sys.stdin.read()\n");
+std::vector<std::string> PythonLockfHolder(const std::string& path, LockKind kind) {
+    const bool shared = kind == LockKind::Shared;
+    const std::string script =
+        std::string("import fcntl, sys\n"
+                    "f = open(sys.argv[1], 'rb' if sys.argv[2] == 'sh' else 'r+b')\n"
+                    "fcntl.lockf(f, fcntl.LOCK_SH if sys.argv[2] == 'sh' else fcntl.LOCK_EX)\n"
+                    "print('ready', flush=True)\n"
+                    "sys.stdin.read()\n");
     return {"python3", "-c", script, path, shared ? "sh" : "ex"};
 }
 

@@ -27,9 +27,13 @@ private:
     std::string m_why;
 };
 
-// Argument lists for the holders the tests use.
-std::vector<std::string> FlockCommandHolder(const std::string& path, bool shared = false);
-std::vector<std::string> PythonLockfHolder(const std::string& path, bool shared = false);
+enum class LockKind { Exclusive, Shared };
+
+// Argument lists for the holders the tests use: flock(2) and fcntl record locks.
+std::vector<std::string> FlockCommandHolder(const std::string& path,
+                                            LockKind kind = LockKind::Exclusive);
+std::vector<std::string> PythonLockfHolder(const std::string& path,
+                                           LockKind kind = LockKind::Exclusive);
 
 // Runs a shell command line and returns its exit status (or -1).
 int RunCommand(const std::string& commandLine);

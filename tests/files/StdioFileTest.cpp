@@ -110,6 +110,7 @@ protected:
 } // namespace
 
 TEST_F(StdioFile, LoadConvertsAndReportsTheFullPath) {
+    const std::size_t kBlock = vardel::crt::StreamTuning{}.blockSize;
     const struct {
         const char* name;
         std::string file;
@@ -118,12 +119,21 @@ TEST_F(StdioFile, LoadConvertsAndReportsTheFullPath) {
         {"empty.nc", "", ""},
         {"lines.nc", "A\r\nB\r\n", "A\nB\n"},
         {"lone_cr.nc", "A\rB\r", "A\rB\r"},
-        {"ctrl_z.nc", "A\x1a" "B", "A"},
-        {"ctrl_z_first.nc", "\x1a" "ABC\r\n", ""},
+        {"ctrl_z.nc",
+         "A\x1a"
+         "B",
+         "A"},
+        {"ctrl_z_first.nc",
+         "\x1a"
+         "ABC\r\n",
+         ""},
         {"nul.nc", std::string("G0\0X1\r\n", 7), std::string("G0\0X1\n", 6)},
-        // A CR LF pair split by the stream's first large block (1 MiB) and by its buffer (64 KiB).
-        {"split_block.nc", std::string((1 << 20) - 1, 'x') + "\r\nEND", std::string((1 << 20) - 1, 'x') + "\nEND"},
-        {"split_buffer.nc", std::string((64 << 10) - 1, 'y') + "\r\n", std::string((64 << 10) - 1, 'y') + "\n"},
+        // A CR LF pair split by the end of the stream's first block, and a CR that ends both
+        // the first block and the file.
+        {"split_pair.nc", std::string(kBlock - 1, 'x') + "\r\nEND",
+         std::string(kBlock - 1, 'x') + "\nEND"},
+        {"cr_ends_block.nc", std::string(kBlock - 1, 'y') + "\r",
+         std::string(kBlock - 1, 'y') + "\r"},
     };
     for (const auto& c : cases) {
         WriteBytes(dir / c.name, c.file);
@@ -250,10 +260,12 @@ TEST_F(StdioFile, FailuresAfterOpeningRaiseTheirCausesWithTheFullPath) {
         int cause;
         LONG osError;
     } rows[] = {
-        {"position query while measuring", faults::Call::Seek, 1, CFileException::invalidFile, ERROR_GEN_FAILURE},
+        {"position query while measuring", faults::Call::Seek, 1, CFileException::invalidFile,
+         ERROR_GEN_FAILURE},
         {"seek while measuring", faults::Call::Seek, 2, CFileException::badSeek, ERROR_GEN_FAILURE},
         {"read", faults::Call::Read, 1, CFileException::genericException, ERROR_GEN_FAILURE},
-        {"read after a first block", faults::Call::Read, 2, CFileException::genericException, ERROR_GEN_FAILURE},
+        {"read after a first block", faults::Call::Read, 2, CFileException::genericException,
+         ERROR_GEN_FAILURE},
         {"close", faults::Call::Close, 1, CFileException::diskFull, ERROR_GEN_FAILURE},
     };
     for (const auto& r : rows) {
@@ -303,12 +315,18 @@ TEST_F(StdioFile, AFailedSaveLeavesTheTargetAsItWasWhereverItFails) {
         int cause; // what the save of a plain file would raise
         LONG osError;
     } rows[] = {
-        {"write out at close", faults::Call::Write, ENOSPC, small, CFileException::diskFull, ERROR_DISK_FULL},
-        {"write out during write", faults::Call::Write, ENOSPC, big, CFileException::genericException, ERROR_DISK_FULL},
-        {"write error", faults::Call::Write, EIO, small, CFileException::diskFull, ERROR_GEN_FAILURE},
-        {"flush to disk", faults::Call::Fsync, EIO, small, CFileException::diskFull, ERROR_GEN_FAILURE},
-        {"close of the new file", faults::Call::Close, EIO, small, CFileException::diskFull, ERROR_GEN_FAILURE},
-        {"rename over the target", faults::Call::Rename, EACCES, small, CFileException::diskFull, ERROR_ACCESS_DENIED},
+        {"write out at close", faults::Call::Write, ENOSPC, small, CFileException::diskFull,
+         ERROR_DISK_FULL},
+        {"write out during write", faults::Call::Write, ENOSPC, big,
+         CFileException::genericException, ERROR_DISK_FULL},
+        {"write error", faults::Call::Write, EIO, small, CFileException::diskFull,
+         ERROR_GEN_FAILURE},
+        {"flush to disk", faults::Call::Fsync, EIO, small, CFileException::diskFull,
+         ERROR_GEN_FAILURE},
+        {"close of the new file", faults::Call::Close, EIO, small, CFileException::diskFull,
+         ERROR_GEN_FAILURE},
+        {"rename over the target", faults::Call::Rename, EACCES, small, CFileException::diskFull,
+         ERROR_ACCESS_DENIED},
     };
     for (const auto& r : rows) {
         WriteBytes(path, old);
@@ -325,7 +343,8 @@ TEST_F(StdioFile, AFailedSaveLeavesTheTargetAsItWasWhereverItFails) {
         struct stat st {};
         ASSERT_EQ(::stat(path.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0604u) << r.what;
-        EXPECT_EQ(RunCommand("flock --nonblock '" + path + "' true"), 0) << r.what << ": still locked";
+        EXPECT_EQ(RunCommand("flock --nonblock '" + path + "' true"), 0)
+            << r.what << ": still locked";
     }
 }
 
@@ -362,7 +381,8 @@ TEST_F(StdioFile, TheTargetStaysLockedWhileItIsBeingSaved) {
     const std::string quoted = "'" + path + "'";
     EXPECT_NE(RunCommand("flock --nonblock --shared " + quoted + " true"), 0);
     EXPECT_NE(RunCommand("python3 -c \"import fcntl,sys; fcntl.lockf(open(sys.argv[1],'rb'), "
-                         "fcntl.LOCK_SH | fcntl.LOCK_NB)\" " + quoted + " 2>/dev/null"),
+                         "fcntl.LOCK_SH | fcntl.LOCK_NB)\" " +
+                         quoted + " 2>/dev/null"),
               0);
     const auto second = Catch([&] { CStdioFile other(path.c_str(), 0); });
     ASSERT_TRUE(second);

@@ -86,22 +86,24 @@ const std::vector<ReadCase> kReadCases = {
     {"lf_kept", "A\nB\n\r", "A\nB\n\r"},
     {"cr_cr_lf", "\r\r\n", "\r\n"},
     {"blank_lines", "\r\n\r\n\r\n", "\n\n\n"},
-    {"ctrl_z_ends", "A\x1a" "B\r\n", "A"},
-    {"ctrl_z_first", "\x1a" "ABC", ""},
+    {"ctrl_z_ends",
+     "A\x1a"
+     "B\r\n",
+     "A"},
+    {"ctrl_z_first",
+     "\x1a"
+     "ABC",
+     ""},
     {"cr_before_ctrl_z", "A\r\x1a\n", "A\r"},
     {"nul_kept", std::string("A\0B\r\n\0", 6), std::string("A\0B\n\0", 5)},
     {"high_bytes_kept", "\xe4\xb8\xad\r\n\xff\xfe", "\xe4\xb8\xad\n\xff\xfe"},
-    {"long_line", std::string(100, 'x') + "\r\n" + std::string(37, 'y') + "\r", std::string(100, 'x') + "\n" + std::string(37, 'y') + "\r"},
+    {"long_line", std::string(100, 'x') + "\r\n" + std::string(37, 'y') + "\r",
+     std::string(100, 'x') + "\n" + std::string(37, 'y') + "\r"},
 };
 
 // Small buffers put every byte of the cases above on some block boundary.
 const std::vector<StreamTuning> kTunings = {
-    {},
-    {1, 1, 64},
-    {2, 3, 64},
-    {3, 2, 64},
-    {5, 7, 64},
-    {16, 17, 64},
+    {}, {1, 1, 64}, {2, 3, 64}, {3, 2, 64}, {5, 7, 64}, {16, 17, 64},
 };
 
 } // namespace
@@ -113,8 +115,9 @@ TEST(TextStreamRead, ConversionTableWhateverTheBlocks) {
         WriteBytes(path, c.file);
         for (const auto& t : kTunings) {
             for (const std::size_t request : {std::size_t{1}, std::size_t{4}, c.file.size() + 1}) {
-                SCOPED_TRACE(::testing::Message() << c.name << " buffer " << t.bufferSize << " block "
-                                                  << t.blockSize << " request " << request);
+                SCOPED_TRACE(::testing::Message()
+                             << c.name << " buffer " << t.bufferSize << " block " << t.blockSize
+                             << " request " << request);
                 auto stream = OpenStream(path, "rt", t);
                 ASSERT_TRUE(stream);
                 EXPECT_EQ(ReadAll(*stream, {request}), c.document);
@@ -137,7 +140,8 @@ TEST(TextStreamRead, BinaryModeChangesNothing) {
 
 TEST(TextStreamRead, CtrlZEndsEveryLaterReadUntilASeek) {
     TempDir dir;
-    WriteBytes(dir / "z", "AB\x1a" "CD\r\nEF");
+    WriteBytes(dir / "z", "AB\x1a"
+                          "CD\r\nEF");
     auto stream = OpenStream(dir / "z", "rt", {1, 1, 64});
     ASSERT_TRUE(stream);
     char buf[16];
@@ -169,8 +173,9 @@ TEST(TextStreamRead, PositionsCountFileBytesAndLengthIsTheFileSize) {
 // sizes, against the byte-at-a-time model. Set VARDEL_SEED to repeat a run.
 TEST(TextStreamRead, RandomFilesMatchTheModel) {
     const char* fixed = std::getenv("VARDEL_SEED");
-    const auto seed = fixed ? static_cast<unsigned>(std::strtoul(fixed, nullptr, 10))
-                            : static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
+    const auto seed =
+        fixed ? static_cast<unsigned>(std::strtoul(fixed, nullptr, 10))
+              : static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
     std::printf("TextStreamRead.RandomFilesMatchTheModel seed %u\n", seed);
     std::mt19937 rng(seed);
     TempDir dir;
@@ -220,7 +225,8 @@ TEST(TextConversion, InPlaceMatchesTheModelAtEveryVectorLevel) {
                 EXPECT_EQ(file.back(), '\r');
                 got += '\r';
             }
-            ASSERT_EQ(got, ReadModel(file)) << "level " << static_cast<int>(level) << " round " << round;
+            ASSERT_EQ(got, ReadModel(file))
+                << "level " << static_cast<int>(level) << " round " << round;
             ASSERT_EQ(r.stoppedAtCtrlZ, file.find('\x1a') != std::string::npos);
         }
     }
@@ -239,11 +245,13 @@ TEST(TextStreamWrite, ConversionTableAndDocumentCounts) {
         {"crlf_gets_another_cr", "A\r\nB", "A\r\r\nB"},
         {"lone_cr_ctrl_z_nul", std::string("\r\x1a\0", 3), std::string("\r\x1a\0", 3)},
         {"only_lfs", "\n\n\n", "\r\n\r\n\r\n"},
-        {"long", std::string(70, 'x') + "\n" + std::string(40, '\n') + "y", std::string(70, 'x') + "\r\n" + WriteModel(std::string(40, '\n')) + "y"},
+        {"long", std::string(70, 'x') + "\n" + std::string(40, '\n') + "y",
+         std::string(70, 'x') + "\r\n" + WriteModel(std::string(40, '\n')) + "y"},
     };
     TempDir dir;
     for (const auto& c : cases) {
-        for (const std::size_t outBuffer : {std::size_t{64}, std::size_t{65}, std::size_t{1} << 20}) {
+        for (const std::size_t outBuffer :
+             {std::size_t{64}, std::size_t{65}, std::size_t{1} << 20}) {
             SCOPED_TRACE(::testing::Message() << c.name << " buffer " << outBuffer);
             const std::string path = dir / c.name;
             WriteBytes(path, "old content that must go");
@@ -327,13 +335,15 @@ TEST_F(TextStreamFailures, AFailedWriteOutShortensTheCountAndCloseReportsIt) {
 TEST_F(TextStreamFailures, UnknownModesAreRefusedAndTheHandleReleased) {
     WriteBytes(dir / "m", "x");
     for (const char* mode : {"r+", "x", "rq", ""}) {
-        HANDLE h = CreateFileA((dir / "m").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        HANDLE h =
+            CreateFileA((dir / "m").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
         ASSERT_NE(h, INVALID_HANDLE_VALUE);
         StreamError error;
         EXPECT_FALSE(TextStream::Attach(h, mode, &error)) << mode;
         EXPECT_EQ(error.errnoValue, EINVAL) << mode;
         // Released: the next exclusive open is not refused as shared.
-        HANDLE again = CreateFileA((dir / "m").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        HANDLE again =
+            CreateFileA((dir / "m").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
         ASSERT_NE(again, INVALID_HANDLE_VALUE) << mode;
         CloseHandle(again);
     }

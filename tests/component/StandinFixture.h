@@ -1,0 +1,88 @@
+// Tests of the editor control in component mode, against the recording stand-in that the
+// control loads as its component from the test's own folder.
+#pragma once
+
+#include "editctrl/CodeEditCtrl.h"
+#include "editctrl/EditComponentMessages.h"
+#include "standin/RecordingComponent.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+struct Sent {
+    UINT msg;
+    WPARAM wParam;
+    LPARAM lParam;
+    friend bool operator==(const Sent&, const Sent&) = default;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const Sent& s) {
+    return os << "{" << s.msg << ", " << s.wParam << ", " << s.lParam << "}";
+}
+
+class Standin {
+public:
+    // The stand-in as loaded by a control; looked up on each use, since it comes and goes with
+    // the controls that hold it.
+    explicit operator bool() const { return Module() != nullptr; }
+
+    std::vector<Sent> Messages() const {
+        std::size_t n = 0;
+        const RecordedMessage* m = Fn<StandinMessagesFn>("StandinMessages")(&n);
+        std::vector<Sent> out;
+        for (std::size_t i = 0; i < n; ++i)
+            out.push_back({m[i].msg, m[i].wParam, m[i].lParam});
+        return out;
+    }
+    std::vector<UINT> Numbers() const {
+        std::vector<UINT> out;
+        for (const auto& s : Messages())
+            out.push_back(s.msg);
+        return out;
+    }
+    void Reset() const { Fn<StandinResetFn>("StandinReset")(); }
+    std::string Text() const {
+        std::size_t n = 0;
+        const char* p = Fn<StandinTextFn>("StandinText")(&n);
+        return std::string(p, n);
+    }
+    void SetState(bool readOnly, int zoomPixels) const {
+        Fn<void (*)(int, int)>("StandinSetState")(readOnly, zoomPixels);
+    }
+    int UndoSteps() const { return Fn<int (*)()>("StandinUndoSteps")(); }
+    bool AtSavePoint() const { return Fn<int (*)()>("StandinAtSavePoint")() != 0; }
+    LPARAM Caret() const { return Fn<LPARAM (*)()>("StandinCaret")(); }
+
+private:
+    static HMODULE Module() { return GetModuleHandleA("SciLexer.dll"); }
+    template <class F> F Fn(const char* name) const { return reinterpret_cast<F>(GetProcAddress(Module(), name)); }
+};
+
+// A temporary folder, removed with its content.
+class TempFolder {
+public:
+    TempFolder() {
+        m_path = std::filesystem::temp_directory_path() /
+                 ("vardel-test-" + std::to_string(::getpid()) + "-" + std::to_string(s_next++));
+        std::filesystem::create_directories(m_path);
+    }
+    ~TempFolder() { std::filesystem::remove_all(m_path); }
+    std::string Write(const std::string& name, const std::string& bytes) const {
+        const auto p = m_path / name;
+        std::ofstream(p, std::ios::binary) << bytes;
+        return p.string();
+    }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::string Path(const std::string& name = "") const { return (m_path / name).string(); }
+
+private:
+    std::filesystem::path m_path;
+    static inline int s_next = 0;
+};

@@ -1,0 +1,162 @@
+// File>Open and dropped files in the running program (plain-edit mode: the component is not
+// beside the program), and the messages the user sees when a file cannot be read.
+#include "testing/ProgramDriver.h"
+#include "winapi/WinBase.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+using vardel::testing::MessageBoxSeen;
+using vardel::testing::ProgramDriver;
+namespace fs = std::filesystem;
+
+namespace {
+
+class Folder {
+public:
+    Folder() : m_path(fs::temp_directory_path() / ("vardel-files-" + std::to_string(::getpid()) + "-" + std::to_string(s_n++))) {
+        fs::create_directories(m_path);
+    }
+    ~Folder() { fs::remove_all(m_path); }
+    std::string Write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(m_path / name, std::ios::binary) << bytes;
+        return (m_path / name).string();
+    }
+    std::string Path(const std::string& name) const { return (m_path / name).string(); }
+
+private:
+    fs::path m_path;
+    static inline int s_n = 0;
+};
+
+std::string ExecutableStem() {
+    char path[4096] = {};
+    GetModuleFileNameA(nullptr, path, sizeof path);
+    return fs::path(path).stem().string();
+}
+
+struct Running {
+    HWND main = nullptr;
+    HWND edit = nullptr;
+};
+
+Running Start(ProgramDriver& d) {
+    d.WaitForMessageBox();
+    d.AnswerMessageBox(IDOK);
+    Running r;
+    r.main = d.WaitForWindow("Vardel");
+    r.edit = d.Query<HWND>([&] { return GetWindow(r.main, GW_CHILD); });
+    return r;
+}
+
+std::string EditorText(ProgramDriver& d, HWND edit) {
+    return d.Query<std::string>([edit] {
+        std::string s(static_cast<std::size_t>(GetWindowTextLengthA(edit)) + 1, '\0');
+        s.resize(static_cast<std::size_t>(GetWindowTextA(edit, s.data(), static_cast<int>(s.size()))));
+        return s;
+    });
+}
+
+void OpenThroughMenu(ProgramDriver& d, HWND main) { d.ChooseMenuItem(main, {"文件(&F)", "打开(&O)"}); }
+
+} // namespace
+
+TEST(FileOpen, DialogLoadsAChosenFileAndCancelOrAMissingNameChangesNothing) {
+    Folder dir;
+    const std::string prog = dir.Write("prog.nc", "%\r\nO1000\r\nG01 X1\r\n");
+    dir.Write("PART", "FROM PART\r\n");
+    dir.Write("PART.nc", "FROM PART.NC\r\n");
+    ProgramDriver::Run([&](ProgramDriver& d) {
+        const Running r = Start(d);
+        ASSERT_NE(r.main, nullptr);
+
+        OpenThroughMenu(d, r.main);
+        auto dialog = d.WaitForFileDialog();
+        ASSERT_TRUE(dialog.open);
+        EXPECT_EQ(dialog.owner, r.main);
+        EXPECT_FALSE(dialog.resizable);
+        EXPECT_TRUE(dialog.filters.empty() || dialog.filters == std::vector<std::string>{"All Files (*)"});
+        EXPECT_FALSE(d.Query<bool>([&] { return IsWindowEnabled(r.main) != 0; })); // modal over it
+        d.AnswerFileDialog(prog);
+        EXPECT_EQ(EditorText(d, r.edit), "%\r\nO1000\r\nG01 X1\r\n");
+        EXPECT_TRUE(d.Query<bool>([&] { return IsWindowEnabled(r.main) != 0; }));
+
+        OpenThroughMenu(d, r.main);
+        ASSERT_TRUE(d.WaitForFileDialog().open);
+        d.CancelFileDialog();
+        OpenThroughMenu(d, r.main);
+        ASSERT_TRUE(d.WaitForFileDialog().open);
+        d.AnswerFileDialog(dir.Path("missing.nc"));
+        EXPECT_TRUE(d.OpenMessageBoxes().empty());
+        EXPECT_EQ(EditorText(d, r.edit), "%\r\nO1000\r\nG01 X1\r\n");
+
+        // A name typed without extension is taken as typed.
+        OpenThroughMenu(d, r.main);
+        ASSERT_TRUE(d.WaitForFileDialog().open);
+        d.AnswerFileDialog(dir.Path("PART"));
+        EXPECT_EQ(EditorText(d, r.edit), "FROM PART\r\n");
+        d.CloseWindow(r.main);
+    });
+}
+
+TEST(FileDrop, DropOfThreeFilesLoadsTheFirst) {
+    Folder dir;
+    const auto a = dir.Write("a.nc", "FIRST\r\n");
+    const auto b = dir.Write("b.nc", "SECOND\r\n");
+    const auto c = dir.Write("c.nc", "THIRD\r\n");
+    ProgramDriver::Run([&](ProgramDriver& d) {
+        const Running r = Start(d);
+        ASSERT_NE(r.main, nullptr);
+        d.DropFiles(r.main, {a, b, c}, POINT{100, 100}); // over the editor: it passes the drop on
+        EXPECT_EQ(EditorText(d, r.edit), "FIRST\r\n");
+        d.CloseWindow(r.main);
+    });
+}
+
+TEST(FileErrors, UnreadablePathsShowThePlatformTextAndKeepTheEditorText) {
+    Folder dir;
+    const auto good = dir.Write("good.nc", "KEEP ME\r\n");
+    const auto held = dir.Write("held.nc", "LOCKED\r\n");
+    const std::string folder = dir.Path("");
+    const std::string folderNoSlash = folder.substr(0, folder.size() - 1);
+    ProgramDriver::Run([&](ProgramDriver& d) {
+        const Running r = Start(d);
+        ASSERT_NE(r.main, nullptr);
+        d.DropFiles(r.main, {good});
+        ASSERT_EQ(EditorText(d, r.edit), "KEEP ME\r\n");
+
+        // A folder.
+        d.DropFiles(r.main, {folderNoSlash});
+        MessageBoxSeen box = d.WaitForMessageBox();
+        EXPECT_EQ(box.text, "Access to " + folderNoSlash + " was denied.");
+        EXPECT_EQ(box.caption, ExecutableStem());
+        EXPECT_EQ(box.type & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
+        EXPECT_EQ(box.owner, r.main);
+        d.AnswerMessageBox(IDOK);
+        EXPECT_EQ(EditorText(d, r.edit), "KEEP ME\r\n");
+
+        // A file another program holds locked.
+        const int fd = ::open(held.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        d.DropFiles(r.main, {held});
+        box = d.WaitForMessageBox();
+        EXPECT_EQ(box.text, "A sharing violation occurred while accessing " + held + ".");
+        d.AnswerMessageBox(IDOK);
+        ::close(fd);
+        EXPECT_EQ(EditorText(d, r.edit), "KEEP ME\r\n");
+
+        // Nothing at the path: nothing happens.
+        d.DropFiles(r.main, {dir.Path("gone.nc")});
+        EXPECT_TRUE(d.OpenMessageBoxes().empty());
+        EXPECT_EQ(EditorText(d, r.edit), "KEEP ME\r\n");
+        d.CloseWindow(r.main);
+    });
+}
