@@ -101,7 +101,8 @@ void CEditorDlg::OnSize(UINT nType, int cx, int cy) {
 }
 
 void CEditorDlg::OnFileOpen() {
-    CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr, nullptr, 0);
+    CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr,
+                    nullptr, 0);
     if (dlg.DoModal() == IDOK) {
         CString strPath = dlg.GetPathName();
         m_pEditCtrl->LoadFile(strPath);
@@ -119,7 +120,8 @@ void CEditorDlg::OnDropFiles(HDROP hDropInfo) {
     // used cut short: such a drop loads nothing.
     char szFilePath[MAX_PATH];
     const UINT nLength = DragQueryFileA(hDropInfo, 0, nullptr, 0);
-    if (nLength > 0 && nLength < MAX_PATH && DragQueryFileA(hDropInfo, 0, szFilePath, MAX_PATH) != 0)
+    if (nLength > 0 && nLength < MAX_PATH &&
+        DragQueryFileA(hDropInfo, 0, szFilePath, MAX_PATH) != 0)
         m_pEditCtrl->LoadFile(szFilePath);
     CDialog::OnDropFiles(hDropInfo);
 }

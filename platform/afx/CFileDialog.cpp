@@ -6,11 +6,13 @@
 #include <cstring>
 
 namespace {
-UINT_PTR CALLBACK AfxCommDlgProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
+UINT_PTR CALLBACK AfxCommDlgProc(HWND, UINT, WPARAM, LPARAM) {
+    return 0;
+}
 } // namespace
 
-CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszFileName, DWORD dwFlags,
-                         LPCTSTR lpszFilter, CWnd* pParentWnd, DWORD dwSize)
+CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszFileName,
+                         DWORD dwFlags, LPCTSTR lpszFilter, CWnd* pParentWnd, DWORD dwSize)
     : m_bOpenFileDialog(bOpenFileDialog), m_pParentWnd(pParentWnd) {
     m_ofn.lStructSize = dwSize ? dwSize : sizeof(OPENFILENAMEA);
     m_ofn.lpstrFile = m_szFileName;
@@ -40,4 +42,6 @@ INT_PTR CFileDialog::DoModal() {
     return ok ? IDOK : IDCANCEL;
 }
 
-CString CFileDialog::GetPathName() const { return CString(m_ofn.lpstrFile ? m_ofn.lpstrFile : ""); }
+CString CFileDialog::GetPathName() const {
+    return CString(m_ofn.lpstrFile ? m_ofn.lpstrFile : "");
+}

@@ -20,7 +20,8 @@ BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
 ON_COMMAND(ID_HELP, OnHelp)
 END_MESSAGE_MAP()
 
-CWinApp::CWinApp(LPCTSTR lpszAppName) : m_pszAppName(lpszAppName), m_bAppNameGiven(lpszAppName != nullptr) {
+CWinApp::CWinApp(LPCTSTR lpszAppName)
+    : m_pszAppName(lpszAppName), m_bAppNameGiven(lpszAppName != nullptr) {
     // Registers the one application object; no desktop call may happen here.
     g_pApp = this;
 }

@@ -41,7 +41,9 @@ QStringList FiltersOf(LPCSTR filter) {
 }
 } // namespace
 
-DWORD CommDlgExtendedError() { return g_lastError; }
+DWORD CommDlgExtendedError() {
+    return g_lastError;
+}
 
 BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) {
     g_lastError = 0;
@@ -54,13 +56,15 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // Any name may be typed: the program decides what a missing file means.
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setWindowTitle(ofn->lpstrTitle ? QString::fromUtf8(ofn->lpstrTitle) : QStringLiteral("Open"));
+    dialog.setWindowTitle(ofn->lpstrTitle ? QString::fromUtf8(ofn->lpstrTitle)
+                                          : QStringLiteral("Open"));
     const QStringList filters = FiltersOf(ofn->lpstrFilter);
     if (!filters.isEmpty())
         dialog.setNameFilters(filters);
     if (ofn->lpstrDefExt)
         dialog.setDefaultSuffix(QString::fromUtf8(ofn->lpstrDefExt));
-    dialog.setDirectory(ofn->lpstrInitialDir ? QString::fromUtf8(ofn->lpstrInitialDir) : QDir::currentPath());
+    dialog.setDirectory(ofn->lpstrInitialDir ? QString::fromUtf8(ofn->lpstrInitialDir)
+                                             : QDir::currentPath());
     if (ofn->lpstrFile[0])
         dialog.selectFile(QString::fromUtf8(ofn->lpstrFile));
     if (!(ofn->Flags & OFN_ENABLESIZING) && (ofn->Flags & OFN_ENABLEHOOK)) {

@@ -12,6 +12,7 @@
 #include "winapi/WinBase.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -251,6 +252,10 @@ void ProgramDriver::TypeText(HWND hWnd, const std::string& utf8) {
                     ch == '\n' ? QStringLiteral("\r") : QString(ch));
         }
     });
+}
+
+void ProgramDriver::SetClipboardText(const std::string& utf8) {
+    OnGui([&] { QApplication::clipboard()->setText(QString::fromStdString(utf8)); });
 }
 
 void ProgramDriver::Click(HWND hWnd, int x, int y) {

@@ -77,6 +77,8 @@ public:
     void PressKey(HWND hWnd, int virtualKey, Modifiers modifiers = Modifiers::None);
     void TypeText(HWND hWnd, const std::string& utf8);
     void Click(HWND hWnd, int x, int y);
+    // Puts text on the desktop's clipboard, for a paste.
+    void SetClipboardText(const std::string& utf8);
     // Chooses a command of the window's menu bar by the texts on the way ("文件(&F)", "打开(&O)").
     void ChooseMenuItem(HWND hWnd, const std::vector<std::string>& path);
     // Opens the system menu with a click on its button and chooses the item with this text.

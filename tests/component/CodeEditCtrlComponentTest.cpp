@@ -5,7 +5,9 @@
 
 namespace {
 
-LRESULT CALLBACK HostProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcA(h, m, w, l); }
+LRESULT CALLBACK HostProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    return DefWindowProcA(h, m, w, l);
+}
 
 class ComponentMode : public ::testing::Test {
 protected:
@@ -17,12 +19,14 @@ protected:
             return RegisterClassA(&wc) != 0;
         }();
         ASSERT_TRUE(registered);
-        m_host = CreateWindowExA(0, "VardelTestHost", "host", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr,
-                                 nullptr, nullptr, nullptr);
+        m_host = CreateWindowExA(0, "VardelTestHost", "host", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300,
+                                 nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(m_host, nullptr);
         m_ctrl = std::make_unique<CCodeEditCtrl>();
-        ASSERT_NE(m_ctrl->m_hSciLexer, nullptr) << "the stand-in component was not found beside the test";
-        ASSERT_TRUE(m_ctrl->Create(WS_EX_CLIENTEDGE, RECT{0, 0, 400, 300}, CWnd::FromHandle(m_host)));
+        ASSERT_NE(m_ctrl->m_hSciLexer, nullptr)
+            << "the stand-in component was not found beside the test";
+        ASSERT_TRUE(
+            m_ctrl->Create(WS_EX_CLIENTEDGE, RECT{0, 0, 400, 300}, CWnd::FromHandle(m_host)));
         ASSERT_TRUE(m_standin);
         m_standin.SetState(false, 0);
         m_standin.Reset();
@@ -65,12 +69,14 @@ TEST_F(ComponentMode, InitSendsMarginsDefaultStyleLexerCaretLineAndColoursInOrde
         {SCI_SETCARETLINEBACKALPHA, 100, 0},
     };
     const std::pair<int, COLORREF> colours[] = {
-        {2, 16711680}, {3, 16711731}, {4, 33023},    {5, 33023},    {6, 8404992},  {7, 8404992}, {8, 16711808},
-        {9, 16711808}, {10, 4194432}, {11, 4194432}, {12, 255},     {13, 255},     {21, 2171391}, {22, 2171391},
-        {14, 32768},   {16, 8421504}, {18, 8421376}, {19, 8421376}, {20, 4227327},
+        {2, 16711680}, {3, 16711731}, {4, 33023},    {5, 33023},    {6, 8404992},
+        {7, 8404992},  {8, 16711808}, {9, 16711808}, {10, 4194432}, {11, 4194432},
+        {12, 255},     {13, 255},     {21, 2171391}, {22, 2171391}, {14, 32768},
+        {16, 8421504}, {18, 8421376}, {19, 8421376}, {20, 4227327},
     };
     for (const auto& [style, colour] : colours)
-        expected.push_back({SCI_STYLESETFORE, static_cast<WPARAM>(style), static_cast<LPARAM>(colour)});
+        expected.push_back(
+            {SCI_STYLESETFORE, static_cast<WPARAM>(style), static_cast<LPARAM>(colour)});
     EXPECT_EQ(sent, expected);
 }
 
@@ -87,7 +93,8 @@ TEST_F(ComponentMode, MarginFollowsTheLineCountAndTheZoomAndIsLeftAloneOtherwise
 
     m_standin.Reset();
     m_ctrl->RefreshMargin(); // unchanged: three questions, no change
-    EXPECT_EQ(m_standin.Numbers(), (std::vector<UINT>{SCI_GETLINECOUNT, SCI_GETMARGINWIDTHN, SCI_TEXTWIDTH}));
+    EXPECT_EQ(m_standin.Numbers(),
+              (std::vector<UINT>{SCI_GETLINECOUNT, SCI_GETMARGINWIDTHN, SCI_TEXTWIDTH}));
 
     m_standin.SetState(false, 6); // zoomed in: the same text measures wider
     m_ctrl->RefreshMargin();
@@ -96,15 +103,18 @@ TEST_F(ComponentMode, MarginFollowsTheLineCountAndTheZoomAndIsLeftAloneOtherwise
 
 TEST_F(ComponentMode, LoadFileSendsTheResetSequenceAndLeavesAFreshDocument) {
     TempFolder dir;
-    const std::string path = dir.Write("prog.nc", std::string("G01\r\nX1\0Y\r\n\x1a" "after", 14));
+    const std::string path = dir.Write("prog.nc", std::string("G01\r\nX1\0Y\r\n\x1a"
+                                                              "after",
+                                                              14));
     m_standin.SetState(true, 0); // read-only before the load
     ASSERT_TRUE(m_ctrl->LoadFile(path.c_str()));
 
     const auto numbers = m_standin.Numbers();
-    const std::vector<UINT> head = {SCI_GETREADONLY,       SCI_SETREADONLY,    SCI_CANCEL,       SCI_SETUNDOCOLLECTION,
-                                    SCI_EMPTYUNDOBUFFER,   SCI_CLEARALL,       SCI_MARKERDELETEALL, SCI_ADDTEXT,
-                                    SCI_SETUNDOCOLLECTION, EM_EMPTYUNDOBUFFER, SCI_SETSAVEPOINT, SCI_GOTOPOS,
-                                    SCI_CHOOSECARETX,      SCI_GETLINECOUNT};
+    const std::vector<UINT> head = {
+        SCI_GETREADONLY,       SCI_SETREADONLY,    SCI_CANCEL,          SCI_SETUNDOCOLLECTION,
+        SCI_EMPTYUNDOBUFFER,   SCI_CLEARALL,       SCI_MARKERDELETEALL, SCI_ADDTEXT,
+        SCI_SETUNDOCOLLECTION, EM_EMPTYUNDOBUFFER, SCI_SETSAVEPOINT,    SCI_GOTOPOS,
+        SCI_CHOOSECARETX,      SCI_GETLINECOUNT};
     ASSERT_GE(numbers.size(), head.size());
     EXPECT_EQ(std::vector<UINT>(numbers.begin(), numbers.begin() + head.size()), head);
     const auto sent = m_standin.Messages();
@@ -160,8 +170,9 @@ TEST_F(ComponentMode, SaveFileWritesTheConvertedTextOverAnExistingFileOnly) {
     const std::string other = dir.Write("other.nc", std::string(100, 'x')); // longer than the text
     m_standin.Reset();
     EXPECT_TRUE(m_ctrl->SaveFile(other.c_str()));
-    EXPECT_EQ(m_standin.Messages(), (std::vector<Sent>{{SCI_GETLENGTH, 0, 0},
-                                                       {SCI_GETTEXT, 7, m_standin.Messages()[1].lParam}}));
+    EXPECT_EQ(m_standin.Messages(),
+              (std::vector<Sent>{{SCI_GETLENGTH, 0, 0},
+                                 {SCI_GETTEXT, 7, m_standin.Messages()[1].lParam}}));
     EXPECT_EQ(TempFolder::Read(other), "A\r\nB\r\nC\r");
     // Saving elsewhere leaves the remembered path and the save point alone.
     EXPECT_EQ(std::string(m_ctrl->m_strFilePath), loaded);
@@ -174,4 +185,6 @@ TEST_F(ComponentMode, SaveFileWritesTheConvertedTextOverAnExistingFileOnly) {
     EXPECT_FALSE(std::filesystem::exists(dir.Path("new.nc")));
 }
 
-TEST_F(ComponentMode, SaveWithEmptyPathBeforeAnyLoadIsFalse) { EXPECT_FALSE(m_ctrl->SaveFile("")); }
+TEST_F(ComponentMode, SaveWithEmptyPathBeforeAnyLoadIsFalse) {
+    EXPECT_FALSE(m_ctrl->SaveFile(""));
+}

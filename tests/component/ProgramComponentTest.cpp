@@ -39,15 +39,18 @@ TEST(ProgramWithComponent, NotificationsFromAnySenderRefreshTheMarginAndAreAnswe
             });
             EXPECT_EQ(answer, 0) << c.code;
             const auto numbers = d.Query<std::vector<UINT>>([&] { return standin.Numbers(); });
-            const std::vector<UINT> refresh = {SCI_GETLINECOUNT, SCI_GETMARGINWIDTHN, SCI_TEXTWIDTH};
+            const std::vector<UINT> refresh = {SCI_GETLINECOUNT, SCI_GETMARGINWIDTHN,
+                                               SCI_TEXTWIDTH};
             EXPECT_EQ(numbers, c.refreshes ? refresh : std::vector<UINT>{}) << c.code;
         }
 
         // Typing: every change the component reports widens the margin as the count grows.
         d.OnGui([&] { SetFocus(editor); });
-        const auto before = d.Query<LRESULT>([&] { return SendMessageA(editor, SCI_GETMARGINWIDTHN, 0, 0); });
+        const auto before =
+            d.Query<LRESULT>([&] { return SendMessageA(editor, SCI_GETMARGINWIDTHN, 0, 0); });
         d.TypeText(editor, std::string(9, '\n'));
-        const auto after = d.Query<LRESULT>([&] { return SendMessageA(editor, SCI_GETMARGINWIDTHN, 0, 0); });
+        const auto after =
+            d.Query<LRESULT>([&] { return SendMessageA(editor, SCI_GETMARGINWIDTHN, 0, 0); });
         EXPECT_EQ(before, 24); // " 1 "
         EXPECT_EQ(after, 32);  // " 10 "
         d.CloseWindow(main);

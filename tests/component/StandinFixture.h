@@ -59,7 +59,9 @@ public:
 
 private:
     static HMODULE Module() { return GetModuleHandleA("SciLexer.dll"); }
-    template <class F> F Fn(const char* name) const { return reinterpret_cast<F>(GetProcAddress(Module(), name)); }
+    template <class F> F Fn(const char* name) const {
+        return reinterpret_cast<F>(GetProcAddress(Module(), name));
+    }
 };
 
 // A temporary folder, removed with its content.

@@ -21,7 +21,9 @@ namespace {
 
 class Folder {
 public:
-    Folder() : m_path(fs::temp_directory_path() / ("vardel-files-" + std::to_string(::getpid()) + "-" + std::to_string(s_n++))) {
+    Folder()
+        : m_path(fs::temp_directory_path() /
+                 ("vardel-files-" + std::to_string(::getpid()) + "-" + std::to_string(s_n++))) {
         fs::create_directories(m_path);
     }
     ~Folder() { fs::remove_all(m_path); }
@@ -59,12 +61,15 @@ Running Start(ProgramDriver& d) {
 std::string EditorText(ProgramDriver& d, HWND edit) {
     return d.Query<std::string>([edit] {
         std::string s(static_cast<std::size_t>(GetWindowTextLengthA(edit)) + 1, '\0');
-        s.resize(static_cast<std::size_t>(GetWindowTextA(edit, s.data(), static_cast<int>(s.size()))));
+        s.resize(
+            static_cast<std::size_t>(GetWindowTextA(edit, s.data(), static_cast<int>(s.size()))));
         return s;
     });
 }
 
-void OpenThroughMenu(ProgramDriver& d, HWND main) { d.ChooseMenuItem(main, {"文件(&F)", "打开(&O)"}); }
+void OpenThroughMenu(ProgramDriver& d, HWND main) {
+    d.ChooseMenuItem(main, {"文件(&F)", "打开(&O)"});
+}
 
 } // namespace
 
@@ -82,7 +87,8 @@ TEST(FileOpen, DialogLoadsAChosenFileAndCancelOrAMissingNameChangesNothing) {
         ASSERT_TRUE(dialog.open);
         EXPECT_EQ(dialog.owner, r.main);
         EXPECT_FALSE(dialog.resizable);
-        EXPECT_TRUE(dialog.filters.empty() || dialog.filters == std::vector<std::string>{"All Files (*)"});
+        EXPECT_TRUE(dialog.filters.empty() ||
+                    dialog.filters == std::vector<std::string>{"All Files (*)"});
         EXPECT_FALSE(d.Query<bool>([&] { return IsWindowEnabled(r.main) != 0; })); // modal over it
         d.AnswerFileDialog(prog);
         EXPECT_EQ(EditorText(d, r.edit), "%\r\nO1000\r\nG01 X1\r\n");
@@ -151,6 +157,20 @@ TEST(FileErrors, UnreadablePathsShowThePlatformTextAndKeepTheEditorText) {
         EXPECT_EQ(box.text, "A sharing violation occurred while accessing " + held + ".");
         d.AnswerMessageBox(IDOK);
         ::close(fd);
+        EXPECT_EQ(EditorText(d, r.edit), "KEEP ME\r\n");
+
+        // A path too long for the drop buffer is never used cut short: cut to 259 characters it
+        // would name a folder here (and show a message); whole, it loads nothing either.
+        std::string deep = dir.Path("");
+        while (deep.size() + 41 < 259)
+            deep += std::string(40, 'd') + "/";
+        deep += std::string(259 - deep.size(), 'e');
+        ASSERT_EQ(deep.size(), 259u);
+        fs::create_directories(deep);
+        const std::string longPath = deep + "/long.nc";
+        std::ofstream(longPath) << "TOO LONG\r\n";
+        d.DropFiles(r.main, {longPath});
+        EXPECT_TRUE(d.OpenMessageBoxes().empty());
         EXPECT_EQ(EditorText(d, r.edit), "KEEP ME\r\n");
 
         // Nothing at the path: nothing happens.

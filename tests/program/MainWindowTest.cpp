@@ -94,6 +94,11 @@ TEST(Program, PlainEditorTurnsTypedLettersIntoCapitalsInTheDialogFont) {
         char text[128] = {};
         d.OnGui([&] { GetWindowTextA(edit, text, sizeof text); });
         EXPECT_STREQ(text, "G01 X10.5 Y-2\r\nM30");
+        // Pasted letters become capitals too.
+        d.SetClipboardText(" t1 m06");
+        d.PressKey(edit, 'V', vardel::testing::Modifiers::Control);
+        d.OnGui([&] { GetWindowTextA(edit, text, sizeof text); });
+        EXPECT_STREQ(text, "G01 X10.5 Y-2\r\nM30 T1 M06");
         // The editor's font is the dialog's (Enter went into the text, not to the dialog).
         const bool sameFont = d.Query<bool>([&] {
             return SendMessageA(edit, WM_GETFONT, 0, 0) == SendMessageA(main, WM_GETFONT, 0, 0) &&

@@ -41,7 +41,8 @@ LRESULT CALLBACK ComponentProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam
             g_margin[wParam] = static_cast<int>(lParam);
         return 0;
     case SCI_TEXTWIDTH: // 8 pixels a character
-        return static_cast<LRESULT>(8 * std::strlen(reinterpret_cast<const char*>(lParam))) + g_zoomPixels;
+        return static_cast<LRESULT>(8 * std::strlen(reinterpret_cast<const char*>(lParam))) +
+               g_zoomPixels;
     case SCI_GETREADONLY:
         return g_readOnly;
     case SCI_SETREADONLY:
@@ -67,7 +68,8 @@ LRESULT CALLBACK ComponentProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam
     case SCI_ADDTEXT:
         if (g_readOnly)
             return 0;
-        g_document.insert(static_cast<std::size_t>(g_caret), reinterpret_cast<const char*>(lParam), wParam);
+        g_document.insert(static_cast<std::size_t>(g_caret), reinterpret_cast<const char*>(lParam),
+                          wParam);
         g_caret += static_cast<LPARAM>(wParam);
         if (g_undoCollection)
             ++g_undoSteps;
@@ -99,7 +101,8 @@ LRESULT CALLBACK ComponentProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam
             return ComponentProc(hWnd, WM_VARDEL_TEXTINPUT, 1, reinterpret_cast<LPARAM>("\n"));
         return 0;
     case WM_VARDEL_TEXTINPUT: // typing: insert at the caret
-        g_document.insert(static_cast<std::size_t>(g_caret), reinterpret_cast<const char*>(lParam), wParam);
+        g_document.insert(static_cast<std::size_t>(g_caret), reinterpret_cast<const char*>(lParam),
+                          wParam);
         g_caret += static_cast<LPARAM>(wParam);
         g_savePoint = false;
         Notify(hWnd, SCN_MODIFIED);
@@ -113,7 +116,8 @@ LRESULT CALLBACK ComponentProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam
 
 extern "C" {
 
-__attribute__((visibility("default"))) BOOL VardelModuleMain(HINSTANCE hModule, DWORD reason, LPVOID) {
+__attribute__((visibility("default"))) BOOL VardelModuleMain(HINSTANCE hModule, DWORD reason,
+                                                             LPVOID) {
     if (reason == DLL_PROCESS_ATTACH) {
         WNDCLASSA wc;
         wc.lpfnWndProc = ComponentProc;
@@ -131,7 +135,9 @@ __attribute__((visibility("default"))) const RecordedMessage* StandinMessages(st
     return g_messages.data();
 }
 
-__attribute__((visibility("default"))) void StandinReset() { g_messages.clear(); }
+__attribute__((visibility("default"))) void StandinReset() {
+    g_messages.clear();
+}
 
 __attribute__((visibility("default"))) const char* StandinText(std::size_t* length) {
     *length = g_document.size();
@@ -143,8 +149,14 @@ __attribute__((visibility("default"))) void StandinSetState(int readOnly, int zo
     g_zoomPixels = zoomPixels;
 }
 
-__attribute__((visibility("default"))) int StandinUndoSteps() { return g_undoSteps; }
-__attribute__((visibility("default"))) int StandinAtSavePoint() { return g_savePoint; }
-__attribute__((visibility("default"))) LPARAM StandinCaret() { return g_caret; }
+__attribute__((visibility("default"))) int StandinUndoSteps() {
+    return g_undoSteps;
+}
+__attribute__((visibility("default"))) int StandinAtSavePoint() {
+    return g_savePoint;
+}
+__attribute__((visibility("default"))) LPARAM StandinCaret() {
+    return g_caret;
+}
 
 } // extern "C"
