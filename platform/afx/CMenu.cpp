@@ -1,28 +1,9 @@
 #include "afx/CMenu.h"
 
+#include "afx/AfxGlobals.h"
 #include "afx/AfxThreadState.h"
-#include "afx/CFont.h"
-#include "afx/CWnd.h"
 
-#include <vector>
-
-AfxThreadStateData& AfxThreadState() {
-    static AfxThreadStateData state;
-    return state;
-}
-
-void AfxFreeTemporaryObjects() {
-    auto& state = AfxThreadState();
-    for (auto& [h, menu] : state.temporaryMenus)
-        menu->m_hMenu = nullptr; // a wrapper never destroys the menu it wraps
-    for (auto& [h, font] : state.temporaryFonts)
-        font->m_hObject = nullptr;
-    for (auto& [h, wnd] : state.temporaryWindows)
-        wnd->m_hWnd = nullptr;
-    state.temporaryMenus.clear();
-    state.temporaryFonts.clear();
-    state.temporaryWindows.clear();
-}
+#include <memory>
 
 CMenu::~CMenu() {
     if (m_hMenu && !m_temporary)
@@ -92,42 +73,4 @@ CMenu* CMenu::GetSubMenu(int nPos) const {
 
 UINT CMenu::EnableMenuItem(UINT nIDEnableItem, UINT nEnable) {
     return ::EnableMenuItem(m_hMenu, nIDEnableItem, nEnable);
-}
-
-// ---- CFont ------------------------------------------------------------------------------------
-CFont::~CFont() {
-    if (m_hObject && !m_temporary)
-        ::DeleteObject(m_hObject);
-}
-
-BOOL CFont::CreatePointFont(int nPointSize10, LPCTSTR lpszFaceName) {
-    LOGFONTA lf;
-    lf.lfHeight = -::MulDiv(nPointSize10, ::GetDeviceCaps(nullptr, LOGPIXELSY), 720);
-    if (lpszFaceName)
-        std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", lpszFaceName);
-    m_hObject = ::CreateFontIndirectA(&lf);
-    return m_hObject != nullptr;
-}
-
-BOOL CFont::DeleteObject() {
-    if (!m_hObject)
-        return FALSE;
-    ::DeleteObject(m_hObject);
-    m_hObject = nullptr;
-    return TRUE;
-}
-
-CFont* CFont::FromHandle(HFONT hFont) {
-    if (!hFont)
-        return nullptr;
-    auto& temps = AfxThreadState().temporaryFonts;
-    auto it = temps.find(hFont);
-    if (it != temps.end())
-        return it->second.get();
-    auto font = std::make_unique<CFont>();
-    font->m_hObject = hFont;
-    font->m_temporary = true;
-    CFont* p = font.get();
-    temps.emplace(hFont, std::move(font));
-    return p;
 }

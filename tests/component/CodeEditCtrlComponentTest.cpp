@@ -5,6 +5,13 @@
 
 namespace {
 
+// Writes a file into the folder and gives its path.
+std::string Put(const vardel::test::TempDir& dir, const std::string& name, const std::string& bytes) {
+    const std::string path = dir / name;
+    vardel::test::WriteBytes(path, bytes);
+    return path;
+}
+
 LRESULT CALLBACK HostProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     return DefWindowProcA(h, m, w, l);
 }
@@ -82,13 +89,13 @@ TEST_F(ComponentMode, InitSendsMarginsDefaultStyleLexerCaretLineAndColoursInOrde
 
 TEST_F(ComponentMode, MarginFollowsTheLineCountAndTheZoomAndIsLeftAloneOtherwise) {
     m_ctrl->Init(12, "Fixedsys");
-    TempFolder dir;
+    vardel::test::TempDir dir;
     auto marginWidth = [&] { return m_ctrl->SendMessage(SCI_GETMARGINWIDTHN, 0, 0); };
-    m_ctrl->LoadFile(dir.Write("nine.nc", std::string(8, '\n')).c_str()); // 9 lines
+    m_ctrl->LoadFile(Put(dir, "nine.nc", std::string(8, '\n')).c_str()); // 9 lines
     EXPECT_EQ(marginWidth(), 24);
-    m_ctrl->LoadFile(dir.Write("ten.nc", std::string(9, '\n')).c_str()); // 10 lines: " 10 "
+    m_ctrl->LoadFile(Put(dir, "ten.nc", std::string(9, '\n')).c_str()); // 10 lines: " 10 "
     EXPECT_EQ(marginWidth(), 32);
-    m_ctrl->LoadFile(dir.Write("nine.nc", std::string(8, '\n')).c_str());
+    m_ctrl->LoadFile(Put(dir, "nine.nc", std::string(8, '\n')).c_str());
     EXPECT_EQ(marginWidth(), 24);
 
     m_standin.Reset();
@@ -102,8 +109,8 @@ TEST_F(ComponentMode, MarginFollowsTheLineCountAndTheZoomAndIsLeftAloneOtherwise
 }
 
 TEST_F(ComponentMode, LoadFileSendsTheResetSequenceAndLeavesAFreshDocument) {
-    TempFolder dir;
-    const std::string path = dir.Write("prog.nc", std::string("G01\r\nX1\0Y\r\n\x1a"
+    vardel::test::TempDir dir;
+    const std::string path = Put(dir, "prog.nc", std::string("G01\r\nX1\0Y\r\n\x1a"
                                                               "after",
                                                               14));
     m_standin.SetState(true, 0); // read-only before the load
@@ -132,8 +139,8 @@ TEST_F(ComponentMode, LoadFileSendsTheResetSequenceAndLeavesAFreshDocument) {
 }
 
 TEST_F(ComponentMode, ReadOnlyDocumentIsNotAskedToChangeWhenAlreadyEditable) {
-    TempFolder dir;
-    ASSERT_TRUE(m_ctrl->LoadFile(dir.Write("a.nc", "A").c_str()));
+    vardel::test::TempDir dir;
+    ASSERT_TRUE(m_ctrl->LoadFile(Put(dir, "a.nc", "A").c_str()));
     const auto numbers = m_standin.Numbers();
     ASSERT_GE(numbers.size(), 2u);
     EXPECT_EQ(numbers[0], static_cast<UINT>(SCI_GETREADONLY));
@@ -141,14 +148,14 @@ TEST_F(ComponentMode, ReadOnlyDocumentIsNotAskedToChangeWhenAlreadyEditable) {
 }
 
 TEST_F(ComponentMode, FailedLoadChangesNothingAndNothingAtThePathIsFalse) {
-    TempFolder dir;
-    ASSERT_TRUE(m_ctrl->LoadFile(dir.Write("first.nc", "KEEP\r\n").c_str()));
+    vardel::test::TempDir dir;
+    ASSERT_TRUE(m_ctrl->LoadFile(Put(dir, "first.nc", "KEEP\r\n").c_str()));
     const CString remembered = m_ctrl->m_strFilePath;
     m_standin.Reset();
 
-    EXPECT_FALSE(m_ctrl->LoadFile(dir.Path("missing.nc").c_str()));
+    EXPECT_FALSE(m_ctrl->LoadFile((dir / "missing.nc").c_str()));
     try {
-        m_ctrl->LoadFile(dir.Path().c_str()); // a folder
+        m_ctrl->LoadFile(dir.path().c_str()); // a folder
         ADD_FAILURE() << "a folder loaded";
     } catch (CFileException* e) {
         EXPECT_EQ(e->m_cause, CFileException::accessDenied);
@@ -160,29 +167,29 @@ TEST_F(ComponentMode, FailedLoadChangesNothingAndNothingAtThePathIsFalse) {
 }
 
 TEST_F(ComponentMode, SaveFileWritesTheConvertedTextOverAnExistingFileOnly) {
-    TempFolder dir;
-    const std::string loaded = dir.Write("prog.nc", "A\r\nB\r\n");
+    vardel::test::TempDir dir;
+    const std::string loaded = Put(dir, "prog.nc", "A\r\nB\r\n");
     ASSERT_TRUE(m_ctrl->LoadFile(loaded.c_str()));
     m_ctrl->SendMessage(SCI_GOTOPOS, 4, 0);
     m_ctrl->SendMessage(WM_VARDEL_TEXTINPUT, 2, reinterpret_cast<LPARAM>("C\r")); // now "A\nB\nC\r"
     EXPECT_FALSE(m_standin.AtSavePoint());
 
-    const std::string other = dir.Write("other.nc", std::string(100, 'x')); // longer than the text
+    const std::string other = Put(dir, "other.nc", std::string(100, 'x')); // longer than the text
     m_standin.Reset();
     EXPECT_TRUE(m_ctrl->SaveFile(other.c_str()));
     EXPECT_EQ(m_standin.Messages(),
               (std::vector<Sent>{{SCI_GETLENGTH, 0, 0},
                                  {SCI_GETTEXT, 7, m_standin.Messages()[1].lParam}}));
-    EXPECT_EQ(TempFolder::Read(other), "A\r\nB\r\nC\r");
+    EXPECT_EQ(vardel::test::ReadBytes(other), "A\r\nB\r\nC\r");
     // Saving elsewhere leaves the remembered path and the save point alone.
     EXPECT_EQ(std::string(m_ctrl->m_strFilePath), loaded);
     EXPECT_FALSE(m_standin.AtSavePoint());
 
     EXPECT_TRUE(m_ctrl->SaveFile("")); // the remembered path
-    EXPECT_EQ(TempFolder::Read(loaded), "A\r\nB\r\nC\r");
+    EXPECT_EQ(vardel::test::ReadBytes(loaded), "A\r\nB\r\nC\r");
 
-    EXPECT_FALSE(m_ctrl->SaveFile(dir.Path("new.nc").c_str()));
-    EXPECT_FALSE(std::filesystem::exists(dir.Path("new.nc")));
+    EXPECT_FALSE(m_ctrl->SaveFile((dir / "new.nc").c_str()));
+    EXPECT_FALSE(::access((dir / "new.nc").c_str(), F_OK) == 0);
 }
 
 TEST_F(ComponentMode, SaveWithEmptyPathBeforeAnyLoadIsFalse) {

@@ -5,11 +5,10 @@
 #include "editctrl/CodeEditCtrl.h"
 #include "editctrl/EditComponentMessages.h"
 #include "standin/RecordingComponent.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -62,29 +61,4 @@ private:
     template <class F> F Fn(const char* name) const {
         return reinterpret_cast<F>(GetProcAddress(Module(), name));
     }
-};
-
-// A temporary folder, removed with its content.
-class TempFolder {
-public:
-    TempFolder() {
-        m_path = std::filesystem::temp_directory_path() /
-                 ("vardel-test-" + std::to_string(::getpid()) + "-" + std::to_string(s_next++));
-        std::filesystem::create_directories(m_path);
-    }
-    ~TempFolder() { std::filesystem::remove_all(m_path); }
-    std::string Write(const std::string& name, const std::string& bytes) const {
-        const auto p = m_path / name;
-        std::ofstream(p, std::ios::binary) << bytes;
-        return p.string();
-    }
-    static std::string Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    std::string Path(const std::string& name = "") const { return (m_path / name).string(); }
-
-private:
-    std::filesystem::path m_path;
-    static inline int s_next = 0;
 };

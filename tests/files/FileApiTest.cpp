@@ -1,7 +1,7 @@
 // The system file API on the real file system: full path names, error codes from real failures,
 // and no sharing against other processes in both lock families.
 #include "files/LockHolder.h"
-#include "files/TempDir.h"
+#include "support/TempDir.h"
 #include "winapi/FileApi.h"
 #include "winapi/ShellApi.h"
 

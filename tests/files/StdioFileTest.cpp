@@ -5,7 +5,7 @@
 #include "afx/CStdioFile.h"
 #include "crt/FileBuffer.h"
 #include "files/LockHolder.h"
-#include "files/TempDir.h"
+#include "support/TempDir.h"
 #include "winapi/FileApi.h"
 #include "winapi/ShellApi.h"
 

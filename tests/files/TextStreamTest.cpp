@@ -2,7 +2,7 @@
 // independence from block boundaries, Ctrl-Z, and the reporting of failed system calls.
 #include "crt/TextConversion.h"
 #include "crt/TextStream.h"
-#include "files/TempDir.h"
+#include "support/TempDir.h"
 #include "winapi/FileApi.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 // File>Open and dropped files in the running program (plain-edit mode: the component is not
 // beside the program), and the messages the user sees when a file cannot be read.
+#include "support/TempDir.h"
 #include "testing/ProgramDriver.h"
 #include "winapi/WinBase.h"
 
@@ -19,24 +20,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class Folder {
-public:
-    Folder()
-        : m_path(fs::temp_directory_path() /
-                 ("vardel-files-" + std::to_string(::getpid()) + "-" + std::to_string(s_n++))) {
-        fs::create_directories(m_path);
-    }
-    ~Folder() { fs::remove_all(m_path); }
-    std::string Write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(m_path / name, std::ios::binary) << bytes;
-        return (m_path / name).string();
-    }
-    std::string Path(const std::string& name) const { return (m_path / name).string(); }
-
-private:
-    fs::path m_path;
-    static inline int s_n = 0;
-};
+// Writes a file into the folder and gives its path.
+std::string Put(const vardel::test::TempDir& dir, const std::string& name, const std::string& bytes) {
+    const std::string path = dir / name;
+    vardel::test::WriteBytes(path, bytes);
+    return path;
+}
 
 std::string ExecutableStem() {
     char path[4096] = {};
@@ -74,10 +63,10 @@ void OpenThroughMenu(ProgramDriver& d, HWND main) {
 } // namespace
 
 TEST(FileOpen, DialogLoadsAChosenFileAndCancelOrAMissingNameChangesNothing) {
-    Folder dir;
-    const std::string prog = dir.Write("prog.nc", "%\r\nO1000\r\nG01 X1\r\n");
-    dir.Write("PART", "FROM PART\r\n");
-    dir.Write("PART.nc", "FROM PART.NC\r\n");
+    vardel::test::TempDir dir;
+    const std::string prog = Put(dir, "prog.nc", "%\r\nO1000\r\nG01 X1\r\n");
+    Put(dir, "PART", "FROM PART\r\n");
+    Put(dir, "PART.nc", "FROM PART.NC\r\n");
     ProgramDriver::Run([&](ProgramDriver& d) {
         const Running r = Start(d);
         ASSERT_NE(r.main, nullptr);
@@ -99,24 +88,24 @@ TEST(FileOpen, DialogLoadsAChosenFileAndCancelOrAMissingNameChangesNothing) {
         d.CancelFileDialog();
         OpenThroughMenu(d, r.main);
         ASSERT_TRUE(d.WaitForFileDialog().open);
-        d.AnswerFileDialog(dir.Path("missing.nc"));
+        d.AnswerFileDialog((dir / "missing.nc"));
         EXPECT_TRUE(d.OpenMessageBoxes().empty());
         EXPECT_EQ(EditorText(d, r.edit), "%\r\nO1000\r\nG01 X1\r\n");
 
         // A name typed without extension is taken as typed.
         OpenThroughMenu(d, r.main);
         ASSERT_TRUE(d.WaitForFileDialog().open);
-        d.AnswerFileDialog(dir.Path("PART"));
+        d.AnswerFileDialog((dir / "PART"));
         EXPECT_EQ(EditorText(d, r.edit), "FROM PART\r\n");
         d.CloseWindow(r.main);
     });
 }
 
 TEST(FileDrop, DropOfThreeFilesLoadsTheFirst) {
-    Folder dir;
-    const auto a = dir.Write("a.nc", "FIRST\r\n");
-    const auto b = dir.Write("b.nc", "SECOND\r\n");
-    const auto c = dir.Write("c.nc", "THIRD\r\n");
+    vardel::test::TempDir dir;
+    const auto a = Put(dir, "a.nc", "FIRST\r\n");
+    const auto b = Put(dir, "b.nc", "SECOND\r\n");
+    const auto c = Put(dir, "c.nc", "THIRD\r\n");
     ProgramDriver::Run([&](ProgramDriver& d) {
         const Running r = Start(d);
         ASSERT_NE(r.main, nullptr);
@@ -127,11 +116,10 @@ TEST(FileDrop, DropOfThreeFilesLoadsTheFirst) {
 }
 
 TEST(FileErrors, UnreadablePathsShowThePlatformTextAndKeepTheEditorText) {
-    Folder dir;
-    const auto good = dir.Write("good.nc", "KEEP ME\r\n");
-    const auto held = dir.Write("held.nc", "LOCKED\r\n");
-    const std::string folder = dir.Path("");
-    const std::string folderNoSlash = folder.substr(0, folder.size() - 1);
+    vardel::test::TempDir dir;
+    const auto good = Put(dir, "good.nc", "KEEP ME\r\n");
+    const auto held = Put(dir, "held.nc", "LOCKED\r\n");
+    const std::string folderNoSlash = dir.path();
     ProgramDriver::Run([&](ProgramDriver& d) {
         const Running r = Start(d);
         ASSERT_NE(r.main, nullptr);
@@ -161,7 +149,7 @@ TEST(FileErrors, UnreadablePathsShowThePlatformTextAndKeepTheEditorText) {
 
         // A path too long for the drop buffer is never used cut short: cut to 259 characters it
         // would name a folder here (and show a message); whole, it loads nothing either.
-        std::string deep = dir.Path("");
+        std::string deep = dir.path() + "/";
         while (deep.size() + 41 < 259)
             deep += std::string(40, 'd') + "/";
         deep += std::string(259 - deep.size(), 'e');
@@ -174,7 +162,7 @@ TEST(FileErrors, UnreadablePathsShowThePlatformTextAndKeepTheEditorText) {
         EXPECT_EQ(EditorText(d, r.edit), "KEEP ME\r\n");
 
         // Nothing at the path: nothing happens.
-        d.DropFiles(r.main, {dir.Path("gone.nc")});
+        d.DropFiles(r.main, {(dir / "gone.nc")});
         EXPECT_TRUE(d.OpenMessageBoxes().empty());
         EXPECT_EQ(EditorText(d, r.edit), "KEEP ME\r\n");
         d.CloseWindow(r.main);
