@@ -85,6 +85,7 @@ bool DialogKey(QWidget* target, QKeyEvent* key) {
 
 class InputFilter : public QObject {
 public:
+    explicit InputFilter(QObject* parent) : QObject(parent) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (!watched->isWidgetType() || !IsInputEvent(event->type()))
             return false;
@@ -155,7 +156,7 @@ ApplicationSession::ApplicationSession(int& argc, char** argv) {
     m_app = std::make_unique<QApplication>(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setFont(FontOf(SystemFont()));
-    m_app->installEventFilter(new InputFilter);
+    m_app->installEventFilter(new InputFilter(m_app.get()));
 }
 
 ApplicationSession::~ApplicationSession() = default;

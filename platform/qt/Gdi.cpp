@@ -65,13 +65,13 @@ QFont FontFromLogFont(const LOGFONTA& lf) {
 }
 
 HFONT SystemFont() {
-    static HFONT font = [] {
+    static const std::unique_ptr<HFONT__> font = [] {
         LOGFONTA lf;
         lf.lfHeight = -MulDiv(9, ScreenDpi(), 72);
         std::strcpy(lf.lfFaceName, "MS Shell Dlg");
-        return NewFont(lf, true);
+        return std::unique_ptr<HFONT__>(NewFont(lf, true));
     }();
-    return font;
+    return font.get();
 }
 
 QFont FontOf(HFONT font) {
@@ -81,17 +81,17 @@ QFont FontOf(HFONT font) {
 HFONT DialogFont(const std::string& face, int pointSize, int weight, bool italic) {
     // One shared font per description: dialogs of the same template share it, as they share
     // the template.
-    static std::map<std::tuple<std::string, int, int, bool>, HFONT> fonts;
+    static std::map<std::tuple<std::string, int, int, bool>, std::unique_ptr<HFONT__>> fonts;
     auto key = std::make_tuple(face, pointSize, weight, italic);
     if (auto it = fonts.find(key); it != fonts.end())
-        return it->second;
+        return it->second.get();
     LOGFONTA lf;
     lf.lfHeight = -MulDiv(pointSize > 0 ? pointSize : 9, ScreenDpi(), 72);
     lf.lfWeight = weight;
     lf.lfItalic = italic;
     std::strncpy(lf.lfFaceName, face.c_str(), LF_FACESIZE - 1);
     HFONT f = NewFont(lf, true);
-    fonts.emplace(key, f);
+    fonts.emplace(key, std::unique_ptr<HFONT__>(f));
     return f;
 }
 
@@ -147,6 +147,13 @@ int MulDiv(int number, int numerator, int denominator) {
     return static_cast<int>((product + (product >= 0 ? half : -half)) / denominator);
 }
 
+namespace {
+std::map<void*, bool>& OwnedObjects() {
+    static std::map<void*, bool> objects; // handle -> is a font
+    return objects;
+}
+} // namespace
+
 HFONT CreateFontIndirectA(const LOGFONTA* lf) {
     if (!lf)
         return nullptr;
@@ -154,6 +161,7 @@ HFONT CreateFontIndirectA(const LOGFONTA* lf) {
     auto* f = new HFONT__;
     f->logFont = *lf;
     f->font = FontFromLogFont(*lf);
+    OwnedObjects()[f] = true;
     return f;
 }
 
@@ -188,12 +196,6 @@ int GetObjectA(HGDIOBJ obj, int size, LPVOID out) {
     return sizeof(LOGFONTA);
 }
 
-namespace {
-std::map<void*, bool>& OwnedObjects() {
-    static std::map<void*, bool> objects; // handle -> is a font
-    return objects;
-}
-} // namespace
 
 BOOL DeleteObject(HGDIOBJ obj) {
     // Stock objects and shared dialog fonts are never deleted.
