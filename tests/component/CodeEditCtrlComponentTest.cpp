@@ -6,7 +6,8 @@
 namespace {
 
 // Writes a file into the folder and gives its path.
-std::string Put(const vardel::test::TempDir& dir, const std::string& name, const std::string& bytes) {
+std::string Put(const vardel::test::TempDir& dir, const std::string& name,
+                const std::string& bytes) {
     const std::string path = dir / name;
     vardel::test::WriteBytes(path, bytes);
     return path;
@@ -110,9 +111,10 @@ TEST_F(ComponentMode, MarginFollowsTheLineCountAndTheZoomAndIsLeftAloneOtherwise
 
 TEST_F(ComponentMode, LoadFileSendsTheResetSequenceAndLeavesAFreshDocument) {
     vardel::test::TempDir dir;
-    const std::string path = Put(dir, "prog.nc", std::string("G01\r\nX1\0Y\r\n\x1a"
-                                                              "after",
-                                                              14));
+    const std::string path = Put(dir, "prog.nc",
+                                 std::string("G01\r\nX1\0Y\r\n\x1a"
+                                             "after",
+                                             14));
     m_standin.SetState(true, 0); // read-only before the load
     ASSERT_TRUE(m_ctrl->LoadFile(path.c_str()));
 
