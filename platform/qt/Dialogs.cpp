@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFontMetrics>
+#include <QScreen>
 #include <QWidget>
 
 #include <cmath>
@@ -74,7 +75,18 @@ HWND CreateDialogIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATE tmpl, HWND p
     const int height = ToPixelsY(form.cy, base);
     int x = ToPixelsX(form.x, base);
     int y = ToPixelsY(form.y, base);
-    if (parent && !(form.style & WS_CHILD)) {
+    if (!(form.style & WS_CHILD) && form.x == 0 && form.y == 0) {
+        // A top-level dialog placed at the origin opens centred over its owner, or on the
+        // screen, as users expect of a dialog.
+        QRect area = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry()
+                                                   : QRect(0, 0, width, height);
+        RECT ownerRect;
+        if (parent && GetWindowRect(parent, &ownerRect))
+            area = QRect(ownerRect.left, ownerRect.top, ownerRect.right - ownerRect.left,
+                         ownerRect.bottom - ownerRect.top);
+        x = area.x() + std::max(0, (area.width() - width) / 2);
+        y = area.y() + std::max(0, (area.height() - height) / 2);
+    } else if (parent && !(form.style & WS_CHILD)) {
         POINT origin{x, y};
         ClientToScreen(parent, &origin);
         x = origin.x;
