@@ -71,6 +71,7 @@ HWND CreateDialogIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATE tmpl, HWND p
         menu = LoadMenuA(hInstance, MAKEINTRESOURCEA(form.menuId));
 
     // The template gives the client area; the menu bar comes on top of it.
+    const int menuHeight = menu ? TopLevelFrame::StandardMenuBarHeight() : 0;
     const int width = ToPixelsX(form.cx, base);
     const int height = ToPixelsY(form.cy, base);
     int x = ToPixelsX(form.x, base);
@@ -78,8 +79,9 @@ HWND CreateDialogIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATE tmpl, HWND p
     if (!(form.style & WS_CHILD) && form.x == 0 && form.y == 0) {
         // A top-level dialog placed at the origin opens centred over its owner, or on the
         // screen, as users expect of a dialog.
-        QRect area = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry()
-                                                   : QRect(0, 0, width, height);
+        QRect area = QApplication::primaryScreen()
+                         ? QApplication::primaryScreen()->availableGeometry()
+                         : QRect(0, 0, width, height);
         RECT ownerRect;
         if (parent && GetWindowRect(parent, &ownerRect))
             area = QRect(ownerRect.left, ownerRect.top, ownerRect.right - ownerRect.left,
@@ -97,18 +99,13 @@ HWND CreateDialogIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATE tmpl, HWND p
     // The dialog procedure must be in place before the first message arrives.
     g_pendingDialogProc = dialogFunc;
     g_pendingDialogFont = font; // WM_GETFONT answers the template's font from WM_CREATE on
-    HWND hDlg =
-        CreateWindowExA(form.exStyle, className.c_str(), form.title.c_str(), style, x, y, width,
-                        height, parent, menu, hInstance, reinterpret_cast<LPVOID>(initParam));
+    HWND hDlg = CreateWindowExA(form.exStyle, className.c_str(), form.title.c_str(), style, x, y,
+                                width, height + menuHeight, parent, menu, hInstance,
+                                reinterpret_cast<LPVOID>(initParam));
     g_pendingDialogProc = nullptr;
     if (!hDlg)
         return nullptr;
     BaseUnitsOf(hDlg) = base;
-    if (Window* w = WindowTable::Instance().Get(hDlg)) {
-        if (menu)
-            w->widget->resize(
-                width, height + static_cast<TopLevelFrame*>(w->widget.data())->MenuBarHeight());
-    }
     if (font)
         SendMessageA(hDlg, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 

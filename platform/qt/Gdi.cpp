@@ -196,7 +196,6 @@ int GetObjectA(HGDIOBJ obj, int size, LPVOID out) {
     return sizeof(LOGFONTA);
 }
 
-
 BOOL DeleteObject(HGDIOBJ obj) {
     // Stock objects and shared dialog fonts are never deleted.
     if (!obj)

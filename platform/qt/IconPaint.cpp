@@ -1,6 +1,7 @@
 // Drawing icon handles: images decoded from resources, and the desktop's stock icons.
 #include "qt/Gdi.h"
 #include "winapi/IconHandle.h"
+#include "winapi/WinUser.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -61,3 +62,8 @@ void PaintIcon(QPainter& painter, QRect target, HICON icon) {
 }
 
 } // namespace vardel::qt
+
+// Icons are shared and live as long as the process: there is nothing to destroy.
+BOOL DestroyIcon(HICON icon) {
+    return icon != nullptr;
+}

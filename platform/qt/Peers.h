@@ -69,6 +69,8 @@ public:
     void ShowSystemMenu(QPoint globalPos);
     void ShowSystemMenuAtButton();
     int MenuBarHeight() const;
+    // The height of a menu bar with one row of entries, for sizing a window before it exists.
+    static int StandardMenuBarHeight();
     QMenuBar* MenuBar() const { return m_menuBar; }
     QToolButton* SystemMenuButton() const { return m_sysButton; }
 

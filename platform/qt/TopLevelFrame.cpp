@@ -130,6 +130,24 @@ void TopLevelFrame::SetClient(QWidget* client) {
     static_cast<QVBoxLayout*>(layout())->addWidget(client, 1);
 }
 
+int TopLevelFrame::StandardMenuBarHeight() {
+    static const int height = [] {
+        QWidget strip;
+        auto* layout = new QHBoxLayout(&strip);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* bar = new QMenuBar(&strip);
+        bar->setNativeMenuBar(false);
+        bar->addMenu(QStringLiteral("M"));
+        auto* button = new QToolButton(&strip);
+        button->setAutoRaise(true);
+        button->setIconSize(QSize(16, 16));
+        layout->addWidget(button);
+        layout->addWidget(bar, 1);
+        return strip.sizeHint().height();
+    }();
+    return height;
+}
+
 int TopLevelFrame::MenuBarHeight() const {
     return m_strip->isHidden() ? 0 : m_strip->sizeHint().height();
 }

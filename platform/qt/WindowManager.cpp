@@ -88,7 +88,6 @@ void CreatePeer(Window& w, HWND parent, HWND owner, QRect rect) {
         frame->setWindowTitle(QString::fromUtf8(w.text.c_str()));
         frame->setGeometry(rect);
     }
-    w.widget->setAttribute(Qt::WA_DontShowOnScreen, false);
 }
 
 LRESULT CallHooks(int code, WPARAM wParam, LPARAM lParam) {
@@ -586,4 +585,19 @@ int GetWindowTextA(HWND hWnd, LPSTR text, int maxCount) {
 
 int GetWindowTextLengthA(HWND hWnd) {
     return static_cast<int>(SendMessageA(hWnd, WM_GETTEXTLENGTH, 0, 0));
+}
+
+HWND FindWindowA(LPCSTR className, LPCSTR windowName) {
+    const WindowClass* cls = className ? ClassRegistry::Instance().Find(className) : nullptr;
+    if (className && !cls)
+        return nullptr;
+    for (HWND h : WindowTable::Instance().All()) {
+        Window* w = WindowTable::Instance().Get(h);
+        if (!w->IsTopLevel() || w->destroyed || (cls && w->cls != cls))
+            continue;
+        if (windowName && w->text != windowName)
+            continue;
+        return h;
+    }
+    return nullptr;
 }

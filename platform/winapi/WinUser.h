@@ -174,6 +174,8 @@ HWND GetWindow(HWND hWnd, UINT cmd);
 HWND GetDlgItem(HWND hDlg, int id);
 int GetDlgCtrlID(HWND hWnd);
 HWND GetDesktopWindow();
+// The first top-level window with this class and caption (either may be null: any).
+HWND FindWindowA(LPCSTR className, LPCSTR windowName);
 
 BOOL GetClientRect(HWND hWnd, LPRECT rect);
 BOOL GetWindowRect(HWND hWnd, LPRECT rect);

@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // Writes a file into the folder and gives its path.
-std::string Put(const vardel::test::TempDir& dir, const std::string& name, const std::string& bytes) {
+std::string Put(const vardel::test::TempDir& dir, const std::string& name,
+                const std::string& bytes) {
     const std::string path = dir / name;
     vardel::test::WriteBytes(path, bytes);
     return path;

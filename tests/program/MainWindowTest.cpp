@@ -67,8 +67,12 @@ TEST(Program, StartsWithTheMissingComponentMessageBeforeTheWindowAndEndsClean) {
         EXPECT_EQ(box.caption, ExecutableStem()); // the application's name
         EXPECT_EQ(box.type & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));
         EXPECT_EQ(box.type & MB_TYPEMASK, static_cast<UINT>(MB_OK));
-        // The main window is being created: it exists but is not shown yet.
-        EXPECT_EQ(d.WaitForWindow("Vardel", std::chrono::milliseconds(200)), nullptr);
+        // The main window is being created (the editor control is made in its WM_CREATE): it
+        // exists but is not shown yet.
+        const HWND creating = d.Query<HWND>([] { return FindWindowA(nullptr, "Vardel"); });
+        EXPECT_NE(creating, nullptr);
+        EXPECT_FALSE(d.Query<bool>([&] { return IsWindowVisible(creating) != 0; }));
+        EXPECT_EQ(d.Query<HWND>([&] { return GetWindow(creating, GW_CHILD); }), nullptr);
         d.AnswerMessageBox(IDOK);
 
         main = d.WaitForWindow("Vardel");
