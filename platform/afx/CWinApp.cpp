@@ -123,8 +123,6 @@ int AfxMessageBox(LPCTSTR text, UINT type, UINT) {
     }
     CWnd* pMain = AfxGetMainWnd();
     HWND owner = pMain ? pMain->GetSafeHwnd() : nullptr;
-    if (owner && !::IsWindowVisible(owner))
-        owner = nullptr;
     return ::MessageBoxA(owner, text, AfxGetAppName(), type);
 }
 

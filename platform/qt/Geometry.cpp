@@ -87,6 +87,8 @@ BOOL MoveWindow(HWND hWnd, int x, int y, int width, int height, BOOL repaint) {
         return FALSE;
     const QRect target(x, y, std::max(0, width), std::max(0, height));
     if (w->widget->geometry() != target) {
+        if (w->IsTopLevel() && !(w->style & WS_THICKFRAME))
+            w->widget->setFixedSize(target.size());
         w->widget->setGeometry(target);
         // Qt sends its resize event only to visible widgets; a window hears WM_SIZE either way.
         if (!w->widget->isVisible())

@@ -459,6 +459,13 @@ std::vector<POINT> ProgramDriver::DrawnIcons(HWND hWnd) {
     });
 }
 
+bool ProgramDriver::IsResizable(HWND hWnd) {
+    return Query<bool>([hWnd] {
+        QWidget* frame = FrameOf(hWnd);
+        return frame && frame->minimumSize() != frame->maximumSize();
+    });
+}
+
 Image ProgramDriver::Capture(HWND hWnd) {
     Image out;
     OnGui([&] {

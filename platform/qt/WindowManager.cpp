@@ -86,6 +86,9 @@ void CreatePeer(Window& w, HWND parent, HWND owner, QRect rect) {
         w.widget = frame;
         w.client = client;
         frame->setWindowTitle(QString::fromUtf8(w.text.c_str()));
+        // Without a sizing border the user cannot resize the window.
+        if (!(w.style & WS_THICKFRAME))
+            frame->setFixedSize(rect.size());
         frame->setGeometry(rect);
     }
 }

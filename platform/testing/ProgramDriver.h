@@ -98,6 +98,8 @@ public:
     // Closes every open top-level window, newest first, answering message boxes with OK.
     void CloseAll();
     Image Capture(HWND hWnd);
+    // Whether the desktop lets the user resize the top-level window.
+    bool IsResizable(HWND hWnd);
     // Where icons were drawn on hWnd (DrawIcon calls), oldest first.
     std::vector<POINT> DrawnIcons(HWND hWnd);
 

@@ -73,6 +73,7 @@ TEST(Program, StartsWithTheMissingComponentMessageBeforeTheWindowAndEndsClean) {
         EXPECT_NE(creating, nullptr);
         EXPECT_FALSE(d.Query<bool>([&] { return IsWindowVisible(creating) != 0; }));
         EXPECT_EQ(d.Query<HWND>([&] { return GetWindow(creating, GW_CHILD); }), nullptr);
+        EXPECT_EQ(box.owner, creating);
         d.AnswerMessageBox(IDOK);
 
         main = d.WaitForWindow("Vardel");
@@ -188,6 +189,8 @@ TEST(Program, SystemMenuEndsWithTheAboutEntryThatOpensTheModalAboutBox) {
             }
         });
         EXPECT_STREQ(version, "Vardel Version 1.0");
+        EXPECT_FALSE(d.IsResizable(about)); // a modal frame
+        EXPECT_TRUE(d.IsResizable(main));   // a sizing border
         d.PressKey(about, VK_RETURN); // the default button
         EXPECT_FALSE(d.Query<bool>([about] { return IsWindow(about) != 0; }));
         EXPECT_TRUE(d.Query<bool>([main] { return IsWindowEnabled(main) != 0; }));
