@@ -22,3 +22,12 @@ struct AfxThreadStateData {
 
 AfxThreadStateData& AfxThreadState();
 void AfxFreeTemporaryObjects();
+
+// The temporary wrapper of handle h in `temps`, made with `make` on first use.
+template <class Object, class Handle, class Make>
+Object* AfxTemporaryObject(std::map<Handle, std::unique_ptr<Object>>& temps, Handle h, Make make) {
+    auto it = temps.find(h);
+    if (it == temps.end())
+        it = temps.emplace(h, make()).first;
+    return it->second.get();
+}

@@ -30,14 +30,10 @@ BOOL CFont::DeleteObject() {
 CFont* CFont::FromHandle(HFONT hFont) {
     if (!hFont)
         return nullptr;
-    auto& temps = AfxThreadState().temporaryFonts;
-    auto it = temps.find(hFont);
-    if (it != temps.end())
-        return it->second.get();
-    auto font = std::make_unique<CFont>();
-    font->m_hObject = hFont;
-    font->m_temporary = true;
-    CFont* p = font.get();
-    temps.emplace(hFont, std::move(font));
-    return p;
+    return AfxTemporaryObject(AfxThreadState().temporaryFonts, hFont, [hFont] {
+        auto font = std::make_unique<CFont>();
+        font->m_hObject = hFont;
+        font->m_temporary = true;
+        return font;
+    });
 }

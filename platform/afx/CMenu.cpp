@@ -13,16 +13,12 @@ CMenu::~CMenu() {
 CMenu* CMenu::FromHandle(HMENU hMenu) {
     if (!hMenu)
         return nullptr;
-    auto& temps = AfxThreadState().temporaryMenus;
-    auto it = temps.find(hMenu);
-    if (it != temps.end())
-        return it->second.get();
-    auto menu = std::make_unique<CMenu>();
-    menu->m_hMenu = hMenu;
-    menu->m_temporary = true;
-    CMenu* p = menu.get();
-    temps.emplace(hMenu, std::move(menu));
-    return p;
+    return AfxTemporaryObject(AfxThreadState().temporaryMenus, hMenu, [hMenu] {
+        auto menu = std::make_unique<CMenu>();
+        menu->m_hMenu = hMenu;
+        menu->m_temporary = true;
+        return menu;
+    });
 }
 
 BOOL CMenu::LoadMenu(UINT nIDResource) {

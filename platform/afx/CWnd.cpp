@@ -109,15 +109,11 @@ CWnd* CWnd::FromHandle(HWND hWnd) {
         return nullptr;
     if (CWnd* p = FromHandlePermanent(hWnd))
         return p;
-    auto& temps = AfxThreadState().temporaryWindows;
-    auto it = temps.find(hWnd);
-    if (it != temps.end())
-        return it->second.get();
-    auto temp = std::make_unique<CWnd>();
-    temp->m_hWnd = hWnd;
-    CWnd* p = temp.get();
-    temps.emplace(hWnd, std::move(temp));
-    return p;
+    return AfxTemporaryObject(AfxThreadState().temporaryWindows, hWnd, [hWnd] {
+        auto temp = std::make_unique<CWnd>();
+        temp->m_hWnd = hWnd;
+        return temp;
+    });
 }
 
 BOOL CWnd::Attach(HWND hWnd) {

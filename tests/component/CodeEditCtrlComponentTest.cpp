@@ -5,14 +5,6 @@
 
 namespace {
 
-// Writes a file into the folder and gives its path.
-std::string Put(const vardel::test::TempDir& dir, const std::string& name,
-                const std::string& bytes) {
-    const std::string path = dir / name;
-    vardel::test::WriteBytes(path, bytes);
-    return path;
-}
-
 LRESULT CALLBACK HostProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     return DefWindowProcA(h, m, w, l);
 }
@@ -92,11 +84,11 @@ TEST_F(ComponentMode, MarginFollowsTheLineCountAndTheZoomAndIsLeftAloneOtherwise
     m_ctrl->Init(12, "Fixedsys");
     vardel::test::TempDir dir;
     auto marginWidth = [&] { return m_ctrl->SendMessage(SCI_GETMARGINWIDTHN, 0, 0); };
-    m_ctrl->LoadFile(Put(dir, "nine.nc", std::string(8, '\n')).c_str()); // 9 lines
+    m_ctrl->LoadFile(dir.Put("nine.nc", std::string(8, '\n')).c_str()); // 9 lines
     EXPECT_EQ(marginWidth(), 24);
-    m_ctrl->LoadFile(Put(dir, "ten.nc", std::string(9, '\n')).c_str()); // 10 lines: " 10 "
+    m_ctrl->LoadFile(dir.Put("ten.nc", std::string(9, '\n')).c_str()); // 10 lines: " 10 "
     EXPECT_EQ(marginWidth(), 32);
-    m_ctrl->LoadFile(Put(dir, "nine.nc", std::string(8, '\n')).c_str());
+    m_ctrl->LoadFile(dir.Put("nine.nc", std::string(8, '\n')).c_str());
     EXPECT_EQ(marginWidth(), 24);
 
     m_standin.Reset();
@@ -111,10 +103,9 @@ TEST_F(ComponentMode, MarginFollowsTheLineCountAndTheZoomAndIsLeftAloneOtherwise
 
 TEST_F(ComponentMode, LoadFileSendsTheResetSequenceAndLeavesAFreshDocument) {
     vardel::test::TempDir dir;
-    const std::string path = Put(dir, "prog.nc",
-                                 std::string("G01\r\nX1\0Y\r\n\x1a"
-                                             "after",
-                                             14));
+    const std::string path = dir.Put("prog.nc", std::string("G01\r\nX1\0Y\r\n\x1a"
+                                                            "after",
+                                                            14));
     m_standin.SetState(true, 0); // read-only before the load
     ASSERT_TRUE(m_ctrl->LoadFile(path.c_str()));
 
@@ -142,7 +133,7 @@ TEST_F(ComponentMode, LoadFileSendsTheResetSequenceAndLeavesAFreshDocument) {
 
 TEST_F(ComponentMode, ReadOnlyDocumentIsNotAskedToChangeWhenAlreadyEditable) {
     vardel::test::TempDir dir;
-    ASSERT_TRUE(m_ctrl->LoadFile(Put(dir, "a.nc", "A").c_str()));
+    ASSERT_TRUE(m_ctrl->LoadFile(dir.Put("a.nc", "A").c_str()));
     const auto numbers = m_standin.Numbers();
     ASSERT_GE(numbers.size(), 2u);
     EXPECT_EQ(numbers[0], static_cast<UINT>(SCI_GETREADONLY));
@@ -151,7 +142,7 @@ TEST_F(ComponentMode, ReadOnlyDocumentIsNotAskedToChangeWhenAlreadyEditable) {
 
 TEST_F(ComponentMode, FailedLoadChangesNothingAndNothingAtThePathIsFalse) {
     vardel::test::TempDir dir;
-    ASSERT_TRUE(m_ctrl->LoadFile(Put(dir, "first.nc", "KEEP\r\n").c_str()));
+    ASSERT_TRUE(m_ctrl->LoadFile(dir.Put("first.nc", "KEEP\r\n").c_str()));
     const CString remembered = m_ctrl->m_strFilePath;
     m_standin.Reset();
 
@@ -170,13 +161,13 @@ TEST_F(ComponentMode, FailedLoadChangesNothingAndNothingAtThePathIsFalse) {
 
 TEST_F(ComponentMode, SaveFileWritesTheConvertedTextOverAnExistingFileOnly) {
     vardel::test::TempDir dir;
-    const std::string loaded = Put(dir, "prog.nc", "A\r\nB\r\n");
+    const std::string loaded = dir.Put("prog.nc", "A\r\nB\r\n");
     ASSERT_TRUE(m_ctrl->LoadFile(loaded.c_str()));
     m_ctrl->SendMessage(SCI_GOTOPOS, 4, 0);
     m_ctrl->SendMessage(WM_VARDEL_TEXTINPUT, 2, reinterpret_cast<LPARAM>("C\r")); // now "A\nB\nC\r"
     EXPECT_FALSE(m_standin.AtSavePoint());
 
-    const std::string other = Put(dir, "other.nc", std::string(100, 'x')); // longer than the text
+    const std::string other = dir.Put("other.nc", std::string(100, 'x')); // longer than the text
     m_standin.Reset();
     EXPECT_TRUE(m_ctrl->SaveFile(other.c_str()));
     EXPECT_EQ(m_standin.Messages(),

@@ -20,14 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Writes a file into the folder and gives its path.
-std::string Put(const vardel::test::TempDir& dir, const std::string& name,
-                const std::string& bytes) {
-    const std::string path = dir / name;
-    vardel::test::WriteBytes(path, bytes);
-    return path;
-}
-
 std::string ExecutableStem() {
     char path[4096] = {};
     GetModuleFileNameA(nullptr, path, sizeof path);
@@ -65,9 +57,9 @@ void OpenThroughMenu(ProgramDriver& d, HWND main) {
 
 TEST(FileOpen, DialogLoadsAChosenFileAndCancelOrAMissingNameChangesNothing) {
     vardel::test::TempDir dir;
-    const std::string prog = Put(dir, "prog.nc", "%\r\nO1000\r\nG01 X1\r\n");
-    Put(dir, "PART", "FROM PART\r\n");
-    Put(dir, "PART.nc", "FROM PART.NC\r\n");
+    const std::string prog = dir.Put("prog.nc", "%\r\nO1000\r\nG01 X1\r\n");
+    dir.Put("PART", "FROM PART\r\n");
+    dir.Put("PART.nc", "FROM PART.NC\r\n");
     ProgramDriver::Run([&](ProgramDriver& d) {
         const Running r = Start(d);
         ASSERT_NE(r.main, nullptr);
@@ -104,9 +96,9 @@ TEST(FileOpen, DialogLoadsAChosenFileAndCancelOrAMissingNameChangesNothing) {
 
 TEST(FileDrop, DropOfThreeFilesLoadsTheFirst) {
     vardel::test::TempDir dir;
-    const auto a = Put(dir, "a.nc", "FIRST\r\n");
-    const auto b = Put(dir, "b.nc", "SECOND\r\n");
-    const auto c = Put(dir, "c.nc", "THIRD\r\n");
+    const auto a = dir.Put("a.nc", "FIRST\r\n");
+    const auto b = dir.Put("b.nc", "SECOND\r\n");
+    const auto c = dir.Put("c.nc", "THIRD\r\n");
     ProgramDriver::Run([&](ProgramDriver& d) {
         const Running r = Start(d);
         ASSERT_NE(r.main, nullptr);
@@ -118,8 +110,8 @@ TEST(FileDrop, DropOfThreeFilesLoadsTheFirst) {
 
 TEST(FileErrors, UnreadablePathsShowThePlatformTextAndKeepTheEditorText) {
     vardel::test::TempDir dir;
-    const auto good = Put(dir, "good.nc", "KEEP ME\r\n");
-    const auto held = Put(dir, "held.nc", "LOCKED\r\n");
+    const auto good = dir.Put("good.nc", "KEEP ME\r\n");
+    const auto held = dir.Put("held.nc", "LOCKED\r\n");
     const std::string folderNoSlash = dir.path();
     ProgramDriver::Run([&](ProgramDriver& d) {
         const Running r = Start(d);

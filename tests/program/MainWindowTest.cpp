@@ -191,7 +191,7 @@ TEST(Program, SystemMenuEndsWithTheAboutEntryThatOpensTheModalAboutBox) {
         EXPECT_STREQ(version, "Vardel Version 1.0");
         EXPECT_FALSE(d.IsResizable(about)); // a modal frame
         EXPECT_TRUE(d.IsResizable(main));   // a sizing border
-        d.PressKey(about, VK_RETURN); // the default button
+        d.PressKey(about, VK_RETURN);       // the default button
         EXPECT_FALSE(d.Query<bool>([about] { return IsWindow(about) != 0; }));
         EXPECT_TRUE(d.Query<bool>([main] { return IsWindowEnabled(main) != 0; }));
 

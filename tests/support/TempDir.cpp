@@ -49,4 +49,10 @@ std::string ListFolder(const std::string& path) {
     return joined;
 }
 
+std::string TempDir::Put(std::string_view name, std::string_view bytes) const {
+    const std::string path = *this / name;
+    WriteBytes(path, bytes);
+    return path;
+}
+
 } // namespace vardel::test

@@ -16,6 +16,8 @@ public:
 
     const std::string& path() const { return m_path; }
     std::string operator/(std::string_view name) const { return m_path + "/" + std::string(name); }
+    // Writes a file of these bytes in the folder and gives its path.
+    std::string Put(std::string_view name, std::string_view bytes) const;
 
 private:
     std::string m_path;
