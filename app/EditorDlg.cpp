@@ -1,7 +1,6 @@
 #include "app/EditorDlg.h"
 
 #include "app/AboutDlg.h"
-#include "app/EditorApp.h"
 #include "editctrl/CodeEditCtrl.h"
 #include "editctrl/EditComponentMessages.h"
 #include "res/resource.h"

@@ -41,11 +41,6 @@ DLGPROC TakePendingDialogProc() {
     return proc;
 }
 
-QSize& BaseUnitsOf(HWND hDlg) {
-    static std::map<HWND, QSize> units;
-    return units[hDlg];
-}
-
 } // namespace
 } // namespace vardel::qt
 
@@ -105,7 +100,8 @@ HWND CreateDialogIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATE tmpl, HWND p
     g_pendingDialogProc = nullptr;
     if (!hDlg)
         return nullptr;
-    BaseUnitsOf(hDlg) = base;
+    if (Window* w = WindowTable::Instance().Get(hDlg))
+        w->dialogBaseUnits = base;
     if (font)
         SendMessageA(hDlg, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 
@@ -218,7 +214,7 @@ BOOL EndDialog(HWND hDlg, INT_PTR result) {
 BOOL MapDialogRect(HWND hDlg, LPRECT rect) {
     if (!rect || !IsWindow(hDlg))
         return FALSE;
-    const QSize base = BaseUnitsOf(hDlg);
+    const QSize base = WindowTable::Instance().Get(hDlg)->dialogBaseUnits;
     rect->left = ToPixelsX(rect->left, base);
     rect->right = ToPixelsX(rect->right, base);
     rect->top = ToPixelsY(rect->top, base);

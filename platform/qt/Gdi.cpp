@@ -34,12 +34,32 @@ int ScreenDpi() {
     return screen ? static_cast<int>(screen->logicalDotsPerInchY()) : 96;
 }
 
-HFONT NewFont(const LOGFONTA& lf, bool stock) {
+// Every font and brush handle the platform hands out, with what it is and whether the
+// program owns it (DeleteObject frees it) or the platform does (stock and shared objects).
+enum class GdiKind { Font, Brush };
+enum class Ownership { Program, Platform };
+struct GdiRecord {
+    GdiKind kind;
+    Ownership owner;
+};
+std::map<const void*, GdiRecord>& GdiObjects() {
+    static std::map<const void*, GdiRecord> objects;
+    return objects;
+}
+template <class T> T* Register(T* object, GdiKind kind, Ownership owner) {
+    GdiObjects()[object] = {kind, owner};
+    return object;
+}
+const GdiRecord* RecordOf(const void* object) {
+    auto it = GdiObjects().find(object);
+    return it == GdiObjects().end() ? nullptr : &it->second;
+}
+
+HFONT NewFont(const LOGFONTA& lf, Ownership owner) {
     auto* f = new HFONT__;
     f->logFont = lf;
     f->font = FontFromLogFont(lf);
-    f->stock = stock;
-    return f;
+    return Register(f, GdiKind::Font, owner);
 }
 
 } // namespace
@@ -69,7 +89,7 @@ HFONT SystemFont() {
         LOGFONTA lf;
         lf.lfHeight = -MulDiv(9, ScreenDpi(), 72);
         std::strcpy(lf.lfFaceName, "MS Shell Dlg");
-        return std::unique_ptr<HFONT__>(NewFont(lf, true));
+        return std::unique_ptr<HFONT__>(NewFont(lf, Ownership::Platform));
     }();
     return font.get();
 }
@@ -90,7 +110,7 @@ HFONT DialogFont(const std::string& face, int pointSize, int weight, bool italic
     lf.lfWeight = weight;
     lf.lfItalic = italic;
     std::strncpy(lf.lfFaceName, face.c_str(), LF_FACESIZE - 1);
-    HFONT f = NewFont(lf, true);
+    HFONT f = NewFont(lf, Ownership::Platform);
     fonts.emplace(key, std::unique_ptr<HFONT__>(f));
     return f;
 }
@@ -147,22 +167,11 @@ int MulDiv(int number, int numerator, int denominator) {
     return static_cast<int>((product + (product >= 0 ? half : -half)) / denominator);
 }
 
-namespace {
-std::map<void*, bool>& OwnedObjects() {
-    static std::map<void*, bool> objects; // handle -> is a font
-    return objects;
-}
-} // namespace
-
 HFONT CreateFontIndirectA(const LOGFONTA* lf) {
     if (!lf)
         return nullptr;
     EnsureApplication();
-    auto* f = new HFONT__;
-    f->logFont = *lf;
-    f->font = FontFromLogFont(*lf);
-    OwnedObjects()[f] = true;
-    return f;
+    return NewFont(*lf, Ownership::Program);
 }
 
 HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
@@ -189,43 +198,43 @@ HFONT CreateFontA(int height, int width, int escapement, int orientation, int we
 
 int GetObjectA(HGDIOBJ obj, int size, LPVOID out) {
     // Only fonts are described.
-    auto* f = static_cast<HFONT__*>(obj);
-    if (!f || !out || size < static_cast<int>(sizeof(LOGFONTA)))
+    const GdiRecord* record = RecordOf(obj);
+    if (!record || record->kind != GdiKind::Font || !out ||
+        size < static_cast<int>(sizeof(LOGFONTA)))
         return 0;
-    std::memcpy(out, &f->logFont, sizeof(LOGFONTA));
+    std::memcpy(out, &static_cast<HFONT__*>(obj)->logFont, sizeof(LOGFONTA));
     return sizeof(LOGFONTA);
 }
 
 BOOL DeleteObject(HGDIOBJ obj) {
     // Stock objects and shared dialog fonts are never deleted.
-    if (!obj)
+    const GdiRecord* record = RecordOf(obj);
+    if (!record)
         return FALSE;
-    auto& owned = OwnedObjects();
-    auto it = owned.find(obj);
-    if (it == owned.end())
+    if (record->owner == Ownership::Platform)
         return TRUE;
-    if (it->second)
+    if (record->kind == GdiKind::Font)
         delete static_cast<HFONT__*>(obj);
     else
         delete static_cast<HBRUSH__*>(obj);
-    owned.erase(it);
+    GdiObjects().erase(obj);
     return TRUE;
 }
 
 HGDIOBJ GetStockObject(int index) {
-    static HBRUSH__ white{QColor(Qt::white), false, true};
-    static HBRUSH__ lightGray{QColor(192, 192, 192), false, true};
-    static HBRUSH__ black{QColor(Qt::black), false, true};
-    static HBRUSH__ none{QColor(), true, true};
+    static HBRUSH__ white{QColor(Qt::white), false};
+    static HBRUSH__ lightGray{QColor(192, 192, 192), false};
+    static HBRUSH__ black{QColor(Qt::black), false};
+    static HBRUSH__ none{QColor(), true};
     switch (index) {
     case WHITE_BRUSH:
-        return &white;
+        return Register(&white, GdiKind::Brush, Ownership::Platform);
     case LTGRAY_BRUSH:
-        return &lightGray;
+        return Register(&lightGray, GdiKind::Brush, Ownership::Platform);
     case BLACK_BRUSH:
-        return &black;
+        return Register(&black, GdiKind::Brush, Ownership::Platform);
     case NULL_BRUSH:
-        return &none;
+        return Register(&none, GdiKind::Brush, Ownership::Platform);
     case SYSTEM_FONT:
     case DEFAULT_GUI_FONT:
         return SystemFont();
@@ -235,16 +244,13 @@ HGDIOBJ GetStockObject(int index) {
 }
 
 HBRUSH CreateSolidBrush(COLORREF color) {
-    auto* b = new HBRUSH__{ColorOf(color), false, false};
-    OwnedObjects()[b] = false;
-    return b;
+    return Register(new HBRUSH__{ColorOf(color), false}, GdiKind::Brush, Ownership::Program);
 }
 
 HBRUSH GetSysColorBrush(int index) {
     static std::map<int, HBRUSH__> brushes;
-    auto [it, inserted] =
-        brushes.try_emplace(index, HBRUSH__{ColorOf(GetSysColor(index)), false, true});
-    return &it->second;
+    auto [it, inserted] = brushes.try_emplace(index, HBRUSH__{ColorOf(GetSysColor(index)), false});
+    return Register(&it->second, GdiKind::Brush, Ownership::Platform);
 }
 
 DWORD GetSysColor(int index) {
@@ -268,13 +274,10 @@ DWORD GetSysColor(int index) {
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
     if (!hdc || !obj)
         return nullptr;
-    // Fonts and brushes are told apart by where they came from.
-    const bool isBrush =
-        OwnedObjects().count(obj)
-            ? !OwnedObjects()[obj]
-            : (obj == GetStockObject(WHITE_BRUSH) || obj == GetStockObject(BLACK_BRUSH) ||
-               obj == GetStockObject(LTGRAY_BRUSH) || obj == GetStockObject(NULL_BRUSH));
-    if (isBrush) {
+    const GdiRecord* record = RecordOf(obj);
+    if (!record)
+        return nullptr;
+    if (record->kind == GdiKind::Brush) {
         HBRUSH old = hdc->brush;
         hdc->brush = static_cast<HBRUSH>(obj);
         return old;

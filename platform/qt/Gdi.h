@@ -16,13 +16,11 @@
 struct HFONT__ {
     LOGFONTA logFont;
     QFont font; // the mapped font
-    bool stock = false;
 };
 
 struct HBRUSH__ {
     QColor color;
     bool null = false;
-    bool stock = false;
 };
 
 struct HDC__ {

@@ -109,15 +109,13 @@ void SendKey(QWidget* target, int qtKey, Qt::KeyboardModifiers mods, const QStri
     QApplication::sendEvent(target, &release);
 }
 
-template <class Pred>
-bool WaitUntil(ProgramDriver& d, std::chrono::milliseconds timeout, Pred pred) {
+template <class Pred> bool WaitUntil(std::chrono::milliseconds timeout, Pred pred) {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < end) {
         if (pred())
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    (void)d;
     return pred();
 }
 
@@ -173,7 +171,7 @@ void ProgramDriver::Settle() {
 
 HWND ProgramDriver::WaitForWindow(const std::string& caption, std::chrono::milliseconds timeout) {
     HWND found = nullptr;
-    WaitUntil(*this, timeout, [&] {
+    WaitUntil(timeout, [&] {
         found = Query<HWND>([&]() -> HWND {
             for (HWND h : WindowTable::Instance().All()) {
                 Window* w = WindowTable::Instance().Get(h);
@@ -198,7 +196,7 @@ std::vector<MessageBoxSeen> ProgramDriver::OpenMessageBoxes() {
 
 MessageBoxSeen ProgramDriver::WaitForMessageBox(std::chrono::milliseconds timeout) {
     MessageBoxSeen seen;
-    WaitUntil(*this, timeout, [&] {
+    WaitUntil(timeout, [&] {
         auto boxes = OpenMessageBoxes();
         if (boxes.empty())
             return false;
@@ -300,15 +298,22 @@ void ProgramDriver::ChooseMenuItem(HWND hWnd, const std::vector<std::string>& pa
         Post([action] { action->trigger(); });
 }
 
-void ProgramDriver::ChooseSystemMenuItem(HWND hWnd, const std::string& text) {
-    Post([hWnd] {
+namespace {
+// Clicks the system-menu button and waits until the pop-up is open.
+void OpenSystemMenu(ProgramDriver& d, HWND hWnd) {
+    d.Post([hWnd] {
         if (auto* frame = qobject_cast<TopLevelFrame*>(FrameOf(hWnd)))
             frame->SystemMenuButton()->click();
     });
-    WaitUntil(*this, kTimeout, [&] {
-        return Query<bool>(
+    WaitUntil(ProgramDriver::kTimeout, [&] {
+        return d.Query<bool>(
             [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; });
     });
+}
+} // namespace
+
+void ProgramDriver::ChooseSystemMenuItem(HWND hWnd, const std::string& text) {
+    OpenSystemMenu(*this, hWnd);
     Post([text] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu)
@@ -324,15 +329,8 @@ void ProgramDriver::ChooseSystemMenuItem(HWND hWnd, const std::string& text) {
 }
 
 std::vector<std::string> ProgramDriver::SystemMenuTexts(HWND hWnd) {
-    Post([hWnd] {
-        if (auto* frame = qobject_cast<TopLevelFrame*>(FrameOf(hWnd)))
-            frame->SystemMenuButton()->click();
-    });
+    OpenSystemMenu(*this, hWnd);
     std::vector<std::string> texts;
-    WaitUntil(*this, kTimeout, [&] {
-        return Query<bool>(
-            [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; });
-    });
     OnGui([&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu)
@@ -349,7 +347,7 @@ std::vector<std::string> ProgramDriver::SystemMenuTexts(HWND hWnd) {
 
 FileDialogSeen ProgramDriver::WaitForFileDialog(std::chrono::milliseconds timeout) {
     FileDialogSeen seen;
-    WaitUntil(*this, timeout, [&] {
+    WaitUntil(timeout, [&] {
         return Query<bool>([&] {
             auto& dialogs = vardel::qt::OpenFileDialogs();
             if (dialogs.empty() || !dialogs.back()->isVisible())

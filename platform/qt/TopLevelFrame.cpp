@@ -236,10 +236,6 @@ void TopLevelFrame::dropEvent(QDropEvent* event) {
         event->acceptProposedAction();
 }
 
-void TopLevelFrame::keyPressEvent(QKeyEvent* event) {
-    QWidget::keyPressEvent(event);
-}
-
 void DefaultSysCommand(HWND hWnd, UINT command) {
     Window* w = WindowTable::Instance().Get(hWnd);
     if (!w || !w->widget || w->IsChild())

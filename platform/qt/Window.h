@@ -60,6 +60,7 @@ struct Window {
     LONG_PTR dialogResultValue = 0; // DWLP_MSGRESULT
     LONG_PTR dialogUser = 0;        // DWLP_USER
     int defaultId = IDOK;
+    QSize dialogBaseUnits{1, 1}; // pixels per 4 horizontal and 8 vertical dialog units
 
     // Modal loop state
     QEventLoop* modalLoop = nullptr;

@@ -104,11 +104,6 @@ LRESULT CallHooks(int code, WPARAM wParam, LPARAM lParam) {
 
 } // namespace
 
-WNDPROC ProcOf(HWND hWnd) {
-    Window* w = WindowTable::Instance().Get(hWnd);
-    return w ? w->proc : nullptr;
-}
-
 int SizeTypeOf(const Window& w) {
     return w.iconic ? SIZE_MINIMIZED : w.zoomed ? SIZE_MAXIMIZED : SIZE_RESTORED;
 }
@@ -432,12 +427,6 @@ LRESULT DefWindowProcA(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
     case WM_ICONERASEBKGND:
         return 1;
-    case WM_QUERYDRAGICON:
-        return 0;
-    case WM_NOTIFY:
-        return 0;
-    case WM_GETDLGCODE:
-        return 0;
     default:
         return 0;
     }

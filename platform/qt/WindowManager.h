@@ -12,7 +12,6 @@ void EnsureApplication();
 void DefaultSysCommand(HWND hWnd, UINT command);
 // Sends WM_SIZE with the window's current client size and state.
 void SendSize(HWND hWnd);
-int SizeTypeOf(const Window& w);
 void KillWindowTimers(HWND hWnd);
 // Called by the frame when the desktop changed the window's state (minimised, maximised...).
 void NoteWindowState(HWND hWnd, bool iconic, bool zoomed);
