@@ -30,8 +30,7 @@ done
 for family in "DejaVu Sans Mono" "WenQuanYi Micro Hei"; do
     font=$(fc-match -f '%{file}' "$family")
     [ "$(fc-match -f '%{family}' "$family" | cut -d, -f1)" = "$family" ] || fail "font $family is not installed"
-    owner=$(dpkg -S "$(readlink -f "$font")" 2>/dev/null | head -n1 | cut -d: -f1) ||
-        owner=$(dpkg -S "$font" | head -n1 | cut -d: -f1)
+    owner=$(dpkg -S "$(readlink -f "$font")" | head -n1 | cut -d: -f1)
     grep -qx "$owner" <<<"$names" || fail "Depends lacks $owner, which holds $family: $depends"
 done
 
