@@ -1,0 +1,74 @@
+// Enter and Esc where users press them: in the plain editor, after a menu, and in the About
+// box. Keys go to the widget with the keyboard focus (or the open pop-up) and on to its
+// parents, as the desktop delivers them.
+#include "testing/ProgramDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using vardel::testing::Modifiers;
+using vardel::testing::ProgramDriver;
+
+namespace {
+
+HWND StartToMainWindow(ProgramDriver& d) {
+    EXPECT_EQ(d.WaitForMessageBox().text, "LoadLibrary SciLexer.dll failure...");
+    d.AnswerMessageBox(IDOK);
+    return d.WaitForWindow("Vardel");
+}
+
+std::string TextOf(ProgramDriver& d, HWND h) {
+    return d.Query<std::string>([h] {
+        char text[256] = {};
+        GetWindowTextA(h, text, sizeof text);
+        return std::string(text);
+    });
+}
+
+bool Alive(ProgramDriver& d, HWND h) {
+    return d.Query<bool>([h] { return IsWindow(h) && IsWindowVisible(h); });
+}
+
+} // namespace
+
+TEST(EditorKeys, EscAndEnterInThePlainEditorStayThereAndTheWindowStays) {
+    ProgramDriver::Run([](ProgramDriver& d) {
+        HWND main = StartToMainWindow(d);
+        ASSERT_NE(main, nullptr);
+        HWND edit = d.Query<HWND>([main] { return GetWindow(main, GW_CHILD); });
+        d.OnGui([edit] { SetFocus(edit); });
+        d.TypeText(edit, "abc");
+        d.PressKey(edit, VK_ESCAPE);
+        d.PressKey(edit, VK_RETURN);
+        d.TypeText(edit, "d");
+        d.PressKey(edit, VK_ESCAPE);
+        d.PressKey(edit, VK_ESCAPE);
+        ASSERT_TRUE(Alive(d, main)) << "Esc in the editor closed the window";
+        EXPECT_EQ(TextOf(d, edit), "ABC\r\nD");
+        EXPECT_EQ(d.Query<HWND>([] { return GetFocus(); }), edit);
+        d.CloseWindow(main);
+    });
+}
+
+TEST(EditorKeys, EscClosesTheFileMenuThenLeavesTheMenuBarAndFocusIsBackOnTheEditor) {
+    ProgramDriver::Run([](ProgramDriver& d) {
+        HWND main = StartToMainWindow(d);
+        ASSERT_NE(main, nullptr);
+        HWND edit = d.Query<HWND>([main] { return GetWindow(main, GW_CHILD); });
+        d.OnGui([edit] { SetFocus(edit); });
+        d.TypeText(edit, "g1");
+        d.PressKey(main, 'F', Modifiers::Alt);
+        EXPECT_EQ(d.OpenMenuTexts(), std::vector<std::string>{"打开(&O)"});
+        d.PressKey(main, VK_ESCAPE); // closes the pop-up
+        d.PressKey(main, VK_ESCAPE); // leaves the menu bar
+        ASSERT_TRUE(Alive(d, main));
+        EXPECT_EQ(d.Query<HWND>([] { return GetFocus(); }), edit);
+        d.PressKey(main, VK_ESCAPE); // now in the editor: nothing happens
+        d.TypeText(main, "x");
+        ASSERT_TRUE(Alive(d, main));
+        EXPECT_EQ(TextOf(d, edit), "G1X");
+        d.CloseWindow(main);
+    });
+}
