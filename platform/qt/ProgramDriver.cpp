@@ -71,9 +71,11 @@ int QtKeyOf(int vk) {
         return Qt::Key_Home;
     case VK_END:
         return Qt::Key_End;
-    case VK_F1:
-        return Qt::Key_F1;
+    case VK_MENU:
+        return Qt::Key_Alt;
     default:
+        if (vk >= VK_F1 && vk <= VK_F1 + 11)
+            return Qt::Key_F1 + (vk - VK_F1);
         return 0;
     }
 }

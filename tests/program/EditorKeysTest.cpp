@@ -72,3 +72,75 @@ TEST(EditorKeys, EscClosesTheFileMenuThenLeavesTheMenuBarAndFocusIsBackOnTheEdit
         d.CloseWindow(main);
     });
 }
+
+namespace {
+
+const std::vector<std::string> kFileMenu = {"打开(&O)"};
+
+bool SystemMenuOpen(ProgramDriver& d) {
+    const auto texts = d.OpenMenuTexts();
+    return !texts.empty() && texts.back() == "关于 Vardel(&A)...";
+}
+
+} // namespace
+
+TEST(MenuKeys, LeftFromTheFirstMenuOpensTheSystemMenuWhoseLastEntryOpensTheAboutBox) {
+    ProgramDriver::Run([](ProgramDriver& d) {
+        HWND main = StartToMainWindow(d);
+        ASSERT_NE(main, nullptr);
+        HWND edit = d.Query<HWND>([main] { return GetWindow(main, GW_CHILD); });
+        d.OnGui([edit] { SetFocus(edit); });
+        d.PressKey(main, 'F', Modifiers::Alt);
+        ASSERT_EQ(d.OpenMenuTexts(), kFileMenu);
+        d.PressKey(main, VK_LEFT);
+        ASSERT_TRUE(SystemMenuOpen(d));
+        d.PressKey(main, VK_RIGHT); // back to the first menu
+        EXPECT_EQ(d.OpenMenuTexts(), kFileMenu);
+        d.PressKey(main, VK_LEFT);
+        ASSERT_TRUE(SystemMenuOpen(d));
+        d.PressKey(main, VK_UP); // round to the last entry
+        d.PressKey(main, VK_RETURN);
+        HWND about = d.WaitForWindow("关于 Vardel");
+        ASSERT_NE(about, nullptr);
+        d.PressKey(about, VK_ESCAPE);
+        EXPECT_FALSE(d.Query<bool>([about] { return IsWindow(about) != 0; }));
+        ASSERT_TRUE(Alive(d, main));
+        EXPECT_EQ(d.Query<HWND>([] { return GetFocus(); }), edit);
+        d.CloseWindow(main);
+    });
+}
+
+TEST(MenuKeys, AltAloneAndF10EnterTheMenuBarFromWhichLeftOpensTheSystemMenu) {
+    ProgramDriver::Run([](ProgramDriver& d) {
+        HWND main = StartToMainWindow(d);
+        ASSERT_NE(main, nullptr);
+        HWND edit = d.Query<HWND>([main] { return GetWindow(main, GW_CHILD); });
+        d.OnGui([edit] { SetFocus(edit); });
+        const struct {
+            const char* name;
+            int vk;
+            Modifiers modifiers;
+        } entries[] = {{"Alt", VK_MENU, Modifiers::Alt}, {"F10", VK_F10, Modifiers::None}};
+        for (const auto& e : entries) {
+            d.PressKey(main, e.vk, e.modifiers);
+            EXPECT_TRUE(d.OpenMenuTexts().empty()) << e.name; // a highlighted title only
+            d.PressKey(main, VK_LEFT);
+            EXPECT_TRUE(SystemMenuOpen(d)) << e.name;
+            d.PressKey(main, VK_ESCAPE);
+            EXPECT_TRUE(d.OpenMenuTexts().empty()) << e.name;
+            EXPECT_EQ(d.Query<HWND>([] { return GetFocus(); }), edit) << e.name;
+            d.TypeText(main, "a");
+        }
+        // Left went to the menus, not to the editor's caret.
+        d.TypeText(main, "b");
+        EXPECT_EQ(TextOf(d, edit), "AAB");
+        // F10 again leaves the menu bar.
+        d.PressKey(main, VK_F10);
+        d.PressKey(main, VK_F10);
+        d.PressKey(main, VK_ESCAPE);
+        d.TypeText(main, "c");
+        ASSERT_TRUE(Alive(d, main));
+        EXPECT_EQ(TextOf(d, edit), "AABC");
+        d.CloseWindow(main);
+    });
+}
