@@ -144,3 +144,67 @@ TEST(MenuKeys, AltAloneAndF10EnterTheMenuBarFromWhichLeftOpensTheSystemMenu) {
         d.CloseWindow(main);
     });
 }
+
+namespace {
+
+std::vector<int> g_commands; // WM_COMMAND identifiers that reached the dialog below
+WNDPROC g_dialogProc = nullptr;
+
+LRESULT CALLBACK RecordCommands(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_COMMAND)
+        g_commands.push_back(LOWORD(wParam));
+    return CallWindowProcA(g_dialogProc, h, msg, wParam, lParam);
+}
+
+} // namespace
+
+// Whose key Enter or Esc is depends on the focused control's answer to WM_GETDLGCODE alone.
+TEST(DialogKeys, EnterAndEscGoToTheDialogOnlyWhenTheFocusedControlDoesNotAskForThem) {
+    ProgramDriver::Run([](ProgramDriver& d) {
+        HWND main = StartToMainWindow(d);
+        ASSERT_NE(main, nullptr);
+        constexpr int kButton = 5;
+        struct Control {
+            const char* name;
+            const char* cls;
+            DWORD style;
+            int enter; // the command Enter sends the dialog (0: none, the control keeps it)
+            int escape;
+        };
+        const Control controls[] = {
+            {"multi-line edit", "EDIT", ES_MULTILINE | ES_WANTRETURN, 0, 0},
+            {"multi-line edit without ES_WANTRETURN", "EDIT", ES_MULTILINE, IDOK, 0},
+            {"single-line edit", "EDIT", ES_AUTOHSCROLL, IDOK, IDCANCEL},
+            {"push button", "BUTTON", BS_PUSHBUTTON, kButton, IDCANCEL},
+        };
+        HWND dlg = d.Query<HWND>([main] {
+            HWND h = CreateWindowExA(0, WC_DIALOG, "Keys", WS_POPUP | WS_CAPTION | WS_VISIBLE, 40,
+                                     40, 300, 200, main, nullptr, nullptr, nullptr);
+            g_dialogProc = reinterpret_cast<WNDPROC>(
+                SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordCommands)));
+            return h;
+        });
+        ASSERT_NE(dlg, nullptr);
+        for (const Control& c : controls) {
+            HWND ctl = d.Query<HWND>([&] {
+                HWND h = CreateWindowExA(
+                    0, c.cls, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | c.style, 10, 10, 200, 60,
+                    dlg, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kButton)), nullptr, nullptr);
+                SetFocus(h);
+                g_commands.clear();
+                return h;
+            });
+            ASSERT_EQ(d.Query<HWND>([] { return GetFocus(); }), ctl) << c.name;
+            d.PressKey(dlg, VK_RETURN);
+            d.PressKey(dlg, VK_ESCAPE);
+            std::vector<int> expected;
+            for (int id : {c.enter, c.escape})
+                if (id)
+                    expected.push_back(id);
+            EXPECT_EQ(d.Query<std::vector<int>>([] { return g_commands; }), expected) << c.name;
+            d.OnGui([ctl] { DestroyWindow(ctl); });
+        }
+        d.OnGui([dlg] { DestroyWindow(dlg); });
+        d.CloseWindow(main);
+    });
+}
