@@ -55,9 +55,9 @@ bool IsEnter(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-// Whether a widget is a window's own peer (its frame, its client, or a widget inside a child
-// window), not a part of a top-level frame such as the menu bar or the system-menu button.
-// The dialog manager only handles keys that reach a window.
+// The window that a key arriving at this widget is for: the window whose peer (frame, client,
+// or a widget inside a child window) it is. Null for parts of a top-level frame such as the
+// menu bar or the system-menu button, whose keys are the menus' own.
 Window* WindowForKeys(const QWidget* widget) {
     Window* w = WindowOfWidget(widget);
     if (w && w->IsTopLevel() && widget != w->widget && widget != w->client)

@@ -280,18 +280,16 @@ bool TopLevelFrame::eventFilter(QObject* watched, QEvent* event) {
     auto* menu = qobject_cast<QMenu*>(watched);
     if (menu && menu->objectName() == QStringLiteral("vardel_system_menu")) {
         QAction* active = menu->activeAction();
-        if (menus.isEmpty() || (active && active->menu()))
-            return false;
+        if (menus.isEmpty() || (right && active && active->menu()))
+            return false; // Right opens the entry's own sub-menu
         MoveToMenu(menu, left ? menus.last() : menus.first());
         return true;
     }
     if (!left || !hasSystemMenu || menus.isEmpty())
         return QWidget::eventFilter(watched, event);
     if (menu && menu->menuAction() == menus.first()) {
-        // The first menu's own pop-up: Left here would wrap round to the last menu.
-        QAction* active = menu->activeAction();
-        if (active && active->menu() && active->menu()->isVisible())
-            return false;
+        // The first menu's pop-up (an open sub-menu would have the keys): Left here would
+        // wrap round to the last menu.
         MoveToMenu(menu, nullptr);
         return true;
     }
