@@ -69,9 +69,11 @@ wait_window() { # <exact name>: prints the id
 alive() { kill -0 "$app" 2>/dev/null && xdotool getwindowname "$main" >/dev/null 2>&1; }
 # The open pop-up menu taller than the one-entry File menu: the system menu.
 system_menu_open() { windows | awk -v main="$main" '$1 != main && $3 > 100 && $2 < 400' | grep -q .; }
-wait_system_menu() {
-    for _ in $(seq 30); do
-        system_menu_open && return 0
+system_menu_closed() { ! system_menu_open; }
+# Polls a check for up to five seconds: the machine may be busy.
+wait_for() {
+    for _ in $(seq 50); do
+        "$@" && return 0
         sleep 0.1
     done
     return 1
@@ -83,6 +85,8 @@ text_right() {
     convert "$work/shot.png" -crop 400x22+2+26 +repage -colorspace Gray -threshold 50% -negate \
         -format '%@' info: | awk -F'[x+]' '{print ($1 > 0 && $1 < 400) ? $1 + $3 : 0}'
 }
+text_beyond() { [ "$(text_right)" -gt $(($1 + 4)) ]; }
+about_closed() { ! xdotool search --onlyvisible --name "^关于 Vardel\$" >/dev/null 2>&1; }
 keys() { xdotool key --clearmodifiers "$@"; sleep 0.4; }
 
 step "start; answer the missing-component message"
@@ -105,9 +109,8 @@ step "type, then Esc in the editor"
 xdotool mousemove --window "$main" 300 200 click 1
 sleep 0.3
 xdotool type --delay 30 "g01x"
-sleep 0.4
+wait_for text_beyond 16 || fail "typed text does not show"
 typed=$(text_right)
-[ "$typed" -gt 20 ] || fail "typed text does not show ($typed)"
 keys Escape
 alive || fail "Esc in the editor ended the program"
 after=$(text_right)
@@ -120,25 +123,23 @@ keys Escape
 keys Escape
 alive || fail "Esc after the File menu ended the program"
 xdotool type --delay 30 "y"
-sleep 0.4
-grown=$(text_right)
-[ "$grown" -gt $((after + 4)) ] || fail "typing after the menu did not reach the editor ($after -> $grown)"
+wait_for text_beyond "$after" || fail "typing after the menu did not reach the editor"
 
 step "Alt+F, Left: the system menu; Right: the File menu again; Left, Up, Return: About"
 keys alt+f
 keys Left
-wait_system_menu || fail "Left from the File menu did not open the system menu: $(windows)"
+wait_for system_menu_open || fail "Left from the File menu did not open the system menu: $(windows)"
 import -window root "$out/system-menu.png"
 keys Right
-system_menu_open && fail "Right from the system menu left it open"
+wait_for system_menu_closed || fail "Right from the system menu left it open"
 keys Left
-wait_system_menu || fail "Left did not reopen the system menu"
+wait_for system_menu_open || fail "Left did not reopen the system menu"
 keys Up Return
 about=$(wait_window "关于 Vardel") || fail "the last entry of the system menu did not open the About box"
 import -window "$about" "$out/about.png"
 xdotool windowfocus --sync "$about" 2>/dev/null || true
 keys Escape
-xdotool search --onlyvisible --name "^关于 Vardel\$" >/dev/null 2>&1 && fail "Esc did not close the About box"
+wait_for about_closed || fail "Esc did not close the About box"
 alive || fail "the main window went with the About box"
 
 step "F10, Left: the system menu; Esc closes it and the editor has the keys again"
@@ -146,25 +147,24 @@ step "F10, Left: the system menu; Esc closes it and the editor has the keys agai
 before=$(text_right)
 keys F10
 keys Left
-wait_system_menu || fail "F10 then Left did not open the system menu"
+wait_for system_menu_open || fail "F10 then Left did not open the system menu"
 keys Escape
-system_menu_open && fail "Esc did not close the system menu"
+wait_for system_menu_closed || fail "Esc did not close the system menu"
 xdotool type --delay 30 "z"
-sleep 0.4
-[ "$(text_right)" -gt $((before + 4)) ] || fail "typing after the system menu did not reach the editor"
+wait_for text_beyond "$before" || fail "typing after the system menu did not reach the editor"
 alive || fail "the program ended"
 
 if [ "$wm" = none ]; then
     step "Alt+Space opens the system menu where nothing else takes it"
     keys alt+space
-    wait_system_menu || fail "Alt+Space did not open the system menu"
+    wait_for system_menu_open || fail "Alt+Space did not open the system menu"
     keys Escape
 fi
 
 step "Alt+F, Left, C: Close from the system menu ends the program"
 keys alt+f
 keys Left
-wait_system_menu || fail "no system menu for Close"
+wait_for system_menu_open || fail "no system menu for Close"
 keys c
 for _ in $(seq 50); do
     kill -0 "$app" 2>/dev/null || break
