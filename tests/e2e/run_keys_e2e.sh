@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end keyboard paths, with every key sent through the X server (XTEST) to the focused
-# window: Esc in the editor, Esc after the File menu, the system menu reached from the menu
-# bar (Alt+F then Left, F10 then Left), its last entry opening the About box, and Close.
+# window: Esc in the editor, Esc after the File menu (opened by key and by a click), the
+# system menu reached from the menu bar (Alt+F then Left, F10 then Left), its last entry
+# opening the About box, and Close.
 # Runs in a bare Xvfb, or under a window manager that takes Alt+Space for itself.
 # Usage: run_keys_e2e.sh <folder of the built Vardel> <none|openbox> [folder for screenshots]
 set -euo pipefail
@@ -124,6 +125,16 @@ keys Escape
 alive || fail "Esc after the File menu ended the program"
 xdotool type --delay 30 "y"
 wait_for text_beyond "$after" || fail "typing after the menu did not reach the editor"
+
+step "a click on the menu title, Esc, Esc: the same with the mouse"
+grown=$(text_right)
+xdotool mousemove --window "$main" 50 10 click 1
+sleep 0.4
+keys Escape
+keys Escape
+alive || fail "Esc after a click on the menu title ended the program"
+xdotool type --delay 30 "w"
+wait_for text_beyond "$grown" || fail "typing after the clicked menu did not reach the editor"
 
 step "Alt+F, Left: the system menu; Right: the File menu again; Left, Up, Return: About"
 keys alt+f
