@@ -12,6 +12,7 @@ packages=(
   fonts-dejavu-core fonts-wqy-microhei fontconfig
   clang-format python3
   desktop-file-utils appstream dpkg-dev file x11-utils
+  openbox  # a window manager for the end-to-end keyboard tests
 )
 
 missing=()
