@@ -4,6 +4,8 @@
 # Needs the sanitize build (cmake --preset sanitize && cmake --build --preset sanitize).
 #
 # Usage: scripts/fuzz_long.sh [Name...]     (default: every target built)
+# FUZZ_MAX_LEN caps the input length of the targets other than the text readers (libFuzzer's
+# default: the longest seed, at least 4 KiB); shorter inputs run faster.
 # Each target keeps its corpus in build-sanitize/fuzz-long/<Name>/corpus, so a second run goes
 # on from the first; a failing input lands beside it as crash-*, leak-*, timeout-* or oom-*, and
 # the last lines of each run are collected in build-sanitize/fuzz-long/summary.txt.
@@ -33,18 +35,20 @@ for name in "$@"; do
     work=$out/$name
     mkdir -p "$work/corpus"
     seeds=("$root/fuzz/corpus/$name")
-    limits=() # libFuzzer's default length limit: the longest seed, at least 4 KiB
+    limits=()
+    [[ -n ${FUZZ_MAX_LEN:-} ]] && limits=(-max_len="$FUZZ_MAX_LEN")
     if [[ $name == Text* ]]; then
         limits=(-max_len=65536) # whole NC programs, across many stream blocks
         [[ -d $nc_corpus ]] && seeds+=("$nc_corpus")
     fi
-    echo "== $name: up to $runs runs or $seconds s" | tee -a "$out/summary.txt"
+    log=$work/log-$(date +%Y%m%d-%H%M%S).txt
+    echo "== $name: up to $runs runs or $seconds s, $log" | tee -a "$out/summary.txt"
     nice -n 19 "$bin/${name}Fuzzer" -runs="$runs" -max_total_time="$seconds" \
         -artifact_prefix="$work/" -timeout=25 -rss_limit_mb=2560 -print_final_stats=1 \
-        "${limits[@]}" "$work/corpus" "${seeds[@]}" >"$work/log.txt" 2>&1
+        "${limits[@]}" "$work/corpus" "${seeds[@]}" >"$log" 2>&1
     rc=$?
     grep -E '^(Done|stat::number_of_executed_units|stat::average_exec_per_sec|stat::new_units_added)|ERROR|SUMMARY|check failed' \
-        "$work/log.txt" | tee -a "$out/summary.txt"
+        "$log" | tee -a "$out/summary.txt"
     echo "   exit $rc" | tee -a "$out/summary.txt"
     ((rc == 0)) || status=1
 done
