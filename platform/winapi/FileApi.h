@@ -122,7 +122,8 @@ struct BY_HANDLE_FILE_INFORMATION {
 using LPBY_HANDLE_FILE_INFORMATION = BY_HANDLE_FILE_INFORMATION*;
 // What the system knows of an open file. The volume serial number and the file index together
 // name the file: two handles with the same pair are open on the same file. A handle opened with
-// no access (desiredAccess 0) serves for this query.
+// no access (desiredAccess 0) serves for this query. A handle that replaces a file describes
+// the new file it writes, which takes the target's place on close.
 BOOL GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION info);
 
 // The absolute form of fileName against the current folder, with ".", ".." and repeated slashes
