@@ -2,6 +2,7 @@
 // and any sequence of read sizes, deliver exactly the plain model's text; and the in-place
 // conversion of one block gives the same at every vector level.
 #include "FuzzSupport.h"
+#include "SizeSequence.h"
 
 #include "crt/TextConversion.h"
 #include "crt/TextStream.h"
@@ -17,7 +18,7 @@
 
 using namespace vardel::crt;
 using vardel::fuzz::ReadModel;
-using vardel::fuzz::Sizes;
+using vardel::fuzz::SizeSequence;
 
 namespace {
 
@@ -76,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     StreamTuning tuning;
     tuning.bufferSize = input.ConsumeIntegralInRange<std::size_t>(1, 300);
     tuning.blockSize = input.ConsumeIntegralInRange<std::size_t>(1, 300);
-    Sizes reads(input.ConsumeIntegral<std::uint32_t>());
+    SizeSequence reads(input.ConsumeIntegral<std::uint32_t>());
     const bool binary = input.ConsumeIntegralInRange<int>(0, 15) == 0;
     // Now and then a read of the file fails: which one, counted from the first.
     const int failingRead =

@@ -3,6 +3,7 @@
 // the file back in text mode gives the document again, up to its first Ctrl-Z. The conversion
 // into a short destination stops only where the next byte's file form does not fit.
 #include "FuzzSupport.h"
+#include "SizeSequence.h"
 
 #include "crt/TextConversion.h"
 #include "crt/TextStream.h"
@@ -15,12 +16,12 @@
 #include <vector>
 
 using namespace vardel::crt;
-using vardel::fuzz::Sizes;
+using vardel::fuzz::SizeSequence;
 using vardel::fuzz::WriteModel;
 
 namespace {
 
-void CheckExpansion(std::string_view document, Sizes& sizes) {
+void CheckExpansion(std::string_view document, SizeSequence& sizes) {
     const std::string expected = WriteModel(document);
     std::string out;
     std::size_t taken = 0;
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     FuzzedDataProvider input(bytes, size);
     StreamTuning tuning;
     tuning.writeBufferSize = input.ConsumeIntegralInRange<std::size_t>(64, 400);
-    Sizes sizes(input.ConsumeIntegral<std::uint32_t>());
+    SizeSequence sizes(input.ConsumeIntegral<std::uint32_t>());
     // Writing over an existing file replaces it through a new file; a new file is written in
     // place. Both paths are taken.
     const bool replace = input.ConsumeBool();

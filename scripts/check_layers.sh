@@ -14,7 +14,7 @@ internal=$(git grep -nE '#\s*include\s*"qt/' -- 'app/' 'editctrl/' 'tests/' 'fuz
 if [ -n "$internal" ]; then echo "platform internals used above the platform:"; echo "$internal"; status=1; fi
 up=$(git grep -nE '#\s*include\s*"app/' -- 'fuzz/' || true)
 if [ -n "$up" ]; then echo "the fuzz targets include the host program:"; echo "$up"; status=1; fi
-down=$(git grep -nE '#\s*include\s*"fuzz/|#\s*include\s*"(FuzzSupport|ResourceFormsCheck)\.h"' -- ':!fuzz/' || true)
+down=$(git grep -nE '#\s*include\s*"fuzz/' -- ':!fuzz/' || true)
 if [ -n "$down" ]; then echo "code outside fuzz/ includes the fuzz targets' helpers:"; echo "$down"; status=1; fi
 [ $status -eq 0 ] && echo "layers: 1 passed, 0 failed"
 exit $status

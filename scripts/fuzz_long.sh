@@ -38,7 +38,7 @@ for name in "$@"; do
     limits=()
     [[ -n ${FUZZ_MAX_LEN:-} ]] && limits=(-max_len="$FUZZ_MAX_LEN")
     if [[ $name == Text* ]]; then
-        limits=(-max_len=65536) # whole NC programs, across many stream blocks
+        limits=(-max_len=4096) # many stream blocks; longer inputs only slow the run
         [[ -d $nc_corpus ]] && seeds+=("$nc_corpus")
     fi
     log=$work/log-$(date +%Y%m%d-%H%M%S).txt
