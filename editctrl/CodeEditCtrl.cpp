@@ -138,8 +138,8 @@ bool PathStillNames(const CString& strPath, const BY_HANDLE_FILE_INFORMATION& be
 
 // The file is held without sharing, but here that keeps out only the programs that take the
 // advisory locks: any other may shorten, lengthen, rewrite, replace or remove it while it is
-// read. What was read is then not the file: it fails as the open would have failed had the
-// other program come first.
+// read. What was read is then not the file, so the load fails with the sharing violation that
+// a system enforcing "no sharing" would have given one of the two.
 void ThrowIfChangedWhileRead(CFile& file, const BY_HANDLE_FILE_INFORMATION& before) {
     const BY_HANDLE_FILE_INFORMATION after = FileInfoOrThrow(file);
     const bool bUnchanged =
