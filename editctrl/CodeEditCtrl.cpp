@@ -3,6 +3,7 @@
 #include "editctrl/EditComponentMessages.h"
 #include "afx/CStdioFile.h"
 #include "crt/FileBuffer.h"
+#include "winapi/FileApi.h"
 
 #include <cstdio>
 
@@ -107,6 +108,48 @@ vardel::crt::FileBuffer AllocateOrThrow(std::size_t size) {
         AfxThrowMemoryException();
     return buffer;
 }
+
+BY_HANDLE_FILE_INFORMATION FileInfoOrThrow(CFile& file) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!::GetFileInformationByHandle(file.m_hFile, &info))
+        AfxThrowFileException(CFileException::invalidFile, static_cast<LONG>(::GetLastError()),
+                              file.GetFilePath());
+    return info;
+}
+
+bool SameTime(const FILETIME& a, const FILETIME& b) {
+    return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
+}
+
+// Whether the file's path still names the file behind `before`.
+bool PathStillNames(const CString& strPath, const BY_HANDLE_FILE_INFORMATION& before) {
+    HANDLE hFile = ::CreateFileA(strPath, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION now;
+    const bool bSame = ::GetFileInformationByHandle(hFile, &now) &&
+                       now.dwVolumeSerialNumber == before.dwVolumeSerialNumber &&
+                       now.nFileIndexHigh == before.nFileIndexHigh &&
+                       now.nFileIndexLow == before.nFileIndexLow;
+    ::CloseHandle(hFile);
+    return bSame;
+}
+
+// The file is held without sharing, but here that keeps out only the programs that take the
+// advisory locks: any other may shorten, lengthen, rewrite, replace or remove it while it is
+// read. What was read is then not the file, so the load fails with the sharing violation that
+// a system enforcing "no sharing" would have given one of the two.
+void ThrowIfChangedWhileRead(CFile& file, const BY_HANDLE_FILE_INFORMATION& before) {
+    const BY_HANDLE_FILE_INFORMATION after = FileInfoOrThrow(file);
+    const bool bUnchanged =
+        after.nFileSizeHigh == before.nFileSizeHigh && after.nFileSizeLow == before.nFileSizeLow &&
+        SameTime(after.ftLastWriteTime, before.ftLastWriteTime) &&
+        after.nNumberOfLinks == before.nNumberOfLinks && PathStillNames(file.GetFilePath(), before);
+    if (!bUnchanged)
+        AfxThrowFileException(CFileException::sharingViolation, ERROR_SHARING_VIOLATION,
+                              file.GetFilePath());
+}
 } // namespace
 
 BOOL CCodeEditCtrl::LoadFile(LPCTSTR lpszFilePath) {
@@ -115,9 +158,11 @@ BOOL CCodeEditCtrl::LoadFile(LPCTSTR lpszFilePath) {
 
     // Everything that can fail comes before the first change to the control.
     CStdioFile stdFile(lpszFilePath, CFile::modeRead);
+    const BY_HANDLE_FILE_INFORMATION infoOpened = FileInfoOrThrow(stdFile);
     const auto nFileSize = static_cast<UINT>(stdFile.GetLength());
     vardel::crt::FileBuffer buffer = AllocateOrThrow(static_cast<std::size_t>(nFileSize) + 1);
     const UINT nRead = stdFile.Read(buffer.data(), nFileSize);
+    ThrowIfChangedWhileRead(stdFile, infoOpened);
     stdFile.Close();
     m_strFilePath = stdFile.GetFilePath();
 

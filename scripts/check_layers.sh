@@ -10,7 +10,11 @@ up=$(git grep -nE '#\s*include\s*"(app|editctrl)/' -- 'platform/' || true)
 if [ -n "$up" ]; then echo "the platform includes the program:"; echo "$up"; status=1; fi
 up=$(git grep -nE '#\s*include\s*"app/' -- 'editctrl/' || true)
 if [ -n "$up" ]; then echo "the control includes the host program:"; echo "$up"; status=1; fi
-internal=$(git grep -nE '#\s*include\s*"qt/' -- 'app/' 'editctrl/' 'tests/' || true)
+internal=$(git grep -nE '#\s*include\s*"qt/' -- 'app/' 'editctrl/' 'tests/' 'fuzz/' || true)
 if [ -n "$internal" ]; then echo "platform internals used above the platform:"; echo "$internal"; status=1; fi
+up=$(git grep -nE '#\s*include\s*"app/' -- 'fuzz/' || true)
+if [ -n "$up" ]; then echo "the fuzz targets include the host program:"; echo "$up"; status=1; fi
+down=$(git grep -nE '#\s*include\s*"fuzz/' -- ':!fuzz/' || true)
+if [ -n "$down" ]; then echo "code outside fuzz/ includes the fuzz targets' helpers:"; echo "$down"; status=1; fi
 [ $status -eq 0 ] && echo "layers: 1 passed, 0 failed"
 exit $status

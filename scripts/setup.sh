@@ -13,6 +13,7 @@ packages=(
   clang-format python3
   desktop-file-utils appstream dpkg-dev file x11-utils
   openbox  # a window manager for the end-to-end keyboard tests
+  clang libclang-rt-14-dev
 )
 
 missing=()

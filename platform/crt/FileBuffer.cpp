@@ -1,5 +1,6 @@
 #include "crt/FileBuffer.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <utility>
@@ -10,9 +11,18 @@ namespace vardel::crt {
 
 namespace {
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
+std::atomic<std::size_t> g_failFrom{0}; // the test seam; 0: disarmed
+} // namespace
+
+namespace testing {
+void FailAllocationsFrom(std::size_t bytes) {
+    g_failFrom.store(bytes, std::memory_order_relaxed);
 }
+} // namespace testing
 
 FileBuffer FileBuffer::Allocate(std::size_t size) {
+    if (const std::size_t from = g_failFrom.load(std::memory_order_relaxed); from && size >= from)
+        return {};
     FileBuffer buffer;
     buffer.m_size = size;
     if (size < kHugePage) {

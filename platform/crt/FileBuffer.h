@@ -35,4 +35,11 @@ private:
     std::size_t m_mapped = 0; // bytes mapped; 0 for a heap block
 };
 
+// Test seam: makes allocations fail as they would when memory runs out. Global; the platform's
+// own code never arms it.
+namespace testing {
+// From now on every buffer of at least `bytes` bytes cannot be had; 0 disarms.
+void FailAllocationsFrom(std::size_t bytes);
+} // namespace testing
+
 } // namespace vardel::crt

@@ -31,20 +31,36 @@ struct ArmedFailure {
     int countdown = 0; // calls left until the failing one; 0: not armed
     int errorNumber = 0;
 };
+struct ArmedAction {
+    int countdown = 0; // calls left until the one the action precedes; 0: not armed
+    std::function<void()> action;
+};
 std::mutex g_failuresMutex;
 std::array<ArmedFailure, kCallKinds> g_failures;
+std::array<ArmedAction, kCallKinds> g_actions;
 std::atomic<bool> g_anyArmed{false};
 
-// True when this call is the one chosen to fail; *errorNumber is then its errno.
+// Runs the action armed for this call, if any, then tells whether the call is the one chosen
+// to fail; *errorNumber is then its errno. The action runs outside the lock: it may use files.
 bool ShouldFail(Call call, int* errorNumber) {
     if (!g_anyArmed.load(std::memory_order_relaxed))
         return false;
-    std::lock_guard lock(g_failuresMutex);
-    ArmedFailure& f = g_failures[static_cast<std::size_t>(call)];
-    if (f.countdown == 0 || --f.countdown != 0)
-        return false;
-    *errorNumber = f.errorNumber;
-    return true;
+    std::function<void()> action;
+    bool fail = false;
+    {
+        std::lock_guard lock(g_failuresMutex);
+        ArmedAction& a = g_actions[static_cast<std::size_t>(call)];
+        if (a.countdown != 0 && --a.countdown == 0)
+            action = std::move(a.action);
+        ArmedFailure& f = g_failures[static_cast<std::size_t>(call)];
+        if (f.countdown != 0 && --f.countdown == 0) {
+            *errorNumber = f.errorNumber;
+            fail = true;
+        }
+    }
+    if (action)
+        action();
+    return fail;
 }
 
 // ---- system calls, each through the seam ---------------------------------------------------
@@ -469,9 +485,16 @@ void FailCall(Call call, int occurrence, int errorNumber) {
     g_anyArmed.store(true, std::memory_order_relaxed);
 }
 
+void OnCall(Call call, int occurrence, std::function<void()> action) {
+    std::lock_guard lock(g_failuresMutex);
+    g_actions[static_cast<std::size_t>(call)] = {std::max(occurrence, 0), std::move(action)};
+    g_anyArmed.store(true, std::memory_order_relaxed);
+}
+
 void ClearFailures() {
     std::lock_guard lock(g_failuresMutex);
     g_failures = {};
+    g_actions = {};
     g_anyArmed.store(false, std::memory_order_relaxed);
 }
 
@@ -638,6 +661,45 @@ BOOL GetFileSizeEx(HANDLE file, PLARGE_INTEGER fileSize) {
         return Fail(vardel::files::ErrnoToSystemError(errno));
     if (fileSize)
         fileSize->QuadPart = st.st_size;
+    return TRUE;
+}
+
+namespace {
+
+// 100-ns ticks since 1601 for a host time (seconds and nanoseconds since 1970).
+FILETIME FileTimeOf(const struct timespec& t) {
+    constexpr std::uint64_t kEpochDifference = 11644473600ULL; // seconds from 1601 to 1970
+    const std::uint64_t ticks =
+        (static_cast<std::uint64_t>(t.tv_sec) + kEpochDifference) * 10000000ULL +
+        static_cast<std::uint64_t>(t.tv_nsec) / 100;
+    return {static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+}
+
+} // namespace
+
+BOOL GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION info) {
+    FileObject* object = Lookup(file);
+    if (!object)
+        return Fail(ERROR_INVALID_HANDLE);
+    if (!info)
+        return Fail(ERROR_INVALID_PARAMETER);
+    struct stat st {};
+    if (::fstat(object->fd, &st) != 0)
+        return Fail(vardel::files::ErrnoToSystemError(errno));
+    *info = {};
+    info->dwFileAttributes = IsReadOnly(st) ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
+    info->ftCreationTime = FileTimeOf(st.st_ctim);
+    info->ftLastAccessTime = FileTimeOf(st.st_atim);
+    info->ftLastWriteTime = FileTimeOf(st.st_mtim);
+    const auto device = static_cast<std::uint64_t>(st.st_dev);
+    info->dwVolumeSerialNumber = static_cast<DWORD>(device ^ (device >> 32));
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    info->nFileSizeHigh = static_cast<DWORD>(size >> 32);
+    info->nFileSizeLow = static_cast<DWORD>(size);
+    info->nNumberOfLinks = static_cast<DWORD>(st.st_nlink);
+    const auto index = static_cast<std::uint64_t>(st.st_ino);
+    info->nFileIndexHigh = static_cast<DWORD>(index >> 32);
+    info->nFileIndexLow = static_cast<DWORD>(index);
     return TRUE;
 }
 

@@ -3,9 +3,10 @@
 //
 // Implements: CreateFileA (access GENERIC_READ / GENERIC_WRITE, the share modes, every creation
 // disposition), CloseHandle for file handles, ReadFile, WriteFile, GetFileSize(Ex),
-// SetFilePointer(Ex), FlushFileBuffers and GetFullPathNameA. Synchronous only: the OVERLAPPED
-// arguments must be null. Leaves out: security attributes (ignored), templates, attributes other
-// than FILE_ATTRIBUTE_NORMAL, file times, directories as handles, wide ("W") entry points.
+// SetFilePointer(Ex), FlushFileBuffers, GetFileInformationByHandle and GetFullPathNameA.
+// Synchronous only: the OVERLAPPED arguments must be null. Leaves out: security attributes
+// (ignored), templates, attributes other than FILE_ATTRIBUTE_NORMAL, file times, directories as
+// handles, wide ("W") entry points.
 //
 // Sharing. A handle opened with share mode 0 holds an exclusive advisory lock for as long as it
 // is open, in both of the host's lock families: flock(2) and fcntl record locks (as an open file
@@ -29,6 +30,8 @@
 
 #include "winapi/WinDef.h"
 #include "winapi/WinError.h"
+
+#include <functional>
 
 #ifndef ERROR_NEGATIVE_SEEK
 #define ERROR_NEGATIVE_SEEK 131L
@@ -99,6 +102,30 @@ BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distanceToMove, PLARGE_INTEGER 
 DWORD SetFilePointer(HANDLE file, LONG distanceToMove, PLONG distanceToMoveHigh, DWORD moveMethod);
 BOOL FlushFileBuffers(HANDLE file);
 
+// Times in 100-nanosecond units since 1601-01-01 (UTC).
+struct FILETIME {
+    DWORD dwLowDateTime;
+    DWORD dwHighDateTime;
+};
+struct BY_HANDLE_FILE_INFORMATION {
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime; // the host keeps none: the time of the last change of status
+    FILETIME ftLastAccessTime;
+    FILETIME ftLastWriteTime;
+    DWORD dwVolumeSerialNumber;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+    DWORD nNumberOfLinks;
+    DWORD nFileIndexHigh;
+    DWORD nFileIndexLow;
+};
+using LPBY_HANDLE_FILE_INFORMATION = BY_HANDLE_FILE_INFORMATION*;
+// What the system knows of an open file. The volume serial number and the file index together
+// name the file: two handles with the same pair are open on the same file. A handle opened with
+// no access (desiredAccess 0) serves for this query. A handle that replaces a file describes
+// the new file it writes, which takes the target's place on close.
+BOOL GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION info);
+
 // The absolute form of fileName against the current folder, with ".", ".." and repeated slashes
 // removed; a trailing slash is kept. Looks at no file. Returns the length copied (without the
 // terminating zero), or the size needed (with it) when bufferLength is too small, or 0 with
@@ -125,6 +152,11 @@ enum class Call { Read, Write, Fsync, Close, Rename, Seek };
 // without being made (a close is made all the same, so that nothing leaks). A later arming of
 // the same kind replaces an earlier one.
 void FailCall(Call call, int occurrence, int errorNumber);
+// Runs action just before the occurrence-th call of that kind from now on, which is then made
+// as usual (or fails, when FailCall chose it): to change a file between measuring and reading,
+// or between two reads. A later arming of the same kind replaces an earlier one.
+void OnCall(Call call, int occurrence, std::function<void()> action);
+// Disarms every failure and action.
 void ClearFailures();
 } // namespace testing
 

@@ -143,10 +143,13 @@ const ResourceEntry* ResourceTable::EntryContaining(const void* p) const {
 }
 
 bool ResourceTable::Owns(const ResourceEntry* e) const {
-    if (m_entries.empty())
+    // Compared as addresses: a pointer into the middle of an entry is no entry.
+    const auto first = reinterpret_cast<std::uintptr_t>(m_entries.data());
+    const auto p = reinterpret_cast<std::uintptr_t>(e);
+    if (m_entries.empty() || p < first)
         return false;
-    return std::less_equal<>{}(m_entries.data(), e) &&
-           std::less<>{}(e, m_entries.data() + m_entries.size());
+    const std::uintptr_t offset = p - first;
+    return offset % sizeof(ResourceEntry) == 0 && offset / sizeof(ResourceEntry) < m_entries.size();
 }
 
 // ---- string tables -----------------------------------------------------------------------

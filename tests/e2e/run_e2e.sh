@@ -8,8 +8,13 @@ bin="$1"
 out="${2:-$(mktemp -d)}"
 mkdir -p "$out"
 work=$(mktemp -d)
-# Only processes of our own: "kill 0" would end the whole process group (the test runner).
-trap 'kill ${app:+"$app"} ${xvfb:+"$xvfb"} 2>/dev/null || true; rm -rf "$work"' EXIT
+# Only our own processes: an empty id must not become "kill 0" (our whole process group).
+cleanup() {
+    [ -n "${app:-}" ] && kill "$app" 2>/dev/null
+    [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
 
 fail() { echo "e2e: FAIL: $*" >&2; exit 1; }
 
@@ -111,6 +116,11 @@ done
 if kill -0 "$app" 2>/dev/null; then fail "Vardel did not end after Close"; fi
 wait "$app" || true
 app=""
+# In the sanitized build the program checks itself: any report fails the run.
+if grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:' "$work/vardel.log"; then
+    cat "$work/vardel.log" >&2
+    fail "the sanitizers reported a fault in Vardel"
+fi
 
 # 5. A renamed copy names its message box after itself.
 cp "$bin/Vardel" "$work/Other"

@@ -10,6 +10,7 @@
 #include <climits>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -199,6 +200,56 @@ TEST(FileApiData, ReadWriteSeekAndSize) {
     EXPECT_FALSE(WriteFile(r, "x", 1, &n, nullptr));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
     CloseHandle(r);
+}
+
+// The volume and index name the file, whatever path or handle reaches it; size and last write
+// time follow what is written; a file renamed over the path is another file.
+TEST(FileApiData, FileInformationNamesTheFileAndFollowsItsContent) {
+    TempDir dir;
+    const std::string path = dir.Put("f", "12345");
+    const auto info = [](HANDLE h) {
+        BY_HANDLE_FILE_INFORMATION i{};
+        EXPECT_TRUE(GetFileInformationByHandle(h, &i));
+        return i;
+    };
+    const auto open = [](const std::string& p) {
+        return CreateFileA(p.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+    HANDLE a = open(path);
+    ASSERT_NE(symlink(path.c_str(), (dir / "link").c_str()), -1);
+    HANDLE b = open(dir / "link");
+    ASSERT_NE(a, INVALID_HANDLE_VALUE);
+    ASSERT_NE(b, INVALID_HANDLE_VALUE);
+    const auto first = info(a);
+    const auto second = info(b);
+    EXPECT_EQ(first.dwVolumeSerialNumber, second.dwVolumeSerialNumber);
+    EXPECT_EQ(first.nFileIndexLow, second.nFileIndexLow);
+    EXPECT_EQ(first.nFileIndexHigh, second.nFileIndexHigh);
+    EXPECT_EQ(first.nFileSizeLow, 5u);
+    EXPECT_EQ(first.nNumberOfLinks, 1u);
+    EXPECT_EQ(first.dwFileAttributes, static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL));
+    // 2020-01-01T00:00:00Z as a file time.
+    struct timespec times[2] = {{1577836800, 0}, {1577836800, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    const auto dated = info(a);
+    const ULONGLONG written = (ULONGLONG{dated.ftLastWriteTime.dwHighDateTime} << 32) |
+                              dated.ftLastWriteTime.dwLowDateTime;
+    EXPECT_EQ(written, 132223104000000000ULL);
+
+    WriteBytes(dir / "new", "longer content");
+    ASSERT_EQ(rename((dir / "new").c_str(), path.c_str()), 0);
+    HANDLE c = open(path);
+    const auto replaced = info(c);
+    EXPECT_FALSE(replaced.nFileIndexLow == first.nFileIndexLow &&
+                 replaced.nFileIndexHigh == first.nFileIndexHigh);
+    EXPECT_EQ(replaced.nFileSizeLow, 14u);
+    EXPECT_EQ(info(a).nNumberOfLinks, 0u); // the old file is gone from the folder
+    for (HANDLE h : {a, b, c})
+        CloseHandle(h);
+    BY_HANDLE_FILE_INFORMATION i{};
+    EXPECT_FALSE(GetFileInformationByHandle(a, &i));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 
 TEST(PathFileExists, FilesAndFoldersExistNothingElseDoes) {

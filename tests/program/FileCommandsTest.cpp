@@ -1,7 +1,9 @@
 // File>Open and dropped files in the running program (plain-edit mode: the component is not
 // beside the program), and the messages the user sees when a file cannot be read.
+#include "crt/FileBuffer.h"
 #include "support/TempDir.h"
 #include "testing/ProgramDriver.h"
+#include "winapi/FileApi.h"
 #include "winapi/WinBase.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +12,10 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 using vardel::testing::MessageBoxSeen;
@@ -158,6 +162,57 @@ TEST(FileErrors, UnreadablePathsShowThePlatformTextAndKeepTheEditorText) {
         d.DropFiles(r.main, {(dir / "gone.nc")});
         EXPECT_TRUE(d.OpenMessageBoxes().empty());
         EXPECT_EQ(EditorText(d, r.edit), "KEEP ME\r\n");
+        d.CloseWindow(r.main);
+    });
+}
+
+// What the user sees of a load that fails on the way: a read error, a file another program
+// lengthens while it is read, and a buffer that cannot be had. The editor keeps its text.
+TEST(FileErrors, FaultsWhileLoadingShowThePlatformTextAndKeepTheEditorText) {
+    namespace faults = vardel::files::testing;
+    vardel::test::TempDir dir;
+    const auto good = dir.Put("good.nc", "KEEP ME\r\n");
+    std::string large;
+    while (large.size() < (3u << 20))
+        large += "N10 G01 X1.5 Y2.25 F300\r\n";
+    const auto big = dir.Put("big.nc", large);
+    ProgramDriver::Run([&](ProgramDriver& d) {
+        const Running r = Start(d);
+        ASSERT_NE(r.main, nullptr);
+        d.DropFiles(r.main, {good});
+        ASSERT_EQ(EditorText(d, r.edit), "KEEP ME\r\n");
+
+        struct Fault {
+            const char* what;
+            std::function<void()> arm;
+            std::string text;
+            UINT type;
+        };
+        const Fault cases[] = {
+            {"a read fails in the middle", [] { faults::FailCall(faults::Call::Read, 2, EIO); },
+             "An unknown error occurred while accessing " + big + ".", MB_ICONSTOP},
+            {"another program lengthens it",
+             [&] {
+                 faults::OnCall(faults::Call::Read, 2,
+                                [&] { std::ofstream(big, std::ios::app) << "M30\r\n"; });
+             },
+             "A sharing violation occurred while accessing " + big + ".", MB_ICONSTOP},
+            {"no memory for it", [] { vardel::crt::testing::FailAllocationsFrom(1u << 20); },
+             "Out of memory.", MB_ICONEXCLAMATION | MB_SYSTEMMODAL},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            c.arm();
+            d.DropFiles(r.main, {big});
+            const MessageBoxSeen box = d.WaitForMessageBox();
+            EXPECT_EQ(box.text, c.text);
+            EXPECT_EQ(box.type & (MB_ICONMASK | MB_SYSTEMMODAL), c.type);
+            EXPECT_EQ(box.caption, ExecutableStem());
+            d.AnswerMessageBox(IDOK);
+            faults::ClearFailures();
+            vardel::crt::testing::FailAllocationsFrom(0);
+            EXPECT_EQ(EditorText(d, r.edit), "KEEP ME\r\n");
+        }
         d.CloseWindow(r.main);
     });
 }

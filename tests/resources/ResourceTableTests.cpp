@@ -69,6 +69,11 @@ TEST(ResourceTable, FindResourceEntryPoints) {
     EXPECT_EQ(LoadResource(app, reinterpret_cast<HRSRC>(&bogus)), nullptr);
     EXPECT_EQ(SizeofResource(app, reinterpret_cast<HRSRC>(&bogus)), 0u);
     EXPECT_EQ(LoadResource(app, nullptr), nullptr);
+    // Nor is one that points inside a real one instead of at its start.
+    const auto inside = reinterpret_cast<HRSRC>(reinterpret_cast<char*>(about) + 4);
+    EXPECT_EQ(LoadResource(app, inside), nullptr);
+    EXPECT_EQ(SizeofResource(app, inside), 0u);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 
 TEST(ResourceTable, NamesAndLanguages) {

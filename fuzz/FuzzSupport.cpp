@@ -1,0 +1,78 @@
+#include "FuzzSupport.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include <unistd.h>
+
+namespace vardel::fuzz {
+
+namespace {
+
+struct Scratch {
+    std::filesystem::path folder;
+    std::string file;
+    Scratch() {
+        std::error_code ec;
+        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
+                                               ? "/dev/shm"
+                                               : std::filesystem::temp_directory_path();
+        folder = base / ("vardel-fuzz-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        file = (folder / "input.nc").string();
+    }
+    ~Scratch() {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+};
+
+Scratch& TheScratch() {
+    static Scratch scratch;
+    return scratch;
+}
+
+} // namespace
+
+const std::string& ScratchPath() {
+    return TheScratch().file;
+}
+
+void WriteScratch(std::string_view bytes) {
+    std::ofstream out(ScratchPath(), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    FUZZ_CHECK(out.good());
+}
+
+std::string ReadScratch() {
+    std::ifstream in(ScratchPath(), std::ios::binary);
+    FUZZ_CHECK(in.good());
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string ReadModel(std::string_view file) {
+    std::string out;
+    for (std::size_t i = 0; i < file.size(); ++i) {
+        const char c = file[i];
+        if (c == '\x1a')
+            break;
+        if (c == '\r' && i + 1 < file.size() && file[i + 1] == '\n')
+            continue; // the LF that follows stands for the pair
+        out.push_back(c);
+    }
+    return out;
+}
+
+std::string WriteModel(std::string_view document) {
+    std::string out;
+    for (char c : document) {
+        if (c == '\n')
+            out.push_back('\r');
+        out.push_back(c);
+    }
+    return out;
+}
+
+} // namespace vardel::fuzz

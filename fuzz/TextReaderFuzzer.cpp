@@ -1,0 +1,134 @@
+// The run-time's text-mode reading: any file bytes, read through a stream with any block sizes
+// and any sequence of read sizes, deliver exactly the plain model's text; and the in-place
+// conversion of one block gives the same at every vector level.
+#include "FuzzSupport.h"
+#include "SizeSequence.h"
+
+#include "crt/TextConversion.h"
+#include "crt/TextStream.h"
+#include "winapi/FileApi.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace vardel::crt;
+using vardel::fuzz::ReadModel;
+using vardel::fuzz::SizeSequence;
+
+namespace {
+
+// The rules for one block on its own: what CrLfToLfInPlace must report.
+InPlaceResult BlockModel(std::string_view block, std::string* text) {
+    InPlaceResult r;
+    text->clear();
+    for (std::size_t i = 0; i < block.size(); ++i) {
+        const char c = block[i];
+        if (c == kCtrlZ) {
+            r.stoppedAtCtrlZ = true;
+            break;
+        }
+        if (c == kCr && i + 1 == block.size()) {
+            r.pendingCr = true;
+            break;
+        }
+        if (c == kCr && block[i + 1] == kLf)
+            continue;
+        text->push_back(c);
+    }
+    r.length = text->size();
+    return r;
+}
+
+void CheckInPlace(std::string_view block) {
+    std::string expected;
+    const InPlaceResult model = BlockModel(block, &expected);
+    for (VectorLevel level : {VectorLevel::Scalar, VectorLevel::Ssse3, VectorLevel::Avx512}) {
+        // A block of exactly its size on the heap: a vector step that reads or writes past the
+        // end is an overflow the address sanitizer sees.
+        std::unique_ptr<char[]> data(new char[block.size() ? block.size() : 1]);
+        std::memcpy(data.get(), block.data(), block.size());
+        const InPlaceResult r = CrLfToLfInPlace(data.get(), block.size(), level);
+        FUZZ_CHECK(r.length == model.length);
+        FUZZ_CHECK(r.stoppedAtCtrlZ == model.stoppedAtCtrlZ);
+        FUZZ_CHECK(r.pendingCr == model.pendingCr);
+        FUZZ_CHECK(std::string_view(data.get(), r.length) == expected);
+        if (r.pendingCr)
+            FUZZ_CHECK(data[block.size() - 1] == kCr);
+    }
+}
+
+HANDLE OpenScratch() {
+    HANDLE h = CreateFileA(vardel::fuzz::ScratchPath().c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    FUZZ_CHECK(h != INVALID_HANDLE_VALUE);
+    return h;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+    FuzzedDataProvider input(bytes, size);
+    StreamTuning tuning;
+    tuning.bufferSize = input.ConsumeIntegralInRange<std::size_t>(1, 300);
+    tuning.blockSize = input.ConsumeIntegralInRange<std::size_t>(1, 300);
+    SizeSequence reads(input.ConsumeIntegral<std::uint32_t>());
+    const bool binary = input.ConsumeIntegralInRange<int>(0, 15) == 0;
+    // Now and then a read of the file fails: which one, counted from the first.
+    const int failingRead =
+        input.ConsumeIntegralInRange<int>(0, 15) == 0 ? input.ConsumeIntegralInRange<int>(1, 8) : 0;
+    const std::string file = input.ConsumeRemainingBytesAsString();
+
+    CheckInPlace(file);
+
+    vardel::fuzz::WriteScratch(file);
+    StreamError error;
+    auto stream = TextStream::Attach(OpenScratch(), binary ? "rb" : "rt", &error, tuning);
+    FUZZ_CHECK(stream);
+    const std::string expected = binary ? file : ReadModel(file);
+    if (failingRead)
+        vardel::files::testing::FailCall(vardel::files::testing::Call::Read, failingRead, EIO);
+
+    std::string got;
+    std::vector<char> chunk;
+    for (int stalls = 0; stalls < 3;) {
+        const std::size_t count = reads.Next(2 * tuning.bufferSize + 3);
+        chunk.assign(count ? count : 1, '\xEE');
+        const std::size_t n = stream->Read(chunk.data(), count);
+        FUZZ_CHECK(n <= count);
+        got.append(chunk.data(), n);
+        if (stream->HasError())
+            break;
+        FUZZ_CHECK(got.size() <= expected.size());
+        if (count > 0 && n < count) {
+            FUZZ_CHECK(stream->AtEnd()); // fewer only at the end of the text
+            ++stalls;                    // and every later read delivers nothing
+            FUZZ_CHECK(n == 0 || stalls == 1);
+        }
+    }
+    vardel::files::testing::ClearFailures();
+
+    if (stream->HasError()) {
+        FUZZ_CHECK(failingRead != 0);
+        // What came before the failure is the text so far; a CR whose follower could not be
+        // read is delivered as a CR.
+        std::string head = got;
+        if (!head.empty() && head.back() == kCr && expected.compare(0, head.size(), head) != 0)
+            head.pop_back();
+        FUZZ_CHECK(expected.compare(0, head.size(), head) == 0);
+    } else {
+        FUZZ_CHECK(got == expected);
+        // A seek back to the start forgets the end (and a Ctrl-Z): one large read gives it all.
+        FUZZ_CHECK(stream->Seek(0, SeekOrigin::Begin));
+        std::string again(file.size() + 1, '\0');
+        again.resize(stream->Read(again.data(), again.size()));
+        FUZZ_CHECK(again == expected);
+    }
+    FUZZ_CHECK(stream->Close());
+    return 0;
+}

@@ -1,0 +1,150 @@
+// Faults while a file loads: a failing read, a file that another program shortens, lengthens,
+// replaces or removes while it is measured and read, and a buffer that cannot be had. Each
+// leaves the document, the component and the remembered path as they were, reports the
+// platform's text for what happened, and holds nothing open afterwards.
+#include "component/StandinFixture.h"
+
+#include "afx/CMemoryException.h"
+#include "crt/FileBuffer.h"
+#include "winapi/FileApi.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include <unistd.h>
+
+namespace faults = vardel::files::testing;
+
+namespace {
+
+LRESULT CALLBACK HostProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    return DefWindowProcA(h, m, w, l);
+}
+
+// Large enough that the stream reads it in several blocks, so that a fault can come between
+// two reads of the one LoadFile.
+constexpr std::size_t kLargeFile = 3 << 20;
+
+std::string Program(std::size_t size, char fill) {
+    std::string text;
+    for (int n = 1; text.size() < size; ++n)
+        text += "N" + std::to_string(n) + " G01 X" + fill + "1.5 Y2.25\r\n";
+    text.resize(size);
+    return text;
+}
+
+class LoadFaults : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static const bool registered = [] {
+            WNDCLASSA wc;
+            wc.lpfnWndProc = HostProc;
+            wc.lpszClassName = "VardelLoadFaultsHost";
+            return RegisterClassA(&wc) != 0;
+        }();
+        ASSERT_TRUE(registered);
+        m_host = CreateWindowExA(0, "VardelLoadFaultsHost", "host", WS_OVERLAPPEDWINDOW, 0, 0, 400,
+                                 300, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(m_host, nullptr);
+        m_ctrl = std::make_unique<CCodeEditCtrl>();
+        ASSERT_NE(m_ctrl->m_hSciLexer, nullptr)
+            << "the stand-in component was not found beside the test";
+        ASSERT_TRUE(
+            m_ctrl->Create(WS_EX_CLIENTEDGE, RECT{0, 0, 400, 300}, CWnd::FromHandle(m_host)));
+        m_kept = m_dir.Put("kept.nc", "KEEP\r\n");
+        ASSERT_TRUE(m_ctrl->LoadFile(m_kept.c_str()));
+        m_standin.Reset();
+    }
+    void TearDown() override {
+        faults::ClearFailures();
+        vardel::crt::testing::FailAllocationsFrom(0);
+        m_ctrl.reset();
+        DestroyWindow(m_host);
+    }
+
+    // Loads path, which must raise; gives the exception's text, and checks that nothing changed.
+    std::string FailingLoad(const std::string& path) {
+        std::string text = "(no exception)";
+        try {
+            m_ctrl->LoadFile(path.c_str());
+        } catch (CException* e) {
+            char buffer[512] = {};
+            e->GetErrorMessage(buffer, sizeof buffer);
+            text = buffer;
+            e->Delete();
+        }
+        EXPECT_TRUE(m_standin.Messages().empty()) << "the component was told to change";
+        EXPECT_EQ(m_standin.Text(), "KEEP\n");
+        EXPECT_EQ(std::string(m_ctrl->m_strFilePath), m_kept);
+        return text;
+    }
+
+    vardel::test::TempDir m_dir;
+    std::string m_kept;
+    HWND m_host = nullptr;
+    std::unique_ptr<CCodeEditCtrl> m_ctrl;
+    Standin m_standin;
+};
+
+struct ChangeCase {
+    const char* what;
+    int read;                                       // before which read of the file it happens
+    std::function<void(const std::string&)> change; // done to the file by "another program"
+};
+
+} // namespace
+
+TEST_F(LoadFaults, ReadErrorInTheMiddleOfTheFile) {
+    const std::string path = m_dir.Put("big.nc", Program(kLargeFile, '1'));
+    faults::FailCall(faults::Call::Read, 2, EIO); // the first block came, the second fails
+    EXPECT_EQ(FailingLoad(path), "An unknown error occurred while accessing " + path + ".");
+
+    faults::ClearFailures(); // the file was let go: it loads now
+    m_standin.Reset();
+    EXPECT_TRUE(m_ctrl->LoadFile(path.c_str()));
+    EXPECT_EQ(std::string(m_ctrl->m_strFilePath), path);
+}
+
+// Here advisory locks keep out only programs that ask for them; any other program may change
+// the file while it is read. What it did must not become the document, cut short or mixed.
+TEST_F(LoadFaults, FileChangedByAnotherProgramWhileItIsRead) {
+    const auto shorten = [](const std::string& p) { ASSERT_EQ(::truncate(p.c_str(), 1000), 0); };
+    const auto lengthen = [](const std::string& p) {
+        FILE* f = std::fopen(p.c_str(), "ab");
+        ASSERT_NE(f, nullptr);
+        std::fputs("N999999 M30\r\n", f);
+        std::fclose(f);
+    };
+    const auto replace = [this](const std::string& p) {
+        const std::string fresh = m_dir.Put("fresh.nc", Program(kLargeFile, '2'));
+        ASSERT_EQ(std::rename(fresh.c_str(), p.c_str()), 0);
+    };
+    const auto remove = [](const std::string& p) { ASSERT_EQ(::unlink(p.c_str()), 0); };
+    const ChangeCase cases[] = {
+        {"shortened after it was measured", 1, shorten},
+        {"lengthened after it was measured", 1, lengthen},
+        {"shortened between two reads", 2, shorten},
+        {"lengthened between two reads", 2, lengthen},
+        {"replaced by another file between two reads", 2, replace},
+        {"removed between two reads", 2, remove},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = m_dir.Put("changing.nc", Program(kLargeFile, '1'));
+        faults::OnCall(faults::Call::Read, c.read, [&] { c.change(path); });
+        EXPECT_EQ(FailingLoad(path), "A sharing violation occurred while accessing " + path + ".");
+        faults::ClearFailures();
+        m_standin.Reset();
+    }
+}
+
+TEST_F(LoadFaults, BufferThatCannotBeHad) {
+    const std::string path = m_dir.Put("big.nc", Program(kLargeFile, '1'));
+    vardel::crt::testing::FailAllocationsFrom(kLargeFile);
+    EXPECT_EQ(FailingLoad(path), "Out of memory.");
+
+    vardel::crt::testing::FailAllocationsFrom(0);
+    EXPECT_TRUE(m_ctrl->LoadFile(path.c_str())); // nothing was left holding the file
+}
