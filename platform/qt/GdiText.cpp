@@ -29,6 +29,17 @@ struct FaceRun {
     QList<QPointF> positions;
 };
 
+// Glyph runs of one call, kept between calls so that drawing allocates nothing once warm.
+std::vector<FaceRun>& Runs(std::size_t faces) {
+    static std::vector<FaceRun> runs;
+    runs.resize(std::max(runs.size(), faces));
+    for (FaceRun& r : runs) {
+        r.glyphs.clear();
+        r.positions.clear();
+    }
+    return runs;
+}
+
 template <class Unit>
 BOOL DrawText(HDC hdc, int x, int y, UINT options, const RECT* rect, const Unit* text,
               std::size_t count, const INT* dx) {
@@ -39,20 +50,16 @@ BOOL DrawText(HDC hdc, int x, int y, UINT options, const RECT* rect, const Unit*
     const QRect box =
         rect ? QRect(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1))
              : QRect();
-    const bool clipped = rect && (options & ETO_CLIPPED);
-    if (clipped) {
-        p.setClipRect(hdc->clip ? hdc->clip->intersected(box) : box);
-    }
     if (rect && (options & ETO_OPAQUE))
         p.fillRect(box, ColorOf(hdc->backColor));
 
-    // Where drawing stops being visible: no glyph past it is laid out, whatever the text's length.
-    const QRect visible =
-        p.hasClipping()
-            ? p.clipBoundingRect().toAlignedRect()
-            : (hdc->paintRect.isValid() ? hdc->paintRect : QRect(0, 0, INT_MAX / 2, INT_MAX / 2));
+    // Where drawing stops being visible: no glyph past it is laid out, whatever the text's
+    // length.
+    QRect visible = hdc->clip ? hdc->clip->intersected(hdc->paintRect) : hdc->paintRect;
+    if (rect && (options & ETO_CLIPPED))
+        visible = visible.intersected(box);
     const int stopX = visible.right() + 1;
-    std::vector<FaceRun> runs(face.Faces().size());
+    std::vector<FaceRun>& runs = Runs(face.Faces().size());
     int pen = x;
     std::size_t i = 0;
     while (i < count && pen < stopX) {
@@ -72,11 +79,16 @@ BOOL DrawText(HDC hdc, int x, int y, UINT options, const RECT* rect, const Unit*
         pen += advance;
         i += static_cast<std::size_t>(d.length);
     }
+    // Clipping costs the painter a state change: only when the text would leave its box.
+    const QRect cells(x, y, pen - x, face.Height());
+    const bool clip = rect && (options & ETO_CLIPPED) && !box.contains(cells);
+    if (clip)
+        p.setClipRect(hdc->clip ? hdc->clip->intersected(box) : box);
     if (hdc->backMode == OPAQUE && !(rect && (options & ETO_OPAQUE)))
-        p.fillRect(QRect(x, y, pen - x, face.Height()), ColorOf(hdc->backColor));
+        p.fillRect(cells, ColorOf(hdc->backColor));
     p.setPen(ColorOf(hdc->textColor));
     const HFONT font = hdc->font ? hdc->font : SystemFont();
-    for (std::size_t f = 0; f < runs.size(); ++f) {
+    for (std::size_t f = 0; f < face.Faces().size(); ++f) {
         if (runs[f].glyphs.isEmpty())
             continue;
         QGlyphRun run;
@@ -87,7 +99,7 @@ BOOL DrawText(HDC hdc, int x, int y, UINT options, const RECT* rect, const Unit*
         run.setStrikeOut(font->logFont.lfStrikeOut != 0);
         p.drawGlyphRun(QPointF(x, y + face.Ascent()), run);
     }
-    if (clipped)
+    if (clip)
         ApplyClip(hdc);
     return TRUE;
 }

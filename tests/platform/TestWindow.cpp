@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace vardel::test {
 namespace {
 
@@ -58,18 +60,20 @@ TestWindow::TestWindow(DWORD style, int width, int height, UINT classStyle) {
         RegisterClassA(&host);
         hostRegistered = true;
     }
-    // The window class is registered per test window, with the class style it asks for.
-    UnregisterClassA(kClassName, nullptr);
-    WNDCLASSA wc;
-    wc.style = classStyle;
-    wc.lpfnWndProc = &TestWindow::Proc;
-    wc.lpszClassName = kClassName;
-    EXPECT_NE(RegisterClassA(&wc), 0);
+    // One class per class style, registered on first use.
+    const std::string className = kClassName + std::to_string(classStyle);
+    if (!GetClassInfoA(nullptr, className.c_str(), nullptr)) {
+        WNDCLASSA wc;
+        wc.style = classStyle;
+        wc.lpfnWndProc = &TestWindow::Proc;
+        wc.lpszClassName = className.c_str();
+        EXPECT_NE(RegisterClassA(&wc), 0);
+    }
 
     m_host = CreateWindowExA(0, "VardelTestHost", "Test host", WS_OVERLAPPEDWINDOW, 40, 40,
                              width + 40, height + 40, nullptr, nullptr, nullptr, nullptr);
     Creating() = this;
-    m_hWnd = CreateWindowExA(0, kClassName, "", WS_CHILD | WS_VISIBLE | style, 10, 10, width,
+    m_hWnd = CreateWindowExA(0, className.c_str(), "", WS_CHILD | WS_VISIBLE | style, 10, 10, width,
                              height, m_host, reinterpret_cast<HMENU>(100), nullptr, nullptr);
     Creating() = nullptr;
     ShowWindow(m_host, SW_SHOW);

@@ -20,7 +20,7 @@ struct Message {
 
 class TestWindow {
 public:
-    static constexpr const char* kClassName = "VardelTestWindow";
+    static constexpr const char* kClassName = "VardelTestWindow"; // + the class style
 
     explicit TestWindow(DWORD style = 0, int width = 320, int height = 200,
                         UINT classStyle = CS_DBLCLKS);
