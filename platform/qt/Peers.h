@@ -11,6 +11,7 @@
 #include <QWidget>
 
 class QMenuBar;
+class QScrollBar;
 class QToolButton;
 
 namespace vardel::qt {
@@ -19,13 +20,27 @@ namespace vardel::qt {
 // reports what its handlers throw; anything else that escapes is printed and dropped here.
 LRESULT SendFromEvent(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
+enum class InvalidateExposed { No, Yes };
+
 // The generic peer: a plain widget whose painting, sizing, keys, mouse and focus become
 // messages to its window's procedure.
+// A window with a caret paints through a buffer of its own: WM_PAINT draws into the buffer, only
+// for what was invalidated, and the widget shows the buffer with the caret over it, so the caret
+// blinks and moves without the window painting anything.
 class WindowWidget : public QWidget {
     Q_OBJECT
 public:
     WindowWidget(HWND hWnd, QWidget* parent);
     HWND Handle() const { return m_hWnd; }
+
+    // `area` is painted again by the window at the next paint.
+    void Invalidate(const QRect& area);
+    // Moves the pixels inside `area` by (dx, dy).
+    void ScrollArea(int dx, int dy, const QRect& area, InvalidateExposed invalidate);
+    // From now on, paint through the buffer (the whole window is painted once more first).
+    void UseBuffer();
+    // Shows `area` again from the buffer (the caret changed there); nothing is painted anew.
+    void RefreshOverlay(const QRect& area);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -45,15 +60,48 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // Sends WM_PAINT for `area` with a DC that paints with `painter`.
+    void PaintWindow(QPainter& painter, const QRect& area);
+
     HWND m_hWnd;
+    bool m_buffered = false;
+    QImage m_buffer;
+    QRegion m_valid; // what the buffer holds of the window's current painting
 };
 
-// The frame that a child window with WS_EX_CLIENTEDGE gets: a sunken edge around its client.
-class EdgeFrame : public QFrame {
+// What surrounds the client of a window with WS_EX_CLIENTEDGE (a sunken edge) or with
+// WS_VSCROLL/WS_HSCROLL (the window's scroll bars, outside its client area).
+class ClientFrame : public QFrame {
     Q_OBJECT
 public:
-    explicit EdgeFrame(QWidget* parent);
+    ClientFrame(HWND hWnd, QWidget* parent, bool edge);
+    void SetClient(QWidget* client);
+    QScrollBar* Bar(int bar) const { return bar == SB_VERT ? m_vert : m_horz; } // null: none
+    // The client's size inside a frame of this outer size, with the bars as they are now.
+    QSize ClientSizeFor(QSize outer) const;
+    // Shows or hides a bar; the client is resized (WM_SIZE) before this returns.
+    void ShowBar(int bar, bool show);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QScrollBar* MakeBar(Qt::Orientation orientation);
+    void UpdateCorner();
+    void OnAction(int bar, int action);
+    void OnTrack(int bar, int position);
+    void OnReleased(int bar);
+
+    HWND m_hWnd;
+    QScrollBar* m_vert = nullptr;
+    QScrollBar* m_horz = nullptr;
+    QWidget* m_corner = nullptr;
+    QWidget* m_client = nullptr;
+    bool m_scrolling[2] = {false, false}; // a line or page action awaits its SB_ENDSCROLL
 };
+
+// Puts a window's scroll-bar state on its Qt bar (range, page, position, enabled, shown).
+void SyncScrollBar(HWND hWnd, int bar);
 
 // A top-level window: the desktop draws its caption and frame; we draw the menu bar (with
 // the system-menu button at its left end) and hold the client area below it.
@@ -140,8 +188,11 @@ private:
     HWND m_hWnd;
 };
 
-// Translates a Qt key to a virtual-key code (0 when it has none).
-int VirtualKeyOf(int qtKey);
+// Translates a Qt key to a virtual-key code (0 when it has none); keys of the keypad have codes
+// of their own (VK_NUMPAD0, VK_ADD...).
+int VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers = {});
+// The Qt key of a virtual-key code (a keypad code gives the key without the keypad modifier).
+int QtKeyOf(int virtualKey);
 
 // Builds the drop handle for local files and sends WM_DROPFILES; false when the drop holds no
 // local file.
