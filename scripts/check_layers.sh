@@ -12,6 +12,8 @@ up=$(git grep -nE '#\s*include\s*"app/' -- 'editctrl/' || true)
 if [ -n "$up" ]; then echo "the control includes the host program:"; echo "$up"; status=1; fi
 internal=$(git grep -nE '#\s*include\s*"qt/' -- 'app/' 'editctrl/' 'tests/' || true)
 if [ -n "$internal" ]; then echo "platform internals used above the platform:"; echo "$internal"; status=1; fi
+core=$(git grep -nE '#\s*include\s*[<"](afx|winapi|crt|qt|main|testing|app|editctrl)/' -- 'component/core/' || true)
+if [ -n "$core" ]; then echo "the document core includes the platform or the program:"; echo "$core"; status=1; fi
 # The editing component: its document core and lexer include nothing of the platform; the
 # component never includes the class library or the program; the control knows the component
 # only through its public header; the layers inside it point down only.
