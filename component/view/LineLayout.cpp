@@ -81,7 +81,7 @@ int LineLayout::BoundaryX(Pos i) const {
 int LineLayout::XOf(Pos pos) const {
     pos = std::clamp(pos, m_lineStart, m_textEnd);
     if (m_cellMode)
-        return (pos - m_lineStart) * m_cell;
+        return ClampX(static_cast<long long>(pos - m_lineStart) * m_cell);
     return BoundaryX(pos - m_lineStart);
 }
 
@@ -94,6 +94,8 @@ Pos LineLayout::PositionOfX(int x) const {
         return m_lineStart;
     if (m_cellMode) {
         Pos offset = std::min<Pos>((x + m_cell / 2) / m_cell, m_textEnd - m_lineStart);
+        if (x >= kMaxX)
+            offset = m_textEnd - m_lineStart; // beyond what pixels can tell: the end
         Pos pos = m_lineStart + offset;
         // Onto a character's start, using the bytes in the window when they reach it.
         while (pos > m_windowStart && pos < m_windowEnd &&

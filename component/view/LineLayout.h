@@ -8,6 +8,7 @@
 
 #include "core/Document.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,12 @@ class LineLayout {
 public:
     static constexpr doc::Pos kExactLimit = 4096;
     static constexpr int kTabCells = 8;
+    // Pixel coordinates are kept within ±kMaxX, so that sums of a few never overflow an int
+    // (a 2 GiB line is wider than that).
+    static constexpr int kMaxX = 1 << 29;
+    static int ClampX(long long x) {
+        return static_cast<int>(std::clamp<long long>(x, -kMaxX, kMaxX));
+    }
 
     // Lays out the line's bytes that cover document x in [fromX, toX) (the whole line when
     // it is short). The line end is not part of the layout.

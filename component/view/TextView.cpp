@@ -60,7 +60,8 @@ const LineLayout& TextView::Layout(Pos line, int aroundX) {
         valid = aroundX >= left && aroundX <= right;
     }
     if (!valid) {
-        m_layout.Build(d, Fonts(), line, aroundX - span, aroundX + span);
+        m_layout.Build(d, Fonts(), line, LineLayout::ClampX(static_cast<long long>(aroundX) - span),
+                       LineLayout::ClampX(static_cast<long long>(aroundX) + span));
         m_layoutLine = line;
         m_layoutGeneration = m_textGeneration;
     }
@@ -74,7 +75,7 @@ int TextView::DocumentXOf(Pos pos) {
     const Pos line = d.LineFromPosition(pos);
     // In cell mode the x is arithmetic; Layout only needs to know where to look.
     const Pos start = d.LineStart(line);
-    const int guess = (pos - start) * Fonts().CellWidth();
+    const int guess = LineLayout::ClampX(static_cast<long long>(pos - start) * Fonts().CellWidth());
     return Layout(line, guess).XOf(pos);
 }
 
@@ -82,7 +83,7 @@ POINT TextView::ClientPointOf(Pos pos) {
     const Pos line = m_editor.Document().LineFromPosition(pos);
     POINT pt;
     pt.x = TextLeft() + DocumentXOf(pos);
-    pt.y = (line - m_topLine) * LineHeight();
+    pt.y = LineLayout::ClampX(static_cast<long long>(line - m_topLine) * LineHeight());
     return pt;
 }
 
@@ -96,7 +97,8 @@ Pos TextView::PositionFromPoint(int x, int y) {
     const int row = y < 0 ? -1 - (-y - 1) / lh : y / lh;
     const long long line =
         std::clamp<long long>(static_cast<long long>(m_topLine) + row, 0, d.LineCount() - 1);
-    return PositionInLine(static_cast<Pos>(line), x - TextLeft());
+    return PositionInLine(static_cast<Pos>(line),
+                          LineLayout::ClampX(static_cast<long long>(x) - TextLeft()));
 }
 
 // ---- scrolling ------------------------------------------------------------------------------
@@ -107,7 +109,7 @@ Pos TextView::MaxTopLine() {
 
 void TextView::ScrollTo(Pos topLine, int xOffset) {
     topLine = std::clamp(topLine, 0, MaxTopLine());
-    xOffset = std::clamp(xOffset, 0, std::max(0, m_scrollWidth));
+    xOffset = std::clamp(xOffset, 0, std::min(LineLayout::kMaxX, std::max(0, m_scrollWidth)));
     if (topLine == m_topLine && xOffset == m_xOffset)
         return;
     m_topLine = topLine;
