@@ -223,8 +223,10 @@ private:
             StartRun(NcStyle::Unclosed, limit);
             return;
         }
+        // Neither within kAhead: the first half is surely inside. Stepping by half keeps an
+        // unclosed tail at least kAhead / 2 long, so that it shows.
         Set(Mode::Delimited);
-        m_s.run = static_cast<std::uint16_t>(kAhead);
+        m_s.run = static_cast<std::uint16_t>(kAhead / 2);
     }
 
     void Token(char c) {

@@ -13,8 +13,8 @@
 // look-ahead; the work per byte is constant.
 //
 // Comments and strings are looked ahead at most kLookahead bytes at a time: an unclosed one
-// shows the Unclosed style from the last of those steps to the line end (all of it when it is
-// shorter than kLookahead).
+// shows the Unclosed style on its last kLookahead / 2 to kLookahead bytes (all of it when it
+// is shorter), the rest of it as a comment or string.
 #pragma once
 
 #include "lexer/NcLexState.h"

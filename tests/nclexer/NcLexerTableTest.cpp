@@ -25,6 +25,7 @@ void ExpectRows(const std::vector<Row>& rows) {
     }
 }
 
+// clang-format off: each line with its styles below it, byte under byte
 TEST(NcLexerTable, AddressWords) {
     ExpectRows({
         {"G01 X10.5 Y-0.25 Z.5 F1200. S8000 M03", "GGG Xxxxx Xxxxxx Xxx FFFFFF SSSSS MMM"},
@@ -135,6 +136,8 @@ TEST(NcLexerTable, WhatNoDialectAllows) {
         {std::string("G0\0X1\x1B", 6), "GG?Xx?"},
     });
 }
+
+// clang-format on
 
 } // namespace
 } // namespace vardel::lex::testing
