@@ -12,5 +12,7 @@ up=$(git grep -nE '#\s*include\s*"app/' -- 'editctrl/' || true)
 if [ -n "$up" ]; then echo "the control includes the host program:"; echo "$up"; status=1; fi
 internal=$(git grep -nE '#\s*include\s*"qt/' -- 'app/' 'editctrl/' 'tests/' || true)
 if [ -n "$internal" ]; then echo "platform internals used above the platform:"; echo "$internal"; status=1; fi
+lexer=$(git grep -nE '#\s*include\s*"' -- 'component/lexer/' | grep -vE '#\s*include\s*"lexer/' || true)
+if [ -n "$lexer" ]; then echo "the NC lexer includes more than itself and the standard library:"; echo "$lexer"; status=1; fi
 [ $status -eq 0 ] && echo "layers: 1 passed, 0 failed"
 exit $status

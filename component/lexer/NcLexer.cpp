@@ -490,9 +490,25 @@ private:
         return from < to;
     }
 
+    void AddressLetter(char upper, bool atStart) {
+        Put(LetterStyle(upper));
+        SetContext(Context::Value, ValueStyle(upper));
+        if (upper == 'N' && atStart) // N10 LABEL: is still the block's start
+            SetFlag(InBlock, false);
+    }
+
     // A letter or underscore: an address word, a keyword, a name.
     void Word(char c, bool atStart) {
         const std::size_t p = m_pos;
+        const char upper = Upper(c);
+        if (c != '_' && !IsNameStart(At(p + 1)) && upper != 'R' && upper != 'Q' && upper != 'O' &&
+            CurrentContext() != Context::Jump) {
+            // The common case, an address letter before its value (X12.5, G 01, F.5), needs
+            // no look-ahead.
+            EndOperand();
+            AddressLetter(upper, atStart);
+            return;
+        }
         std::size_t letters = 0; // letters and underscores
         while (IsNameStart(Ahead(p, letters)))
             ++letters;
@@ -539,10 +555,7 @@ private:
                 StartRun(NcStyle::Variable, length);
                 return;
             }
-            Put(LetterStyle(letter));
-            SetContext(Context::Value, ValueStyle(letter));
-            if (letter == 'N' && atStart)
-                SetFlag(InBlock, false);
+            AddressLetter(letter, atStart);
             return;
         }
 
