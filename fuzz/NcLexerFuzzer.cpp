@@ -25,23 +25,24 @@ void Check(bool ok) {
 }
 
 // Styles `text` in chunks of `step` bytes, each seeing the look-ahead the lexer asks for.
-std::vector<unsigned char> InChunks(std::span<const char> text, std::size_t step) {
-    std::vector<unsigned char> styles(text.size(), 0xFF);
+void InChunks(std::span<const char> text, std::size_t step, std::span<unsigned char> styles) {
     NcLexState state;
     for (std::size_t from = 0; from < text.size(); from += step) {
         const std::size_t to = std::min(text.size(), from + step);
         const std::size_t seen = std::min(text.size(), to + NcLexer::kLookahead);
         state = NcLexer::StyleChunk(text.subspan(from, seen - from), state,
-                                    std::span(styles).subspan(from, to - from));
+                                    styles.subspan(from, to - from));
     }
-    return styles;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Buffers kept between runs: the checks, not the allocator, should take the time.
+    static std::vector<unsigned char> whole, other;
+    whole.assign(size, 0xFF);
+    other.assign(size, 0xFF);
     const std::span<const char> text(reinterpret_cast<const char*>(data), size);
-    std::vector<unsigned char> whole(size, 0xFF);
     NcLexer::StyleText(text, whole);
     for (unsigned char style : whole)
         Check(style < kNcStyleCount);
@@ -52,14 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (i < size && text[i] != '\n' && text[i] != '\r')
             continue;
         const std::size_t end = std::min(size, i + 1);
-        std::vector<unsigned char> alone(end - start);
-        NcLexer::StyleText(text.subspan(start, end - start), alone);
-        Check(std::equal(alone.begin(), alone.end(), whole.begin() + start));
+        NcLexer::StyleText(text.subspan(start, end - start),
+                           std::span(other).subspan(start, end - start));
         start = end;
     }
+    Check(other == whole);
 
     // Chunked, in steps of a length taken from the input itself (1 to 97 bytes).
-    const std::size_t step = size ? 1 + data[0] % 97 : 1;
-    Check(InChunks(text, step) == whole);
+    std::fill(other.begin(), other.end(), 0xFF);
+    InChunks(text, size ? 1 + data[0] % 97 : 1, other);
+    Check(other == whole);
     return 0;
 }
