@@ -140,7 +140,7 @@ public:
                 else
                     m_s.mode = static_cast<std::uint8_t>(Mode::Normal);
                 break;
-            default: // not a state this lexer made: start over as at a token
+            default: // StyleChunk lets no other mode in
                 m_s.mode = static_cast<std::uint8_t>(Mode::Normal);
                 break;
             }
@@ -237,6 +237,10 @@ private:
             return;
         }
         const bool atStart = !Has(InBlock);
+        if (atStart && c == '\xEF' && At(m_pos + 1) == '\xBB' && At(m_pos + 2) == '\xBF') {
+            StartRun(NcStyle::Whitespace, 3); // a UTF-8 byte order mark before the program
+            return;
+        }
         switch (c) {
         case '%':
             if (atStart) {
@@ -631,6 +635,9 @@ NcLexState NcLexer::StyleChunk(std::span<const char> text, NcLexState state,
                                std::span<unsigned char> styles) {
     if (styles.size() > text.size())
         styles = styles.first(text.size());
+    if (state.mode > static_cast<std::uint8_t>(Mode::Name) || state.style >= kNcStyleCount ||
+        state.valueStyle >= 128)
+        state = NcLexState{}; // no state this lexer hands out: start as at a line start
     return Styler(text, state, styles).Style();
 }
 

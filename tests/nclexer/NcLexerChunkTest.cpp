@@ -211,6 +211,16 @@ TEST(NcLexerChunks, LongCommentsAndStrings) {
     }
 }
 
+TEST(NcLexerChunks, AStateTheLexerNeverMadeStartsALine) {
+    const std::string line = "G1 X1 (c)";
+    for (NcLexState junk : {NcLexState{.mode = 200}, NcLexState{.mode = 1, .style = 99, .run = 4},
+                            NcLexState{.valueStyle = 250}}) {
+        std::vector<unsigned char> styles(line.size());
+        NcLexer::StyleChunk(line, junk, styles);
+        EXPECT_EQ(Notation(styles), StyleOf(line));
+    }
+}
+
 TEST(NcLexerChunks, LinesAreStyledOnTheirOwn) {
     // Whatever a line leaves open (a comment, brackets, a string, an address waiting for its
     // value, a keyword waiting for its number) ends at the line end, LF, CR LF or CR.

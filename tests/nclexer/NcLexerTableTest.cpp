@@ -58,6 +58,8 @@ TEST(NcLexerTable, CommentsAndBlockMarks) {
         {"O7997A(NAME)", "OOOOOOcccccc"},
         // a comment in the Chinese code page: trail bytes never end it
         {"G0 (\xB5\xB6\xBE\xDF\x81\x30\x81\x30)", "GG cccccccccc"},
+        {"\xEF\xBB\xBF% a byte order mark",
+         "   %%%%%%%%%%%%%%%%%%%"},
         {"(\xE6\x96\x87\xE4\xBB\xB6)", "cccccccc"},
     });
 }
