@@ -2,7 +2,7 @@
 // other in a test table.
 #pragma once
 
-#include "lexer/NcStyle.h"
+#include "lexer/NcLexer.h"
 
 #include <span>
 #include <string>
