@@ -30,8 +30,7 @@ const std::string& Program() {
         const std::string path = folder + "/vardel-bench-" + std::to_string(kMiB) + "MiB.nc";
         struct stat st {};
         if (::stat(path.c_str(), &st) != 0 || st.st_size == 0) {
-            std::string script = __FILE__;
-            script = script.substr(0, script.find_last_of('/')) + "/../scripts/gen_nc.py";
+            const std::string script = VARDEL_SOURCE_DIR "/scripts/gen_nc.py";
             const std::string command = "python3 '" + script + "' --size-mib " +
                                         std::to_string(kMiB) + " --seed 1 -o '" + path + "'";
             if (std::system(command.c_str()) != 0)
