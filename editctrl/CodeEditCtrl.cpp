@@ -168,3 +168,32 @@ BOOL CCodeEditCtrl::SaveFile(CString strFilePath) {
     fNcFile.Close();
     return TRUE;
 }
+
+int CCodeEditCtrl::GetCurrentLine() {
+    // Asked in either mode: the edit control answers 0 to both, so plain-edit mode reports 1.
+    const LRESULT nPos = SendMessage(SCI_GETCURRENTPOS, 0, 0);
+    const LRESULT nLine = SendMessage(SCI_LINEFROMPOSITION, static_cast<WPARAM>(nPos), 0);
+    return static_cast<int>(nLine) + 1;
+}
+
+void CCodeEditCtrl::SelectLine(int nLine) {
+    if (!m_hSciLexer)
+        return;
+    const LRESULT nStart = SendMessage(SCI_POSITIONFROMLINE, static_cast<WPARAM>(nLine), 0);
+    // The line after it, wrapping as the component's 32-bit line numbers do.
+    const int nNext = static_cast<int>(static_cast<unsigned>(nLine) + 1u);
+    const LRESULT nEnd = SendMessage(SCI_POSITIONFROMLINE, static_cast<WPARAM>(nNext), 0);
+    SendMessage(SCI_SETSEL, static_cast<WPARAM>(nStart), nEnd);
+}
+
+void CCodeEditCtrl::SetWordWrap(BOOL bWrap) {
+    if (!m_hSciLexer)
+        return;
+    SendMessage(SCI_SETWRAPMODE, bWrap ? SC_WRAP_WORD : SC_WRAP_NONE, 0);
+}
+
+void CCodeEditCtrl::ShowLineEnds(BOOL bShow) {
+    if (!m_hSciLexer)
+        return;
+    SendMessage(SCI_SETVIEWEOL, bShow ? 1 : 0, 0);
+}

@@ -33,6 +33,15 @@ public:
     // target as it was.
     BOOL SaveFile(CString strFilePath);
 
+    // The caret's line, counted from 1.
+    int GetCurrentLine();
+    // Selects the line (counted from 0) with its line end; the caret goes to the next line's
+    // start. The number is passed on untested: the component decides what lies outside.
+    void SelectLine(int nLine);
+    // Word wrap and the marks of line ends, kept by the component until switched again.
+    void SetWordWrap(BOOL bWrap);
+    void ShowLineEnds(BOOL bShow);
+
     HINSTANCE m_hSciLexer; // the component library; null in plain-edit mode
     CString m_strFilePath; // full path of the file last loaded
 

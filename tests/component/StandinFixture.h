@@ -55,6 +55,7 @@ public:
     int UndoSteps() const { return Fn<int (*)()>("StandinUndoSteps")(); }
     bool AtSavePoint() const { return Fn<int (*)()>("StandinAtSavePoint")() != 0; }
     LPARAM Caret() const { return Fn<LPARAM (*)()>("StandinCaret")(); }
+    LPARAM Anchor() const { return Fn<LPARAM (*)()>("StandinAnchor")(); }
 
 private:
     static HMODULE Module() { return GetModuleHandleA("SciLexer.dll"); }

@@ -1,5 +1,6 @@
 // The program run in-process: start-up order, the plain editor, sizing, painting, the system
 // menu and the About box, and the end.
+#include "editctrl/CodeEditCtrl.h"
 #include "testing/ProgramDriver.h"
 #include "winapi/WinBase.h"
 
@@ -111,6 +112,30 @@ TEST(Program, PlainEditorTurnsTypedLettersIntoCapitalsInTheDialogFont) {
         });
         EXPECT_TRUE(sameFont);
         EXPECT_TRUE(d.Query<bool>([main] { return IsWindow(main) != 0; }));
+        d.CloseWindow(main);
+    });
+}
+
+TEST(Program, PlainEditorReportsLineOneAndIgnoresSelectionAndViewSwitches) {
+    ProgramDriver::Run([](ProgramDriver& d) {
+        HWND main = StartToMainWindow(d);
+        ASSERT_NE(main, nullptr);
+        HWND edit = d.Query<HWND>([main] { return GetWindow(main, GW_CHILD); });
+        d.OnGui([edit] { SetFocus(edit); });
+        d.TypeText(edit, "n10\nn20\nn30");
+        auto* ctrl = d.Query<CCodeEditCtrl*>(
+            [edit] { return static_cast<CCodeEditCtrl*>(CWnd::FromHandlePermanent(edit)); });
+        ASSERT_NE(ctrl, nullptr);
+        EXPECT_EQ(d.Query<int>([ctrl] { return ctrl->GetCurrentLine(); }), 1);
+        d.OnGui([ctrl] {
+            ctrl->SelectLine(1);
+            ctrl->SetWordWrap(TRUE);
+            ctrl->ShowLineEnds(TRUE);
+        });
+        d.TypeText(edit, "x"); // the caret stayed where typing left it
+        char text[64] = {};
+        d.OnGui([&] { GetWindowTextA(edit, text, sizeof text); });
+        EXPECT_STREQ(text, "N10\r\nN20\r\nN30X");
         d.CloseWindow(main);
     });
 }

@@ -17,6 +17,7 @@ bool g_undoCollection = true;
 int g_undoSteps = 0;
 bool g_savePoint = true;
 LPARAM g_caret = 0;
+LPARAM g_anchor = 0;
 int g_zoomPixels = 0; // added to every measured width, as a zoom would
 int g_margin[5] = {16, 4, 0, 0, 0};
 
@@ -82,6 +83,30 @@ LRESULT CALLBACK ComponentProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam
         return 0;
     case SCI_GOTOPOS:
         g_caret = static_cast<LPARAM>(wParam);
+        return 0;
+    case SCI_GETCURRENTPOS:
+        return g_caret;
+    case SCI_LINEFROMPOSITION: {
+        const auto pos =
+            std::clamp<LPARAM>(static_cast<int>(wParam), 0, static_cast<LPARAM>(g_document.size()));
+        return std::count(g_document.begin(), g_document.begin() + pos, '\n');
+    }
+    case SCI_POSITIONFROMLINE: { // the length for the line after the last, -1 beyond
+        const int line = static_cast<int>(wParam);
+        if (line < 0)
+            return -1;
+        std::size_t start = 0;
+        for (int i = 0; i < line; ++i) {
+            const std::size_t lf = g_document.find('\n', start);
+            if (lf == std::string::npos)
+                return i + 1 == line ? static_cast<LRESULT>(g_document.size()) : -1;
+            start = lf + 1;
+        }
+        return static_cast<LRESULT>(start);
+    }
+    case SCI_SETSEL:
+        g_anchor = static_cast<LPARAM>(static_cast<int>(wParam));
+        g_caret = lParam < 0 ? static_cast<LPARAM>(g_document.size()) : lParam;
         return 0;
     case SCI_GETLENGTH:
         return static_cast<LRESULT>(g_document.size());
@@ -157,6 +182,9 @@ __attribute__((visibility("default"))) int StandinAtSavePoint() {
 }
 __attribute__((visibility("default"))) LPARAM StandinCaret() {
     return g_caret;
+}
+__attribute__((visibility("default"))) LPARAM StandinAnchor() {
+    return g_anchor;
 }
 
 } // extern "C"
