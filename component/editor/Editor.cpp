@@ -239,6 +239,7 @@ void Editor::OnTextChanged(const doc::Change& change) {
     // The selection follows the text before anyone hears of the change.
     m_anchor = MapThrough(m_anchor, change);
     m_caret = MapThrough(m_caret, change);
+    m_styler.TextChanged(change);
     m_updateUIPending = true;
     m_host.TextChanged(change);
 
@@ -279,6 +280,14 @@ void Editor::AppearanceChanged(bool zoomChanged) {
         n.nmhdr.code = SCN_ZOOM;
         SendNotification(n);
     }
+}
+
+void Editor::SetZoom(int zoom) {
+    zoom = std::clamp(zoom, SC_MIN_ZOOM, SC_MAX_ZOOM);
+    if (zoom == m_settings.zoom)
+        return;
+    m_settings.zoom = zoom;
+    AppearanceChanged(true);
 }
 
 void Editor::check_invariants() const {

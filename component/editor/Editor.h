@@ -10,11 +10,13 @@
 
 #include "core/Document.h"
 #include "editor/EditorHost.h"
+#include "editor/LineStyler.h"
 #include "editor/StyleTable.h"
 #include "editor/TextNavigation.h"
 #include "editor/ViewSettings.h"
 
 #include <string_view>
+#include <vector>
 
 namespace vardel::editor {
 
@@ -35,6 +37,14 @@ public:
     const StyleTable& Styles() const { return m_styles; }
     ViewSettings& Settings() { return m_settings; }
     const ViewSettings& Settings() const { return m_settings; }
+    // Styles of any bytes, from the lexer the host chose.
+    void StyleBytes(doc::Pos line, doc::Pos from, doc::Pos to, std::vector<unsigned char>& styles) {
+        m_styler.Style(m_doc, m_settings.lexer, line, from, to, styles);
+    }
+    int StyleAt(doc::Pos pos) { return m_styler.StyleAt(m_doc, m_settings.lexer, pos); }
+    // Points added to every style's size, clamped to SC_MIN_ZOOM..SC_MAX_ZOOM; a change lays the
+    // view out again and sends SCN_ZOOM.
+    void SetZoom(int zoom);
 
     // --- selection -------------------------------------------------------------------------
     doc::Pos Anchor() const { return m_anchor; }
@@ -97,6 +107,7 @@ private:
     doc::Document m_doc;
     StyleTable m_styles;
     ViewSettings m_settings;
+    LineStyler m_styler;
     doc::Pos m_anchor = 0;
     doc::Pos m_caret = 0;
     int m_desiredX = -1;

@@ -318,6 +318,16 @@ LRESULT MessageHandler::Appearance(UINT msg, WPARAM wParam, LPARAM lParam, bool*
         return 0;
     case SCI_GETLEXER:
         return s.lexer;
+    case SCI_GETSTYLEAT:
+        return ed.StyleAt(WPos(wParam));
+    case SCI_COLOURISE: {
+        // Styles are worked out whenever they are needed, so every range is styled already;
+        // the arguments are checked all the same.
+        const Pos length = ed.Document().Length();
+        const Pos start = std::clamp(WPos(wParam), 0, length);
+        const Pos end = lParam < 0 ? length : std::clamp(ToPos(lParam), start, length);
+        return end - start;
+    }
     case SCI_SETCARETLINEVISIBLE:
         s.caretLineVisible = wParam != 0;
         ed.AppearanceChanged();
@@ -359,15 +369,10 @@ LRESULT MessageHandler::Appearance(UINT msg, WPARAM wParam, LPARAM lParam, bool*
         return 0;
     case SCI_GETVIEWEOL:
         return s.viewEol ? 1 : 0;
-    case SCI_SETZOOM: {
-        const int zoom = static_cast<int>(
-            std::clamp<LONG_PTR>(static_cast<LONG_PTR>(wParam), SC_MIN_ZOOM, SC_MAX_ZOOM));
-        if (zoom != s.zoom) {
-            s.zoom = zoom;
-            ed.AppearanceChanged(true);
-        }
+    case SCI_SETZOOM:
+        ed.SetZoom(static_cast<int>(
+            std::clamp<LONG_PTR>(static_cast<LONG_PTR>(wParam), SC_MIN_ZOOM, SC_MAX_ZOOM)));
         return 0;
-    }
     case SCI_GETZOOM:
         return s.zoom;
     case SCI_TEXTWIDTH: {

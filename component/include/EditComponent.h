@@ -102,6 +102,8 @@
 #define SCI_POSITIONFROMPOINT 5042  // wParam x, lParam y: answers the nearest position
 #define SCI_TEXTHEIGHT 5043         // answers the height of a line in pixels
 #define SCI_GETLINEENDPOSITION 5044 // wParam line: answers the position of its line end, -1 outside
+#define SCI_GETSTYLEAT 5045         // wParam position: answers the style of its byte (0 outside)
+#define SCI_COLOURISE 5046 // wParam start, lParam end (-1: the end): styles it; answers its length
 
 // ---- the system edit control's message that the control also sends ----------------------
 // EM_EMPTYUNDOBUFFER (205) is answered like SCI_EMPTYUNDOBUFFER.

@@ -71,6 +71,18 @@ bool InputHandler::KeyDown(int vk) {
         case 'A':
             m_editor.SelectAll();
             return true;
+        case VK_ADD:
+        case VK_OEM_PLUS:
+            m_editor.SetZoom(m_editor.Settings().zoom + 1);
+            return true;
+        case VK_SUBTRACT:
+        case VK_OEM_MINUS:
+            m_editor.SetZoom(m_editor.Settings().zoom - 1);
+            return true;
+        case '0':
+        case VK_NUMPAD0:
+            m_editor.SetZoom(0);
+            return true;
         default:
             break;
         }
@@ -164,6 +176,10 @@ void InputHandler::Text(std::string_view utf8) {
 
 void InputHandler::ButtonDown(int x, int y, WPARAM keys) {
     SetFocus(m_view.Window());
+    if (x < m_view.MarginsWidth()) {
+        SelectLineAt(y, keys);
+        return;
+    }
     const Pos pos = m_view.PositionFromPoint(x, y);
     const Extend extend = (keys & MK_SHIFT) ? Extend::Select : Extend::Move;
     m_editor.MoveCaret(pos, extend);
@@ -174,7 +190,25 @@ void InputHandler::ButtonDown(int x, int y, WPARAM keys) {
     SetCapture(m_view.Window());
 }
 
+void InputHandler::SelectLineAt(int y, WPARAM keys) {
+    // A click in the margins selects the line beside it with its line end; Shift+click extends
+    // the selection to that line's end.
+    const doc::Document& d = m_editor.Document();
+    const Pos line = d.LineFromPosition(m_view.PositionFromPoint(m_view.MarginsWidth(), y));
+    const Pos start = d.LineStart(line);
+    const Pos end = d.LineStart(line + 1);
+    if (keys & MK_SHIFT) {
+        const Pos anchor = m_editor.Anchor();
+        m_editor.SetSelection(anchor, end > anchor ? end : start);
+    } else {
+        m_editor.SetSelection(start, end);
+    }
+    m_editor.ChooseCaretX();
+}
+
 void InputHandler::DoubleClick(int x, int y) {
+    if (x < m_view.MarginsWidth())
+        return; // the first click selected the line already
     const Pos pos = m_view.PositionFromPoint(x, y);
     Pos start = pos;
     Pos end = pos;
@@ -263,8 +297,15 @@ void InputHandler::CaptureLost() {
 }
 
 void InputHandler::Wheel(int delta, WPARAM keys) {
-    if (keys & MK_CONTROL)
-        return; // zooming belongs to the looks, which come later
+    if (keys & MK_CONTROL) {
+        // Ctrl+wheel zooms: a point a notch, away from the user zooming in.
+        m_zoomRemainder += delta;
+        const int notches = m_zoomRemainder / WHEEL_DELTA;
+        m_zoomRemainder -= notches * WHEEL_DELTA;
+        if (notches)
+            m_editor.SetZoom(m_editor.Settings().zoom + notches);
+        return;
+    }
     UINT linesPerNotch = 3;
     m_wheelRemainder += delta;
     const int notches = m_wheelRemainder / WHEEL_DELTA;

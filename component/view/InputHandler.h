@@ -1,6 +1,7 @@
 // Keys, typed text, the mouse and the wheel of one editor window, turned into editing
 // operations and caret moves. Shift extends the selection with every caret key; Ctrl moves by
-// words, to the document's ends, and picks the clipboard and undo commands. A drag that
+// words, to the document's ends, and picks the clipboard and undo commands; Ctrl with plus,
+// minus and 0, and Ctrl with the wheel, zoom. A click in the margins selects a line. A drag that
 // leaves the window scrolls on a timer while the mouse stays outside.
 #pragma once
 
@@ -40,6 +41,7 @@ public:
 private:
     void MoveVertically(int lines, editor::Extend extend);
     void DragTo(int x, int y);
+    void SelectLineAt(int y, WPARAM keys);
 
     TextView& m_view;
     editor::Editor& m_editor;
@@ -50,6 +52,7 @@ private:
     POINT m_lastMouse{};
     DWORD m_lastTyping = 0;
     int m_wheelRemainder = 0;
+    int m_zoomRemainder = 0;
 };
 
 } // namespace vardel::view

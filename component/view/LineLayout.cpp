@@ -1,5 +1,6 @@
 #include "view/LineLayout.h"
 
+#include "editor/Editor.h"
 #include "editor/StyleTable.h"
 #include "view/FontSet.h"
 
@@ -16,10 +17,55 @@ bool IsContinuation(unsigned char b) {
 bool IsControl(unsigned char b) {
     return b < 0x20 || b == 0x7F;
 }
+// Bytes of the valid UTF-8 character at bytes[i], or 0 when none begins there.
+std::size_t Utf8Length(const std::string& bytes, std::size_t i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b < 0x80)
+        return 1;
+    std::size_t n;
+    unsigned min;
+    if (b >= 0xC2 && b <= 0xDF) {
+        n = 2;
+        min = 0x80;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        n = 3;
+        min = 0x800;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        n = 4;
+        min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + n > bytes.size())
+        return 0;
+    unsigned cp = b & (0x7F >> n);
+    for (std::size_t k = 1; k < n; ++k) {
+        const auto c = static_cast<unsigned char>(bytes[i + k]);
+        if (!IsContinuation(c))
+            return 0;
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return n;
+}
+constexpr const char* kControlNames[32] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL",
+                                           "BS",  "HT",  "LF",  "VT",  "FF",  "CR",  "SO",  "SI",
+                                           "DLE", "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB",
+                                           "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
 } // namespace
 
-void LineLayout::Build(const doc::Document& document, FontSet& fonts, Pos line, int fromX,
-                       int toX) {
+std::string LineLayout::MarkText(unsigned char byte) {
+    if (byte < 0x20)
+        return kControlNames[byte];
+    if (byte == 0x7F)
+        return "DEL";
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    return std::string{'x', kHex[byte >> 4], kHex[byte & 0xF]};
+}
+
+void LineLayout::Build(editor::Editor& editor, FontSet& fonts, Pos line, int fromX, int toX) {
+    const doc::Document& document = editor.Document();
     line = std::clamp(line, 0, document.LineCount() - 1);
     m_lineStart = document.LineStart(line);
     m_textEnd = document.LineEndPosition(line);
@@ -39,34 +85,62 @@ void LineLayout::Build(const doc::Document& document, FontSet& fonts, Pos line, 
         m_windowStart = m_lineStart + first;
         m_windowEnd = m_lineStart + last;
         m_bytes = document.Text(m_windowStart, m_windowEnd - m_windowStart);
-        return;
+    } else {
+        m_windowStart = m_lineStart;
+        m_windowEnd = m_textEnd;
+        m_bytes = document.Text(m_lineStart, length);
     }
-    m_windowStart = m_lineStart;
-    m_windowEnd = m_textEnd;
-    m_bytes = document.Text(m_lineStart, length);
-    m_x.assign(m_bytes.size(), 0);
-    // Runs of printable text are measured together; tabs and control bytes in between.
+    editor.StyleBytes(line, m_windowStart, m_windowEnd, m_styles);
+
+    // Kinds, with every byte of a character taking its first byte's style.
+    const std::size_t n = m_bytes.size();
+    m_kinds.assign(n, Kind::Text);
+    for (std::size_t i = 0; i < n;) {
+        const auto b = static_cast<unsigned char>(m_bytes[i]);
+        if (b == '\t') {
+            m_kinds[i++] = Kind::Tab;
+            continue;
+        }
+        const std::size_t len = IsControl(b) ? 0 : Utf8Length(m_bytes, i);
+        if (len == 0) {
+            // A window may begin inside a long line's character: its tail is no mark.
+            if (m_cellMode && i == 0 && IsContinuation(b)) {
+                ++i;
+                continue;
+            }
+            m_kinds[i++] = Kind::Mark;
+            continue;
+        }
+        for (std::size_t k = 1; k < len; ++k)
+            m_styles[i + k] = m_styles[i];
+        i += len;
+    }
+    if (m_cellMode)
+        return;
+
+    m_x.assign(n, 0);
+    // Runs of text of one style are measured together; tabs and marks in between.
     const int tabWidth = std::max(1, kTabCells * fonts.SpaceWidth());
     std::vector<int> extents;
     int x = 0;
     std::size_t i = 0;
-    while (i < m_bytes.size()) {
-        const auto b = static_cast<unsigned char>(m_bytes[i]);
-        if (b == '\t') {
+    while (i < n) {
+        if (m_kinds[i] == Kind::Tab) {
             x = (x / tabWidth + 1) * tabWidth;
             m_x[i++] = x;
             continue;
         }
-        if (IsControl(b)) {
-            x += m_cell;
+        if (m_kinds[i] == Kind::Mark) {
+            x += fonts.TextWidth(editor::StyleTable::kDefault,
+                                 MarkText(static_cast<unsigned char>(m_bytes[i]))) +
+                 kMarkPadding;
             m_x[i++] = x;
             continue;
         }
         std::size_t j = i;
-        while (j < m_bytes.size() && !IsControl(static_cast<unsigned char>(m_bytes[j])))
+        while (j < n && m_kinds[j] == Kind::Text && m_styles[j] == m_styles[i])
             ++j;
-        fonts.Extents(editor::StyleTable::kDefault, std::string_view(m_bytes).substr(i, j - i),
-                      extents);
+        fonts.Extents(m_styles[i], std::string_view(m_bytes).substr(i, j - i), extents);
         for (std::size_t k = 0; k < extents.size(); ++k)
             m_x[i + k] = x + extents[k];
         x = m_x[j - 1];

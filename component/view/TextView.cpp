@@ -60,7 +60,8 @@ const LineLayout& TextView::Layout(Pos line, int aroundX) {
         valid = aroundX >= left && aroundX <= right;
     }
     if (!valid) {
-        m_layout.Build(d, Fonts(), line, LineLayout::ClampX(static_cast<long long>(aroundX) - span),
+        m_layout.Build(m_editor, Fonts(), line,
+                       LineLayout::ClampX(static_cast<long long>(aroundX) - span),
                        LineLayout::ClampX(static_cast<long long>(aroundX) + span));
         m_layoutLine = line;
         m_layoutGeneration = m_textGeneration;
@@ -239,6 +240,13 @@ void TextView::SelectionChanged() {
         InvalidateLines(newFirst, newLast);
     m_paintedSelStart = m_editor.SelectionStart();
     m_paintedSelEnd = m_editor.SelectionEnd();
+    // The tint of the caret's line moves with it.
+    const Pos caretLine = d.LineFromPosition(m_editor.Caret());
+    if (m_editor.Settings().caretLineVisible && caretLine != m_paintedCaretLine) {
+        InvalidateLines(m_paintedCaretLine, m_paintedCaretLine);
+        InvalidateLines(caretLine, caretLine);
+    }
+    m_paintedCaretLine = caretLine;
     UpdateCaret();
 }
 

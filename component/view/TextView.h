@@ -89,6 +89,7 @@ private:
     // The selection as last painted, to repaint only the lines it leaves or reaches.
     doc::Pos m_paintedSelStart = 0;
     doc::Pos m_paintedSelEnd = 0;
+    doc::Pos m_paintedCaretLine = 0;
 
     // One cached layout: the line the caret or the mouse was last on.
     LineLayout m_layout;
