@@ -298,11 +298,6 @@ UINT GetDoubleClickTime() {
     return static_cast<UINT>(QApplication::doubleClickInterval());
 }
 
-UINT GetCaretBlinkTime() {
-    EnsureApplication();
-    return static_cast<UINT>(std::max(1, QApplication::cursorFlashTime() / 2));
-}
-
 SHORT GetKeyState(int virtKey) {
     const Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
     bool down = false;

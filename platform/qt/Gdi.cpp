@@ -1,4 +1,4 @@
-// Device contexts, fonts, brushes and the drawing calls on them.
+// Device contexts and the drawing objects: fonts, brushes, pens, and selecting them into a DC.
 #include "qt/Gdi.h"
 #include "qt/Peers.h"
 #include "qt/WindowManager.h"
@@ -36,7 +36,7 @@ int ScreenDpi() {
 
 // Every font and brush handle the platform hands out, with what it is and whether the
 // program owns it (DeleteObject frees it) or the platform does (stock and shared objects).
-enum class GdiKind { Font, Brush };
+enum class GdiKind { Font, Brush, Pen };
 enum class Ownership { Program, Platform };
 struct GdiRecord {
     GdiKind kind;
@@ -70,7 +70,11 @@ QString MapFaceName(const QString& face) {
 }
 
 QFont FontFromLogFont(const LOGFONTA& lf) {
-    QFont font(MapFaceName(QString::fromUtf8(lf.lfFaceName)));
+    QFont font;
+    // CJK characters come from the CJK font whatever the face, as the original desktop links
+    // fonts for them.
+    font.setFamilies(
+        {MapFaceName(QString::fromUtf8(lf.lfFaceName)), QStringLiteral("WenQuanYi Micro Hei")});
     if (lf.lfHeight < 0)
         font.setPixelSize(-lf.lfHeight);
     else if (lf.lfHeight > 0)
@@ -79,7 +83,7 @@ QFont FontFromLogFont(const LOGFONTA& lf) {
     font.setItalic(lf.lfItalic != 0);
     font.setUnderline(lf.lfUnderline != 0);
     font.setStrikeOut(lf.lfStrikeOut != 0);
-    if (font.family() == QStringLiteral("DejaVu Sans Mono"))
+    if (font.families().front() == QStringLiteral("DejaVu Sans Mono"))
         font.setStyleHint(QFont::Monospace);
     return font;
 }
@@ -96,6 +100,13 @@ HFONT SystemFont() {
 
 QFont FontOf(HFONT font) {
     return (font ? font : SystemFont())->font;
+}
+
+TextFace& FaceOf(HFONT font) {
+    HFONT f = font ? font : SystemFont();
+    if (!f->face)
+        f->face = std::make_unique<TextFace>(f->font);
+    return *f->face;
 }
 
 HFONT DialogFont(const std::string& face, int pointSize, int weight, bool italic) {
@@ -119,10 +130,11 @@ QColor ColorOf(COLORREF c) {
     return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
-HDC MakePaintDC(HWND hWnd, QPainter* painter) {
+HDC MakePaintDC(HWND hWnd, QPainter* painter, QRect area) {
     auto* dc = new HDC__;
     dc->hWnd = hWnd;
     dc->painter = painter;
+    dc->paintRect = area;
     Window* w = WindowTable::Instance().Get(hWnd);
     dc->font = w ? w->font : nullptr;
     painter->setFont(FontOf(dc->font));
@@ -140,6 +152,7 @@ HDC MakeScratchDC(HWND hWnd) {
     dc->scratch->fill(Qt::transparent);
     dc->ownPainter = std::make_unique<QPainter>(dc->scratch.get());
     dc->painter = dc->ownPainter.get();
+    dc->paintRect = dc->scratch->rect();
     Window* w = WindowTable::Instance().Get(hWnd);
     dc->font = w ? w->font : nullptr;
     dc->painter->setFont(FontOf(dc->font));
@@ -215,6 +228,8 @@ BOOL DeleteObject(HGDIOBJ obj) {
         return TRUE;
     if (record->kind == GdiKind::Font)
         delete static_cast<HFONT__*>(obj);
+    else if (record->kind == GdiKind::Pen)
+        delete static_cast<HPEN__*>(obj);
     else
         delete static_cast<HBRUSH__*>(obj);
     GdiObjects().erase(obj);
@@ -226,7 +241,16 @@ HGDIOBJ GetStockObject(int index) {
     static HBRUSH__ lightGray{QColor(192, 192, 192), false};
     static HBRUSH__ black{QColor(Qt::black), false};
     static HBRUSH__ none{QColor(), true};
+    static HPEN__ whitePen{QColor(Qt::white), 1, PS_SOLID};
+    static HPEN__ blackPen{QColor(Qt::black), 1, PS_SOLID};
+    static HPEN__ nullPen{QColor(), 1, PS_NULL};
     switch (index) {
+    case WHITE_PEN:
+        return Register(&whitePen, GdiKind::Pen, Ownership::Platform);
+    case BLACK_PEN:
+        return Register(&blackPen, GdiKind::Pen, Ownership::Platform);
+    case NULL_PEN:
+        return Register(&nullPen, GdiKind::Pen, Ownership::Platform);
     case WHITE_BRUSH:
         return Register(&white, GdiKind::Brush, Ownership::Platform);
     case LTGRAY_BRUSH:
@@ -245,6 +269,13 @@ HGDIOBJ GetStockObject(int index) {
 
 HBRUSH CreateSolidBrush(COLORREF color) {
     return Register(new HBRUSH__{ColorOf(color), false}, GdiKind::Brush, Ownership::Program);
+}
+
+HPEN CreatePen(int style, int width, COLORREF color) {
+    if (style != PS_SOLID && style != PS_DASH && style != PS_DOT && style != PS_NULL)
+        return nullptr;
+    return Register(new HPEN__{ColorOf(color), std::max(1, width), style}, GdiKind::Pen,
+                    Ownership::Program);
 }
 
 HBRUSH GetSysColorBrush(int index) {
@@ -280,7 +311,12 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
     if (record->kind == GdiKind::Brush) {
         HBRUSH old = hdc->brush;
         hdc->brush = static_cast<HBRUSH>(obj);
-        return old;
+        return old ? old : GetStockObject(WHITE_BRUSH);
+    }
+    if (record->kind == GdiKind::Pen) {
+        HPEN old = hdc->pen;
+        hdc->pen = static_cast<HPEN>(obj);
+        return old ? old : GetStockObject(BLACK_PEN);
     }
     HFONT old = hdc->font;
     hdc->font = static_cast<HFONT>(obj);
@@ -304,125 +340,28 @@ COLORREF SetBkColor(HDC hdc, COLORREF color) {
 }
 
 int SetBkMode(HDC hdc, int mode) {
-    if (!hdc)
+    if (!hdc || (mode != OPAQUE && mode != TRANSPARENT))
         return 0;
     std::swap(hdc->backMode, mode);
     return mode;
 }
 
-BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int length) {
-    if (!hdc || !hdc->painter || !text)
-        return FALSE;
-    const QString s = QString::fromUtf8(text, length);
-    QPainter& p = *hdc->painter;
-    const QFontMetrics fm(p.font());
-    if (hdc->backMode == OPAQUE)
-        p.fillRect(QRect(x, y, fm.horizontalAdvance(s), fm.height()), ColorOf(hdc->backColor));
-    p.setPen(ColorOf(hdc->textColor));
-    p.drawText(x, y + fm.ascent(), s);
-    return TRUE;
+COLORREF GetTextColor(HDC hdc) {
+    return hdc ? hdc->textColor : 0;
 }
 
-BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR text, int length, SIZE* size) {
-    if (!size || !text)
-        return FALSE;
-    const QFontMetrics fm(hdc && hdc->painter ? hdc->painter->font()
-                                              : FontOf(hdc ? hdc->font : nullptr));
-    size->cx = fm.horizontalAdvance(QString::fromUtf8(text, length));
-    size->cy = fm.height();
-    return TRUE;
+COLORREF GetBkColor(HDC hdc) {
+    return hdc ? hdc->backColor : 0;
 }
 
-BOOL GetTextMetricsA(HDC hdc, TEXTMETRICA* tm) {
-    if (!tm)
-        return FALSE;
-    const QFontMetrics fm(hdc && hdc->painter ? hdc->painter->font()
-                                              : FontOf(hdc ? hdc->font : nullptr));
-    tm->tmHeight = fm.height();
-    tm->tmAscent = fm.ascent();
-    tm->tmDescent = fm.descent();
-    tm->tmInternalLeading = 0;
-    tm->tmExternalLeading = fm.leading();
-    tm->tmAveCharWidth = fm.averageCharWidth();
-    tm->tmMaxCharWidth = fm.maxWidth();
-    tm->tmWeight = FW_NORMAL;
-    return TRUE;
-}
-
-int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
-    if (!hdc || !hdc->painter || !rect || !brush || brush->null)
-        return 0;
-    hdc->painter->fillRect(
-        QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top),
-        brush->color);
-    return 1;
+int GetBkMode(HDC hdc) {
+    return hdc ? hdc->backMode : 0;
 }
 
 int GetDeviceCaps(HDC, int index) {
     if (index == LOGPIXELSX || index == LOGPIXELSY)
         return ScreenDpi();
     return 0;
-}
-
-// ---- painting ------------------------------------------------------------------------------
-HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT ps) {
-    Window* w = WindowTable::Instance().Get(hWnd);
-    if (!w || !ps)
-        return nullptr;
-    *ps = PAINTSTRUCT{};
-    HDC dc = nullptr;
-    if (w->client) {
-        const QVariant v = w->client->property("vardel_paint_dc");
-        if (v.isValid())
-            dc = reinterpret_cast<HDC>(v.toULongLong());
-    }
-    if (!dc) {
-        // Painting outside a paint event (WM_PAINT sent by hand): draw into a scratch image.
-        dc = MakeScratchDC(hWnd);
-        ps->fRestore = TRUE; // ours to release in EndPaint
-    }
-    ps->hdc = dc;
-    RECT rc{};
-    GetClientRect(hWnd, &rc);
-    ps->rcPaint = rc;
-    SendMessageA(hWnd, w->iconic ? WM_ICONERASEBKGND : WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc),
-                 0);
-    return dc;
-}
-
-BOOL EndPaint(HWND, const PAINTSTRUCT* ps) {
-    if (ps && ps->fRestore)
-        ReleaseDCHandle(ps->hdc);
-    return TRUE;
-}
-
-HDC GetDC(HWND hWnd) {
-    return MakeScratchDC(hWnd);
-}
-
-int ReleaseDC(HWND, HDC hdc) {
-    ReleaseDCHandle(hdc);
-    return 1;
-}
-
-BOOL InvalidateRect(HWND hWnd, const RECT* rect, BOOL) {
-    Window* w = WindowTable::Instance().Get(hWnd);
-    if (!w || !w->client)
-        return FALSE;
-    if (rect)
-        w->client->update(
-            QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top));
-    else
-        w->client->update();
-    return TRUE;
-}
-
-BOOL UpdateWindow(HWND hWnd) {
-    Window* w = WindowTable::Instance().Get(hWnd);
-    if (!w || !w->client)
-        return FALSE;
-    w->client->repaint();
-    return TRUE;
 }
 
 BOOL DrawIcon(HDC hdc, int x, int y, HICON icon) {

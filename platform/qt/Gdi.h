@@ -1,6 +1,7 @@
 // Internal to the platform: what device-context, font and brush handles hold.
 #pragma once
 
+#include "qt/TextFace.h"
 #include "winapi/WinGdi.h"
 #include "winapi/WinUser.h"
 
@@ -10,12 +11,14 @@
 #include <QPainter>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 struct HFONT__ {
     LOGFONTA logFont;
-    QFont font; // the mapped font
+    QFont font;                                 // the mapped font
+    std::unique_ptr<vardel::qt::TextFace> face; // made on first use of the font for text
 };
 
 struct HBRUSH__ {
@@ -23,16 +26,31 @@ struct HBRUSH__ {
     bool null = false;
 };
 
-struct HDC__ {
+struct HPEN__ {
+    QColor color;
+    int width = 1; // pixels
+    int style = PS_SOLID;
+};
+
+// What SaveDC keeps and RestoreDC puts back.
+struct DCState {
+    HFONT font = nullptr;
+    HBRUSH brush = nullptr;
+    HPEN pen = nullptr;
+    COLORREF textColor = 0x000000;
+    COLORREF backColor = 0xFFFFFF;
+    int backMode = OPAQUE;
+    QPoint position;           // MoveToEx / LineTo
+    std::optional<QRect> clip; // client pixels; none: the whole paint area
+};
+
+struct HDC__ : DCState {
     HWND hWnd = nullptr;
     QPainter* painter = nullptr;          // the painter of the paint event, or of `scratch`
     std::unique_ptr<QImage> scratch;      // target of a DC used outside a paint event
     std::unique_ptr<QPainter> ownPainter; // paints into `scratch`; declared after it, so ends first
-    HFONT font = nullptr;
-    HBRUSH brush = nullptr;
-    COLORREF textColor = 0x000000;
-    COLORREF backColor = 0xFFFFFF;
-    int backMode = OPAQUE;
+    QRect paintRect;                      // the area being painted (client pixels)
+    std::vector<DCState> saved;           // SaveDC's stack
 };
 
 namespace vardel::qt {
@@ -42,13 +60,16 @@ namespace vardel::qt {
 // (a fixed-pitch one, and a sans one with CJK coverage), never whatever fontconfig prefers.
 QString MapFaceName(const QString& face);
 QFont FontFromLogFont(const LOGFONTA& lf);
-QFont FontOf(HFONT font); // the system font for null
+QFont FontOf(HFONT font);     // the system font for null
+TextFace& FaceOf(HFONT font); // the system font's for null
 HFONT SystemFont();
 HFONT DialogFont(const std::string& face, int pointSize, int weight, bool italic);
 QColor ColorOf(COLORREF c);
 
-// A DC that paints with `painter` for the duration of one paint event.
-HDC MakePaintDC(HWND hWnd, QPainter* painter);
+// A DC that paints with `painter` for the duration of one paint event of `area`.
+HDC MakePaintDC(HWND hWnd, QPainter* painter, QRect area);
+// Puts the DC's clip rectangle on its painter (after a change, or a temporary narrowing).
+void ApplyClip(HDC hdc);
 // A DC without a paint event: drawing goes to an image of the window's client size.
 HDC MakeScratchDC(HWND hWnd);
 void ReleaseDCHandle(HDC hdc);

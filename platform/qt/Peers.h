@@ -19,13 +19,27 @@ namespace vardel::qt {
 // reports what its handlers throw; anything else that escapes is printed and dropped here.
 LRESULT SendFromEvent(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
+enum class InvalidateExposed { No, Yes };
+
 // The generic peer: a plain widget whose painting, sizing, keys, mouse and focus become
 // messages to its window's procedure.
+// A window with a caret paints through a buffer of its own: WM_PAINT draws into the buffer, only
+// for what was invalidated, and the widget shows the buffer with the caret over it, so the caret
+// blinks and moves without the window painting anything.
 class WindowWidget : public QWidget {
     Q_OBJECT
 public:
     WindowWidget(HWND hWnd, QWidget* parent);
     HWND Handle() const { return m_hWnd; }
+
+    // `area` is painted again by the window at the next paint.
+    void Invalidate(const QRect& area);
+    // Moves the pixels inside `area` by (dx, dy).
+    void ScrollArea(int dx, int dy, const QRect& area, InvalidateExposed invalidate);
+    // From now on, paint through the buffer (the whole window is painted once more first).
+    void UseBuffer();
+    // Shows `area` again from the buffer (the caret changed there); nothing is painted anew.
+    void RefreshOverlay(const QRect& area);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -45,7 +59,13 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // Sends WM_PAINT for `area` with a DC that paints with `painter`.
+    void PaintWindow(QPainter& painter, const QRect& area);
+
     HWND m_hWnd;
+    bool m_buffered = false;
+    QImage m_buffer;
+    QRegion m_valid; // what the buffer holds of the window's current painting
 };
 
 // The frame that a child window with WS_EX_CLIENTEDGE gets: a sunken edge around its client.
@@ -129,8 +149,11 @@ private:
     HWND m_hWnd;
 };
 
-// Translates a Qt key to a virtual-key code (0 when it has none).
-int VirtualKeyOf(int qtKey);
+// Translates a Qt key to a virtual-key code (0 when it has none); keys of the keypad have codes
+// of their own (VK_NUMPAD0, VK_ADD...).
+int VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers = {});
+// The Qt key of a virtual-key code (a keypad code gives the key without the keypad modifier).
+int QtKeyOf(int virtualKey);
 
 // Builds the drop handle for local files and sends WM_DROPFILES; false when the drop holds no
 // local file.

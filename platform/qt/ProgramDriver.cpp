@@ -41,43 +41,6 @@ QWidget* FrameOf(HWND hWnd) {
     return w ? w->widget.data() : nullptr;
 }
 
-int QtKeyOf(int vk) {
-    if (vk >= 'A' && vk <= 'Z')
-        return Qt::Key_A + (vk - 'A');
-    if (vk >= '0' && vk <= '9')
-        return Qt::Key_0 + (vk - '0');
-    switch (vk) {
-    case VK_RETURN:
-        return Qt::Key_Return;
-    case VK_ESCAPE:
-        return Qt::Key_Escape;
-    case VK_SPACE:
-        return Qt::Key_Space;
-    case VK_BACK:
-        return Qt::Key_Backspace;
-    case VK_TAB:
-        return Qt::Key_Tab;
-    case VK_DELETE:
-        return Qt::Key_Delete;
-    case VK_LEFT:
-        return Qt::Key_Left;
-    case VK_RIGHT:
-        return Qt::Key_Right;
-    case VK_UP:
-        return Qt::Key_Up;
-    case VK_DOWN:
-        return Qt::Key_Down;
-    case VK_HOME:
-        return Qt::Key_Home;
-    case VK_END:
-        return Qt::Key_End;
-    case VK_F1:
-        return Qt::Key_F1;
-    default:
-        return 0;
-    }
-}
-
 Qt::KeyboardModifiers QtModifiers(Modifiers m) {
     Qt::KeyboardModifiers out;
     const auto bits = static_cast<unsigned>(m);
@@ -124,14 +87,6 @@ MessageBoxSeen ToSeen(const MessageBoxRecord& r) {
 }
 
 } // namespace
-
-bool Image::SavePng(const std::string& path) const {
-    QImage img(width, height, QImage::Format_ARGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            img.setPixel(x, y, At(x, y));
-    return img.save(QString::fromStdString(path), "PNG");
-}
 
 int ProgramDriver::RunWith(const Script& script, std::span<const std::byte> executableResources) {
     EnsureApplication();

@@ -315,6 +315,7 @@ BOOL DestroyWindow(HWND hWnd) {
     SendFromEvent(hWnd, WM_NCDESTROY, 0, 0);
     if (GetCapture() == hWnd)
         ReleaseCapture();
+    CaretWindowDestroyed(hWnd);
     KillWindowTimers(hWnd);
     if (w->systemMenu)
         DestroyMenu(w->systemMenu);

@@ -3,6 +3,8 @@
 
 #include "qt/Window.h"
 
+class QPainter;
+
 namespace vardel::qt {
 
 // Creates the desktop connection (QApplication) if the process has none yet.
@@ -18,6 +20,11 @@ void NoteWindowState(HWND hWnd, bool iconic, bool zoomed);
 
 // Keyboard focus as the windows see it (the window whose peer has Qt's focus).
 HWND FocusWindow();
+
+// Draws the caret over a window's painting when it belongs to hWnd and is showing.
+void PaintCaret(HWND hWnd, QPainter& painter);
+// A window is being destroyed: its caret goes with it.
+void CaretWindowDestroyed(HWND hWnd);
 
 // Which top-level window is blocked from input because a modal loop disabled it.
 bool InputBlocked(const QWidget* target);

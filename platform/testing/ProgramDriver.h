@@ -6,6 +6,7 @@
 #pragma once
 
 #include "main/ProgramEntry.h"
+#include "testing/Desktop.h"
 #include "winapi/WinUser.h"
 
 #include <chrono>
@@ -31,16 +32,6 @@ struct FileDialogSeen {
     bool resizable = true;
     std::vector<std::string> filters; // the file-type list
 };
-
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> argb; // row-major
-    std::uint32_t At(int x, int y) const { return argb[static_cast<std::size_t>(y) * width + x]; }
-    bool SavePng(const std::string& path) const;
-};
-
-enum class Modifiers : unsigned { None = 0, Shift = 1, Control = 2, Alt = 4 };
 
 class ProgramDriver {
 public:

@@ -1,6 +1,8 @@
 // Basic types of the window-system API that the program is written against.
-// Implements the scalar and handle types, RECT/POINT/SIZE and the narrow string aliases.
-// Leaves out: wide-character ("W") variants; the program is built narrow (TCHAR is char).
+// Implements the scalar and handle types, RECT/POINT/SIZE and the string aliases. The program is
+// built narrow (TCHAR is char, and narrow text is UTF-8 here). Wide strings (WCHAR) hold UTF-16
+// code units, as on the original system, in a wchar_t each: a character beyond U+FFFF takes a
+// surrogate pair, and counts of wide characters are counts of code units.
 #pragma once
 
 #include <cstddef>
@@ -39,6 +41,11 @@ using LPVOID = void*;
 using LPCVOID = const void*;
 using PVOID = void*;
 using LPBYTE = BYTE*;
+using LPINT = int*;
+using WCHAR = wchar_t; // one UTF-16 code unit
+using LPWSTR = WCHAR*;
+using LPCWSTR = const WCHAR*;
+using LPBOOL = BOOL*;
 using LPDWORD = DWORD*;
 
 #ifndef TRUE
@@ -95,6 +102,7 @@ struct RECT {
 using LPRECT = RECT*;
 using LPCRECT = const RECT*;
 using LPPOINT = POINT*;
+using LPSIZE = SIZE*;
 
 #define LOWORD(l) (static_cast<WORD>(static_cast<DWORD_PTR>(l) & 0xffff))
 #define HIWORD(l) (static_cast<WORD>((static_cast<DWORD_PTR>(l) >> 16) & 0xffff))

@@ -1,9 +1,15 @@
-// Drawing services: device contexts, fonts, brushes and the drawing calls the program and the
-// controls use. A device context draws on a window while it is being painted, or measures
-// text outside painting. Fonts are chosen by face name and height; the platform maps the face
-// names programs ask for ("Fixedsys", "MS Shell Dlg") onto fonts that the setup installs.
+// Drawing services: device contexts, fonts, brushes, pens and the drawing calls the program, the
+// controls and the editing component use. A device context draws on a window while it is being
+// painted, or measures text outside painting. Fonts are chosen by face name and height; the
+// platform maps the face names programs ask for ("Fixedsys", "MS Shell Dlg") onto fonts that the
+// setup installs, with CJK characters from the CJK font.
+// Text: narrow text is UTF-8; each character is one glyph advanced by a whole number of pixels,
+// so what the extent calls measure is exactly where the text calls draw (no kerning, ligatures
+// or shaping of complex scripts). Text is drawn from the top of its cell (TA_TOP).
+// Clipping: one rectangle per DC (IntersectClipRect narrows it, SaveDC/RestoreDC and
+// SelectClipRgn(hdc, nullptr) restore it), always inside the area being painted.
 // Leaves out: bitmaps and memory DCs, regions, metafiles, printing, mapping modes other than
-// pixels.
+// pixels, text alignment modes, raster operations.
 #pragma once
 
 #include "winapi/WinDef.h"
@@ -42,7 +48,22 @@ struct TEXTMETRICA {
     LONG tmAveCharWidth = 0;
     LONG tmMaxCharWidth = 0;
     LONG tmWeight = 0;
+    LONG tmOverhang = 0;
+    LONG tmDigitizedAspectX = 96;
+    LONG tmDigitizedAspectY = 96;
+    BYTE tmFirstChar = 0x20;
+    BYTE tmLastChar = 0xFF;
+    BYTE tmDefaultChar = '?';
+    BYTE tmBreakChar = ' ';
+    BYTE tmItalic = 0;
+    BYTE tmUnderlined = 0;
+    BYTE tmStruckOut = 0;
+    BYTE tmPitchAndFamily = 0; // TMPF_FIXED_PITCH set means a VARIABLE-pitch font, as it always has
+    BYTE tmCharSet = DEFAULT_CHARSET;
 };
+#define TMPF_FIXED_PITCH 0x01
+#define TMPF_VECTOR 0x02
+#define TMPF_TRUETYPE 0x04
 
 HFONT CreateFontIndirectA(const LOGFONTA* lf);
 HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
@@ -55,11 +76,20 @@ BOOL DeleteObject(HGDIOBJ obj);
 #define LTGRAY_BRUSH 1
 #define BLACK_BRUSH 4
 #define NULL_BRUSH 5
+#define WHITE_PEN 6
+#define BLACK_PEN 7
+#define NULL_PEN 8
 #define SYSTEM_FONT 13
 #define DEFAULT_GUI_FONT 17
 HGDIOBJ GetStockObject(int index);
 HBRUSH CreateSolidBrush(COLORREF color);
 HBRUSH GetSysColorBrush(int index);
+
+#define PS_SOLID 0
+#define PS_DASH 1
+#define PS_DOT 2
+#define PS_NULL 5
+HPEN CreatePen(int style, int width, COLORREF color); // width 0: one pixel
 
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj);
 COLORREF SetTextColor(HDC hdc, COLORREF color);
@@ -67,10 +97,52 @@ COLORREF SetBkColor(HDC hdc, COLORREF color);
 #define TRANSPARENT 1
 #define OPAQUE 2
 int SetBkMode(HDC hdc, int mode);
+COLORREF GetTextColor(HDC hdc);
+COLORREF GetBkColor(HDC hdc);
+int GetBkMode(HDC hdc);
+
+// ---- text ----------------------------------------------------------------------------------
+#define ETO_OPAQUE 0x0002  // fill `rect` with the background colour first
+#define ETO_CLIPPED 0x0004 // clip the text to `rect`
+// `dx`, when given, holds the advance of each unit of `text` (bytes for the narrow form, UTF-16
+// units for the wide one); a character advances by the sum of its units' entries. Without
+// ETO_OPAQUE, an OPAQUE background mode fills the text's own cells.
+BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count,
+                 const INT* dx);
+BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
+                 const INT* dx);
 BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int length);
+BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR text, int length);
+// Per-unit extents: dx[i] is the width of text[0..i] up to the END of the character that unit i
+// belongs to, so every byte of a multi-byte UTF-8 character (and both units of a surrogate pair)
+// holds the extent at the end of that character. *fit (when fit is not null) counts the units of
+// the whole characters that fit in maxExtent pixels; dx is filled for all `count` units.
+BOOL GetTextExtentExPointA(HDC hdc, LPCSTR text, int count, int maxExtent, LPINT fit, LPINT dx,
+                           LPSIZE size);
+BOOL GetTextExtentExPointW(HDC hdc, LPCWSTR text, int count, int maxExtent, LPINT fit, LPINT dx,
+                           LPSIZE size);
 BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR text, int length, SIZE* size);
+BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int length, SIZE* size);
 BOOL GetTextMetricsA(HDC hdc, TEXTMETRICA* tm);
+
+// ---- shapes --------------------------------------------------------------------------------
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush);
+int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush); // a one-pixel border in the brush
+// The outline in the current pen (inside left..right-1, top..bottom-1), filled with the brush.
+BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);
+BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT previous);
+BOOL LineTo(HDC hdc, int x, int y); // in the current pen, the end point excluded
+
+// ---- clipping and state --------------------------------------------------------------------
+#define ERROR 0
+#define NULLREGION 1
+#define SIMPLEREGION 2
+#define COMPLEXREGION 3
+int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
+int GetClipBox(HDC hdc, LPRECT rect);
+int SelectClipRgn(HDC hdc, HRGN region); // only null (remove the DC's clip) is supported
+int SaveDC(HDC hdc);                     // the level to restore, from 1
+BOOL RestoreDC(HDC hdc, int savedDC);    // a level, or -1 for the latest
 #define LOGPIXELSX 88
 #define LOGPIXELSY 90
 int GetDeviceCaps(HDC hdc, int index);

@@ -168,13 +168,18 @@
 #define IDHELP 9
 #define IDC_STATIC (-1)
 
-// Virtual key codes
+// Virtual key codes. Letters and digits are their capitals' and digits' ASCII codes.
+#define VK_LBUTTON 0x01
+#define VK_RBUTTON 0x02
+#define VK_MBUTTON 0x04
 #define VK_BACK 0x08
 #define VK_TAB 0x09
 #define VK_RETURN 0x0D
 #define VK_SHIFT 0x10
 #define VK_CONTROL 0x11
 #define VK_MENU 0x12
+#define VK_PAUSE 0x13
+#define VK_CAPITAL 0x14
 #define VK_ESCAPE 0x1B
 #define VK_SPACE 0x20
 #define VK_PRIOR 0x21
@@ -187,11 +192,33 @@
 #define VK_DOWN 0x28
 #define VK_INSERT 0x2D
 #define VK_DELETE 0x2E
-#define VK_F1 0x70
-#define VK_F10 0x79
+#define VK_APPS 0x5D
+#define VK_NUMPAD0 0x60
+#define VK_MULTIPLY 0x6A
 #define VK_ADD 0x6B
 #define VK_SUBTRACT 0x6D
+#define VK_DECIMAL 0x6E
 #define VK_DIVIDE 0x6F
+#define VK_F1 0x70
+#define VK_F2 0x71
+#define VK_F3 0x72
+#define VK_F4 0x73
+#define VK_F5 0x74
+#define VK_F10 0x79
+#define VK_F12 0x7B
+#define VK_NUMLOCK 0x90
+#define VK_SCROLL 0x91
+#define VK_OEM_1 0xBA    // ;:
+#define VK_OEM_PLUS 0xBB // =+ of the main keyboard
+#define VK_OEM_COMMA 0xBC
+#define VK_OEM_MINUS 0xBD // -_ of the main keyboard
+#define VK_OEM_PERIOD 0xBE
+#define VK_OEM_2 0xBF // /?
+#define VK_OEM_3 0xC0 // `~
+#define VK_OEM_4 0xDB // [{
+#define VK_OEM_5 0xDC // \|
+#define VK_OEM_6 0xDD // ]}
+#define VK_OEM_7 0xDE // '"
 
 struct NMHDR {
     HWND hwndFrom = nullptr;

@@ -222,8 +222,18 @@ BOOL SetWindowTextA(HWND hWnd, LPCSTR text);
 int GetWindowTextA(HWND hWnd, LPSTR text, int maxCount);
 int GetWindowTextLengthA(HWND hWnd);
 
+// Only `rect` (all of the client area for null) is painted again, at the next paint.
 BOOL InvalidateRect(HWND hWnd, const RECT* rect, BOOL erase);
 BOOL UpdateWindow(HWND hWnd);
+#define SW_SCROLLCHILDREN 0x0001
+#define SW_INVALIDATE 0x0002
+#define SW_ERASE 0x0004
+// Moves the pixels of the client area (or of `scroll` within it, limited to `clip`) by dx, dy;
+// with SW_INVALIDATE what they leave uncovered is painted again. `update` regions are not
+// supported (pass null); *updateRect receives the uncovered area's bounds.
+int ScrollWindowEx(HWND hWnd, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN update,
+                   LPRECT updateRect, UINT flags);
+BOOL ScrollWindow(HWND hWnd, int dx, int dy, const RECT* scroll, const RECT* clip);
 HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT ps);
 BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* ps);
 HDC GetDC(HWND hWnd);
@@ -256,7 +266,20 @@ DWORD GetSysColor(int index);
 #define COLOR_HIGHLIGHTTEXT 14
 #define COLOR_GRAYTEXT 17
 UINT GetDoubleClickTime();
+
+// ---- the caret -----------------------------------------------------------------------------
+// One caret per thread, owned by one window, drawn inverted over the window's painting and
+// blinking every GetCaretBlinkTime() milliseconds; the window does not repaint for it. Made
+// hidden: ShowCaret and HideCaret count, and it shows once every HideCaret has been answered.
+// A bitmap of (HBITMAP)1 makes it grey; other bitmaps are not supported (a solid caret).
+BOOL CreateCaret(HWND hWnd, HBITMAP bitmap, int width, int height); // 0: a border's width/height
+BOOL DestroyCaret();
+BOOL ShowCaret(HWND hWnd); // null: the caret's owner
+BOOL HideCaret(HWND hWnd);
+BOOL SetCaretPos(int x, int y); // client coordinates of the owner
+BOOL GetCaretPos(LPPOINT pt);
 UINT GetCaretBlinkTime();
+BOOL SetCaretBlinkTime(UINT ms);
 SHORT GetKeyState(int virtKey);
 SHORT GetAsyncKeyState(int virtKey);
 BOOL GetCursorPos(LPPOINT pt);

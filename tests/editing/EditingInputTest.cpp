@@ -13,10 +13,6 @@ using vardel::testing::ProgramDriver;
 
 namespace {
 
-Modifiers operator|(Modifiers a, Modifiers b) {
-    return static_cast<Modifiers>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
-}
-
 // The editor of the program's main window, with the focus.
 class Editor {
 public:
