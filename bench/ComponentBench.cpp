@@ -135,12 +135,10 @@ void AddTextAgainstMemcpy(int mib) {
     for (int round = 0; round < 3; ++round) {
         {
             const auto start = Clock::now();
+            // A fresh buffer asking for huge pages, as the document's does.
             FileBuffer buffer = FileBuffer::Allocate(text.size() + 1);
             std::memcpy(buffer.data(), text.data(), text.size());
-            std::size_t lines = 0;
-            for (std::size_t i = 0; i < text.size(); ++i)
-                lines += buffer.data()[i] == '\n';
-            benchmark::DoNotOptimize(lines);
+            benchmark::DoNotOptimize(std::count(buffer.data(), buffer.data() + text.size(), '\n'));
             copy.push_back(Seconds(start));
         }
         {

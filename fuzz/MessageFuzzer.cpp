@@ -3,7 +3,7 @@
 // the scroll bars, timers and painting, with random numbers as arguments. Pointer arguments
 // point only into buffers that this target owns, sized as the message promises. After each
 // input the editor's invariants hold and its answers agree with each other.
-#include "component/include/EditComponent.h"
+#include "include/EditComponent.h"
 #include "module/ComponentWindow.h"
 
 #include <cstdint>

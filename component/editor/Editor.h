@@ -4,8 +4,10 @@
 // the line index and the selection are consistent again.
 //
 // Re-entrance: while a notification is out, the parent may ask anything, move the selection
-// and change the set-up, but every change of the text is refused (Blocked()); changing the
-// text under a change that is still being reported would leave the reports out of order.
+// and change the set-up, but every change of the document (its text, undo history, save
+// point, read-only switch and markers) is refused (Blocked()): the document may be in the
+// middle of an undo or a group of changes, and changing the text under a change that is still
+// being reported would leave the reports out of order.
 #pragma once
 
 #include "core/Document.h"

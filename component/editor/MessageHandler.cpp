@@ -54,6 +54,22 @@ bool MessageHandler::Handle(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* res
 LRESULT MessageHandler::Document(UINT msg, WPARAM wParam, LPARAM lParam, bool* handled) {
     Editor& ed = m_editor;
     doc::Document& d = ed.Document();
+    // While a notification is out the document may be in the middle of an undo or a group of
+    // changes: its history, save point, read-only switch and markers stay as they are too.
+    switch (msg) {
+    case SCI_SETREADONLY:
+    case SCI_SETUNDOCOLLECTION:
+    case SCI_EMPTYUNDOBUFFER:
+    case EM_EMPTYUNDOBUFFER:
+    case SCI_SETSAVEPOINT:
+    case SCI_MARKERADD:
+    case SCI_MARKERDELETEALL:
+        if (ed.Blocked())
+            return msg == SCI_MARKERADD ? -1 : 0;
+        break;
+    default:
+        break;
+    }
     switch (msg) {
     case SCI_ADDTEXT: {
         const Pos length = WPos(wParam);

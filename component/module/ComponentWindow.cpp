@@ -52,6 +52,8 @@ LRESULT ComponentWindow::HandleWindowMessage(UINT msg, WPARAM wParam, LPARAM lPa
                                              bool* handled) {
     switch (msg) {
     case WM_CREATE: {
+        // The bars come and go with the need for them; the host asks for none.
+        ShowScrollBar(m_hWnd, SB_BOTH, TRUE);
         RECT rc{};
         GetClientRect(m_hWnd, &rc);
         m_view->Resize(rc.right - rc.left, rc.bottom - rc.top);

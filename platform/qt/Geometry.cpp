@@ -38,10 +38,14 @@ BOOL GetClientRect(HWND hWnd, LPRECT rect) {
     QWidget* c = w->client;
     // Before the first show, a layout has not placed the client yet: derive it from the frame.
     QSize size = c->size();
-    if (auto* frame = qobject_cast<TopLevelFrame*>(w->widget.data()); frame && !frame->isVisible())
+    auto* bars = qobject_cast<ClientFrame*>(c->parentWidget());
+    if (auto* frame = qobject_cast<TopLevelFrame*>(w->widget.data());
+        frame && !frame->isVisible()) {
         size = QSize(frame->width(), std::max(0, frame->height() - frame->MenuBarHeight()));
-    else if (auto* edge = qobject_cast<EdgeFrame*>(w->widget.data()); edge && !edge->isVisible()) {
-        size = edge->contentsRect().size();
+        if (bars)
+            size = bars->ClientSizeFor(size);
+    } else if (bars && !bars->isVisible()) {
+        size = bars->ClientSizeFor(bars->size());
     }
     rect->right = size.width();
     rect->bottom = size.height();

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 class QMenuBar;
+class QScrollBar;
 class QToolButton;
 
 namespace vardel::qt {
@@ -68,12 +69,39 @@ private:
     QRegion m_valid; // what the buffer holds of the window's current painting
 };
 
-// The frame that a child window with WS_EX_CLIENTEDGE gets: a sunken edge around its client.
-class EdgeFrame : public QFrame {
+// What surrounds the client of a window with WS_EX_CLIENTEDGE (a sunken edge) or with
+// WS_VSCROLL/WS_HSCROLL (the window's scroll bars, outside its client area).
+class ClientFrame : public QFrame {
     Q_OBJECT
 public:
-    explicit EdgeFrame(QWidget* parent);
+    ClientFrame(HWND hWnd, QWidget* parent, bool edge);
+    void SetClient(QWidget* client);
+    QScrollBar* Bar(int bar) const { return bar == SB_VERT ? m_vert : m_horz; } // null: none
+    // The client's size inside a frame of this outer size, with the bars as they are now.
+    QSize ClientSizeFor(QSize outer) const;
+    // Shows or hides a bar; the client is resized (WM_SIZE) before this returns.
+    void ShowBar(int bar, bool show);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QScrollBar* MakeBar(Qt::Orientation orientation);
+    void UpdateCorner();
+    void OnAction(int bar, int action);
+    void OnTrack(int bar, int position);
+    void OnReleased(int bar);
+
+    HWND m_hWnd;
+    QScrollBar* m_vert = nullptr;
+    QScrollBar* m_horz = nullptr;
+    QWidget* m_corner = nullptr;
+    QWidget* m_client = nullptr;
+    bool m_scrolling[2] = {false, false}; // a line or page action awaits its SB_ENDSCROLL
 };
+
+// Puts a window's scroll-bar state on its Qt bar (range, page, position, enabled, shown).
+void SyncScrollBar(HWND hWnd, int bar);
 
 // A top-level window: the desktop draws its caption and frame; we draw the menu bar (with
 // the system-menu button at its left end) and hold the client area below it.

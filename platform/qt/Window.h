@@ -32,6 +32,17 @@ struct WindowClass {
     bool system = false; // registered by the platform itself
 };
 
+// A window's own scroll bar (SB_HORZ or SB_VERT), as the program set it.
+struct ScrollBarState {
+    int min = 0;
+    int max = 100;
+    UINT page = 0;
+    int pos = 0;
+    int trackPos = 0;
+    bool tracking = false; // the user drags the thumb
+    bool enabled = true;
+};
+
 struct Window {
     HWND handle = nullptr;
     const WindowClass* cls = nullptr;
@@ -54,6 +65,7 @@ struct Window {
     bool iconic = false;
     bool zoomed = false;
     bool destroyed = false;
+    ScrollBarState scroll[2]; // SB_HORZ, SB_VERT
 
     // Dialog state
     DLGPROC dialogProc = nullptr;

@@ -61,10 +61,10 @@ void CreatePeer(Window& w, HWND parent, HWND owner, QRect rect) {
             break;
         case PeerKind::Generic:
         case PeerKind::Dialog:
-            if (w.exStyle & WS_EX_CLIENTEDGE) {
-                auto* frame = new EdgeFrame(host);
+            if (w.exStyle & WS_EX_CLIENTEDGE || w.style & (WS_VSCROLL | WS_HSCROLL)) {
+                auto* frame = new ClientFrame(h, host, (w.exStyle & WS_EX_CLIENTEDGE) != 0);
                 inner = new WindowWidget(h, frame);
-                frame->layout()->addWidget(inner);
+                frame->SetClient(inner);
                 outer = frame;
             } else {
                 outer = inner = new WindowWidget(h, host);
@@ -79,10 +79,19 @@ void CreatePeer(Window& w, HWND parent, HWND owner, QRect rect) {
         w.client = inner;
     } else {
         auto* frame = new TopLevelFrame(h, TopWidgetOf(owner));
-        QWidget* client = new WindowWidget(h, frame);
         BindWidget(frame, h);
+        QWidget* client = nullptr;
+        if (w.style & (WS_VSCROLL | WS_HSCROLL)) {
+            auto* bars = new ClientFrame(h, frame, false);
+            client = new WindowWidget(h, bars);
+            bars->SetClient(client);
+            BindWidget(bars, h);
+            frame->SetClient(bars);
+        } else {
+            client = new WindowWidget(h, frame);
+            frame->SetClient(client);
+        }
         BindWidget(client, h);
-        frame->SetClient(client);
         w.widget = frame;
         w.client = client;
         frame->setWindowTitle(QString::fromUtf8(w.text.c_str()));

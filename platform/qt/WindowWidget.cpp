@@ -367,12 +367,4 @@ bool WindowWidget::focusNextPrevChild(bool next) {
     return QWidget::focusNextPrevChild(next);
 }
 
-EdgeFrame::EdgeFrame(QWidget* parent) : QFrame(parent) {
-    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    setLineWidth(2);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0); // the frame's own width already insets the layout
-    layout->setSpacing(0);
-}
-
 } // namespace vardel::qt

@@ -284,6 +284,60 @@ SHORT GetKeyState(int virtKey);
 SHORT GetAsyncKeyState(int virtKey);
 BOOL GetCursorPos(LPPOINT pt);
 
+// ---- scroll bars ---------------------------------------------------------------------------
+// The bars of a window created with WS_VSCROLL/WS_HSCROLL lie outside its client area. A bar
+// whose range is not needed (the page shows it all) is hidden, or disabled with
+// SIF_DISABLENOSCROLL; showing or hiding one resizes the client (WM_SIZE) at once. The bar does
+// not move itself: the user's actions arrive as WM_VSCROLL/WM_HSCROLL (lParam 0, the 16-bit
+// position in wParam's high word for the thumb codes; SIF_TRACKPOS has all 32 bits) and the
+// window sets the position it wants.
+#define SB_HORZ 0
+#define SB_VERT 1
+#define SB_CTL 2
+#define SB_BOTH 3
+#define SB_LINEUP 0
+#define SB_LINELEFT 0
+#define SB_LINEDOWN 1
+#define SB_LINERIGHT 1
+#define SB_PAGEUP 2
+#define SB_PAGELEFT 2
+#define SB_PAGEDOWN 3
+#define SB_PAGERIGHT 3
+#define SB_THUMBPOSITION 4
+#define SB_THUMBTRACK 5
+#define SB_TOP 6
+#define SB_LEFT 6
+#define SB_BOTTOM 7
+#define SB_RIGHT 7
+#define SB_ENDSCROLL 8
+#define SIF_RANGE 0x0001
+#define SIF_PAGE 0x0002
+#define SIF_POS 0x0004
+#define SIF_DISABLENOSCROLL 0x0008
+#define SIF_TRACKPOS 0x0010
+#define SIF_ALL (SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS)
+#define ESB_ENABLE_BOTH 0x0000
+#define ESB_DISABLE_BOTH 0x0003
+struct SCROLLINFO {
+    UINT cbSize = sizeof(SCROLLINFO);
+    UINT fMask = 0;
+    int nMin = 0;
+    int nMax = 0;
+    UINT nPage = 0;
+    int nPos = 0;
+    int nTrackPos = 0;
+};
+using LPSCROLLINFO = SCROLLINFO*;
+using LPCSCROLLINFO = const SCROLLINFO*;
+int SetScrollInfo(HWND hWnd, int bar, LPCSCROLLINFO info, BOOL redraw); // the new position
+BOOL GetScrollInfo(HWND hWnd, int bar, LPSCROLLINFO info);
+int SetScrollPos(HWND hWnd, int bar, int pos, BOOL redraw); // the previous position
+int GetScrollPos(HWND hWnd, int bar);
+BOOL SetScrollRange(HWND hWnd, int bar, int minPos, int maxPos, BOOL redraw);
+BOOL GetScrollRange(HWND hWnd, int bar, LPINT minPos, LPINT maxPos);
+BOOL ShowScrollBar(HWND hWnd, int bar, BOOL show);
+BOOL EnableScrollBar(HWND hWnd, UINT bars, UINT arrows);
+
 // ---- hooks -------------------------------------------------------------------------------
 #define WH_CBT 5
 #define HCBT_CREATEWND 3

@@ -2,6 +2,7 @@
 // in component mode with the real component: real Qt events reach the editor's widget and go
 // on to its window procedure as they would from an X server.
 #include "component/include/EditComponent.h"
+#include "testing/Desktop.h"
 #include "testing/ProgramDriver.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,10 @@ public:
             SendMessageA(m_hWnd, SCI_EMPTYUNDOBUFFER, 0, 0);
         });
     }
-    void Key(int vk, Modifiers m = Modifiers::None) { m_d.PressKey(m_hWnd, vk, m); }
+    // Through the window system's path to the focus widget, as an X server delivers it.
+    void Key(int vk, Modifiers m = Modifiers::None) {
+        m_d.OnGui([&] { vardel::testing::Key(vk, m); });
+    }
     void Type(const std::string& text) { m_d.TypeText(m_hWnd, text); }
     std::pair<LRESULT, LRESULT> Selection() {
         return {Send(SCI_GETANCHOR), Send(SCI_GETCURRENTPOS)};
@@ -105,8 +109,8 @@ TEST(EditingInput, CaretKeysMoveAndShiftExtendsTheSelection) {
             {VK_END, Modifiers::Control, 18, 18},
             {VK_HOME, Modifiers::Control | Modifiers::Shift, 18, 0},
             {VK_RIGHT, Modifiers::Control, 4, 4},
-            {VK_NEXT, Modifiers::None, 18, 18}, // a page down: the end
-            {VK_PRIOR, Modifiers::Shift, 18, 0},
+            {VK_NEXT, Modifiers::None, 18, 18},  // a page down: the end
+            {VK_PRIOR, Modifiers::Shift, 18, 4}, // back up, in the kept column
         };
         for (const Step& s : steps) {
             SCOPED_TRACE(s.vk);

@@ -113,6 +113,36 @@ TEST_F(RealComponent, ChangingTheTextFromInsideANotificationIsRefused) {
     EXPECT_EQ(Text(), "abc");
 }
 
+TEST_F(RealComponent, TheHistoryStaysWholeWhenAHandlerTriesToChangeItDuringAnUndo) {
+    Load("");
+    SendText(SCI_ADDTEXT, 2, "ab");
+    Send(SCI_SETSEL, 0, 2);
+    SendText(SCI_REPLACESEL, 0, "xyz"); // a deletion and an insertion in one step
+    int calls = 0;
+    m_onNotify = [&](const SCNotification& n) {
+        if (n.nmhdr.code != SCN_MODIFIED)
+            return;
+        ++calls;
+        Send(SCI_EMPTYUNDOBUFFER);
+        Send(EM_EMPTYUNDOBUFFER);
+        Send(SCI_SETUNDOCOLLECTION, 0);
+        Send(SCI_SETSAVEPOINT);
+        Send(SCI_SETREADONLY, 1);
+        Send(SCI_MARKERDELETEALL, static_cast<WPARAM>(-1));
+    };
+    Send(SCI_UNDO);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(Text(), "ab");
+    EXPECT_EQ(Send(SCI_GETREADONLY), 0);
+    EXPECT_EQ(Send(SCI_GETMODIFY), 1);
+    m_onNotify = nullptr;
+    EXPECT_EQ(Send(SCI_REDO), 1);
+    EXPECT_EQ(Text(), "xyz");
+    EXPECT_EQ(Send(SCI_UNDO), 1);
+    EXPECT_EQ(Send(SCI_UNDO), 1);
+    EXPECT_EQ(Text(), "");
+}
+
 TEST_F(RealComponent, CaretAndSelectionMovesAreReportedOncePerMessage) {
     Load("G01 X1\n");
     Send(SCI_SETSEL, 0, 3);
