@@ -328,6 +328,13 @@ private:
             }
             return;
         case '*':
+            if (atStart) { // "* - ROUGHING": a structure line of the conversational dialect
+                Set(Mode::ToLineEnd);
+                m_s.style = static_cast<std::uint8_t>(NcStyle::Comment);
+            } else {
+                Operator();
+            }
+            return;
         case '<':
         case '>':
         case ',':
@@ -596,7 +603,12 @@ private:
             SetFlag(Operand, true);
             return;
         }
-        if (letters == 2 && length == 2 && Upper(c) == 'I' && IsAxis(Upper(At(p + 1))) &&
+        if (letters == 2 && length == 2 && upper == 'R' &&
+            (Upper(At(p + 1)) == 'L' || Upper(At(p + 1)) == 'R')) {
+            StartRun(NcStyle::Radius, 2); // RL, RR: radius compensation, as R0
+            return;
+        }
+        if (letters == 2 && length == 2 && upper == 'I' && IsAxis(Upper(At(p + 1))) &&
             (IsDigit(after) || after == '.' || after == '+' || after == '-')) {
             StartRun(NcStyle::AxisLetter, 2); // IX-2: an incremental axis
             SetContext(Context::Value, NcStyle::AxisValue);
