@@ -29,5 +29,7 @@ up=$(git grep -nE '#\s*include\s*"component/' -- 'editctrl/' 'app/' | grep -v '"
 if [ -n "$up" ]; then echo "the control or the program reaches past the component's public header:"; echo "$up"; status=1; fi
 lexer=$(git grep -nE '#\s*include\s*"' -- 'component/lexer/' | grep -vE '#\s*include\s*"lexer/' || true)
 if [ -n "$lexer" ]; then echo "the NC lexer includes more than itself and the standard library:"; echo "$lexer"; status=1; fi
+up=$(git grep -nE '#\s*include\s*"lexer/' -- 'component/view/' 'component/module/' || true)
+if [ -n "$up" ]; then echo "the lexer is reached past the editor's styler:"; echo "$up"; status=1; fi
 [ $status -eq 0 ] && echo "layers: 1 passed, 0 failed"
 exit $status

@@ -3,10 +3,13 @@
 # editing component beside it), types, selects, undoes and redoes, opens a file through the
 # menu, closes the window through the system menu, and checks that a renamed copy in a folder
 # without the component shows the missing-component message captioned with its own name.
-# Usage: run_e2e.sh <folder of the built Vardel> [folder for screenshots]
+# The file opened is a real NC program when one is given (it is shown in NC colours, the
+# caret's line tinted); else a small program of its own.
+# Usage: run_e2e.sh <folder of the built Vardel> [folder for screenshots] [NC program]
 set -euo pipefail
 bin="$1"
 out="${2:-$(mktemp -d)}"
+program="${3:-}"
 mkdir -p "$out"
 work=$(mktemp -d)
 trap 'kill "${app:-0}" "${xvfb:-0}" 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -102,6 +105,7 @@ xdotool search --onlyvisible --name '^Vardel$' >/dev/null || fail "the main wind
 
 # 3. File>Open through the real menu (Alt+F, O) and the Open dialog: the file loads.
 printf '%%\r\nO1234 (E2E)\r\nN10 G00 X0 Y0\r\nN20 G01 X50 F300\r\nM30\r\n' >"$work/e2e.nc"
+[ -n "$program" ] && [ -f "$program" ] && cp "$program" "$work/e2e.nc"
 xdotool windowfocus --sync "$main" 2>/dev/null || true
 xdotool key --clearmodifiers alt+f
 sleep 0.5
@@ -123,6 +127,16 @@ import -window "$main" "$out/main-window-loaded.png"
 dark_rows=$(convert "$out/main-window-loaded.png" -crop "$((width / 2))x$((height - 40))+4+30" -colorspace Gray \
     -threshold 50% -negate -format '%[fx:mean*w*h]' info: | cut -d. -f1)
 [ "${dark_rows:-0}" -gt 150 ] || fail "the opened file does not show in the editor ($dark_rows dark pixels)"
+# In NC colours: G codes blue (0,0,255) and the caret's line, at the start, tinted yellow over
+# white (255,255,155).
+count_colour() {
+    convert "$1" -fill black +opaque "$2" -fill white -opaque "$2" -colorspace Gray \
+        -format '%[fx:mean*w*h]' info: | cut -d. -f1
+}
+blue=$(count_colour "$out/main-window-loaded.png" 'rgb(0,0,255)')
+[ "${blue:-0}" -gt 20 ] || fail "no G codes drawn in blue ($blue pixels)"
+tint=$(count_colour "$out/main-window-loaded.png" 'rgb(255,255,155)')
+[ "${tint:-0}" -gt 1000 ] || fail "the caret's line is not tinted yellow ($tint pixels)"
 
 # 4. Close through the system menu (Alt+Space, then Close); the process ends.
 xdotool windowfocus --sync "$main" 2>/dev/null || true

@@ -79,12 +79,17 @@ TEST_F(View, TheSelectionIsPaintedInTheHostsColours) {
     }
     EXPECT_GT(selectionBack, (x1 - x0) * h / 2);
     EXPECT_EQ(plainBack, 0);
-    // The second line is not selected and shows black text on white.
-    int dark = 0;
+    // The second line is not selected and shows its text in its NC colours on white.
+    int drawn = 0;
+    int selected = 0;
     for (int y = static_cast<int>(h); y < 2 * h; ++y)
-        for (int x = x0; x < x2; ++x)
-            dark += (image.Rgb(x, y) & 0xFFFFFF) < 0x404040;
-    EXPECT_GT(dark, 10);
+        for (int x = x0; x < x2; ++x) {
+            const std::uint32_t c = image.Rgb(x, y);
+            drawn += ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 3 * 0xC0;
+            selected += c == 0x0A246A;
+        }
+    EXPECT_GT(drawn, 10);
+    EXPECT_EQ(selected, 0);
 }
 
 } // namespace
