@@ -66,8 +66,9 @@ menubar=$(pixel "$out/main-window.png" $((width - 20)) 8)
 [[ "$client" == "srgb(255,255,255)" || "$client" == "white" ]] || fail "client area is $client, not the editor"
 [[ "$menubar" != "srgb(255,255,255)" && "$menubar" != "white" ]] || fail "no menu bar"
 
-# Dark pixels (text) in the editor's area, and pixels of the selection's dark blue.
-text_area="$((width - 40))x$((height - 40))+20+26"
+# Dark pixels (text) in the editor's area right of the line numbers, and pixels of the
+# selection's dark blue.
+text_area="$((width - 60))x$((height - 40))+40+26"
 dark_pixels() {
     convert "$1" -crop "$text_area" -colorspace Gray -threshold 50% -negate -format '%[fx:mean*w*h]' info: | cut -d. -f1
 }
