@@ -2,7 +2,7 @@
 
 #include "app/AboutDlg.h"
 #include "editctrl/CodeEditCtrl.h"
-#include "editctrl/EditComponentMessages.h"
+#include "component/include/EditComponent.h"
 #include "res/resource.h"
 
 BEGIN_MESSAGE_MAP(CEditorDlg, CDialog)

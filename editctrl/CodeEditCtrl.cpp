@@ -1,6 +1,6 @@
 #include "editctrl/CodeEditCtrl.h"
 
-#include "editctrl/EditComponentMessages.h"
+#include "component/include/EditComponent.h"
 #include "afx/CStdioFile.h"
 #include "crt/FileBuffer.h"
 #include "winapi/FileApi.h"

@@ -16,5 +16,24 @@ up=$(git grep -nE '#\s*include\s*"app/' -- 'fuzz/' || true)
 if [ -n "$up" ]; then echo "the fuzz targets include the host program:"; echo "$up"; status=1; fi
 down=$(git grep -nE '#\s*include\s*"fuzz/' -- ':!fuzz/' || true)
 if [ -n "$down" ]; then echo "code outside fuzz/ includes the fuzz targets' helpers:"; echo "$down"; status=1; fi
+core=$(git grep -nE '#\s*include\s*[<"](afx|winapi|crt|qt|main|testing|app|editctrl)/' -- 'component/core/' || true)
+if [ -n "$core" ]; then echo "the document core includes the platform or the program:"; echo "$core"; status=1; fi
+# The editing component: its document core and lexer include nothing of the platform; the
+# component never includes the class library or the program; the control knows the component
+# only through its public header; the layers inside it point down only.
+up=$(git grep -nE '#\s*include\s*"(winapi|afx|crt|qt|main|testing|view|editor|module)/' -- 'component/core/' 'component/lexer/' || true)
+if [ -n "$up" ]; then echo "the component's core or lexer includes the platform or a layer above:"; echo "$up"; status=1; fi
+up=$(git grep -nE '#\s*include\s*"(afx|app|editctrl|qt|testing)/' -- 'component/' || true)
+if [ -n "$up" ]; then echo "the component includes the class library or the program:"; echo "$up"; status=1; fi
+up=$(git grep -nE '#\s*include\s*"(view|module)/' -- 'component/editor/' || true)
+if [ -n "$up" ]; then echo "the component's editor includes a layer above it:"; echo "$up"; status=1; fi
+up=$(git grep -nE '#\s*include\s*"module/' -- 'component/view/' || true)
+if [ -n "$up" ]; then echo "the component's view includes the module:"; echo "$up"; status=1; fi
+up=$(git grep -nE '#\s*include\s*"component/' -- 'editctrl/' 'app/' | grep -v '"component/include/EditComponent.h"' || true)
+if [ -n "$up" ]; then echo "the control or the program reaches past the component's public header:"; echo "$up"; status=1; fi
+lexer=$(git grep -nE '#\s*include\s*"' -- 'component/lexer/' | grep -vE '#\s*include\s*"lexer/' || true)
+if [ -n "$lexer" ]; then echo "the NC lexer includes more than itself and the standard library:"; echo "$lexer"; status=1; fi
+up=$(git grep -nE '#\s*include\s*"lexer/' -- 'component/view/' 'component/module/' || true)
+if [ -n "$up" ]; then echo "the lexer is reached past the editor's styler:"; echo "$up"; status=1; fi
 [ $status -eq 0 ] && echo "layers: 1 passed, 0 failed"
 exit $status

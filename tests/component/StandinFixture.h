@@ -3,7 +3,7 @@
 #pragma once
 
 #include "editctrl/CodeEditCtrl.h"
-#include "editctrl/EditComponentMessages.h"
+#include "component/include/EditComponent.h"
 #include "standin/RecordingComponent.h"
 #include "support/TempDir.h"
 

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# End-to-end: the built program in a real X server. Starts Vardel, answers the missing-component
-# message, checks a screenshot of the main window, closes it through the system menu, and checks
-# that a renamed copy captions its message box with its own name.
-# Usage: run_e2e.sh <folder of the built Vardel> [folder for screenshots]
+# End-to-end: the built program in a real X server. Starts Vardel in component mode (the
+# editing component beside it), types, selects, undoes and redoes, opens a file through the
+# menu, closes the window through the system menu, and checks that a renamed copy in a folder
+# without the component shows the missing-component message captioned with its own name.
+# The file opened is a real NC program when one is given (it is shown in NC colours, the
+# caret's line tinted); else a small program of its own.
+# Usage: run_e2e.sh <folder of the built Vardel> [folder for screenshots] [NC program]
 set -euo pipefail
 bin="$1"
 out="${2:-$(mktemp -d)}"
+program="${3:-}"
 mkdir -p "$out"
 work=$(mktemp -d)
 # Only our own processes: an empty id must not become "kill 0" (our whole process group).
@@ -44,20 +48,14 @@ wait_window() {
 }
 pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
 
-# 1. The program: message box first, then the main window.
+# 1. The program starts in component mode: the main window, without the missing-component message.
 "$bin/Vardel" >"$work/vardel.log" 2>&1 &
 app=$!
-box=$(wait_window Vardel) || fail "no message box captioned Vardel"
-sleep 0.5
-import -window "$box" "$out/message-box.png"
-xdotool windowfocus --sync "$box" 2>/dev/null || true
-xdotool key --clearmodifiers Return
-sleep 1
 main=""
-for _ in $(seq 50); do
+for _ in $(seq 100); do
     for id in $(xdotool search --onlyvisible --name '^Vardel$' 2>/dev/null); do
         w=$(xdotool getwindowgeometry "$id" | awk '/Geometry/ {split($2, a, "x"); print a[1]}')
-        [ "${w:-0}" -gt 400 ] && main=$id
+        if [ "${w:-0}" -gt 400 ]; then main=$id; else fail "a message box appeared: the component did not load"; fi
     done
     [ -n "$main" ] && break
     sleep 0.1
@@ -74,14 +72,47 @@ menubar=$(pixel "$out/main-window.png" $((width - 20)) 8)
 [[ "$client" == "srgb(255,255,255)" || "$client" == "white" ]] || fail "client area is $client, not the editor"
 [[ "$menubar" != "srgb(255,255,255)" && "$menubar" != "white" ]] || fail "no menu bar"
 
-# 2. Type into the editor: capitals appear.
+# Dark pixels (text) in the editor's area right of the line numbers, and pixels of the
+# selection's dark blue.
+text_area="$((width - 60))x$((height - 40))+40+26"
+dark_pixels() {
+    convert "$1" -crop "$text_area" -colorspace Gray -threshold 50% -negate -format '%[fx:mean*w*h]' info: | cut -d. -f1
+}
+selection_pixels() {
+    convert "$1" -crop "$text_area" -fill white +opaque 'srgb(10,36,106)' -fill black -opaque 'srgb(10,36,106)' \
+        -negate -format '%[fx:mean*w*h]' info: | cut -d. -f1
+}
+
+# 2. Type into the editor, select, undo and redo: the text shows as typed, the typing is one
+#    undo step, and the window stays.
 xdotool mousemove --window "$main" $((width / 2)) $((height / 2)) click 1
-xdotool type --delay 20 "g01"
+sleep 0.3
+xdotool type --delay 30 "g01 x10"
 sleep 0.5
 import -window "$main" "$out/main-window-typed.png"
+typed=$(dark_pixels "$out/main-window-typed.png")
+[ "${typed:-0}" -gt 20 ] || fail "typed text does not show ($typed dark pixels)"
+xdotool key --clearmodifiers shift+Home
+sleep 0.5
+import -window "$main" "$out/main-window-selected.png"
+selected=$(selection_pixels "$out/main-window-selected.png")
+[ "${selected:-0}" -gt 50 ] || fail "Shift+Home selected nothing ($selected selection pixels)"
+xdotool key --clearmodifiers ctrl+z
+sleep 0.5
+import -window "$main" "$out/main-window-undone.png"
+undone=$(dark_pixels "$out/main-window-undone.png")
+[ "${undone:-1}" -lt $((typed / 4)) ] || fail "Ctrl+Z left the typing ($undone of $typed dark pixels)"
+xdotool key --clearmodifiers ctrl+y
+sleep 0.5
+import -window "$main" "$out/main-window-redone.png"
+redone=$(dark_pixels "$out/main-window-redone.png")
+[ "${redone:-0}" -gt $((typed / 2)) ] || fail "Ctrl+Y did not bring the typing back ($redone dark pixels)"
+kill -0 "$app" 2>/dev/null || fail "the program ended while editing"
+xdotool search --onlyvisible --name '^Vardel$' >/dev/null || fail "the main window went away"
 
 # 3. File>Open through the real menu (Alt+F, O) and the Open dialog: the file loads.
 printf '%%\r\nO1234 (E2E)\r\nN10 G00 X0 Y0\r\nN20 G01 X50 F300\r\nM30\r\n' >"$work/e2e.nc"
+[ -n "$program" ] && [ -f "$program" ] && cp "$program" "$work/e2e.nc"
 xdotool windowfocus --sync "$main" 2>/dev/null || true
 xdotool key --clearmodifiers alt+f
 sleep 0.5
@@ -98,11 +129,21 @@ for _ in $(seq 50); do
 done
 sleep 0.5
 import -window "$main" "$out/main-window-loaded.png"
-# The first line of the file ("%") now stands where the typed text was replaced: the text area
-# holds dark pixels over more rows than one typed line.
+# The file's lines replaced the typed text: the text area holds more dark pixels than one
+# typed line.
 dark_rows=$(convert "$out/main-window-loaded.png" -crop "$((width / 2))x$((height - 40))+4+30" -colorspace Gray \
     -threshold 50% -negate -format '%[fx:mean*w*h]' info: | cut -d. -f1)
 [ "${dark_rows:-0}" -gt 150 ] || fail "the opened file does not show in the editor ($dark_rows dark pixels)"
+# In NC colours: G codes blue (0,0,255) and the caret's line, at the start, tinted yellow over
+# white (255,255,155).
+count_colour() {
+    convert "$1" -fill black +opaque "$2" -fill white -opaque "$2" -colorspace Gray \
+        -format '%[fx:mean*w*h]' info: | cut -d. -f1
+}
+blue=$(count_colour "$out/main-window-loaded.png" 'rgb(0,0,255)')
+[ "${blue:-0}" -gt 20 ] || fail "no G codes drawn in blue ($blue pixels)"
+tint=$(count_colour "$out/main-window-loaded.png" 'rgb(255,255,155)')
+[ "${tint:-0}" -gt 1000 ] || fail "the caret's line is not tinted yellow ($tint pixels)"
 
 # 4. Close through the system menu (Alt+Space, then Close); the process ends.
 xdotool windowfocus --sync "$main" 2>/dev/null || true
@@ -122,7 +163,8 @@ if grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:' "$work/vard
     fail "the sanitizers reported a fault in Vardel"
 fi
 
-# 5. A renamed copy names its message box after itself.
+# 5. Plain-edit mode: a renamed copy in a folder without the component shows the message,
+#    captioned with its own name.
 cp "$bin/Vardel" "$work/Other"
 cp "$bin"/libvardelplatform.so "$work/"
 "$work/Other" >"$work/other.log" 2>&1 &

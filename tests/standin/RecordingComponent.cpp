@@ -1,6 +1,6 @@
 #include "standin/RecordingComponent.h"
 
-#include "editctrl/EditComponentMessages.h"
+#include "component/include/EditComponent.h"
 #include "winapi/WinBase.h"
 
 #include <algorithm>

@@ -1,0 +1,246 @@
+// The NC view at size, each figure beside its baseline from the same run, on programs generated
+// by scripts/gen_nc.py (1 and 256 MiB, into $TMPDIR or /tmp) and a file of one 16 MiB line:
+// - LoadFile of 256 MiB until its first complete paint, against the file side of a load (open,
+//   measure, read with the CR LF conversion, close);
+// - at 1 and 256 MiB, in a maximised window (1900 x 1000) of styled text: a jump to the last
+//   line with its paint, a page down at the end with its paint, a full repaint, a typed
+//   character in the middle with its notification, the margin's refresh and the repaint of its
+//   line; each against the full repaint of a window of an empty document;
+// - the 16 MiB line: open, End and the paint.
+// Runs the real module "SciLexer.dll" from beside the executable, under Qt's offscreen
+// platform. Usage: NcViewBench [--quick] (--quick: 1 and 64 MiB, a 4 MiB line).
+#include "afx/CStdioFile.h"
+#include "component/include/EditComponent.h"
+#include "crt/FileBuffer.h"
+#include "editctrl/CodeEditCtrl.h"
+#include "testing/Desktop.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+using vardel::crt::FileBuffer;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kWidth = 1900;
+constexpr int kHeight = 1000;
+
+double Ms(Clock::time_point since) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
+}
+
+std::string TempFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    return tmp && *tmp ? tmp : "/tmp";
+}
+
+std::string ProgramPath(int mib) {
+    const std::string path = TempFolder() + "/vardel-bench-" + std::to_string(mib) + "MiB.nc";
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && st.st_size > 0)
+        return path;
+    std::string script = __FILE__;
+    script = script.substr(0, script.find_last_of('/')) + "/../scripts/gen_nc.py";
+    const std::string command = "python3 '" + script + "' --size-mib " + std::to_string(mib) +
+                                " --seed 1 -o '" + path + "'";
+    if (std::system(command.c_str()) != 0)
+        std::fprintf(stderr, "could not generate %s\n", path.c_str());
+    return path;
+}
+
+// One line of NC words, `mib` MiB long, without a line end.
+std::string LongLinePath(int mib) {
+    const std::string path = TempFolder() + "/vardel-bench-line-" + std::to_string(mib) + "MiB.nc";
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && st.st_size > 0)
+        return path;
+    const std::string block = "G01 X-12.345 Y67.89 Z-.5 F1200. (PASS) #[#1+2] ";
+    std::string line;
+    line.reserve(static_cast<std::size_t>(mib) << 20);
+    while (line.size() + block.size() <= (static_cast<std::size_t>(mib) << 20))
+        line += block;
+    std::ofstream(path, std::ios::binary) << line;
+    return path;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+CCodeEditCtrl* g_ctrl = nullptr;
+LRESULT CALLBACK HostProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_NOTIFY && g_ctrl) {
+        const auto code = reinterpret_cast<const NMHDR*>(l)->code;
+        if (code == SCN_MODIFIED || code == SCN_ZOOM)
+            g_ctrl->RefreshMargin();
+        return 0;
+    }
+    return DefWindowProcA(h, m, w, l);
+}
+
+// The control in a shown, maximised-sized host, set up as the program sets it up.
+class Editor {
+public:
+    Editor() {
+        static const bool registered = [] {
+            WNDCLASSA wc{};
+            wc.lpfnWndProc = HostProc;
+            wc.lpszClassName = "VardelViewBenchHost";
+            return RegisterClassA(&wc) != 0;
+        }();
+        (void)registered;
+        m_host = CreateWindowExA(0, "VardelViewBenchHost", "bench", WS_OVERLAPPEDWINDOW, 0, 0,
+                                 kWidth + 20, kHeight + 60, nullptr, nullptr, nullptr, nullptr);
+        m_ctrl = std::make_unique<CCodeEditCtrl>();
+        if (!m_ctrl->m_hSciLexer) {
+            std::fprintf(stderr, "SciLexer.dll not found beside the benchmark\n");
+            std::exit(1);
+        }
+        m_ctrl->Create(WS_EX_CLIENTEDGE, RECT{0, 0, kWidth, kHeight}, CWnd::FromHandle(m_host));
+        m_ctrl->Init(12, "Fixedsys");
+        g_ctrl = m_ctrl.get();
+        ShowWindow(m_host, SW_SHOW);
+        vardel::testing::ProcessEvents();
+    }
+    ~Editor() {
+        g_ctrl = nullptr;
+        m_ctrl.reset();
+        DestroyWindow(m_host);
+    }
+    LRESULT Send(UINT msg, WPARAM w = 0, LPARAM l = 0) { return m_ctrl->SendMessage(msg, w, l); }
+    void Key(int vk) { Send(WM_KEYDOWN, static_cast<WPARAM>(vk), 0); }
+    // Paints what is invalid now, synchronously.
+    void Paint() { UpdateWindow(m_ctrl->GetSafeHwnd()); }
+    void FullRepaint() {
+        InvalidateRect(m_ctrl->GetSafeHwnd(), nullptr, FALSE);
+        Paint();
+    }
+    CCodeEditCtrl& Ctrl() { return *m_ctrl; }
+
+private:
+    HWND m_host = nullptr;
+    std::unique_ptr<CCodeEditCtrl> m_ctrl;
+};
+
+template <typename F> double MedianOf(int runs, F&& f) {
+    std::vector<double> each;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = Clock::now();
+        f();
+        each.push_back(Ms(start));
+    }
+    return Median(each);
+}
+
+void LoadToFirstPaint(int mib) {
+    const std::string path = ProgramPath(mib);
+    std::vector<double> load, side;
+    for (int round = 0; round < 3; ++round) {
+        {
+            const auto start = Clock::now();
+            CStdioFile file(path.c_str(), 0);
+            const auto size = static_cast<UINT>(file.GetLength());
+            FileBuffer buffer = FileBuffer::Allocate(size + 1ull);
+            benchmark::DoNotOptimize(file.Read(buffer.data(), size));
+            file.Close();
+            side.push_back(Ms(start));
+        }
+        {
+            Editor ed;
+            const auto start = Clock::now();
+            ed.Ctrl().LoadFile(path.c_str());
+            ed.Paint();
+            load.push_back(Ms(start));
+        }
+    }
+    const double l = *std::min_element(load.begin(), load.end());
+    const double s = *std::min_element(side.begin(), side.end());
+    std::printf("LoadFile %4d MiB to its first paint: %8.1f ms   file side %8.1f ms   ratio %.2f\n",
+                mib, l, s, l / s);
+}
+
+void ViewAt(int mib, double emptyRepaint) {
+    Editor ed;
+    ed.Ctrl().LoadFile(ProgramPath(mib).c_str());
+    ed.Paint();
+    const LRESULT length = ed.Send(SCI_GETLENGTH);
+    std::vector<double> jumps, pages, repaints, typing;
+    for (int i = 0; i < 9; ++i) {
+        ed.Send(SCI_GOTOPOS, 0);
+        ed.Paint();
+        auto start = Clock::now();
+        ed.Send(SCI_GOTOLINE, static_cast<WPARAM>(ed.Send(SCI_GETLINECOUNT) - 1));
+        ed.Paint();
+        jumps.push_back(Ms(start));
+        ed.Send(SCI_GOTOPOS, static_cast<WPARAM>(length - 2000));
+        ed.Paint();
+        start = Clock::now();
+        ed.Key(VK_NEXT);
+        ed.Paint();
+        pages.push_back(Ms(start));
+        start = Clock::now();
+        ed.FullRepaint();
+        repaints.push_back(Ms(start));
+    }
+    ed.Send(SCI_GOTOPOS, static_cast<WPARAM>(length / 2));
+    ed.Paint();
+    for (int i = 0; i < 200; ++i) {
+        const auto start = Clock::now();
+        ed.Send(SCI_REPLACESEL, 0, reinterpret_cast<LPARAM>(i % 40 == 39 ? "\n" : "1"));
+        ed.Paint();
+        typing.push_back(Ms(start));
+    }
+    std::printf("%4d MiB: jump to the last line + paint %6.2f ms, page down at the end + paint "
+                "%6.2f ms, full repaint %6.2f ms, a key in the middle + notification + margin + "
+                "repaint %6.2f ms   (full repaint of an empty document %6.2f ms)\n",
+                mib, Median(jumps), Median(pages), Median(repaints), Median(typing), emptyRepaint);
+}
+
+void LongLine(int mib) {
+    const std::string path = LongLinePath(mib);
+    Editor ed;
+    const auto start = Clock::now();
+    ed.Ctrl().LoadFile(path.c_str());
+    ed.Paint();
+    const double open = Ms(start);
+    const auto end = Clock::now();
+    ed.Key(VK_END);
+    ed.Paint();
+    const double atEnd = Ms(end);
+    const double again = MedianOf(9, [&] { ed.FullRepaint(); });
+    std::printf("one line of %d MiB: open + paint %6.1f ms, End + paint %6.1f ms, a repaint at "
+                "the end %6.2f ms   (total %6.1f ms)\n",
+                mib, open, atEnd, again, open + atEnd);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    const int big = quick ? 64 : 256;
+    double empty;
+    {
+        Editor ed;
+        ed.Paint();
+        empty = MedianOf(15, [&] { ed.FullRepaint(); });
+    }
+    LoadToFirstPaint(big);
+    ViewAt(1, empty);
+    ViewAt(big, empty);
+    LongLine(quick ? 4 : 16);
+    return 0;
+}

@@ -1,0 +1,90 @@
+#include "core/LineEnds.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace vardel::doc {
+
+namespace {
+
+Pos CountScalar(const char* p, std::size_t n, int after) {
+    Pos count = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const int next = i + 1 < n ? static_cast<unsigned char>(p[i + 1]) : after;
+        count += LineEnds::IsLineEnd(p[i], next) ? 1 : 0;
+    }
+    return count;
+}
+
+#if defined(__SSE2__)
+// Bit i set: byte i of the 16 at p is a line-end byte (p[16] must be readable).
+inline unsigned EndMask16(const char* p) {
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+    const __m128i ends = _mm_or_si128(
+        _mm_cmpeq_epi8(v, lf), _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(v, cr)));
+    return static_cast<unsigned>(_mm_movemask_epi8(ends));
+}
+#endif
+
+} // namespace
+
+Pos LineEnds::Count(const char* p, std::size_t n, int after) {
+    Pos count = 0;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Byte lanes count up to 255 line ends each before they are summed; one lane gains at
+    // most one per round, since a byte is either LF or CR.
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    while (i + 17 <= n) {
+        const std::size_t rounds = std::min<std::size_t>((n - i - 1) / 16, 255);
+        __m128i acc = _mm_setzero_si128();
+        for (std::size_t r = 0; r < rounds; ++r, i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+            const __m128i ends =
+                _mm_or_si128(_mm_cmpeq_epi8(v, lf),
+                             _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(v, cr)));
+            acc = _mm_sub_epi8(acc, ends);
+        }
+        const __m128i sums = _mm_sad_epu8(acc, _mm_setzero_si128());
+        count +=
+            static_cast<Pos>(_mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+    }
+#endif
+    return count + CountScalar(p + i, n - i, after);
+}
+
+std::ptrdiff_t LineEnds::FindNth(const char* p, std::size_t n, int after, Pos& k) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 17 <= n; i += 16) {
+        unsigned mask = EndMask16(p + i);
+        const int found = std::popcount(mask);
+        if (found < k) {
+            k -= found;
+            continue;
+        }
+        for (Pos skip = k - 1; skip > 0; --skip)
+            mask &= mask - 1;
+        k = 0;
+        return static_cast<std::ptrdiff_t>(i) + std::countr_zero(mask);
+    }
+#endif
+    for (; i < n; ++i) {
+        const int next = i + 1 < n ? static_cast<unsigned char>(p[i + 1]) : after;
+        if (IsLineEnd(p[i], next) && --k == 0)
+            return static_cast<std::ptrdiff_t>(i);
+    }
+    return -1;
+}
+
+} // namespace vardel::doc

@@ -1,0 +1,281 @@
+#include "core/LineIndex.h"
+
+#include "core/LineEnds.h"
+#include "core/TextBuffer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace vardel::doc {
+
+namespace {
+
+// Line-end bytes in [a, b) of the text, judged with the byte after b.
+Pos CountIn(const TextBuffer& text, Pos a, Pos b) {
+    if (b <= a)
+        return 0;
+    const TextBuffer::Segments parts = text.Range(a, b - a);
+    const int after = text.ByteAt(b);
+    if (parts.second.empty())
+        return LineEnds::Count(parts.first.data(), parts.first.size(), after);
+    return LineEnds::Count(parts.first.data(), parts.first.size(),
+                           static_cast<unsigned char>(parts.second.front())) +
+           LineEnds::Count(parts.second.data(), parts.second.size(), after);
+}
+
+// Position of the k-th line-end byte in [a, b); -1 when there are fewer.
+Pos FindNthIn(const TextBuffer& text, Pos a, Pos b, Pos k) {
+    const TextBuffer::Segments parts = text.Range(a, b - a);
+    const int after = text.ByteAt(b);
+    if (parts.second.empty()) {
+        const auto at = LineEnds::FindNth(parts.first.data(), parts.first.size(), after, k);
+        return at < 0 ? -1 : a + static_cast<Pos>(at);
+    }
+    auto at = LineEnds::FindNth(parts.first.data(), parts.first.size(),
+                                static_cast<unsigned char>(parts.second.front()), k);
+    if (at >= 0)
+        return a + static_cast<Pos>(at);
+    at = LineEnds::FindNth(parts.second.data(), parts.second.size(), after, k);
+    return at < 0 ? -1 : a + static_cast<Pos>(parts.first.size() + static_cast<std::size_t>(at));
+}
+
+[[noreturn]] void Broken(const char* what, long long a, long long b) {
+    std::fprintf(stderr, "LineIndex invariant broken: %s (%lld, %lld)\n", what, a, b);
+    std::abort();
+}
+
+} // namespace
+
+LineIndex::LineIndex() : m_blocks{{0, 0}} {}
+
+Pos LineIndex::StartOf(std::size_t i) const {
+    return static_cast<Pos>(m_blocks[i].start + (i > m_stepAt ? m_stepStart : 0u));
+}
+
+Pos LineIndex::LineOf(std::size_t i) const {
+    return static_cast<Pos>(m_blocks[i].line + (i > m_stepAt ? m_stepLine : 0u));
+}
+
+Pos LineIndex::EndOf(std::size_t i) const {
+    return i + 1 < m_blocks.size() ? StartOf(i + 1) : m_length;
+}
+
+void LineIndex::SetStored(std::size_t i, Pos start, Pos line) {
+    const std::uint32_t shiftStart = i > m_stepAt ? m_stepStart : 0u;
+    const std::uint32_t shiftLine = i > m_stepAt ? m_stepLine : 0u;
+    m_blocks[i].start = static_cast<std::uint32_t>(start) - shiftStart;
+    m_blocks[i].line = static_cast<std::uint32_t>(line) - shiftLine;
+}
+
+std::size_t LineIndex::BlockAtPosition(Pos pos) const {
+    // Last block whose start is below pos; block 0 starts at 0.
+    std::size_t lo = 0, hi = m_blocks.size();
+    while (hi - lo > 1) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (StartOf(mid) < pos)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+std::size_t LineIndex::BlockOfLineEnd(Pos k) const {
+    // Last block with fewer than k line-end bytes before it.
+    std::size_t lo = 0, hi = m_blocks.size();
+    while (hi - lo > 1) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (LineOf(mid) < k)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+void LineIndex::MoveStepTo(std::size_t i) {
+    i = std::min(i, m_blocks.size() - 1);
+    if (m_stepStart != 0 || m_stepLine != 0) {
+        if (i > m_stepAt) {
+            for (std::size_t j = m_stepAt + 1; j <= i; ++j) {
+                m_blocks[j].start += m_stepStart;
+                m_blocks[j].line += m_stepLine;
+            }
+        } else {
+            for (std::size_t j = i + 1; j <= m_stepAt; ++j) {
+                m_blocks[j].start -= m_stepStart;
+                m_blocks[j].line -= m_stepLine;
+            }
+        }
+    }
+    m_stepAt = i;
+    if (m_stepAt + 1 >= m_blocks.size()) {
+        m_stepStart = 0;
+        m_stepLine = 0;
+    }
+}
+
+Pos LineIndex::LineEndsBefore(const TextBuffer& text, Pos pos) const {
+    if (pos <= 0)
+        return 0;
+    const std::size_t b = BlockAtPosition(pos);
+    return LineOf(b) + CountIn(text, StartOf(b), pos);
+}
+
+Pos LineIndex::LineStart(const TextBuffer& text, Pos line) const {
+    if (line <= 0)
+        return 0;
+    const std::size_t b = BlockOfLineEnd(line);
+    const Pos at = FindNthIn(text, StartOf(b), EndOf(b), line - LineOf(b));
+    return at < 0 ? m_length : at + 1;
+}
+
+Pos LineIndex::Split(const TextBuffer& text, std::size_t i, Pos end) {
+    MoveStepTo(i);
+    const Pos start = StartOf(i);
+    const Pos firstLine = LineOf(i);
+    const std::int64_t size = end - start;
+    const std::int64_t pieces = std::max<std::int64_t>(1, (size + kTargetBlock - 1) / kTargetBlock);
+    std::vector<Block> fresh;
+    fresh.reserve(static_cast<std::size_t>(pieces - 1));
+    Pos line = firstLine;
+    Pos from = start;
+    for (std::int64_t k = 1; k <= pieces; ++k) {
+        const Pos to = static_cast<Pos>(start + size * k / pieces);
+        line += CountIn(text, from, to);
+        if (k < pieces)
+            fresh.push_back({static_cast<std::uint32_t>(to), static_cast<std::uint32_t>(line)});
+        from = to;
+    }
+    m_blocks.insert(m_blocks.begin() + static_cast<std::ptrdiff_t>(i + 1), fresh.begin(),
+                    fresh.end());
+    m_stepAt = i + fresh.size(); // the new blocks are exact
+    return line - firstLine;
+}
+
+Pos LineIndex::Inserted(const TextBuffer& text, Pos pos, Pos length) {
+    if (length <= 0)
+        return 0;
+    const std::size_t b = pos == 0 ? 0 : BlockAtPosition(pos);
+    const bool last = b + 1 == m_blocks.size();
+    const Pos start = StartOf(b);
+    const Pos oldEnd = last ? m_length : StartOf(b + 1);
+    const Pos oldNextLine = last ? m_lineEnds : LineOf(b + 1);
+    MoveStepTo(b);
+    m_length += length;
+    const Pos newEnd = oldEnd + length;
+    Pos added;
+    if (newEnd - start <= kMaxBlock) {
+        const int after = text.ByteAt(pos + length);
+        added = CountIn(text, pos, pos + length);
+        if (pos > 0) {
+            // The byte before the insertion is now followed by another byte.
+            const char c = text.CharAt(pos - 1);
+            added += (LineEnds::IsLineEnd(c, text.ByteAt(pos)) ? 1 : 0) -
+                     (LineEnds::IsLineEnd(c, after) ? 1 : 0);
+        }
+    } else {
+        added = LineOf(b) + Split(text, b, newEnd) - oldNextLine;
+    }
+    m_stepStart += static_cast<std::uint32_t>(length);
+    m_stepLine += static_cast<std::uint32_t>(added);
+    m_lineEnds += added;
+    return added;
+}
+
+LineIndex::Removal LineIndex::Measure(const TextBuffer& text, Pos pos, Pos length) const {
+    Removal removal;
+    removal.pos = pos;
+    removal.length = length;
+    removal.lineEnds = LineEndsBefore(text, pos + length) - LineEndsBefore(text, pos);
+    removal.endBefore = pos > 0 && LineEnds::IsLineEnd(text.CharAt(pos - 1), text.ByteAt(pos));
+    return removal;
+}
+
+Pos LineIndex::Removed(const TextBuffer& text, const Removal& removal) {
+    const Pos pos = removal.pos;
+    const Pos end = pos + removal.length;
+    if (removal.length <= 0)
+        return 0;
+    const std::size_t b = pos == 0 ? 0 : BlockAtPosition(pos);
+    MoveStepTo(b);
+    // Blocks starting inside the removed bytes go; the tail of the last one joins block b.
+    std::size_t lo = b + 1, hi = m_blocks.size();
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (StartOf(mid) < end)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(b + 1),
+                   m_blocks.begin() + static_cast<std::ptrdiff_t>(lo));
+    const bool endBefore = pos > 0 && LineEnds::IsLineEnd(text.CharAt(pos - 1), text.ByteAt(pos));
+    const Pos added = -removal.lineEnds + (endBefore ? 1 : 0) - (removal.endBefore ? 1 : 0);
+    m_length -= removal.length;
+    m_lineEnds += added;
+    if (b + 1 < m_blocks.size()) {
+        m_stepStart -= static_cast<std::uint32_t>(removal.length);
+        m_stepLine += static_cast<std::uint32_t>(added);
+    } else {
+        m_stepStart = 0;
+        m_stepLine = 0;
+    }
+    Normalise(text, b);
+    return added;
+}
+
+void LineIndex::Normalise(const TextBuffer& text, std::size_t i) {
+    Pos size = EndOf(i) - StartOf(i);
+    if (size < kMinBlock && m_blocks.size() > 1) {
+        if (i + 1 < m_blocks.size()) {
+            MoveStepTo(i);
+            m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(i + 1));
+        } else {
+            MoveStepTo(i - 1);
+            m_blocks.pop_back();
+            --i;
+        }
+        MoveStepTo(m_stepAt); // drops the step when nothing is pending any more
+        size = EndOf(i) - StartOf(i);
+    }
+    if (size > kMaxBlock)
+        Split(text, i, EndOf(i));
+}
+
+void LineIndex::check_invariants(const TextBuffer& text) const {
+    if (m_length != text.Length())
+        Broken("length differs from the text", m_length, text.Length());
+    if (m_blocks.empty())
+        Broken("no blocks", 0, 0);
+    if (m_stepAt >= m_blocks.size())
+        Broken("step point past the blocks", static_cast<long long>(m_stepAt),
+               static_cast<long long>(m_blocks.size()));
+    if (StartOf(0) != 0 || LineOf(0) != 0)
+        Broken("first block not at the start", StartOf(0), LineOf(0));
+    Pos ends = 0;
+    std::size_t next = 0;
+    for (Pos pos = 0; pos <= m_length; ++pos) {
+        while (next < m_blocks.size() && StartOf(next) == pos) {
+            if (LineOf(next) != ends)
+                Broken("block line differs from a recount", static_cast<long long>(next),
+                       LineOf(next));
+            ++next;
+        }
+        if (pos < m_length && LineEnds::IsLineEnd(text.CharAt(pos), text.ByteAt(pos + 1)))
+            ++ends;
+    }
+    if (next != m_blocks.size())
+        Broken("block starts not increasing within the text", static_cast<long long>(next),
+               static_cast<long long>(m_blocks.size()));
+    if (ends != m_lineEnds)
+        Broken("line count differs from a recount", ends, m_lineEnds);
+    for (std::size_t i = 0; i < m_blocks.size(); ++i) {
+        const Pos size = EndOf(i) - StartOf(i);
+        if (size > kMaxBlock || (m_blocks.size() > 1 && size < kMinBlock))
+            Broken("block size out of bounds", static_cast<long long>(i), size);
+    }
+}
+
+} // namespace vardel::doc

@@ -1,0 +1,79 @@
+#include "core/MarkerTable.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace vardel::doc {
+
+int MarkerTable::Add(Pos line, int number) {
+    const int handle = m_nextHandle;
+    // Handles are never reused while the table lives; wrapping after 2^31 placements is
+    // harmless, as a stale handle is looked up nowhere.
+    m_nextHandle = m_nextHandle == 0x7FFFFFFF ? 0 : m_nextHandle + 1;
+    m_markers.push_back({handle, number, line});
+    return handle;
+}
+
+void MarkerTable::Delete(Pos line, int number) {
+    std::erase_if(m_markers, [&](const Marker& m) {
+        return m.line == line && (number < 0 || m.number == number);
+    });
+}
+
+void MarkerTable::DeleteAll(int number) {
+    std::erase_if(m_markers, [&](const Marker& m) { return number < 0 || m.number == number; });
+}
+
+std::uint32_t MarkerTable::Get(Pos line) const {
+    std::uint32_t bits = 0;
+    for (const Marker& m : m_markers)
+        if (m.line == line)
+            bits |= std::uint32_t{1} << m.number;
+    return bits;
+}
+
+Pos MarkerTable::Next(Pos fromLine, std::uint32_t mask) const {
+    Pos best = -1;
+    for (const Marker& m : m_markers)
+        if (m.line >= fromLine && (mask >> m.number & 1u) && (best < 0 || m.line < best))
+            best = m.line;
+    return best;
+}
+
+void MarkerTable::LinesInserted(Pos firstMoved, Pos count) {
+    for (Marker& m : m_markers)
+        if (m.line >= firstMoved)
+            m.line += count;
+}
+
+void MarkerTable::LinesRemoved(Pos absorbing, Pos count) {
+    for (Marker& m : m_markers) {
+        if (m.line > absorbing + count)
+            m.line -= count;
+        else if (m.line > absorbing)
+            m.line = absorbing;
+    }
+}
+
+void MarkerTable::check_invariants(Pos lineCount) const {
+    for (std::size_t i = 0; i < m_markers.size(); ++i) {
+        const Marker& m = m_markers[i];
+        const char* broken = nullptr;
+        if (m.line < 0 || m.line >= lineCount)
+            broken = "marker on a line outside the document";
+        else if (m.number < 0 || m.number >= kMarkerNumbers)
+            broken = "marker number out of range";
+        else if (m.handle < 0)
+            broken = "negative handle";
+        for (std::size_t j = 0; j < i && !broken; ++j)
+            if (m_markers[j].handle == m.handle)
+                broken = "handle given twice";
+        if (broken) {
+            std::fprintf(stderr, "MarkerTable invariant broken: %s (marker %zu)\n", broken, i);
+            std::abort();
+        }
+    }
+}
+
+} // namespace vardel::doc

@@ -1,0 +1,135 @@
+#include "core/TextBuffer.h"
+
+#include "core/LineEnds.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace vardel::doc {
+
+namespace {
+
+// Slack kept on growth: 1/32 of the text (about 3 %), at least 64 KiB so that typing into a
+// small document does not copy it every few keys.
+std::size_t WithSlack(std::size_t needed) {
+    return needed + std::max<std::size_t>(needed / 32, 64 * 1024);
+}
+
+[[noreturn]] void Broken(const char* what) {
+    std::fprintf(stderr, "TextBuffer invariant broken: %s\n", what);
+    std::abort();
+}
+
+} // namespace
+
+int TextBuffer::ByteAt(Pos pos) const {
+    if (pos < 0 || pos >= Length())
+        return LineEnds::kNoByte;
+    return static_cast<unsigned char>(CharAt(pos));
+}
+
+TextBuffer::Segments TextBuffer::Range(Pos start, Pos length) const {
+    const auto s = static_cast<std::size_t>(start);
+    const auto n = static_cast<std::size_t>(length);
+    const char* data = m_bytes.data();
+    if (n == 0)
+        return {};
+    if (s + n <= m_gapStart)
+        return {{data + s, n}, {}};
+    if (s >= m_gapStart)
+        return {{data + s + m_gapLength, n}, {}};
+    const std::size_t before = m_gapStart - s;
+    return {{data + s, before}, {data + m_gapStart + m_gapLength, n - before}};
+}
+
+void TextBuffer::Copy(Pos start, Pos length, char* out) const {
+    const Segments parts = Range(start, length);
+    if (!parts.first.empty())
+        std::memcpy(out, parts.first.data(), parts.first.size());
+    if (!parts.second.empty())
+        std::memcpy(out + parts.first.size(), parts.second.data(), parts.second.size());
+}
+
+bool TextBuffer::Insert(Pos pos, const char* text, Pos length) {
+    const auto n = static_cast<std::size_t>(length);
+    if (n == 0)
+        return true;
+    const char* data = m_bytes.data();
+    if (data && text >= data && text < data + m_bytes.size()) {
+        // The source lies in this buffer and may move: copy it out first.
+        const std::string copy(text, n);
+        return Insert(pos, copy.data(), length);
+    }
+    const auto p = static_cast<std::size_t>(pos);
+    if (n > m_gapLength) {
+        if (!Reallocate(static_cast<std::size_t>(Length()) + n, p))
+            return false;
+    } else {
+        MoveGap(p);
+    }
+    std::memcpy(m_bytes.data() + m_gapStart, text, n);
+    m_gapStart += n;
+    m_gapLength -= n;
+    return true;
+}
+
+void TextBuffer::Erase(Pos pos, Pos length) {
+    if (length == 0)
+        return;
+    MoveGap(static_cast<std::size_t>(pos));
+    m_gapLength += static_cast<std::size_t>(length);
+    // Give memory back once the text fills less than a quarter of a large block. A failed
+    // reallocation keeps the old block, which is still correct.
+    const std::size_t len = static_cast<std::size_t>(Length());
+    if (m_bytes.size() > (std::size_t{1} << 20) && len < m_bytes.size() / 4)
+        Reallocate(len, m_gapStart);
+}
+
+void TextBuffer::MoveGap(std::size_t pos) {
+    char* data = m_bytes.data();
+    if (pos < m_gapStart)
+        std::memmove(data + pos + m_gapLength, data + pos, m_gapStart - pos);
+    else if (pos > m_gapStart)
+        std::memmove(data + m_gapStart, data + m_gapStart + m_gapLength, pos - m_gapStart);
+    m_gapStart = pos;
+}
+
+bool TextBuffer::Reallocate(std::size_t needed, std::size_t gapAt) {
+    MappedBytes fresh = MappedBytes::Allocate(WithSlack(needed));
+    if (!fresh)
+        return false;
+    const std::size_t len = static_cast<std::size_t>(Length());
+    const std::size_t newGap = fresh.size() - len;
+    const Segments before = Range(0, static_cast<Pos>(gapAt));
+    const Segments after = Range(static_cast<Pos>(gapAt), static_cast<Pos>(len - gapAt));
+    char* out = fresh.data();
+    for (const auto& part : {before.first, before.second}) {
+        if (!part.empty())
+            std::memcpy(out, part.data(), part.size());
+        out += part.size();
+    }
+    out += newGap;
+    for (const auto& part : {after.first, after.second}) {
+        if (!part.empty())
+            std::memcpy(out, part.data(), part.size());
+        out += part.size();
+    }
+    m_bytes = std::move(fresh);
+    m_gapStart = gapAt;
+    m_gapLength = newGap;
+    return true;
+}
+
+void TextBuffer::check_invariants() const {
+    if (m_gapStart + m_gapLength > m_bytes.size())
+        Broken("gap past the storage");
+    if (m_bytes.size() - m_gapLength > static_cast<std::size_t>(kMaxLength))
+        Broken("text longer than the largest document");
+    if (m_bytes.size() && !m_bytes.data())
+        Broken("storage without bytes");
+}
+
+} // namespace vardel::doc

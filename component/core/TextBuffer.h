@@ -1,0 +1,54 @@
+// The document's bytes in a gap buffer: the text before the gap, free space, the text after it.
+// Insertions and deletions move the gap to where they happen; reading never moves it, so
+// reading costs nothing but the bytes read. Storage grows with a few percent of slack and is
+// given back when the text shrinks to a quarter of it.
+//
+// Positions are checked by the caller (Document); here they are preconditions.
+#pragma once
+
+#include "core/Document.h"
+#include "core/MappedBytes.h"
+
+#include <cstddef>
+#include <span>
+
+namespace vardel::doc {
+
+class TextBuffer {
+public:
+    struct Segments {
+        std::span<const char> first;
+        std::span<const char> second;
+    };
+
+    Pos Length() const { return static_cast<Pos>(m_bytes.size() - m_gapLength); }
+    char CharAt(Pos pos) const {
+        const auto i = static_cast<std::size_t>(pos);
+        return m_bytes.data()[i < m_gapStart ? i : i + m_gapLength];
+    }
+    // The byte at pos as 0..255, or LineEnds::kNoByte at or past the end.
+    int ByteAt(Pos pos) const;
+    // The bytes [start, start + length) as at most two spans, without moving the gap.
+    Segments Range(Pos start, Pos length) const;
+    void Copy(Pos start, Pos length, char* out) const;
+
+    // False when the storage cannot grow; nothing changes then. `text` may point into this
+    // buffer.
+    bool Insert(Pos pos, const char* text, Pos length);
+    void Erase(Pos pos, Pos length);
+
+    std::size_t Capacity() const { return m_bytes.size(); }
+    std::size_t GapStart() const { return m_gapStart; }
+    void check_invariants() const;
+
+private:
+    void MoveGap(std::size_t pos);
+    // New storage of at least `needed` bytes plus slack with the gap at `gapAt`.
+    bool Reallocate(std::size_t needed, std::size_t gapAt);
+
+    MappedBytes m_bytes;
+    std::size_t m_gapStart = 0;
+    std::size_t m_gapLength = 0;
+};
+
+} // namespace vardel::doc

@@ -1,0 +1,28 @@
+// Turns a message of the component's interface (include/EditComponent.h) into an editor
+// operation. Arguments are checked before use: a null pointer, a negative or past-the-end
+// position, a length larger than the document or a number outside its range is clamped where
+// the message has a sensible nearest meaning, and otherwise refused with 0; nothing crashes.
+#pragma once
+
+#include "winapi/WinDef.h"
+
+namespace vardel::editor {
+
+class Editor;
+
+class MessageHandler {
+public:
+    explicit MessageHandler(Editor& editor) : m_editor(editor) {}
+
+    // Answers whether msg is one of the component's messages; *result is its answer then.
+    bool Handle(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
+
+private:
+    LRESULT Document(UINT msg, WPARAM wParam, LPARAM lParam, bool* handled);
+    LRESULT Selection(UINT msg, WPARAM wParam, LPARAM lParam, bool* handled);
+    LRESULT Appearance(UINT msg, WPARAM wParam, LPARAM lParam, bool* handled);
+
+    Editor& m_editor;
+};
+
+} // namespace vardel::editor

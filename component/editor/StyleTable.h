@@ -1,0 +1,61 @@
+// The component's styles 0..255: foreground, background, font face and size. Every style
+// takes the default style's (STYLE_DEFAULT) values until one of its own is set, so a change of
+// the default reaches every style that never set that value.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace vardel::editor {
+
+using Colour = std::uint32_t; // 0x00BBGGRR
+
+struct Style {
+    Colour fore = 0x000000;
+    Colour back = 0xFFFFFF;
+    int size = 10; // points
+    std::string font;
+};
+
+class StyleTable {
+public:
+    static constexpr int kCount = 256;
+    static constexpr int kDefault = 32;    // STYLE_DEFAULT
+    static constexpr int kLineNumber = 33; // STYLE_LINENUMBER
+    static constexpr std::size_t kMaxFaceLength = 31;
+
+    StyleTable();
+
+    static bool IsValid(int style) { return style >= 0 && style < kCount; }
+
+    // The effective values of a style (its own where set, else the default's). An invalid
+    // number answers the default style.
+    Style Get(int style) const;
+
+    // Each answers false for an invalid style number and changes nothing.
+    bool SetFore(int style, Colour colour);
+    bool SetBack(int style, Colour colour);
+    bool SetSize(int style, int points);
+    // The face is cut to kMaxFaceLength bytes.
+    bool SetFont(int style, const std::string& face);
+
+    // Every style forgets its own values and takes the default's.
+    void ClearAll();
+
+    // Increments on every change, so that the view knows when to rebuild its fonts.
+    unsigned Generation() const { return m_generation; }
+
+private:
+    struct Entry {
+        Style values;
+        bool hasFore = false;
+        bool hasBack = false;
+        bool hasSize = false;
+        bool hasFont = false;
+    };
+    std::array<Entry, kCount> m_entries;
+    unsigned m_generation = 0;
+};
+
+} // namespace vardel::editor

@@ -1,0 +1,134 @@
+#include "editor/TextNavigation.h"
+
+#include <algorithm>
+
+namespace vardel::editor {
+
+namespace {
+bool IsContinuation(unsigned char b) {
+    return (b & 0xC0) == 0x80;
+}
+// Bytes of a UTF-8 sequence that begins with b; 1 for a byte that begins none.
+int SequenceLength(unsigned char b) {
+    if (b >= 0xC2 && b <= 0xDF)
+        return 2;
+    if (b >= 0xE0 && b <= 0xEF)
+        return 3;
+    if (b >= 0xF0 && b <= 0xF4)
+        return 4;
+    return 1;
+}
+} // namespace
+
+TextNavigation::CharClass TextNavigation::ClassOf(unsigned char b) {
+    if (b == ' ' || b == '\t')
+        return CharClass::Space;
+    if (b == '\r' || b == '\n')
+        return CharClass::LineEnd;
+    if (b >= 0x80 || b == '_' || (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') ||
+        (b >= 'a' && b <= 'z'))
+        return CharClass::Word;
+    return CharClass::Punctuation;
+}
+
+doc::Pos TextNavigation::CharBefore(doc::Pos pos) const {
+    pos = std::clamp(pos, 0, m_doc.Length());
+    if (pos == 0)
+        return 0;
+    if (At(pos - 1) == '\n' && pos >= 2 && At(pos - 2) == '\r')
+        return pos - 2;
+    // Back over at most three continuation bytes to a lead byte whose sequence ends at pos.
+    doc::Pos start = pos - 1;
+    while (start > 0 && pos - start < 4 && IsContinuation(At(start)))
+        --start;
+    if (start < pos - 1 && SequenceLength(At(start)) == pos - start)
+        return start;
+    return pos - 1;
+}
+
+doc::Pos TextNavigation::CharAfter(doc::Pos pos) const {
+    const doc::Pos length = m_doc.Length();
+    pos = std::clamp(pos, 0, length);
+    if (pos >= length)
+        return length;
+    const unsigned char b = At(pos);
+    if (b == '\r' && pos + 1 < length && At(pos + 1) == '\n')
+        return pos + 2;
+    const int n = SequenceLength(b);
+    if (n == 1 || pos + n > length)
+        return pos + 1;
+    for (int i = 1; i < n; ++i)
+        if (!IsContinuation(At(pos + i)))
+            return pos + 1;
+    return pos + n;
+}
+
+doc::Pos TextNavigation::CharStartOf(doc::Pos pos) const {
+    pos = std::clamp(pos, 0, m_doc.Length());
+    if (pos == 0 || pos == m_doc.Length())
+        return pos;
+    if (At(pos) == '\n' && At(pos - 1) == '\r')
+        return pos - 1;
+    if (!IsContinuation(At(pos)))
+        return pos;
+    const doc::Pos after = CharAfter(CharBefore(pos));
+    return after > pos ? CharBefore(pos) : pos;
+}
+
+doc::Pos TextNavigation::WordStartAfter(doc::Pos pos) const {
+    const doc::Pos length = m_doc.Length();
+    pos = std::clamp(pos, 0, length);
+    if (pos >= length)
+        return length;
+    const doc::Pos limit = std::min(length, pos + kMaxWordScan);
+    const CharClass cls = ClassOf(At(pos));
+    if (cls == CharClass::LineEnd)
+        return CharAfter(pos);
+    while (pos < limit && ClassOf(At(pos)) == cls)
+        ++pos;
+    while (pos < limit && ClassOf(At(pos)) == CharClass::Space)
+        ++pos;
+    return pos;
+}
+
+doc::Pos TextNavigation::WordStartBefore(doc::Pos pos) const {
+    pos = std::clamp(pos, 0, m_doc.Length());
+    if (pos == 0)
+        return 0;
+    const doc::Pos limit = std::max(0, pos - kMaxWordScan);
+    while (pos > limit && ClassOf(At(pos - 1)) == CharClass::Space)
+        --pos;
+    if (pos == 0)
+        return 0;
+    const CharClass cls = ClassOf(At(pos - 1));
+    if (cls == CharClass::LineEnd)
+        return CharBefore(pos);
+    while (pos > limit && ClassOf(At(pos - 1)) == cls)
+        --pos;
+    return pos;
+}
+
+void TextNavigation::WordAround(doc::Pos pos, doc::Pos* start, doc::Pos* end) const {
+    const doc::Pos length = m_doc.Length();
+    pos = std::clamp(pos, 0, length);
+    // At the end of a word (or of the text) the word before counts.
+    doc::Pos probe = pos;
+    if (probe == length || (probe > 0 && ClassOf(At(probe)) != CharClass::Word &&
+                            ClassOf(At(probe - 1)) == CharClass::Word))
+        probe = probe > 0 ? probe - 1 : 0;
+    if (length == 0 || ClassOf(At(probe)) == CharClass::LineEnd) {
+        *start = *end = pos;
+        return;
+    }
+    const CharClass cls = ClassOf(At(probe));
+    doc::Pos s = probe;
+    doc::Pos e = probe;
+    while (s > 0 && probe - s < kMaxWordScan && ClassOf(At(s - 1)) == cls)
+        --s;
+    while (e < length && e - probe < kMaxWordScan && ClassOf(At(e)) == cls)
+        ++e;
+    *start = s;
+    *end = e;
+}
+
+} // namespace vardel::editor

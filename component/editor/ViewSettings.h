@@ -1,0 +1,41 @@
+// What the host set up for the view besides the styles: selection colours, the caret line,
+// margins, the lexer, wrapping, line-end marks and the zoom. The editor stores them; the view
+// reads them when it lays out and paints.
+#pragma once
+
+#include "editor/StyleTable.h"
+
+#include <array>
+
+namespace vardel::editor {
+
+struct ViewSettings {
+    static constexpr int kMargins = 5; // margins 0..SC_MAX_MARGIN
+
+    bool selForeSet = false;
+    Colour selFore = 0xFFFFFF;
+    bool selBackSet = false;
+    Colour selBack = 0xC0C0C0;
+
+    bool caretLineVisible = false;
+    Colour caretLineBack = 0xFFFF00;
+    int caretLineAlpha = 256; // 256: opaque, as if no alpha was set
+
+    // Pixel widths; margin 1 exists without set-up.
+    std::array<int, kMargins> marginWidth{0, 16, 0, 0, 0};
+
+    int lexer = 1; // SCLEX_NULL
+    int styleBits = 7;
+    int wrapMode = 0; // SC_WRAP_NONE
+    bool viewEol = false;
+    int zoom = 0; // points added to every style's size
+
+    int TotalMarginWidth() const {
+        int total = 0;
+        for (int w : marginWidth)
+            total += w;
+        return total;
+    }
+};
+
+} // namespace vardel::editor

@@ -1,0 +1,20 @@
+// The desktop's clipboard as the editor uses it: text in and out as bytes (CF_TEXT, UTF-8 on
+// this platform). Opening can fail while another program holds the clipboard; both calls then
+// report failure and change nothing.
+#pragma once
+
+#include "winapi/WinDef.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vardel::view {
+
+class Clipboard {
+public:
+    static bool SetText(HWND owner, std::string_view bytes);
+    static std::optional<std::string> GetText(HWND owner);
+};
+
+} // namespace vardel::view

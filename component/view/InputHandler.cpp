@@ -1,0 +1,317 @@
+#include "view/InputHandler.h"
+
+#include "view/TextView.h"
+#include "winapi/WinBase.h"
+
+#include <algorithm>
+#include <string>
+
+namespace vardel::view {
+
+using doc::Pos;
+using editor::Extend;
+
+namespace {
+bool Down(int virtualKey) {
+    return GetKeyState(virtualKey) < 0;
+}
+} // namespace
+
+InputHandler::InputHandler(TextView& view, editor::Editor& editor)
+    : m_view(view), m_editor(editor) {}
+
+// ---- keys -----------------------------------------------------------------------------------
+
+void InputHandler::MoveVertically(int lines, Extend extend) {
+    const doc::Document& d = m_editor.Document();
+    if (m_editor.DesiredX() < 0)
+        m_editor.SetDesiredX(m_view.DocumentXOf(m_editor.Caret()));
+    const int x = m_editor.DesiredX();
+    const Pos line = d.LineFromPosition(m_editor.Caret());
+    const long long target =
+        std::clamp<long long>(static_cast<long long>(line) + lines, 0, d.LineCount() - 1);
+    Pos pos;
+    if (target == line && lines < 0)
+        pos = 0; // up on the first line: to the start
+    else if (target == line && lines > 0)
+        pos = d.Length(); // down on the last line: to the end
+    else
+        pos = m_view.PositionInLine(static_cast<Pos>(target), x);
+    m_editor.MoveCaret(pos, extend);
+    m_editor.SetDesiredX(x); // kept across the move
+}
+
+bool InputHandler::KeyDown(int vk) {
+    const bool shift = Down(VK_SHIFT);
+    const bool ctrl = Down(VK_CONTROL);
+    const Extend extend = shift ? Extend::Select : Extend::Move;
+    const doc::Document& d = m_editor.Document();
+    const auto nav = m_editor.Navigation();
+    const Pos caret = m_editor.Caret();
+    const Pos line = d.LineFromPosition(caret);
+
+    if (ctrl) {
+        switch (vk) {
+        case 'Z':
+            shift ? m_editor.Redo() : m_editor.Undo();
+            return true;
+        case 'Y':
+            m_editor.Redo();
+            return true;
+        case 'X':
+            m_editor.Cut();
+            return true;
+        case 'C':
+        case VK_INSERT:
+            m_editor.Copy();
+            return true;
+        case 'V':
+            m_editor.Paste();
+            return true;
+        case 'A':
+            m_editor.SelectAll();
+            return true;
+        case VK_ADD:
+        case VK_OEM_PLUS:
+            m_editor.SetZoom(m_editor.Settings().zoom + 1);
+            return true;
+        case VK_SUBTRACT:
+        case VK_OEM_MINUS:
+            m_editor.SetZoom(m_editor.Settings().zoom - 1);
+            return true;
+        case '0':
+        case VK_NUMPAD0:
+            m_editor.SetZoom(0);
+            return true;
+        default:
+            break;
+        }
+    }
+
+    switch (vk) {
+    case VK_LEFT:
+        if (!shift && !m_editor.SelectionEmpty() && !ctrl)
+            m_editor.MoveCaret(m_editor.SelectionStart(), Extend::Move);
+        else
+            m_editor.MoveCaret(ctrl ? nav.WordStartBefore(caret) : nav.CharBefore(caret), extend);
+        return true;
+    case VK_RIGHT:
+        if (!shift && !m_editor.SelectionEmpty() && !ctrl)
+            m_editor.MoveCaret(m_editor.SelectionEnd(), Extend::Move);
+        else
+            m_editor.MoveCaret(ctrl ? nav.WordStartAfter(caret) : nav.CharAfter(caret), extend);
+        return true;
+    case VK_UP:
+        if (ctrl)
+            m_view.ScrollLines(-1);
+        else
+            MoveVertically(-1, extend);
+        return true;
+    case VK_DOWN:
+        if (ctrl)
+            m_view.ScrollLines(1);
+        else
+            MoveVertically(1, extend);
+        return true;
+    case VK_PRIOR:
+    case VK_NEXT: {
+        const int page = std::max(1, m_view.LinesOnScreen() - 1);
+        const int delta = vk == VK_PRIOR ? -page : page;
+        m_view.ScrollTo(m_view.TopLine() + delta, m_view.XOffset());
+        MoveVertically(delta, extend);
+        return true;
+    }
+    case VK_HOME:
+        m_editor.MoveCaret(ctrl ? 0 : d.LineStart(line), extend);
+        return true;
+    case VK_END:
+        m_editor.MoveCaret(ctrl ? d.Length() : d.LineEndPosition(line), extend);
+        return true;
+    case VK_BACK:
+        m_editor.DeleteBack();
+        return true;
+    case VK_DELETE:
+        if (shift)
+            m_editor.Cut();
+        else
+            m_editor.DeleteForward();
+        return true;
+    case VK_INSERT:
+        if (shift)
+            m_editor.Paste();
+        return true;
+    case VK_RETURN:
+        m_editor.ReplaceSelection("\n");
+        return true;
+    case VK_TAB:
+        m_editor.ReplaceSelection("\t", editor::Editor::Merge::Typing);
+        return true;
+    case VK_ESCAPE:
+        CancelMode();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void InputHandler::Text(std::string_view utf8) {
+    if (utf8.empty())
+        return;
+    // Control characters arrive as keys; text from the input method is inserted as it is.
+    std::string text;
+    text.reserve(utf8.size());
+    for (char c : utf8)
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F)
+            text.push_back(c);
+    if (text.empty())
+        return;
+    const DWORD now = GetTickCount();
+    if (m_lastTyping && now - m_lastTyping > kTypingPauseMs)
+        m_editor.BreakTyping();
+    m_lastTyping = now;
+    m_editor.ReplaceSelection(text, editor::Editor::Merge::Typing);
+}
+
+// ---- mouse ----------------------------------------------------------------------------------
+
+void InputHandler::ButtonDown(int x, int y, WPARAM keys) {
+    SetFocus(m_view.Window());
+    if (x < m_view.MarginsWidth()) {
+        SelectLineAt(y, keys);
+        return;
+    }
+    const Pos pos = m_view.PositionFromPoint(x, y);
+    const Extend extend = (keys & MK_SHIFT) ? Extend::Select : Extend::Move;
+    m_editor.MoveCaret(pos, extend);
+    m_editor.ChooseCaretX();
+    m_dragging = true;
+    m_wordDrag = false;
+    m_lastMouse = POINT{x, y};
+    SetCapture(m_view.Window());
+}
+
+void InputHandler::SelectLineAt(int y, WPARAM keys) {
+    // A click in the margins selects the line beside it with its line end; Shift+click extends
+    // the selection to that line's end.
+    const doc::Document& d = m_editor.Document();
+    const Pos line = d.LineFromPosition(m_view.PositionFromPoint(m_view.MarginsWidth(), y));
+    const Pos start = d.LineStart(line);
+    const Pos end = d.LineStart(line + 1);
+    if (keys & MK_SHIFT) {
+        const Pos anchor = m_editor.Anchor();
+        m_editor.SetSelection(anchor, end > anchor ? end : start);
+    } else {
+        m_editor.SetSelection(start, end);
+    }
+    m_editor.ChooseCaretX();
+}
+
+void InputHandler::DoubleClick(int x, int y) {
+    if (x < m_view.MarginsWidth())
+        return; // the first click selected the line already
+    const Pos pos = m_view.PositionFromPoint(x, y);
+    Pos start = pos;
+    Pos end = pos;
+    m_editor.Navigation().WordAround(pos, &start, &end);
+    m_editor.SetSelection(start, end);
+    m_wordDrag = true;
+    m_wordAnchorStart = start;
+    m_wordAnchorEnd = end;
+    m_dragging = true;
+    SetCapture(m_view.Window());
+}
+
+void InputHandler::DragTo(int x, int y) {
+    const Pos pos = m_view.PositionFromPoint(x, y);
+    if (!m_wordDrag) {
+        m_editor.MoveCaret(pos, Extend::Select);
+        return;
+    }
+    Pos start = pos;
+    Pos end = pos;
+    m_editor.Navigation().WordAround(pos, &start, &end);
+    if (pos < m_wordAnchorStart)
+        m_editor.SetSelection(m_wordAnchorEnd, start);
+    else
+        m_editor.SetSelection(m_wordAnchorStart, std::max(end, m_wordAnchorEnd));
+}
+
+void InputHandler::MouseMove(int x, int y, WPARAM keys) {
+    if (!m_dragging)
+        return;
+    if (!(keys & MK_LBUTTON)) {
+        CancelMode();
+        return;
+    }
+    m_lastMouse = POINT{x, y};
+    DragTo(x, y);
+    const bool outside = y < 0 || y >= m_view.ClientHeight() || x < m_view.MarginsWidth() ||
+                         x >= m_view.ClientWidth();
+    if (outside)
+        SetTimer(m_view.Window(), kAutoScrollTimer, kAutoScrollMs, nullptr);
+    else
+        KillTimer(m_view.Window(), kAutoScrollTimer);
+}
+
+void InputHandler::Timer(UINT_PTR id) {
+    if (id != kAutoScrollTimer)
+        return;
+    if (!m_dragging) {
+        KillTimer(m_view.Window(), kAutoScrollTimer);
+        return;
+    }
+    // Scroll towards the mouse, a line (or a few cells) a tick, and extend the selection.
+    const POINT p = m_lastMouse;
+    if (p.y < 0)
+        m_view.ScrollLines(-1);
+    else if (p.y >= m_view.ClientHeight())
+        m_view.ScrollLines(1);
+    const int step = m_view.Fonts().CellWidth() * 4;
+    if (p.x < m_view.MarginsWidth())
+        m_view.ScrollTo(m_view.TopLine(), m_view.XOffset() - step);
+    else if (p.x >= m_view.ClientWidth())
+        m_view.ScrollTo(m_view.TopLine(), m_view.XOffset() + step);
+    DragTo(p.x, p.y);
+}
+
+void InputHandler::ButtonUp(int x, int y) {
+    if (!m_dragging)
+        return;
+    DragTo(x, y);
+    CancelMode();
+}
+
+void InputHandler::CancelMode() {
+    const bool wasDragging = m_dragging;
+    m_dragging = false;
+    m_wordDrag = false;
+    KillTimer(m_view.Window(), kAutoScrollTimer);
+    if (wasDragging && GetCapture() == m_view.Window())
+        ReleaseCapture();
+}
+
+void InputHandler::CaptureLost() {
+    m_dragging = false;
+    m_wordDrag = false;
+    KillTimer(m_view.Window(), kAutoScrollTimer);
+}
+
+void InputHandler::Wheel(int delta, WPARAM keys) {
+    if (keys & MK_CONTROL) {
+        // Ctrl+wheel zooms: a point a notch, away from the user zooming in.
+        m_zoomRemainder += delta;
+        const int notches = m_zoomRemainder / WHEEL_DELTA;
+        m_zoomRemainder -= notches * WHEEL_DELTA;
+        if (notches)
+            m_editor.SetZoom(m_editor.Settings().zoom + notches);
+        return;
+    }
+    UINT linesPerNotch = 3;
+    m_wheelRemainder += delta;
+    const int notches = m_wheelRemainder / WHEEL_DELTA;
+    m_wheelRemainder -= notches * WHEEL_DELTA;
+    if (notches)
+        m_view.ScrollLines(-notches * static_cast<int>(linesPerNotch));
+}
+
+} // namespace vardel::view

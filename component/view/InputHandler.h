@@ -1,0 +1,58 @@
+// Keys, typed text, the mouse and the wheel of one editor window, turned into editing
+// operations and caret moves. Shift extends the selection with every caret key; Ctrl moves by
+// words, to the document's ends, and picks the clipboard and undo commands; Ctrl with plus,
+// minus and 0, and Ctrl with the wheel, zoom. A click in the margins selects a line. A drag that
+// leaves the window scrolls on a timer while the mouse stays outside.
+#pragma once
+
+#include "core/Document.h"
+#include "editor/Editor.h"
+#include "winapi/WinUser.h"
+
+#include <string_view>
+
+namespace vardel::view {
+
+class TextView;
+
+class InputHandler {
+public:
+    static constexpr UINT_PTR kAutoScrollTimer = 1;
+    static constexpr UINT kAutoScrollMs = 50;
+    // A pause in typing longer than this starts a new undo step.
+    static constexpr DWORD kTypingPauseMs = 2000;
+
+    InputHandler(TextView& view, editor::Editor& editor);
+
+    // Each answers whether it used the message.
+    bool KeyDown(int virtualKey);
+    void Text(std::string_view utf8);
+    void ButtonDown(int x, int y, WPARAM keys);
+    void DoubleClick(int x, int y);
+    void MouseMove(int x, int y, WPARAM keys);
+    void ButtonUp(int x, int y);
+    void Wheel(int delta, WPARAM keys);
+    void Timer(UINT_PTR id);
+    void CaptureLost();
+    // Ends a drag selection (SCI_CANCEL, loss of capture).
+    void CancelMode();
+    bool Dragging() const { return m_dragging; }
+
+private:
+    void MoveVertically(int lines, editor::Extend extend);
+    void DragTo(int x, int y);
+    void SelectLineAt(int y, WPARAM keys);
+
+    TextView& m_view;
+    editor::Editor& m_editor;
+    bool m_dragging = false;
+    bool m_wordDrag = false; // a drag that began with a double click extends by words
+    doc::Pos m_wordAnchorStart = 0;
+    doc::Pos m_wordAnchorEnd = 0;
+    POINT m_lastMouse{};
+    DWORD m_lastTyping = 0;
+    int m_wheelRemainder = 0;
+    int m_zoomRemainder = 0;
+};
+
+} // namespace vardel::view

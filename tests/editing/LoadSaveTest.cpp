@@ -1,0 +1,54 @@
+// The control's file operations in component mode with the real component.
+#include "editing/RealComponentFixture.h"
+
+namespace {
+
+TEST_F(RealComponent, LoadFileConvertsLineEndsKeepsNulAndCutsAtCtrlZ) {
+    vardel::test::TempDir dir;
+    struct Case {
+        std::string file;
+        std::string document;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"A\r\nB\r\n", "A\nB\n"},
+        {"A\rB\r", "A\rB\r"},
+        {std::string("X\0Y\r\n", 5), std::string("X\0Y\n", 4)},
+        {"A\x1a"
+         "B",
+         "A"},
+        {"\x1a"
+         "B",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        m_seen.clear();
+        ASSERT_TRUE(m_ctrl->LoadFile(dir.Put("p.nc", c.file).c_str()));
+        EXPECT_EQ(Text(), c.document);
+        EXPECT_EQ(Send(SCI_GETMODIFY), 0);
+        EXPECT_EQ(Send(SCI_CANUNDO), 0);
+        EXPECT_EQ(Send(SCI_GETCURRENTPOS), 0);
+        // The margin fits the new line count.
+        const LRESULT lines = Send(SCI_GETLINECOUNT);
+        const std::string label = " " + std::to_string(lines) + " ";
+        EXPECT_EQ(Send(SCI_GETMARGINWIDTHN, 0),
+                  SendText(SCI_TEXTWIDTH, STYLE_LINENUMBER, label.c_str()));
+    }
+}
+
+TEST_F(RealComponent, SaveFileWritesWhatWasEditedAndLoadsBackTheSame) {
+    vardel::test::TempDir dir;
+    const std::string path = dir.Put("p.nc", "N10 G01\r\nN20 M30\r\n");
+    ASSERT_TRUE(m_ctrl->LoadFile(path.c_str()));
+    Send(SCI_GOTOPOS, 8);
+    SendText(SCI_ADDTEXT, 9, "N15 X1\0\r\n");
+    ASSERT_TRUE(m_ctrl->SaveFile(""));
+    EXPECT_EQ(vardel::test::ReadBytes(path),
+              std::string("N10 G01\r\nN15 X1\0\r\r\nN20 M30\r\n", 28));
+    EXPECT_EQ(Send(SCI_GETMODIFY), 1); // saving does not move the save point
+    ASSERT_TRUE(m_ctrl->LoadFile(path.c_str()));
+    EXPECT_EQ(Text(), std::string("N10 G01\nN15 X1\0\r\nN20 M30\n", 25));
+}
+
+} // namespace

@@ -1,0 +1,158 @@
+// What the component tells its parent: one SCN_MODIFIED for every insertion and deletion,
+// sent when the new state can already be asked for, and safe for a parent that talks back.
+#include "editing/RealComponentFixture.h"
+
+namespace {
+
+struct Expected {
+    int type;
+    Sci_Position position;
+    Sci_Position length;
+    Sci_Position linesAdded;
+    std::string textInside; // the document as the handler saw it
+};
+
+void ExpectModifications(const std::vector<SeenNotification>& seen,
+                         const std::vector<Expected>& expected, HWND from) {
+    ASSERT_EQ(seen.size(), expected.size());
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        const SCNotification& n = seen[i].n;
+        EXPECT_EQ(n.nmhdr.hwndFrom, from);
+        EXPECT_EQ(n.nmhdr.idFrom, static_cast<UINT_PTR>(GetDlgCtrlID(from)));
+        EXPECT_EQ(n.modificationType, expected[i].type);
+        EXPECT_EQ(n.position, expected[i].position);
+        EXPECT_EQ(n.length, expected[i].length);
+        EXPECT_EQ(n.linesAdded, expected[i].linesAdded);
+        EXPECT_EQ(seen[i].text, expected[i].textInside);
+        EXPECT_EQ(seen[i].length, static_cast<LRESULT>(expected[i].textInside.size()));
+    }
+}
+
+constexpr int kInsert = SC_MOD_INSERTTEXT | SC_PERFORMED_USER;
+constexpr int kDelete = SC_MOD_DELETETEXT | SC_PERFORMED_USER;
+
+TEST_F(RealComponent, EveryInsertionAndDeletionIsReportedOnceWithItsFields) {
+    Load("G0\n");
+    Send(SCI_GOTOPOS, 3);
+    SendText(SCI_ADDTEXT, 6, "X1\nY2\n");
+    Send(SCI_SETSEL, 1, 4);            // "0\nX"
+    SendText(SCI_REPLACESEL, 0, "1 "); // a deletion and an insertion
+    Send(SCI_UNDO);
+    Send(SCI_CLEARALL);
+    ExpectModifications(Seen(SCN_MODIFIED),
+                        {
+                            {kInsert, 3, 6, 2, "G0\nX1\nY2\n"},
+                            {kDelete, 1, 3, -1, "G1\nY2\n"},
+                            {kInsert, 1, 2, 0, "G1 1\nY2\n"},
+                            {SC_MOD_DELETETEXT | SC_PERFORMED_UNDO, 1, 2, 0, "G1\nY2\n"},
+                            {SC_MOD_INSERTTEXT | SC_PERFORMED_UNDO, 1, 3, 1, "G0\nX1\nY2\n"},
+                            {kDelete, 0, 9, -3, ""},
+                        },
+                        Hwnd());
+}
+
+TEST_F(RealComponent, TheHandlerSeesTheLineCountAndCaretOfTheNewState) {
+    Load("");
+    SendText(SCI_ADDTEXT, 4, "a\nb\n");
+    const auto seen = Seen(SCN_MODIFIED);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].lines, 3);
+    EXPECT_EQ(seen[0].caret, 4);
+    // A deletion before the caret has moved the caret already when the parent hears of it.
+    Send(SCI_GOTOPOS, 4);
+    m_seen.clear();
+    Send(SCI_SETSEL, 0, 2);
+    Send(SCI_CLEAR);
+    const auto deleted = Seen(SCN_MODIFIED);
+    ASSERT_EQ(deleted.size(), 1u);
+    EXPECT_EQ(deleted[0].caret, 0);
+    EXPECT_EQ(deleted[0].lines, 2);
+}
+
+TEST_F(RealComponent, AParentThatRefreshesTheMarginFromItsHandlerKeepsItRight) {
+    m_onNotify = [&](const SCNotification& n) {
+        if (n.nmhdr.code == SCN_MODIFIED || n.nmhdr.code == SCN_ZOOM)
+            m_ctrl->RefreshMargin();
+    };
+    Load("");
+    const LRESULT narrow = Send(SCI_GETMARGINWIDTHN, 0);
+    for (int i = 0; i < 9; ++i)
+        SendText(SCI_ADDTEXT, 1, "\n"); // ten lines
+    const LRESULT wide = Send(SCI_GETMARGINWIDTHN, 0);
+    EXPECT_EQ(wide, SendText(SCI_TEXTWIDTH, STYLE_LINENUMBER, " 10 "));
+    EXPECT_GT(wide, narrow);
+    Send(SCI_UNDO); // back to nine lines
+    EXPECT_EQ(Send(SCI_GETMARGINWIDTHN, 0), SendText(SCI_TEXTWIDTH, STYLE_LINENUMBER, " 9 "));
+    Send(SCI_SETZOOM, 6);
+    EXPECT_EQ(Send(SCI_GETMARGINWIDTHN, 0), SendText(SCI_TEXTWIDTH, STYLE_LINENUMBER, " 9 "));
+    EXPECT_GT(Send(SCI_GETMARGINWIDTHN, 0), narrow);
+}
+
+TEST_F(RealComponent, ChangingTheTextFromInsideANotificationIsRefused) {
+    Load("abc");
+    bool tried = false;
+    m_onNotify = [&](const SCNotification& n) {
+        if (n.nmhdr.code != SCN_MODIFIED || tried)
+            return;
+        tried = true;
+        SendText(SCI_ADDTEXT, 3, "!!!");
+        Send(SCI_CLEARALL);
+        Send(SCI_UNDO);
+        SendText(SCI_REPLACESEL, 0, "?");
+        EXPECT_EQ(Send(SCI_CANUNDO), 0); // nothing can be undone from here
+        Send(SCI_SETSEL, 0, 1);          // the selection may move
+    };
+    Send(SCI_GOTOPOS, 3);
+    SendText(SCI_ADDTEXT, 1, "d");
+    EXPECT_TRUE(tried);
+    EXPECT_EQ(Text(), "abcd");
+    EXPECT_EQ(Seen(SCN_MODIFIED).size(), 1u);
+    EXPECT_EQ(Send(SCI_CANUNDO), 1);
+    Send(SCI_UNDO);
+    EXPECT_EQ(Text(), "abc");
+}
+
+TEST_F(RealComponent, TheHistoryStaysWholeWhenAHandlerTriesToChangeItDuringAnUndo) {
+    Load("");
+    SendText(SCI_ADDTEXT, 2, "ab");
+    Send(SCI_SETSEL, 0, 2);
+    SendText(SCI_REPLACESEL, 0, "xyz"); // a deletion and an insertion in one step
+    int calls = 0;
+    m_onNotify = [&](const SCNotification& n) {
+        if (n.nmhdr.code != SCN_MODIFIED)
+            return;
+        ++calls;
+        Send(SCI_EMPTYUNDOBUFFER);
+        Send(EM_EMPTYUNDOBUFFER);
+        Send(SCI_SETUNDOCOLLECTION, 0);
+        Send(SCI_SETSAVEPOINT);
+        Send(SCI_SETREADONLY, 1);
+        Send(SCI_MARKERDELETEALL, static_cast<WPARAM>(-1));
+    };
+    Send(SCI_UNDO);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(Text(), "ab");
+    EXPECT_EQ(Send(SCI_GETREADONLY), 0);
+    EXPECT_EQ(Send(SCI_GETMODIFY), 1);
+    m_onNotify = nullptr;
+    EXPECT_EQ(Send(SCI_REDO), 1);
+    EXPECT_EQ(Text(), "xyz");
+    EXPECT_EQ(Send(SCI_UNDO), 1);
+    EXPECT_EQ(Send(SCI_UNDO), 1);
+    EXPECT_EQ(Text(), "");
+}
+
+TEST_F(RealComponent, CaretAndSelectionMovesAreReportedOncePerMessage) {
+    Load("G01 X1\n");
+    Send(SCI_SETSEL, 0, 3);
+    Send(SCI_GOTOPOS, 5);
+    Send(SCI_GOTOPOS, 5); // no move
+    const auto moves = Seen(SCN_UPDATEUI);
+    ASSERT_EQ(moves.size(), 2u);
+    EXPECT_EQ(moves[0].n.anchor, 0);
+    EXPECT_EQ(moves[0].n.caret, 3);
+    EXPECT_EQ(moves[1].n.caret, 5);
+}
+
+} // namespace
