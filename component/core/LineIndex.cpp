@@ -254,17 +254,28 @@ void LineIndex::check_invariants(const TextBuffer& text) const {
                static_cast<long long>(m_blocks.size()));
     if (StartOf(0) != 0 || LineOf(0) != 0)
         Broken("first block not at the start", StartOf(0), LineOf(0));
+    // A plain byte-by-byte recount, independent of the vector code.
     Pos ends = 0;
     std::size_t next = 0;
-    for (Pos pos = 0; pos <= m_length; ++pos) {
-        while (next < m_blocks.size() && StartOf(next) == pos) {
-            if (LineOf(next) != ends)
-                Broken("block line differs from a recount", static_cast<long long>(next),
-                       LineOf(next));
-            ++next;
+    const TextBuffer::Segments parts = text.Range(0, m_length);
+    Pos pos = 0;
+    for (const auto& part : {parts.first, parts.second}) {
+        for (std::size_t i = 0; i < part.size(); ++i, ++pos) {
+            while (next < m_blocks.size() && StartOf(next) == pos) {
+                if (LineOf(next) != ends)
+                    Broken("block line differs from a recount", static_cast<long long>(next),
+                           LineOf(next));
+                ++next;
+            }
+            const char c = part[i];
+            if (c == '\n' || (c == '\r' && text.ByteAt(pos + 1) != '\n'))
+                ++ends;
         }
-        if (pos < m_length && LineEnds::IsLineEnd(text.CharAt(pos), text.ByteAt(pos + 1)))
-            ++ends;
+    }
+    while (next < m_blocks.size() && StartOf(next) == pos) {
+        if (LineOf(next) != ends)
+            Broken("block line differs from a recount", static_cast<long long>(next), LineOf(next));
+        ++next;
     }
     if (next != m_blocks.size())
         Broken("block starts not increasing within the text", static_cast<long long>(next),
