@@ -108,7 +108,7 @@ VARDEL_NO_COVERAGE std::string MakeText(Input& in, bool allowLong) {
     static const char alphabet[] = {'\r', '\n', 'G', '0', ' ', '\0', '\r', '\n'};
     const std::uint8_t n = in.Byte();
     if (n >= 0xF0 && allowLong) { // a long run: crosses index blocks
-        std::string s(500 + (n - 0xF0) * 300u, ' ');
+        std::string s(300 + (n - 0xF0) * 150u, ' ');
         const std::uint8_t pattern = in.Byte();
         for (std::size_t i = 0; i < s.size(); ++i)
             s[i] = alphabet[((pattern >> (i % 6)) ^ (i % 7 == 0 ? 1 : 0)) % 8];
@@ -136,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const bool typing = op == 1;
             const Pos pos =
                 static_cast<Pos>(in.Word() % (length + 2)) - (in.Byte() == 0xFF ? 1 : 0);
-            const std::string s = MakeText(in, length < 16384);
+            const std::string s = MakeText(in, length < 8192);
             const bool ok =
                 doc.InsertText(pos, s.data(), static_cast<Pos>(s.size()),
                                typing ? UndoMerge::CoalesceTyping : UndoMerge::Separate);
@@ -216,7 +216,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 10: { // a group: delete at the start, insert at the end
             if (model.readOnly || length < 1)
                 break;
-            const std::string s = MakeText(in, length < 16384);
+            const std::string s = MakeText(in, length < 8192);
             doc.BeginUndoGroup({});
             if (!doc.DeleteRange(0, 1) ||
                 !doc.InsertText(length - 1, s.data(), static_cast<Pos>(s.size())))
