@@ -64,6 +64,8 @@ private:
     Pos EndOf(std::size_t i) const;             // start of the next block, or the text length
     std::size_t BlockAtPosition(Pos pos) const; // last block starting before pos (0 for 0)
     std::size_t BlockOfLineEnd(Pos k) const;    // block holding the k-th line-end byte
+    // Last block i with value(i) < target, searched from `guess` outwards.
+    template <class Value> std::size_t LastBelow(Pos target, std::size_t guess, Value value) const;
     // Blocks 0..i exact, the ones after pending.
     void MoveStepTo(std::size_t i);
     // Cuts block i, which now ends at `end`, into blocks of about kTargetBlock bytes; answers
