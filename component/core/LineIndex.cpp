@@ -249,6 +249,8 @@ Pos LineIndex::Removed(const TextBuffer& text, const Removal& removal) {
         m_stepLine = 0;
     }
     Normalise(text, b);
+    if (m_blocks.capacity() > 4096 && m_blocks.size() < m_blocks.capacity() / 4)
+        m_blocks.shrink_to_fit(); // a cleared large text gives its index back
     return added;
 }
 
