@@ -22,15 +22,21 @@ Pos CountScalar(const char* p, std::size_t n, int after) {
 }
 
 #if defined(__SSE2__)
-// Bit i set: byte i of the 16 at p is a line-end byte (p[16] must be readable).
-inline unsigned EndMask16(const char* p) {
+// 0xFF in lane i when byte i of the 16 at p is a line-end byte (p[16] must be readable).
+inline __m128i Ends16(const char* p) {
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-    const __m128i ends = _mm_or_si128(
-        _mm_cmpeq_epi8(v, lf), _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(v, cr)));
-    return static_cast<unsigned>(_mm_movemask_epi8(ends));
+    return _mm_or_si128(_mm_cmpeq_epi8(v, lf),
+                        _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(v, cr)));
+}
+
+// The sum of the byte lanes (each small), without a population-count instruction, which the
+// baseline instruction set lacks.
+inline Pos SumLanes(__m128i counts) {
+    const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+    return static_cast<Pos>(_mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
 }
 #endif
 
@@ -42,22 +48,13 @@ Pos LineEnds::Count(const char* p, std::size_t n, int after) {
 #if defined(__SSE2__)
     // Byte lanes count up to 255 line ends each before they are summed; one lane gains at
     // most one per round, since a byte is either LF or CR.
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i cr = _mm_set1_epi8('\r');
     while (i + 17 <= n) {
         const std::size_t rounds = std::min<std::size_t>((n - i - 1) / 16, 255);
         __m128i acc = _mm_setzero_si128();
         for (std::size_t r = 0; r < rounds; ++r, i += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
-            const __m128i ends =
-                _mm_or_si128(_mm_cmpeq_epi8(v, lf),
-                             _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(v, cr)));
-            acc = _mm_sub_epi8(acc, ends);
+            acc = _mm_sub_epi8(acc, Ends16(p + i));
         }
-        const __m128i sums = _mm_sad_epu8(acc, _mm_setzero_si128());
-        count +=
-            static_cast<Pos>(_mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+        count += SumLanes(acc);
     }
 #endif
     return count + CountScalar(p + i, n - i, after);
@@ -66,13 +63,26 @@ Pos LineEnds::Count(const char* p, std::size_t n, int after) {
 std::ptrdiff_t LineEnds::FindNth(const char* p, std::size_t n, int after, Pos& k) {
     std::size_t i = 0;
 #if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    // 64 bytes at a time while the k-th lies further on, then 16, then the bits of one mask.
+    for (; i + 65 <= n; i += 64) {
+        __m128i counts = _mm_sub_epi8(zero, Ends16(p + i));
+        counts = _mm_sub_epi8(counts, Ends16(p + i + 16));
+        counts = _mm_sub_epi8(counts, Ends16(p + i + 32));
+        counts = _mm_sub_epi8(counts, Ends16(p + i + 48));
+        const Pos found = SumLanes(counts);
+        if (found >= k)
+            break;
+        k -= found;
+    }
     for (; i + 17 <= n; i += 16) {
-        unsigned mask = EndMask16(p + i);
-        const int found = std::popcount(mask);
+        const __m128i ends = Ends16(p + i);
+        const Pos found = SumLanes(_mm_sub_epi8(zero, ends));
         if (found < k) {
             k -= found;
             continue;
         }
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(ends));
         for (Pos skip = k - 1; skip > 0; --skip)
             mask &= mask - 1;
         k = 0;

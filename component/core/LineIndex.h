@@ -1,6 +1,6 @@
 // Where lines start, without storing every line start.
 //
-// The text is cut into blocks of a few KiB (kMinBlock..kMaxBlock bytes; only the block of an
+// The text is cut into blocks of about a KiB (kMinBlock..kMaxBlock bytes; only the block of an
 // empty text is empty). Each block stores its start position and the number of line-end bytes
 // before it (LineEnds.h): 8 bytes per block, well under 1 % of the text. A lookup finds its
 // block by binary search and scans at most one block, a vector at a time.
@@ -23,9 +23,9 @@ class TextBuffer;
 
 class LineIndex {
 public:
-    static constexpr Pos kTargetBlock = 2048;
-    static constexpr Pos kMaxBlock = 4096;
-    static constexpr Pos kMinBlock = 512;
+    static constexpr Pos kTargetBlock = 1024;
+    static constexpr Pos kMaxBlock = 2048;
+    static constexpr Pos kMinBlock = 256;
 
     LineIndex();
 
