@@ -3,11 +3,14 @@
 // - AddText: the whole text inserted with undo off, line index included, against a memcpy of
 //   the same bytes into a fresh buffer of the same kind plus a count of their LFs; both in
 //   every iteration, in turn first. Also the growth of the process's resident memory over the
-//   text's size for the insertion (rss_growth).
+//   text's size for the insertion (rss_growth; heap the process freed earlier may be reused, so
+//   heap_growth, the heap's own count, shows the line index).
 // - InsertChar: one character inserted at the start, middle or end (with its report to an
 //   observer), median over the iterations, at 1 and 256 MiB.
-// - FirstEditAfterJump: the gap at the end, then one character inserted at the start.
-// - LineFromPosition / LineStart at random places at 256 MiB (median of single calls).
+// - FirstEditAfterJump: the gap at the end, then one character inserted at the start; against
+//   MemmoveWholeText, one memmove of the same bytes.
+// - LineFromPosition / LineStart at random places at 256 MiB (median of single calls); against
+//   RandomByteRead, one byte read at a random place of the same text.
 //
 // The files are generated into $TMPDIR or /tmp when absent.
 #include "core/Document.h"
@@ -28,6 +31,7 @@
 #include <vector>
 
 #include <emmintrin.h>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,6 +83,12 @@ long ResidentBytes() {
         std::fclose(f);
     }
     return resident * ::sysconf(_SC_PAGESIZE);
+}
+
+// Bytes the heap has handed out (the line index lives there; the text is mapped).
+std::size_t HeapInUse() {
+    const struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
 }
 
 // The baseline's buffer, of the kind the document's own storage is: from the heap below 2 MiB,
@@ -138,6 +148,7 @@ template <Side side> void AddTextCompare(benchmark::State& state) {
     const std::string& text = ProgramText(static_cast<int>(state.range(0)));
     bool baselineFirst = true;
     double growth = 0;
+    double heap = 0;
     Pos lines = 0;
     for (auto _ : state) {
         double seconds[2] = {};
@@ -153,12 +164,16 @@ template <Side side> void AddTextCompare(benchmark::State& state) {
                 auto doc = std::make_unique<Document>();
                 doc->SetUndoCollection(false);
                 const long before = ResidentBytes();
+                const std::size_t heapBefore = HeapInUse();
                 const auto start = Clock::now();
                 doc->InsertText(0, text.data(), static_cast<Pos>(text.size()));
                 seconds[1] = std::chrono::duration<double>(Clock::now() - start).count();
-                growth = static_cast<double>(ResidentBytes() - before) /
-                         static_cast<double>(text.size());
+                // The largest growth: later iterations may reuse heap freed by earlier ones.
+                growth = std::max(growth, static_cast<double>(ResidentBytes() - before) /
+                                              static_cast<double>(text.size()));
                 lines = doc->LineCount();
+                heap = static_cast<double>(HeapInUse() - heapBefore) /
+                       static_cast<double>(text.size());
             }
         }
         baselineFirst = !baselineFirst;
@@ -167,6 +182,7 @@ template <Side side> void AddTextCompare(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
     if (side == Side::Document) {
         state.counters["rss_growth"] = growth;
+        state.counters["heap_growth"] = heap;
         state.counters["lines"] = static_cast<double>(lines);
     }
 }
@@ -260,6 +276,25 @@ void FirstEditAfterJump(benchmark::State& state) {
 }
 BENCHMARK(FirstEditAfterJump)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// The baseline of the jump: one memmove of the same bytes by one byte, in memory already
+// touched.
+void MemmoveWholeText(benchmark::State& state) {
+    const std::string& text = ProgramText(256);
+    FreshBuffer buffer(text.size() + 64);
+    std::memcpy(buffer.data, text.data(), text.size());
+    bool up = true;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        if (up)
+            std::memmove(buffer.data + 1, buffer.data, text.size());
+        else
+            std::memmove(buffer.data, buffer.data + 1, text.size());
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        up = !up;
+    }
+}
+BENCHMARK(MemmoveWholeText)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
 template <bool byPosition> void Lookup(benchmark::State& state) {
     const Document& doc = Loaded(256);
     std::mt19937 rng(7);
@@ -288,6 +323,22 @@ void LineStart(benchmark::State& state) {
 }
 BENCHMARK(LineFromPosition)->Unit(benchmark::kNanosecond)->Iterations(200000);
 BENCHMARK(LineStart)->Unit(benchmark::kNanosecond)->Iterations(200000);
+
+// The baseline of a lookup: one byte read at a random place of the same text (a cache miss).
+void RandomByteRead(benchmark::State& state) {
+    const std::string& text = ProgramText(256);
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<std::size_t> pick(0, text.size() - 1);
+    std::vector<double> samples;
+    for (auto _ : state) {
+        const std::size_t at = pick(rng);
+        const auto start = Clock::now();
+        benchmark::DoNotOptimize(*static_cast<const volatile char*>(&text[at]));
+        samples.push_back(std::chrono::duration<double>(Clock::now() - start).count() * 1e6);
+    }
+    state.counters["median_us"] = Median(samples);
+}
+BENCHMARK(RandomByteRead)->Unit(benchmark::kNanosecond)->Iterations(200000);
 
 // Prints the usual table, then the AddText ratios against the baseline: best and median.
 class RatioReporter : public benchmark::ConsoleReporter {

@@ -49,8 +49,6 @@ public:
     // Answers the line ends gained (zero or negative).
     Pos Removed(const TextBuffer& text, const Removal& removal);
 
-    std::size_t BlockCount() const { return m_blocks.size(); }
-    std::size_t MemoryBytes() const { return m_blocks.capacity() * sizeof(Block); }
     void check_invariants(const TextBuffer& text) const;
 
 private:
