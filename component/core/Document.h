@@ -36,7 +36,9 @@ struct Change {
 
 // The one way the layers above learn of changes. Called after the text, the line index, the
 // markers and the undo history are consistent, so an observer may ask the document anything;
-// it must not change the document from inside the call.
+// it must not change the document from inside the call: changes, Undo and Redo are refused
+// there, EmptyUndoBuffer and SetSavePoint do nothing. An undo or redo step of several changes
+// reports each; the history already stands after the whole step.
 class DocumentObserver {
 public:
     virtual void OnTextChanged(const Change& change) = 0;
@@ -103,7 +105,8 @@ public:
 
     // --- Undo ----------------------------------------------------------------------------
     // With collection off nothing is recorded, not even a copy of what is inserted; switching
-    // it off does not empty the history.
+    // it off does not empty the history, but a change made while it is off does (the history
+    // no longer describes the text), and leaves the document modified.
     void SetUndoCollection(bool collect);
     bool IsCollectingUndo() const;
     // Groups every change until the matching EndUndoGroup into one undo step (nestable). The
