@@ -8,7 +8,7 @@
 // - InsertChar: one character inserted at the start, middle or end (with its report to an
 //   observer), median over the iterations, at 1 and 256 MiB.
 // - FirstEditAfterJump: the gap at the end, then one character inserted at the start; against
-//   MemmoveWholeText, one memmove of the same bytes.
+//   MemmoveWholeText, one memmove of the same bytes over the same distance.
 // - LineFromPosition / LineStart at random places at 256 MiB (median of single calls); against
 //   RandomByteRead, one byte read at a random place of the same text.
 //
@@ -276,19 +276,20 @@ void FirstEditAfterJump(benchmark::State& state) {
 }
 BENCHMARK(FirstEditAfterJump)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// The baseline of the jump: one memmove of the same bytes by one byte, in memory already
-// touched.
+// The baseline of the jump: one memmove of the same bytes over a gap of the document's slack
+// (1/32 of the text), in memory already touched, alternately up and down.
 void MemmoveWholeText(benchmark::State& state) {
     const std::string& text = ProgramText(256);
-    FreshBuffer buffer(text.size() + 64);
+    const std::size_t gap = text.size() / 32;
+    FreshBuffer buffer(text.size() + gap);
     std::memcpy(buffer.data, text.data(), text.size());
     bool up = true;
     for (auto _ : state) {
         const auto start = Clock::now();
         if (up)
-            std::memmove(buffer.data + 1, buffer.data, text.size());
+            std::memmove(buffer.data + gap, buffer.data, text.size());
         else
-            std::memmove(buffer.data, buffer.data + 1, text.size());
+            std::memmove(buffer.data, buffer.data + gap, text.size());
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         up = !up;
     }
