@@ -46,15 +46,41 @@ Pos LineEnds::Count(const char* p, std::size_t n, int after) {
     Pos count = 0;
     std::size_t i = 0;
 #if defined(__SSE2__)
-    // Byte lanes count up to 255 line ends each before they are summed; one lane gains at
-    // most one per round, since a byte is either LF or CR.
+    // Byte lanes count up to 255 line ends each before they are summed. A run without CR (text
+    // as a load delivers it) needs only its LFs counted; a run with one is counted again,
+    // judging each CR by the byte after it.
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
     while (i + 17 <= n) {
         const std::size_t rounds = std::min<std::size_t>((n - i - 1) / 16, 255);
         __m128i acc = _mm_setzero_si128();
-        for (std::size_t r = 0; r < rounds; ++r, i += 16) {
-            acc = _mm_sub_epi8(acc, Ends16(p + i));
+        __m128i crs = _mm_setzero_si128();
+        for (std::size_t r = 0; r < rounds; ++r) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16 * r));
+            acc = _mm_sub_epi8(acc, _mm_cmpeq_epi8(v, lf));
+            crs = _mm_or_si128(crs, _mm_cmpeq_epi8(v, cr));
         }
+        if (_mm_movemask_epi8(crs) != 0) {
+            acc = _mm_setzero_si128();
+            for (std::size_t r = 0; r < rounds; ++r)
+                acc = _mm_sub_epi8(acc, Ends16(p + i + 16 * r));
+        }
+        i += 16 * rounds;
         count += SumLanes(acc);
+    }
+    if (n >= 16 && i < n) {
+        // The last 1..16 bytes: the 16 bytes ending at n, the ones already counted masked out,
+        // the byte after them taken from `after`.
+        const std::size_t rest = n - i;
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16));
+        const __m128i afterLane = _mm_slli_si128(_mm_cvtsi32_si128(after == '\n' ? '\n' : 0), 15);
+        const __m128i next = _mm_or_si128(_mm_srli_si128(v, 1), afterLane);
+        const __m128i ends =
+            _mm_or_si128(_mm_cmpeq_epi8(v, lf),
+                         _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(v, cr)));
+        const __m128i lane = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        const __m128i keep = _mm_cmpgt_epi8(lane, _mm_set1_epi8(static_cast<char>(15 - rest)));
+        return count + SumLanes(_mm_sub_epi8(_mm_setzero_si128(), _mm_and_si128(ends, keep)));
     }
 #endif
     return count + CountScalar(p + i, n - i, after);
