@@ -207,7 +207,7 @@ Document::Segments Document::Range(Pos start, Pos length) const {
 bool Document::InsertText(Pos pos, const char* text, Pos length, UndoMerge merge) {
     Impl& d = *m_impl;
     if (!d.MayChange() || pos < 0 || pos > Length() || length < 0 ||
-        std::int64_t{Length()} + length > kMaxLength || (length > 0 && !text))
+        std::int64_t{Length()} + length >= kMaxLength || (length > 0 && !text))
         return false;
     if (length == 0)
         return true;

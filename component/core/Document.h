@@ -1,7 +1,8 @@
 // The editing component's document: bytes with a line index, markers, an undo history with a
 // save point, and a read-only switch. Includes neither Qt nor the window API.
 //
-// Positions and lengths count bytes in 32 bits; a document holds at most kMaxLength bytes.
+// Positions and lengths count bytes in 32 bits; a document holds fewer than kMaxLength bytes,
+// so that even a text of nothing but line ends has a line count a Pos can hold.
 // Any byte may appear, NUL included. A line ends at LF, at CR LF, or at a lone CR; each is one
 // line end, and the line end belongs to the line it ends. There is always at least one line:
 // a document ending in a line end has an empty last line.
@@ -36,7 +37,9 @@ struct Change {
 
 // The one way the layers above learn of changes. Called after the text, the line index, the
 // markers and the undo history are consistent, so an observer may ask the document anything;
-// it must not change the document from inside the call.
+// it must not change the document from inside the call: changes, Undo and Redo are refused
+// there, EmptyUndoBuffer and SetSavePoint do nothing. An undo or redo step of several changes
+// reports each; the history already stands after the whole step.
 class DocumentObserver {
 public:
     virtual void OnTextChanged(const Change& change) = 0;
@@ -93,7 +96,7 @@ public:
 
     // --- Changing ------------------------------------------------------------------------
     // Both refuse (false, nothing changes) when the document is read-only, when a position or
-    // length lies outside the document, or when the result would exceed kMaxLength. An empty
+    // length lies outside the document, or when the result would reach kMaxLength. An empty
     // insertion or deletion succeeds and changes nothing. Each change that happens is reported
     // once to every observer.
     bool InsertText(Pos pos, const char* text, Pos length, UndoMerge merge = UndoMerge::Separate);
@@ -103,7 +106,8 @@ public:
 
     // --- Undo ----------------------------------------------------------------------------
     // With collection off nothing is recorded, not even a copy of what is inserted; switching
-    // it off does not empty the history.
+    // it off does not empty the history, but a change made while it is off does (the history
+    // no longer describes the text), and leaves the document modified.
     void SetUndoCollection(bool collect);
     bool IsCollectingUndo() const;
     // Groups every change until the matching EndUndoGroup into one undo step (nestable). The

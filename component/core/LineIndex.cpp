@@ -68,12 +68,33 @@ void LineIndex::SetStored(std::size_t i, Pos start, Pos line) {
     m_blocks[i].line = static_cast<std::uint32_t>(line) - shiftLine;
 }
 
-std::size_t LineIndex::BlockAtPosition(Pos pos) const {
-    // Last block whose start is below pos; block 0 starts at 0.
-    std::size_t lo = 0, hi = m_blocks.size();
+template <class Value>
+std::size_t LineIndex::LastBelow(Pos target, std::size_t guess, Value value) const {
+    // value(0) == 0 < target. Gallop from the guess to bracket the answer in (lo, hi], then
+    // halve: on text of even density the guess is a block or two off, so a lookup touches a
+    // few blocks instead of a binary search's cache misses over the whole array.
+    const std::size_t n = m_blocks.size();
+    std::size_t lo = 0, hi = n; // value(lo) < target; hi == n or value(hi) >= target
+    guess = std::min(guess, n - 1);
+    std::size_t step = 1;
+    if (value(guess) < target) {
+        lo = guess;
+        while (lo + step < n && value(lo + step) < target) {
+            lo += step;
+            step *= 2;
+        }
+        hi = std::min(lo + step, n);
+    } else {
+        hi = guess;
+        while (hi >= step && value(hi - step) >= target) {
+            hi -= step;
+            step *= 2;
+        }
+        lo = hi >= step ? hi - step : 0;
+    }
     while (hi - lo > 1) {
         const std::size_t mid = lo + (hi - lo) / 2;
-        if (StartOf(mid) < pos)
+        if (value(mid) < target)
             lo = mid;
         else
             hi = mid;
@@ -81,17 +102,22 @@ std::size_t LineIndex::BlockAtPosition(Pos pos) const {
     return lo;
 }
 
+std::size_t LineIndex::BlockAtPosition(Pos pos) const {
+    // Last block whose start is below pos; block 0 starts at 0.
+    if (pos <= 0)
+        return 0;
+    const auto guess = static_cast<std::size_t>(std::int64_t{pos} * std::int64_t(m_blocks.size()) /
+                                                (std::int64_t{m_length} + 1));
+    return LastBelow(pos, guess, [this](std::size_t i) { return StartOf(i); });
+}
+
 std::size_t LineIndex::BlockOfLineEnd(Pos k) const {
     // Last block with fewer than k line-end bytes before it.
-    std::size_t lo = 0, hi = m_blocks.size();
-    while (hi - lo > 1) {
-        const std::size_t mid = lo + (hi - lo) / 2;
-        if (LineOf(mid) < k)
-            lo = mid;
-        else
-            hi = mid;
-    }
-    return lo;
+    if (k <= 0)
+        return 0;
+    const auto guess = static_cast<std::size_t>(std::int64_t{k} * std::int64_t(m_blocks.size()) /
+                                                (std::int64_t{m_lineEnds} + 1));
+    return LastBelow(k, guess, [this](std::size_t i) { return LineOf(i); });
 }
 
 void LineIndex::MoveStepTo(std::size_t i) {
@@ -223,6 +249,8 @@ Pos LineIndex::Removed(const TextBuffer& text, const Removal& removal) {
         m_stepLine = 0;
     }
     Normalise(text, b);
+    if (m_blocks.capacity() > 4096 && m_blocks.size() < m_blocks.capacity() / 4)
+        m_blocks.shrink_to_fit(); // a cleared large text gives its index back
     return added;
 }
 
@@ -254,17 +282,28 @@ void LineIndex::check_invariants(const TextBuffer& text) const {
                static_cast<long long>(m_blocks.size()));
     if (StartOf(0) != 0 || LineOf(0) != 0)
         Broken("first block not at the start", StartOf(0), LineOf(0));
+    // A plain byte-by-byte recount, independent of the vector code.
     Pos ends = 0;
     std::size_t next = 0;
-    for (Pos pos = 0; pos <= m_length; ++pos) {
-        while (next < m_blocks.size() && StartOf(next) == pos) {
-            if (LineOf(next) != ends)
-                Broken("block line differs from a recount", static_cast<long long>(next),
-                       LineOf(next));
-            ++next;
+    const TextBuffer::Segments parts = text.Range(0, m_length);
+    Pos pos = 0;
+    for (const auto& part : {parts.first, parts.second}) {
+        for (std::size_t i = 0; i < part.size(); ++i, ++pos) {
+            while (next < m_blocks.size() && StartOf(next) == pos) {
+                if (LineOf(next) != ends)
+                    Broken("block line differs from a recount", static_cast<long long>(next),
+                           LineOf(next));
+                ++next;
+            }
+            const char c = part[i];
+            if (c == '\n' || (c == '\r' && text.ByteAt(pos + 1) != '\n'))
+                ++ends;
         }
-        if (pos < m_length && LineEnds::IsLineEnd(text.CharAt(pos), text.ByteAt(pos + 1)))
-            ++ends;
+    }
+    while (next < m_blocks.size() && StartOf(next) == pos) {
+        if (LineOf(next) != ends)
+            Broken("block line differs from a recount", static_cast<long long>(next), LineOf(next));
+        ++next;
     }
     if (next != m_blocks.size())
         Broken("block starts not increasing within the text", static_cast<long long>(next),

@@ -1,6 +1,6 @@
 // Where lines start, without storing every line start.
 //
-// The text is cut into blocks of a few KiB (kMinBlock..kMaxBlock bytes; only the block of an
+// The text is cut into blocks of about a KiB (kMinBlock..kMaxBlock bytes; only the block of an
 // empty text is empty). Each block stores its start position and the number of line-end bytes
 // before it (LineEnds.h): 8 bytes per block, well under 1 % of the text. A lookup finds its
 // block by binary search and scans at most one block, a vector at a time.
@@ -23,9 +23,9 @@ class TextBuffer;
 
 class LineIndex {
 public:
-    static constexpr Pos kTargetBlock = 2048;
-    static constexpr Pos kMaxBlock = 4096;
-    static constexpr Pos kMinBlock = 512;
+    static constexpr Pos kTargetBlock = 1024;
+    static constexpr Pos kMaxBlock = 2048;
+    static constexpr Pos kMinBlock = 256;
 
     LineIndex();
 
@@ -49,8 +49,6 @@ public:
     // Answers the line ends gained (zero or negative).
     Pos Removed(const TextBuffer& text, const Removal& removal);
 
-    std::size_t BlockCount() const { return m_blocks.size(); }
-    std::size_t MemoryBytes() const { return m_blocks.capacity() * sizeof(Block); }
     void check_invariants(const TextBuffer& text) const;
 
 private:
@@ -64,6 +62,8 @@ private:
     Pos EndOf(std::size_t i) const;             // start of the next block, or the text length
     std::size_t BlockAtPosition(Pos pos) const; // last block starting before pos (0 for 0)
     std::size_t BlockOfLineEnd(Pos k) const;    // block holding the k-th line-end byte
+    // Last block i with value(i) < target, searched from `guess` outwards.
+    template <class Value> std::size_t LastBelow(Pos target, std::size_t guess, Value value) const;
     // Blocks 0..i exact, the ones after pending.
     void MoveStepTo(std::size_t i);
     // Cuts block i, which now ends at `end`, into blocks of about kTargetBlock bytes; answers

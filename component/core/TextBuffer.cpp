@@ -12,10 +12,10 @@ namespace vardel::doc {
 
 namespace {
 
-// Slack kept on growth: 1/32 of the text (about 3 %), at least 64 KiB so that typing into a
+// Slack kept on growth: 1/32 of the text (about 3 %), at least 4 KiB so that typing into a
 // small document does not copy it every few keys.
 std::size_t WithSlack(std::size_t needed) {
-    return needed + std::max<std::size_t>(needed / 32, 64 * 1024);
+    return needed + std::max<std::size_t>(needed / 32, 4 * 1024);
 }
 
 [[noreturn]] void Broken(const char* what) {

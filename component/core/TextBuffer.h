@@ -37,8 +37,6 @@ public:
     bool Insert(Pos pos, const char* text, Pos length);
     void Erase(Pos pos, Pos length);
 
-    std::size_t Capacity() const { return m_bytes.size(); }
-    std::size_t GapStart() const { return m_gapStart; }
     void check_invariants() const;
 
 private:

@@ -60,8 +60,6 @@ public:
     void SetSavePoint();
     bool AtSavePoint() const { return m_savePoint == static_cast<std::ptrdiff_t>(m_current); }
 
-    std::size_t StepCount() const { return m_steps.size(); }
-    std::size_t Position() const { return m_current; }
     void check_invariants() const;
 
 private:

@@ -2,7 +2,11 @@
 // CR LF pair keep the count and the line starts right.
 #include "ModelCheck.h"
 
+#include "core/LineEnds.h"
+
+#include <random>
 #include <string>
+#include <vector>
 
 namespace vardel::doc::testing {
 namespace {
@@ -113,6 +117,47 @@ TEST(LineEnds, NulBytesAreText) {
     EXPECT_EQ(doc.Length(), 5);
     EXPECT_EQ(doc.CharAt(1), '\0');
     ExpectMatchesModel(doc, text);
+}
+
+} // namespace
+} // namespace vardel::doc::testing
+
+namespace vardel::doc::testing {
+namespace {
+
+// The vector scans against a byte-by-byte reading, for every length around their 16- and
+// 64-byte steps and every kind of byte after the run.
+TEST(LineEnds, VectorScansAgreeWithAPlainReading) {
+    std::mt19937 rng(20261215);
+    const char bytes[] = {'\r', '\n', 'x'};
+    for (std::size_t n = 0; n <= 150; ++n) {
+        for (int round = 0; round < 20; ++round) {
+            std::string run(n, 'x');
+            for (char& c : run)
+                c = bytes[rng() % (round % 2 ? 3 : 2)];
+            for (const int after : {LineEnds::kNoByte, int{'\n'}, int{'\r'}, int{'x'}}) {
+                std::vector<std::size_t> ends;
+                for (std::size_t i = 0; i < n; ++i) {
+                    const int next = i + 1 < n ? static_cast<unsigned char>(run[i + 1]) : after;
+                    if (LineEnds::IsLineEnd(run[i], next))
+                        ends.push_back(i);
+                }
+                SCOPED_TRACE(::testing::Message()
+                             << ::testing::PrintToString(run) << " after " << after);
+                ASSERT_EQ(LineEnds::Count(run.data(), n, after), static_cast<Pos>(ends.size()));
+                for (std::size_t k = 1; k <= ends.size() + 1; ++k) {
+                    Pos left = static_cast<Pos>(k);
+                    const auto at = LineEnds::FindNth(run.data(), n, after, left);
+                    if (k <= ends.size()) {
+                        ASSERT_EQ(at, static_cast<std::ptrdiff_t>(ends[k - 1])) << "k " << k;
+                    } else {
+                        ASSERT_EQ(at, -1);
+                        ASSERT_EQ(left, 1); // fewer: their number taken off k
+                    }
+                }
+            }
+        }
+    }
 }
 
 } // namespace

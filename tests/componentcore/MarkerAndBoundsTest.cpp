@@ -91,8 +91,9 @@ TEST(Bounds, ChangesOutsideTheDocumentAreRefused) {
     }
     EXPECT_FALSE(doc.InsertText(0, nullptr, 1));
     EXPECT_TRUE(doc.InsertText(0, nullptr, 0));
-    // Too long: the sum would pass the largest document (refused before any byte is read).
+    // Too long: the sum would reach the limit (refused before any byte is read).
     EXPECT_FALSE(doc.InsertText(0, "x", kMaxLength));
+    EXPECT_FALSE(doc.InsertText(0, "x", kMaxLength - doc.Length()));
     EXPECT_FALSE(doc.IsModified() && doc.Length() != 4);
     ExpectMatchesModel(doc, "abc\n");
 }

@@ -100,6 +100,39 @@ TEST(Observers, UndoAndRedoReportEachChangeOfTheStep) {
     doc.RemoveObserver(&rec);
 }
 
+// Emptying the history or moving the save point from inside a report of an undo would pull
+// the step from under the undo that is applying it: both are ignored there.
+class HistoryMeddler final : public DocumentObserver {
+public:
+    explicit HistoryMeddler(Document& doc) : m_doc(doc) {}
+    void OnTextChanged(const Change&) override {
+        m_doc.EmptyUndoBuffer();
+        m_doc.SetSavePoint();
+    }
+    void OnSavePointChanged(bool) override { m_doc.EmptyUndoBuffer(); }
+
+private:
+    Document& m_doc;
+};
+
+TEST(Observers, HistoryStaysWhileAStepIsApplied) {
+    Document doc;
+    ASSERT_TRUE(doc.InsertText(0, "abc", 3));
+    doc.BeginUndoGroup({});
+    ASSERT_TRUE(doc.DeleteRange(0, 1));
+    ASSERT_TRUE(doc.InsertText(1, "xy", 2));
+    doc.EndUndoGroup({});
+    HistoryMeddler meddler(doc);
+    doc.AddObserver(&meddler);
+    ASSERT_TRUE(doc.Undo(nullptr));
+    EXPECT_EQ(doc.Text(0, doc.Length()), "abc");
+    EXPECT_TRUE(doc.CanUndo());
+    EXPECT_TRUE(doc.CanRedo());
+    EXPECT_TRUE(doc.IsModified());
+    doc.check_invariants();
+    doc.RemoveObserver(&meddler);
+}
+
 class SelfRemover final : public DocumentObserver {
 public:
     SelfRemover(Document& doc, DocumentObserver* other) : m_doc(doc), m_other(other) {}
