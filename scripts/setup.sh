@@ -12,6 +12,7 @@ packages=(
   fonts-dejavu-core fonts-wqy-microhei fontconfig
   clang-format python3
   clang libclang-rt-14-dev
+  openbox  # a window manager for the end-to-end keyboard tests
 )
 
 missing=()

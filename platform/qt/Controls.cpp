@@ -160,8 +160,16 @@ LRESULT CALLBACK EditClassProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam
         if (edit)
             edit->setReadOnly(wParam != 0);
         return TRUE;
-    case WM_GETDLGCODE:
-        return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS | DLGC_WANTALLKEYS;
+    case WM_GETDLGCODE: {
+        // A multi-line edit takes every key, Esc included, except Enter without
+        // ES_WANTRETURN, which stays the dialog's default button. A single-line edit leaves
+        // Enter, Esc and Tab to the dialog.
+        const DWORD style = WindowTable::Instance().Get(hWnd)->style;
+        LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+        if ((style & ES_MULTILINE) && (wParam != VK_RETURN || (style & ES_WANTRETURN)))
+            code |= DLGC_WANTALLKEYS;
+        return code;
+    }
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
         if (edit) {

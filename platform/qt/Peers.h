@@ -123,12 +123,23 @@ public:
     QToolButton* SystemMenuButton() const { return m_sysButton; }
 
 protected:
+    // Keyboard moves between the menu bar and the system menu: Left from the first menu opens
+    // the system menu, Right (or Left) from the system menu opens the first (or last) menu.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
+    QList<QAction*> BarMenus() const; // the menu bar's entries that open a pop-up
+    // F10: the menu bar's keyboard mode, as Alt pressed and released alone; the system menu
+    // when there is no menu bar.
+    void MenuKey();
+    // Closes every open menu, leaves the menu bar's keyboard mode, then (once the key has been
+    // handled) opens `next`: a menu-bar entry, or the system menu when null.
+    void MoveToMenu(QMenu* open, QAction* next);
+
     HWND m_hWnd;
     QWidget* m_strip = nullptr;
     QMenuBar* m_menuBar = nullptr;

@@ -12,7 +12,8 @@ out="${2:-$(mktemp -d)}"
 program="${3:-}"
 mkdir -p "$out"
 work=$(mktemp -d)
-trap 'kill "${app:-0}" "${xvfb:-0}" 2>/dev/null || true; rm -rf "$work"' EXIT
+# Only processes of our own: "kill 0" would end the whole process group (the test runner).
+trap 'kill ${app:+"$app"} ${xvfb:+"$xvfb"} 2>/dev/null || true; rm -rf "$work"' EXIT
 
 fail() { echo "e2e: FAIL: $*" >&2; exit 1; }
 
