@@ -67,7 +67,7 @@ Window* WindowForKeys(const QWidget* widget) {
 
 // Whether the focused child control asks for this key itself (its WM_GETDLGCODE answer).
 bool ControlWantsKey(const Window& control, const QKeyEvent& key) {
-    const int vk = VirtualKeyOf(key.key());
+    const int vk = VirtualKeyOf(key.key(), key.modifiers());
     const LRESULT code = SendFromEvent(control.handle, WM_GETDLGCODE, static_cast<WPARAM>(vk), 0);
     if (code & DLGC_WANTALLKEYS)
         return true;
@@ -165,7 +165,10 @@ class InputFilter : public QObject {
 public:
     explicit InputFilter(QObject* parent) : QObject(parent) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!watched->isWidgetType() || !IsInputEvent(event->type()))
+        if (!watched->isWidgetType())
+            return false;
+        NoteInputState(event);
+        if (!IsInputEvent(event->type()))
             return false;
         auto* widget = static_cast<QWidget*>(watched);
         Window* top = TopLevelOf(widget);
@@ -376,29 +379,6 @@ int GetSystemMetrics(int index) {
 UINT GetDoubleClickTime() {
     EnsureApplication();
     return static_cast<UINT>(QApplication::doubleClickInterval());
-}
-
-SHORT GetKeyState(int virtKey) {
-    const Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
-    bool down = false;
-    switch (virtKey) {
-    case VK_SHIFT:
-        down = mods & Qt::ShiftModifier;
-        break;
-    case VK_CONTROL:
-        down = mods & Qt::ControlModifier;
-        break;
-    case VK_MENU:
-        down = mods & Qt::AltModifier;
-        break;
-    default:
-        break;
-    }
-    return down ? static_cast<SHORT>(0x8000) : 0;
-}
-
-SHORT GetAsyncKeyState(int virtKey) {
-    return GetKeyState(virtKey);
 }
 
 BOOL GetCursorPos(LPPOINT pt) {

@@ -70,9 +70,9 @@ void EditWidget::keyPressEvent(QKeyEvent* event) {
     // own procedure hands it back to DefaultKeyPress.
     setProperty("vardel_key_event",
                 QVariant::fromValue<qulonglong>(reinterpret_cast<std::uintptr_t>(event)));
-    const int vk = VirtualKeyOf(event->key());
+    const int vk = VirtualKeyOf(event->key(), event->modifiers());
     SendFromEvent(m_hWnd, (event->modifiers() & Qt::AltModifier) ? WM_SYSKEYDOWN : WM_KEYDOWN,
-                  static_cast<WPARAM>(vk), 1);
+                  static_cast<WPARAM>(vk), KeyParam(*event, vk, false));
     setProperty("vardel_key_event", QVariant());
 }
 
@@ -170,8 +170,11 @@ LRESULT CALLBACK EditClassProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam
             code |= DLGC_WANTALLKEYS;
         return code;
     }
-    case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
+        if (wParam == VK_F4)
+            return DefWindowProcA(hWnd, msg, wParam, lParam); // Alt+F4 closes the window
+        [[fallthrough]];
+    case WM_KEYDOWN:
         if (edit) {
             const QVariant v = edit->property("vardel_key_event");
             if (v.isValid())

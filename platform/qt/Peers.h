@@ -12,6 +12,7 @@
 
 class QMenuBar;
 class QScrollBar;
+class QKeyEvent;
 class QToolButton;
 
 namespace vardel::qt {
@@ -60,6 +61,10 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // A press, or the second press of a double click.
+    void HandlePress(QMouseEvent* event, bool second);
+    // Asks the window for its cursor (WM_SETCURSOR) before a mouse message reaches it.
+    void SendCursorQuery(UINT mouseMessage);
     // Sends WM_PAINT for `area` with a DC that paints with `painter`.
     void PaintWindow(QPainter& painter, const QRect& area);
 
@@ -191,6 +196,9 @@ private:
 // Translates a Qt key to a virtual-key code (0 when it has none); keys of the keypad have codes
 // of their own (VK_NUMPAD0, VK_ADD...).
 int VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers = {});
+// A key message's lParam: repeat count 1, scan code, extended flag, Alt held, previous state
+// (down before: an auto-repeat, and every release) and transition (release).
+LPARAM KeyParam(const QKeyEvent& event, int vk, bool release);
 // The Qt key of a virtual-key code (a keypad code gives the key without the keypad modifier).
 int QtKeyOf(int virtualKey);
 
