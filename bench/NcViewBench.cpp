@@ -8,7 +8,8 @@
 //   line; each against the full repaint of a window of an empty document;
 // - the 16 MiB line: open, End and the paint.
 // Runs the real module "SciLexer.dll" from beside the executable, under Qt's offscreen
-// platform. Usage: NcViewBench [--quick] (--quick: 1 and 64 MiB, a 4 MiB line).
+// platform. Usage: NcViewBench [--quick | --line] (--quick: 1 and 64 MiB, a 4 MiB line;
+// --line: the 16 MiB line alone).
 #include "afx/CStdioFile.h"
 #include "component/include/EditComponent.h"
 #include "crt/FileBuffer.h"
@@ -231,6 +232,10 @@ void LongLine(int mib) {
 int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    if (argc > 1 && std::strcmp(argv[1], "--line") == 0) {
+        LongLine(16);
+        return 0;
+    }
     const int big = quick ? 64 : 256;
     double empty;
     {

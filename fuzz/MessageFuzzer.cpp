@@ -5,6 +5,7 @@
 // input the editor's invariants hold and its answers agree with each other.
 #include "include/EditComponent.h"
 #include "module/ComponentWindow.h"
+#include "testing/Desktop.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -260,8 +261,10 @@ HWND Component() {
         RegisterClassA(&wc);
         HWND parent = CreateWindowExA(0, "VardelFuzzHost", "fuzz", WS_OVERLAPPEDWINDOW, 0, 0, 400,
                                       300, nullptr, nullptr, nullptr, nullptr);
-        return CreateWindowExA(0, SCINTILLA_CLASS, "", WS_CHILD | WS_VISIBLE, 0, 0, 400, 300,
-                               parent, nullptr, nullptr, nullptr);
+        HWND child = CreateWindowExA(0, SCINTILLA_CLASS, "", WS_CHILD | WS_VISIBLE, 0, 0, 400, 300,
+                                     parent, nullptr, nullptr, nullptr);
+        ShowWindow(parent, SW_SHOW);
+        return child;
     }();
     return component;
 }
@@ -275,11 +278,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Send(h, SCI_SETREADONLY, 0, 0);
     Send(h, SCI_CLEARALL, 0, 0);
     Send(h, SCI_EMPTYUNDOBUFFER, 0, 0);
+    Send(h, SCI_MARKERDELETEALL, static_cast<WPARAM>(-1), 0);
     Send(h, SCI_SETZOOM, 0, 0);
 
     Input in(data, size);
     for (int i = 0; i < 64 && !in.Empty(); ++i)
         SendOne(h, in);
+    // What the messages queued (repaints, timers) runs as the desktop would run it.
+    vardel::testing::ProcessEvents();
 
     auto* window =
         reinterpret_cast<vardel::component::ComponentWindow*>(GetWindowLongPtrA(h, GWLP_USERDATA));

@@ -248,16 +248,16 @@ void InputHandler::MouseMove(int x, int y, WPARAM keys) {
     const bool outside = y < 0 || y >= m_view.ClientHeight() || x < m_view.MarginsWidth() ||
                          x >= m_view.ClientWidth();
     if (outside)
-        SetTimer(m_view.Window(), kAutoScrollTimer, kAutoScrollMs, nullptr);
+        StartAutoScroll();
     else
-        KillTimer(m_view.Window(), kAutoScrollTimer);
+        StopAutoScroll();
 }
 
 void InputHandler::Timer(UINT_PTR id) {
     if (id != kAutoScrollTimer)
         return;
     if (!m_dragging) {
-        KillTimer(m_view.Window(), kAutoScrollTimer);
+        StopAutoScroll();
         return;
     }
     // Scroll towards the mouse, a line (or a few cells) a tick, and extend the selection.
@@ -285,7 +285,7 @@ void InputHandler::CancelMode() {
     const bool wasDragging = m_dragging;
     m_dragging = false;
     m_wordDrag = false;
-    KillTimer(m_view.Window(), kAutoScrollTimer);
+    StopAutoScroll();
     if (wasDragging && GetCapture() == m_view.Window())
         ReleaseCapture();
 }
@@ -293,7 +293,19 @@ void InputHandler::CancelMode() {
 void InputHandler::CaptureLost() {
     m_dragging = false;
     m_wordDrag = false;
-    KillTimer(m_view.Window(), kAutoScrollTimer);
+    StopAutoScroll();
+}
+
+// The timer runs only while the mouse is outside during a drag; moves do not restart it.
+void InputHandler::StartAutoScroll() {
+    if (!m_autoScrolling)
+        m_autoScrolling = SetTimer(m_view.Window(), kAutoScrollTimer, kAutoScrollMs, nullptr) != 0;
+}
+
+void InputHandler::StopAutoScroll() {
+    if (m_autoScrolling)
+        KillTimer(m_view.Window(), kAutoScrollTimer);
+    m_autoScrolling = false;
 }
 
 void InputHandler::Wheel(int delta, WPARAM keys) {

@@ -42,10 +42,13 @@ private:
     void MoveVertically(int lines, editor::Extend extend);
     void DragTo(int x, int y);
     void SelectLineAt(int y, WPARAM keys);
+    void StartAutoScroll();
+    void StopAutoScroll();
 
     TextView& m_view;
     editor::Editor& m_editor;
     bool m_dragging = false;
+    bool m_autoScrolling = false;
     bool m_wordDrag = false; // a drag that began with a double click extends by words
     doc::Pos m_wordAnchorStart = 0;
     doc::Pos m_wordAnchorEnd = 0;

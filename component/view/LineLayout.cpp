@@ -64,7 +64,8 @@ std::string LineLayout::MarkText(unsigned char byte) {
     return std::string{'x', kHex[byte >> 4], kHex[byte & 0xF]};
 }
 
-void LineLayout::Build(editor::Editor& editor, FontSet& fonts, Pos line, int fromX, int toX) {
+void LineLayout::Build(editor::Editor& editor, FontSet& fonts, Pos line, int fromX, int toX,
+                       Purpose purpose) {
     const doc::Document& document = editor.Document();
     line = std::clamp(line, 0, document.LineCount() - 1);
     m_lineStart = document.LineStart(line);
@@ -89,6 +90,11 @@ void LineLayout::Build(editor::Editor& editor, FontSet& fonts, Pos line, int fro
         m_windowStart = m_lineStart;
         m_windowEnd = m_textEnd;
         m_bytes = document.Text(m_lineStart, length);
+    }
+    if (m_cellMode && purpose == Purpose::Positions) {
+        m_styles.clear();
+        m_kinds.clear();
+        return;
     }
     editor.StyleBytes(line, m_windowStart, m_windowEnd, m_styles);
 

@@ -36,7 +36,11 @@ public:
 
     // Lays out the line's bytes that cover document x in [fromX, toX) (the whole line when
     // it is short). The line end is not part of the layout.
-    void Build(editor::Editor& editor, FontSet& fonts, doc::Pos line, int fromX, int toX);
+    // For positions only, a long line's window is not styled: its x are arithmetic, and
+    // styling a window far into a long line costs a pass over the line the first time.
+    enum class Purpose { Drawing, Positions };
+    void Build(editor::Editor& editor, FontSet& fonts, doc::Pos line, int fromX, int toX,
+               Purpose purpose = Purpose::Drawing);
 
     // What a byte of the window is drawn as.
     enum class Kind : unsigned char { Text, Tab, Mark };
@@ -53,6 +57,7 @@ public:
     // The bytes of the window.
     const std::string& Bytes() const { return m_bytes; }
     // Styles and kinds of the window's bytes; every byte of a character holds its first byte's.
+    // Empty for a long line laid out for positions only.
     const std::vector<unsigned char>& Styles() const { return m_styles; }
     const std::vector<Kind>& Kinds() const { return m_kinds; }
 

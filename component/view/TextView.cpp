@@ -62,7 +62,8 @@ const LineLayout& TextView::Layout(Pos line, int aroundX) {
     if (!valid) {
         m_layout.Build(m_editor, Fonts(), line,
                        LineLayout::ClampX(static_cast<long long>(aroundX) - span),
-                       LineLayout::ClampX(static_cast<long long>(aroundX) + span));
+                       LineLayout::ClampX(static_cast<long long>(aroundX) + span),
+                       LineLayout::Purpose::Positions);
         m_layoutLine = line;
         m_layoutGeneration = m_textGeneration;
     }

@@ -91,7 +91,11 @@ about_closed() { ! xdotool search --onlyvisible --name "^关于 Vardel\$" >/dev/
 keys() { xdotool key --clearmodifiers "$@"; sleep 0.4; }
 
 step "start; answer the missing-component message"
-"$bin/Vardel" >"$work/vardel.log" 2>&1 &
+# A copy in a folder without the component: the keys meet the plain edit control, and the
+# message box first.
+mkdir -p "$work/plain"
+cp "$bin/Vardel" "$bin"/libvardelplatform.so "$work/plain/"
+"$work/plain/Vardel" >"$work/vardel.log" 2>&1 &
 app=$!
 box=$(wait_window Vardel) || fail "no message box"
 sleep 0.3
