@@ -364,6 +364,24 @@ BOOL GetScrollRange(HWND hWnd, int bar, LPINT minPos, LPINT maxPos);
 BOOL ShowScrollBar(HWND hWnd, int bar, BOOL show);
 BOOL EnableScrollBar(HWND hWnd, UINT bars, UINT arrows);
 
+// ---- the clipboard -------------------------------------------------------------------------
+// Over the desktop's clipboard. CF_TEXT is UTF-8 here (zero-terminated); CF_UNICODETEXT UTF-16
+// units (zero-terminated). What the program puts there is published when it closes the
+// clipboard; CF_TEXT's exact bytes travel beside the text, so bytes that are not UTF-8 come
+// back unchanged to a program of this platform while other programs see the text (with U+FFFD
+// for such bytes). The clipboard owns what SetClipboardData was given; what GetClipboardData
+// gives stays valid until CloseClipboard. Delayed rendering (a null handle) is not supported.
+#define CF_TEXT 1
+#define CF_OEMTEXT 7
+#define CF_UNICODETEXT 13
+BOOL OpenClipboard(HWND owner);
+BOOL CloseClipboard();
+BOOL EmptyClipboard();
+HANDLE SetClipboardData(UINT format, HANDLE mem);
+HANDLE GetClipboardData(UINT format);
+BOOL IsClipboardFormatAvailable(UINT format);
+HWND GetOpenClipboardWindow();
+
 // ---- hooks -------------------------------------------------------------------------------
 #define WH_CBT 5
 #define HCBT_CREATEWND 3
