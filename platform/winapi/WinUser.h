@@ -457,3 +457,6 @@ BOOL DestroyIcon(HICON icon);
 
 // ---- misc --------------------------------------------------------------------------------
 BOOL MessageBeep(UINT type);
+
+// The clipboard and global memory.
+#include "winapi/Clipboard.h"
