@@ -11,6 +11,7 @@ packages=(
   xvfb xdotool x11-apps imagemagick
   fonts-dejavu-core fonts-wqy-microhei fontconfig
   clang-format python3
+  openbox  # a window manager for the end-to-end keyboard tests
 )
 
 missing=()

@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <map>
+#include <vector>
 
 namespace vardel::qt {
 namespace {
@@ -50,28 +51,53 @@ Window* TopLevelOf(const QWidget* widget) {
     return w;
 }
 
-// The dialog manager's keyboard interface: Enter presses the default button and Esc cancels,
-// unless the control with the focus asks for those keys itself.
-bool DialogKey(QWidget* target, QKeyEvent* key) {
-    Window* top = TopLevelOf(target);
-    if (!top || top->cls->peer != PeerKind::Dialog)
+bool IsEnter(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// The window that a key arriving at this widget is for: the window whose peer (frame, client,
+// or a widget inside a child window) it is. Null for parts of a top-level frame such as the
+// menu bar or the system-menu button, whose keys are the menus' own.
+Window* WindowForKeys(const QWidget* widget) {
+    Window* w = WindowOfWidget(widget);
+    if (w && w->IsTopLevel() && widget != w->widget && widget != w->client)
+        return nullptr;
+    return w;
+}
+
+// Whether the focused child control asks for this key itself (its WM_GETDLGCODE answer).
+bool ControlWantsKey(const Window& control, const QKeyEvent& key) {
+    const int vk = VirtualKeyOf(key.key(), key.modifiers());
+    const LRESULT code = SendFromEvent(control.handle, WM_GETDLGCODE, static_cast<WPARAM>(vk), 0);
+    if (code & DLGC_WANTALLKEYS)
+        return true;
+    switch (vk) {
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+        return code & DLGC_WANTARROWS;
+    case VK_TAB:
+        return code & DLGC_WANTTAB;
+    case VK_RETURN:
+        return code & DLGC_BUTTON; // a focused push button presses itself
+    default:
+        return (code & DLGC_WANTCHARS) && !key.text().isEmpty() && key.text().at(0).isPrint();
+    }
+}
+
+// The dialog manager's keyboard interface: Enter presses the default button and Esc cancels.
+// Called once for a key, where it first arrives, and only for keys that no control asked for.
+bool DialogKey(Window& top, const QKeyEvent& key) {
+    if (top.cls->peer != PeerKind::Dialog)
         return false;
-    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    const bool escape = key->key() == Qt::Key_Escape;
+    const bool enter = IsEnter(key.key());
+    const bool escape = key.key() == Qt::Key_Escape;
     if (!enter && !escape)
         return false;
-    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier))
         return false;
-    Window* focus = WindowOfWidget(target);
-    if (focus && focus != top) {
-        const LRESULT code = SendFromEvent(focus->handle, WM_GETDLGCODE,
-                                           static_cast<WPARAM>(VirtualKeyOf(key->key())), 0);
-        if (code & DLGC_WANTALLKEYS)
-            return false;
-        if (enter && (code & DLGC_BUTTON))
-            return false; // a focused button presses itself
-    }
-    const HWND hDlg = top->handle;
+    const HWND hDlg = top.handle;
     if (escape) {
         SendFromEvent(hDlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
                       reinterpret_cast<LPARAM>(GetDlgItem(hDlg, IDCANCEL)));
@@ -83,11 +109,66 @@ bool DialogKey(QWidget* target, QKeyEvent* key) {
     return true;
 }
 
+// A key being delivered to a control that asked for it. Qt hands a key that a widget leaves
+// unaccepted on to the widget's parents; a key a control asked for belongs to that control
+// alone, so the input filter stops it before any parent (the dialog among them) sees it.
+struct OwnedKey {
+    const QEvent* event;
+    const QObject* control;
+};
+std::vector<OwnedKey> g_ownedKeys; // innermost delivery last
+
+class OwnedKeyScope {
+public:
+    OwnedKeyScope(const QEvent* event, const QObject* control) {
+        g_ownedKeys.push_back({event, control});
+    }
+    ~OwnedKeyScope() { g_ownedKeys.pop_back(); }
+    OwnedKeyScope(const OwnedKeyScope&) = delete;
+    OwnedKeyScope& operator=(const OwnedKeyScope&) = delete;
+};
+
+bool IsOwnedElsewhere(const QObject* receiver, const QEvent* event) {
+    for (auto it = g_ownedKeys.rbegin(); it != g_ownedKeys.rend(); ++it)
+        if (it->event == event)
+            return it->control != receiver;
+    return false;
+}
+
+// The desktop connection. notify() sees each key once, at the widget Qt gives it to first
+// (the focus widget, or an open pop-up), before Qt passes it on to parents: that is where the
+// dialog manager decides whose key it is.
+class DesktopApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        const auto type = event->type();
+        if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !receiver->isWidgetType())
+            return QApplication::notify(receiver, event);
+        auto* widget = static_cast<QWidget*>(receiver);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        Window* target = WindowForKeys(widget);
+        Window* top = TopLevelOf(widget);
+        if (!target || !top || !top->enabled)
+            return QApplication::notify(receiver, event);
+        if (target != top && ControlWantsKey(*target, *key)) {
+            OwnedKeyScope owned(event, receiver);
+            return QApplication::notify(receiver, event);
+        }
+        if (type == QEvent::KeyPress && DialogKey(*top, *key))
+            return true;
+        return QApplication::notify(receiver, event);
+    }
+};
+
 class InputFilter : public QObject {
 public:
     explicit InputFilter(QObject* parent) : QObject(parent) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!watched->isWidgetType() || !IsInputEvent(event->type()))
+        if (!watched->isWidgetType())
+            return false;
+        NoteInputState(event);
+        if (!IsInputEvent(event->type()))
             return false;
         auto* widget = static_cast<QWidget*>(watched);
         Window* top = TopLevelOf(widget);
@@ -96,8 +177,10 @@ public:
                 event->accept(); // keeps the window's shortcuts (menu mnemonics) from firing
             return true;
         }
-        if (event->type() == QEvent::KeyPress && DialogKey(widget, static_cast<QKeyEvent*>(event)))
+        if (IsOwnedElsewhere(watched, event)) {
+            event->accept(); // ends Qt's walk up the parents here
             return true;
+        }
         return false;
     }
 };
@@ -153,7 +236,7 @@ ApplicationSession::ApplicationSession(int& argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    m_app = std::make_unique<QApplication>(argc, argv);
+    m_app = std::make_unique<DesktopApplication>(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setFont(FontOf(SystemFont()));
     m_app->installEventFilter(new InputFilter(m_app.get()));
@@ -296,29 +379,6 @@ int GetSystemMetrics(int index) {
 UINT GetDoubleClickTime() {
     EnsureApplication();
     return static_cast<UINT>(QApplication::doubleClickInterval());
-}
-
-SHORT GetKeyState(int virtKey) {
-    const Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
-    bool down = false;
-    switch (virtKey) {
-    case VK_SHIFT:
-        down = mods & Qt::ShiftModifier;
-        break;
-    case VK_CONTROL:
-        down = mods & Qt::ControlModifier;
-        break;
-    case VK_MENU:
-        down = mods & Qt::AltModifier;
-        break;
-    default:
-        break;
-    }
-    return down ? static_cast<SHORT>(0x8000) : 0;
-}
-
-SHORT GetAsyncKeyState(int virtKey) {
-    return GetKeyState(virtKey);
 }
 
 BOOL GetCursorPos(LPPOINT pt) {

@@ -70,9 +70,9 @@ void EditWidget::keyPressEvent(QKeyEvent* event) {
     // own procedure hands it back to DefaultKeyPress.
     setProperty("vardel_key_event",
                 QVariant::fromValue<qulonglong>(reinterpret_cast<std::uintptr_t>(event)));
-    const int vk = VirtualKeyOf(event->key());
+    const int vk = VirtualKeyOf(event->key(), event->modifiers());
     SendFromEvent(m_hWnd, (event->modifiers() & Qt::AltModifier) ? WM_SYSKEYDOWN : WM_KEYDOWN,
-                  static_cast<WPARAM>(vk), 1);
+                  static_cast<WPARAM>(vk), KeyParam(*event, vk, false));
     setProperty("vardel_key_event", QVariant());
 }
 
@@ -160,10 +160,21 @@ LRESULT CALLBACK EditClassProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam
         if (edit)
             edit->setReadOnly(wParam != 0);
         return TRUE;
-    case WM_GETDLGCODE:
-        return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS | DLGC_WANTALLKEYS;
-    case WM_KEYDOWN:
+    case WM_GETDLGCODE: {
+        // A multi-line edit takes every key, Esc included, except Enter without
+        // ES_WANTRETURN, which stays the dialog's default button. A single-line edit leaves
+        // Enter, Esc and Tab to the dialog.
+        const DWORD style = WindowTable::Instance().Get(hWnd)->style;
+        LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+        if ((style & ES_MULTILINE) && (wParam != VK_RETURN || (style & ES_WANTRETURN)))
+            code |= DLGC_WANTALLKEYS;
+        return code;
+    }
     case WM_SYSKEYDOWN:
+        if (wParam == VK_F4)
+            return DefWindowProcA(hWnd, msg, wParam, lParam); // Alt+F4 closes the window
+        [[fallthrough]];
+    case WM_KEYDOWN:
         if (edit) {
             const QVariant v = edit->property("vardel_key_event");
             if (v.isValid())

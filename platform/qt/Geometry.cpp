@@ -267,9 +267,16 @@ HWND& CaptureWindow() {
 
 HWND SetCapture(HWND hWnd) {
     HWND previous = CaptureWindow();
+    Window* w = WindowTable::Instance().Get(hWnd);
+    if (!w || !w->client)
+        return previous;
+    if (previous && previous != hWnd) {
+        if (Window* old = WindowTable::Instance().Get(previous); old && old->client)
+            old->client->releaseMouse();
+        SendMessageA(previous, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hWnd));
+    }
     CaptureWindow() = hWnd;
-    if (Window* w = WindowTable::Instance().Get(hWnd); w && w->client)
-        w->client->grabMouse();
+    w->client->grabMouse();
     return previous;
 }
 

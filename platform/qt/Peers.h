@@ -12,6 +12,7 @@
 
 class QMenuBar;
 class QScrollBar;
+class QKeyEvent;
 class QToolButton;
 
 namespace vardel::qt {
@@ -60,6 +61,10 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // A press, or the second press of a double click.
+    void HandlePress(QMouseEvent* event, bool second);
+    // Asks the window for its cursor (WM_SETCURSOR) before a mouse message reaches it.
+    void SendCursorQuery(UINT mouseMessage);
     // Sends WM_PAINT for `area` with a DC that paints with `painter`.
     void PaintWindow(QPainter& painter, const QRect& area);
 
@@ -123,12 +128,23 @@ public:
     QToolButton* SystemMenuButton() const { return m_sysButton; }
 
 protected:
+    // Keyboard moves between the menu bar and the system menu: Left from the first menu opens
+    // the system menu, Right (or Left) from the system menu opens the first (or last) menu.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
+    QList<QAction*> BarMenus() const; // the menu bar's entries that open a pop-up
+    // F10: the menu bar's keyboard mode, as Alt pressed and released alone; the system menu
+    // when there is no menu bar.
+    void MenuKey();
+    // Closes every open menu, leaves the menu bar's keyboard mode, then (once the key has been
+    // handled) opens `next`: a menu-bar entry, or the system menu when null.
+    void MoveToMenu(QMenu* open, QAction* next);
+
     HWND m_hWnd;
     QWidget* m_strip = nullptr;
     QMenuBar* m_menuBar = nullptr;
@@ -180,6 +196,9 @@ private:
 // Translates a Qt key to a virtual-key code (0 when it has none); keys of the keypad have codes
 // of their own (VK_NUMPAD0, VK_ADD...).
 int VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers = {});
+// A key message's lParam: repeat count 1, scan code, extended flag, Alt held, previous state
+// (down before: an auto-repeat, and every release) and transition (release).
+LPARAM KeyParam(const QKeyEvent& event, int vk, bool release);
 // The Qt key of a virtual-key code (a keypad code gives the key without the keypad modifier).
 int QtKeyOf(int virtualKey);
 

@@ -53,8 +53,11 @@ Qt::KeyboardModifiers QtModifiers(Modifiers m) {
     return out;
 }
 
-// Where keys for a window go: the focused widget inside its top-level window, else its client.
+// Where keys for a window go, as the desktop routes them: an open pop-up menu holds the
+// keyboard; otherwise the focused widget inside its top-level window, else its client.
 QWidget* KeyTarget(HWND hWnd) {
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return popup->focusWidget() ? popup->focusWidget() : popup;
     QWidget* frame = FrameOf(hWnd);
     QWidget* focus = QApplication::focusWidget();
     if (frame && focus && focus->window() == frame->window())
@@ -280,6 +283,16 @@ void ProgramDriver::ChooseSystemMenuItem(HWND hWnd, const std::string& text) {
         menu->close();
         if (chosen && chosen->isEnabled())
             chosen->trigger();
+    });
+}
+
+std::vector<std::string> ProgramDriver::OpenMenuTexts() {
+    return Query<std::vector<std::string>>([] {
+        std::vector<std::string> texts;
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+            for (QAction* a : menu->actions())
+                texts.push_back(a->isSeparator() ? std::string() : a->text().toStdString());
+        return texts;
     });
 }
 

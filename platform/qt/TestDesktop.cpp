@@ -102,9 +102,7 @@ QString KeyText(int vk, Modifiers m, const std::string& text) {
     const bool shift = bits & static_cast<unsigned>(Modifiers::Shift);
     const bool control = bits & static_cast<unsigned>(Modifiers::Control);
     if (control && vk >= 'A' && vk <= 'Z')
-        return QString(QChar(vk - 'A' + 1)); // what a terminal-style keyboard map gives
-    if (bits & static_cast<unsigned>(Modifiers::Alt))
-        return {};
+        return QString(QChar(vk - 'A' + 1)); // what the X keyboard map gives
     if (vk >= 'A' && vk <= 'Z')
         return QString(QChar(shift ? vk : vk - 'A' + 'a'));
     if (vk >= '0' && vk <= '9' && !shift)
@@ -260,8 +258,26 @@ void KeyUp(int virtualKey, Modifiers modifiers) {
 }
 
 void Key(int virtualKey, Modifiers modifiers, const std::string& text) {
+    // The modifier keys go down before the key and up after it, as a user's fingers do.
+    struct ModifierKey {
+        Modifiers bit;
+        int vk;
+    };
+    const ModifierKey order[] = {
+        {Modifiers::Control, VK_CONTROL}, {Modifiers::Alt, VK_MENU}, {Modifiers::Shift, VK_SHIFT}};
+    unsigned held = 0;
+    for (const ModifierKey& m : order)
+        if (static_cast<unsigned>(modifiers) & static_cast<unsigned>(m.bit)) {
+            held |= static_cast<unsigned>(m.bit);
+            KeyDown(m.vk, static_cast<Modifiers>(held));
+        }
     KeyDown(virtualKey, modifiers, text);
     KeyUp(virtualKey, modifiers);
+    for (auto it = std::rbegin(order); it != std::rend(order); ++it)
+        if (held & static_cast<unsigned>(it->bit)) {
+            held &= ~static_cast<unsigned>(it->bit);
+            KeyUp(it->vk, static_cast<Modifiers>(held));
+        }
 }
 
 void InputMethodText(const std::string& utf8) {

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -108,12 +109,19 @@ TopLevelFrame::TopLevelFrame(HWND hWnd, QWidget* ownerWidget)
     layout->addWidget(m_strip);
     m_strip->hide();
 
+    m_menuBar->installEventFilter(this);
     if (w && (w->style & WS_SYSMENU)) {
+        // Under a window manager Alt+Space opens the manager's own window menu and never
+        // reaches us; the menu bar's keyboard mode leads to the system menu as well (MenuKey,
+        // eventFilter).
         auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this,
                 [this] { ShowSystemMenu(mapToGlobal(QPoint(0, MenuBarHeight()))); });
     }
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    menuKey->setContext(Qt::WindowShortcut);
+    connect(menuKey, &QShortcut::activated, this, [this] { MenuKey(); });
     Qt::WindowFlags flags = windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (w && (w->style & WS_SYSMENU))
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
@@ -164,6 +172,7 @@ void TopLevelFrame::RebuildMenuBar() {
         const QString text = QString::fromUtf8(item.text.c_str());
         if (item.subMenu) {
             QMenu* sub = m_menuBar->addMenu(text);
+            sub->installEventFilter(this);
             HMENU subHandle = item.subMenu;
             HWND hWnd = m_hWnd;
             connect(sub, &QMenu::aboutToShow, sub, [sub, subHandle, hWnd] {
@@ -201,8 +210,94 @@ void TopLevelFrame::ShowSystemMenu(QPoint globalPos) {
     SendFromEvent(m_hWnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sys), MAKELPARAM(0, 1));
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("vardel_system_menu"));
+    menu.installEventFilter(this);
     FillMenu(&menu, sys, m_hWnd, WM_SYSCOMMAND);
     menu.exec(globalPos);
+}
+
+QList<QAction*> TopLevelFrame::BarMenus() const {
+    QList<QAction*> out;
+    if (m_strip->isHidden())
+        return out;
+    for (QAction* a : m_menuBar->actions())
+        if (a->menu() && a->isVisible() && a->isEnabled())
+            out.push_back(a);
+    return out;
+}
+
+void TopLevelFrame::MenuKey() {
+    Window* w = WindowTable::Instance().Get(m_hWnd);
+    if (!w || !w->enabled)
+        return;
+    if (!BarMenus().isEmpty()) {
+        // The menu bar keeps its keyboard mode to itself and enters and leaves it on Alt
+        // pressed and released alone; F10 makes that gesture on the window (not on the
+        // focused control, which must not see keys that were never pressed).
+        QKeyEvent altDown(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+        QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+        QApplication::sendEvent(this, &altDown);
+        QApplication::sendEvent(this, &altUp);
+    } else if (w->style & WS_SYSMENU) {
+        ShowSystemMenuAtButton();
+    }
+}
+
+void TopLevelFrame::MoveToMenu(QMenu* open, QAction* next) {
+    // Esc is how a user leaves a pop-up and the menu bar: both then restore the keyboard focus
+    // to the control that had it before the menu opened.
+    if (open) {
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(open, &esc);
+    }
+    if (m_menuBar->hasFocus()) {
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(m_menuBar, &esc);
+    }
+    QPointer<QAction> target = next;
+    const bool system = next == nullptr;
+    QMetaObject::invokeMethod(
+        this,
+        [this, target, system] {
+            if (system)
+                ShowSystemMenuAtButton();
+            else if (target)
+                m_menuBar->setActiveAction(target);
+        },
+        Qt::QueuedConnection);
+}
+
+bool TopLevelFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool left = key->key() == Qt::Key_Left;
+    const bool right = key->key() == Qt::Key_Right;
+    if ((!left && !right) || key->modifiers() != Qt::NoModifier)
+        return QWidget::eventFilter(watched, event);
+    Window* w = WindowTable::Instance().Get(m_hWnd);
+    const bool hasSystemMenu = w && (w->style & WS_SYSMENU);
+    const QList<QAction*> menus = BarMenus();
+    auto* menu = qobject_cast<QMenu*>(watched);
+    if (menu && menu->objectName() == QStringLiteral("vardel_system_menu")) {
+        QAction* active = menu->activeAction();
+        if (menus.isEmpty() || (right && active && active->menu()))
+            return false; // Right opens the entry's own sub-menu
+        MoveToMenu(menu, left ? menus.last() : menus.first());
+        return true;
+    }
+    if (!left || !hasSystemMenu || menus.isEmpty())
+        return QWidget::eventFilter(watched, event);
+    if (menu && menu->menuAction() == menus.first()) {
+        // The first menu's pop-up (an open sub-menu would have the keys): Left here would
+        // wrap round to the last menu.
+        MoveToMenu(menu, nullptr);
+        return true;
+    }
+    if (watched == m_menuBar && m_menuBar->activeAction() == menus.first()) {
+        MoveToMenu(nullptr, nullptr);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TopLevelFrame::ShowSystemMenuAtButton() {

@@ -6,6 +6,7 @@
 #include "qt/WindowManager.h"
 #include "winapi/WinBase.h"
 #include "winapi/MenuHandle.h"
+#include "winapi/Utf8.h"
 
 #include <QApplication>
 #include <QLayout>
@@ -436,7 +437,45 @@ LRESULT DefWindowProcA(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_ERASEBKGND:
     case WM_ICONERASEBKGND:
+        if (w->cls->background) {
+            RECT rc{};
+            GetClipBox(reinterpret_cast<HDC>(wParam), &rc);
+            FillRect(reinterpret_cast<HDC>(wParam), &rc, w->cls->background);
+        }
         return 1;
+    case WM_CHAR: {
+        // Printable characters become text; control characters are the window's business.
+        const auto c = static_cast<char32_t>(wParam);
+        if (c < 0x20 || c == 0x7F || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            return 0;
+        char bytes[4];
+        const int n = vardel::utf8::Encode(c, bytes);
+        SendMessageA(hWnd, WM_VARDEL_TEXTINPUT, static_cast<WPARAM>(n),
+                     reinterpret_cast<LPARAM>(bytes));
+        return 0;
+    }
+    case WM_SYSKEYDOWN:
+        // Alt+F4 closes the top-level window, through its system menu's Close.
+        if (wParam == VK_F4 && (lParam & (1 << 29))) {
+            HWND top = hWnd;
+            while (GetWindowLongPtrA(top, GWL_STYLE) & WS_CHILD)
+                top = GetParent(top);
+            PostMessageA(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+        }
+        return 0;
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+        // Unhandled, the wheel goes on to the parent.
+        return w->IsChild() ? SendMessageA(w->parent, msg, wParam, lParam) : 0;
+    case WM_SETCURSOR:
+        // The parent may decide first; then the class cursor.
+        if (w->IsChild() && SendMessageA(w->parent, msg, wParam, lParam))
+            return TRUE;
+        if (LOWORD(lParam) == HTCLIENT && w->cls->cursor) {
+            SetCursor(w->cls->cursor);
+            return TRUE;
+        }
+        return FALSE;
     default:
         return 0;
     }

@@ -3,7 +3,9 @@
 
 #include "qt/Window.h"
 
+class QEvent;
 class QPainter;
+class QWidget;
 
 namespace vardel::qt {
 
@@ -25,6 +27,11 @@ HWND FocusWindow();
 void PaintCaret(HWND hWnd, QPainter& painter);
 // A window is being destroyed: its caret goes with it.
 void CaretWindowDestroyed(HWND hWnd);
+
+// The widget whose cursor SetCursor sets: the one the pointer is over (or the capture's).
+void NoteCursorWidget(QWidget* widget);
+// Keeps the keyboard and mouse-button state that GetKeyState reports, from each input event.
+void NoteInputState(const QEvent* event);
 
 // Which top-level window is blocked from input because a modal loop disabled it.
 bool InputBlocked(const QWidget* target);

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QDragEnterEvent>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QPaintEvent>
 #include <QDropEvent>
 #include <QInputMethodEvent>
@@ -14,7 +16,10 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 #include <exception>
 
 namespace vardel::qt {
@@ -170,7 +175,7 @@ WPARAM MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
 }
 
 LPARAM PointParam(QPointF p) {
-    return MAKELPARAM(static_cast<int>(p.x()), static_cast<int>(p.y()));
+    return MAKELPARAM(static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y())));
 }
 
 void SendText(HWND hWnd, const QString& text) {
@@ -179,6 +184,118 @@ void SendText(HWND hWnd, const QString& text) {
         return;
     SendFromEvent(hWnd, WM_VARDEL_TEXTINPUT, static_cast<WPARAM>(bytes.size()),
                   reinterpret_cast<LPARAM>(bytes.constData()));
+}
+
+// Keys whose codes the original keyboard sends with the "extended" flag.
+bool Extended(int vk, Qt::KeyboardModifiers mods) {
+    switch (vk) {
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_END:
+    case VK_HOME:
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+    case VK_INSERT:
+    case VK_DELETE:
+    case VK_DIVIDE:
+    case VK_NUMLOCK:
+    case VK_APPS:
+        return true;
+    case VK_RETURN:
+        return (mods & Qt::KeypadModifier) != 0;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+LPARAM KeyParam(const QKeyEvent& e, int vk, bool release) {
+    DWORD p = 1;
+    p |= (static_cast<DWORD>(e.nativeScanCode()) & 0xFF) << 16;
+    if (Extended(vk, e.modifiers()))
+        p |= 1u << 24;
+    if (e.modifiers() & Qt::AltModifier)
+        p |= 1u << 29;
+    if (release || e.isAutoRepeat())
+        p |= 1u << 30;
+    if (release)
+        p |= 1u << 31;
+    return static_cast<LPARAM>(p);
+}
+
+namespace {
+
+// Alt (without Ctrl: Ctrl+Alt is AltGr, which types), F10 and Alt itself are system keys.
+bool SystemKey(const QKeyEvent& e, int vk) {
+    const auto mods = e.modifiers();
+    return ((mods & Qt::AltModifier) && !(mods & Qt::ControlModifier)) || vk == VK_F10 ||
+           vk == VK_MENU;
+}
+
+// The characters a key press gives, as the original keyboard driver makes them: control keys
+// their control characters, Ctrl+letter 1-26, text otherwise; nothing printable while Ctrl
+// alone is held.
+std::vector<char32_t> KeyChars(const QKeyEvent& e, int vk) {
+    const auto mods = e.modifiers();
+    const bool ctrl = (mods & Qt::ControlModifier) && !(mods & Qt::AltModifier);
+    switch (vk) {
+    case VK_RETURN:
+        return {U'\r'};
+    case VK_TAB:
+        return ctrl ? std::vector<char32_t>{} : std::vector<char32_t>{U'\t'};
+    case VK_BACK:
+        return {ctrl ? char32_t{0x7F} : char32_t{8}};
+    case VK_ESCAPE:
+        return {char32_t{27}};
+    case VK_DELETE:
+        return {};
+    default:
+        break;
+    }
+    if (ctrl) {
+        if (vk >= 'A' && vk <= 'Z')
+            return {static_cast<char32_t>(vk - 'A' + 1)};
+        return {};
+    }
+    std::vector<char32_t> out;
+    for (const char32_t c : e.text().toUcs4())
+        if (c >= 0x20 && c != 0x7F)
+            out.push_back(c);
+    return out;
+}
+
+// The window that had the focus before the current change, for WM_SETFOCUS's wParam.
+HWND& LostFocus() {
+    static HWND lost = nullptr;
+    return lost;
+}
+
+// The last press, so that a double-click event for a press already delivered is not a second
+// press.
+struct LastPress {
+    HWND hWnd = nullptr;
+    Qt::MouseButton button = Qt::NoButton;
+    qint64 time = 0;
+    QPoint where;
+    bool wasDouble = false;
+};
+LastPress& Last() {
+    static LastPress last;
+    return last;
+}
+
+qint64 EventTime(const QInputEvent& e) {
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return e.timestamp() ? static_cast<qint64>(e.timestamp()) : clock.elapsed();
+}
+
+UINT ButtonMessage(Qt::MouseButton b, UINT left, UINT right, UINT middle) {
+    return b == Qt::RightButton ? right : b == Qt::MiddleButton ? middle : left;
 }
 
 } // namespace
@@ -284,21 +401,30 @@ void WindowWidget::resizeEvent(QResizeEvent*) {
 }
 
 void WindowWidget::keyPressEvent(QKeyEvent* event) {
-    const int vk = VirtualKeyOf(event->key());
-    const bool alt = event->modifiers() & Qt::AltModifier;
-    if (vk)
-        SendFromEvent(m_hWnd, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<WPARAM>(vk), 1);
-    // Text typed with Ctrl or Alt is a shortcut, not text.
-    if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
-        !event->text().isEmpty() && event->text().at(0).isPrint())
-        SendText(m_hWnd, event->text());
     event->accept();
+    const QPointer<WindowWidget> self(this);
+    const int vk = VirtualKeyOf(event->key(), event->modifiers());
+    const bool system = SystemKey(*event, vk);
+    if (vk)
+        SendFromEvent(m_hWnd, system ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<WPARAM>(vk),
+                      KeyParam(*event, vk, false));
+    // Characters follow their key, as the original message loop's translation makes them.
+    for (const char32_t c : KeyChars(*event, vk)) {
+        if (!self || !IsWindow(m_hWnd))
+            return;
+        SendFromEvent(m_hWnd, system ? WM_SYSCHAR : WM_CHAR, static_cast<WPARAM>(c),
+                      KeyParam(*event, vk, false));
+    }
 }
 
 void WindowWidget::keyReleaseEvent(QKeyEvent* event) {
-    if (const int vk = VirtualKeyOf(event->key()))
-        SendFromEvent(m_hWnd, (event->modifiers() & Qt::AltModifier) ? WM_SYSKEYUP : WM_KEYUP,
-                      static_cast<WPARAM>(vk), 0);
+    event->accept();
+    if (event->isAutoRepeat())
+        return; // a held key is released once
+    const int vk = VirtualKeyOf(event->key(), event->modifiers());
+    if (vk)
+        SendFromEvent(m_hWnd, SystemKey(*event, vk) ? WM_SYSKEYUP : WM_KEYUP,
+                      static_cast<WPARAM>(vk), KeyParam(*event, vk, true));
 }
 
 void WindowWidget::inputMethodEvent(QInputMethodEvent* event) {
@@ -306,48 +432,91 @@ void WindowWidget::inputMethodEvent(QInputMethodEvent* event) {
     event->accept();
 }
 
-void WindowWidget::mousePressEvent(QMouseEvent* event) {
-    UINT msg = event->button() == Qt::RightButton    ? WM_RBUTTONDOWN
-               : event->button() == Qt::MiddleButton ? WM_MBUTTONDOWN
-                                                     : WM_LBUTTONDOWN;
+void WindowWidget::SendCursorQuery(UINT mouseMessage) {
+    if (GetCapture())
+        return; // the capture window keeps its cursor
+    NoteCursorWidget(this);
+    SendFromEvent(m_hWnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(m_hWnd),
+                  MAKELPARAM(HTCLIENT, mouseMessage));
+}
+
+void WindowWidget::HandlePress(QMouseEvent* event, bool second) {
+    event->accept();
+    const QPointer<WindowWidget> self(this);
+    // A window of a class without CS_DBLCLKS gets the second press of a double click as a plain
+    // press.
+    Window* w = WindowTable::Instance().Get(m_hWnd);
+    const bool dblclks = w && (w->cls->style & CS_DBLCLKS);
+    Last() = {m_hWnd, event->button(), EventTime(*event), {}, second};
+    const UINT msg =
+        second && dblclks
+            ? ButtonMessage(event->button(), WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK)
+            : ButtonMessage(event->button(), WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN);
+    SendCursorQuery(msg);
+    if (!self || !IsWindow(m_hWnd))
+        return;
     SendFromEvent(m_hWnd, msg, MouseKeys(event->buttons(), event->modifiers()),
                   PointParam(event->position()));
+}
+
+void WindowWidget::mousePressEvent(QMouseEvent* event) {
+    HandlePress(event, false);
 }
 
 void WindowWidget::mouseReleaseEvent(QMouseEvent* event) {
-    UINT msg = event->button() == Qt::RightButton    ? WM_RBUTTONUP
-               : event->button() == Qt::MiddleButton ? WM_MBUTTONUP
-                                                     : WM_LBUTTONUP;
-    SendFromEvent(m_hWnd, msg, MouseKeys(event->buttons(), event->modifiers()),
-                  PointParam(event->position()));
+    event->accept();
+    SendFromEvent(m_hWnd, ButtonMessage(event->button(), WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP),
+                  MouseKeys(event->buttons(), event->modifiers()), PointParam(event->position()));
 }
 
 void WindowWidget::mouseDoubleClickEvent(QMouseEvent* event) {
-    UINT msg = event->button() == Qt::RightButton ? WM_RBUTTONDBLCLK : WM_LBUTTONDBLCLK;
-    SendFromEvent(m_hWnd, msg, MouseKeys(event->buttons(), event->modifiers()),
-                  PointParam(event->position()));
+    // The desktop tells the second press of a double click (its time and distance) by this
+    // event. Where it also delivered that press as a press, the press was the double click.
+    const LastPress& last = Last();
+    if (last.hWnd == m_hWnd && last.button == event->button() && !last.wasDouble &&
+        last.time == EventTime(*event) && event->timestamp() != 0) {
+        event->accept();
+        return;
+    }
+    HandlePress(event, true);
 }
 
 void WindowWidget::mouseMoveEvent(QMouseEvent* event) {
+    event->accept();
+    const QPointer<WindowWidget> self(this);
+    SendCursorQuery(WM_MOUSEMOVE);
+    if (!self || !IsWindow(m_hWnd))
+        return;
     SendFromEvent(m_hWnd, WM_MOUSEMOVE, MouseKeys(event->buttons(), event->modifiers()),
                   PointParam(event->position()));
 }
 
 void WindowWidget::wheelEvent(QWheelEvent* event) {
-    const int delta = event->angleDelta().y();
-    const QPointF global = event->globalPosition();
-    SendFromEvent(
-        m_hWnd, WM_MOUSEWHEEL,
-        MAKEWPARAM(MouseKeys(event->buttons(), event->modifiers()), static_cast<short>(delta)),
-        PointParam(global));
     event->accept();
+    const QPoint delta = event->angleDelta();
+    const QPointF global = event->globalPosition();
+    const WPARAM keys = MouseKeys(event->buttons(), event->modifiers());
+    if (delta.y() != 0)
+        SendFromEvent(m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(keys, static_cast<short>(delta.y())),
+                      PointParam(global));
+    if (delta.x() != 0 && IsWindow(m_hWnd))
+        SendFromEvent(m_hWnd, WM_MOUSEHWHEEL, MAKEWPARAM(keys, static_cast<short>(-delta.x())),
+                      PointParam(global));
 }
 
 void WindowWidget::focusInEvent(QFocusEvent*) {
-    SendFromEvent(m_hWnd, WM_SETFOCUS, 0, 0);
+    const HWND previous = LostFocus();
+    LostFocus() = nullptr;
+    SendFromEvent(m_hWnd, WM_SETFOCUS,
+                  reinterpret_cast<WPARAM>(previous != m_hWnd ? previous : nullptr), 0);
 }
+
 void WindowWidget::focusOutEvent(QFocusEvent*) {
-    SendFromEvent(m_hWnd, WM_KILLFOCUS, 0, 0);
+    // Qt has already made the new focus widget current.
+    LostFocus() = m_hWnd;
+    const HWND next = FocusWindow();
+    SendFromEvent(m_hWnd, WM_KILLFOCUS, reinterpret_cast<WPARAM>(next != m_hWnd ? next : nullptr),
+                  0);
 }
 
 void WindowWidget::dragEnterEvent(QDragEnterEvent* event) {

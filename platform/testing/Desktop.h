@@ -53,8 +53,10 @@ void Drag(HWND hWnd, POINT from, POINT to, int steps = 4, Modifiers modifiers = 
 // A turn of the wheel over the point: `delta` in eighths of a degree (120 per notch).
 void Wheel(HWND hWnd, POINT at, int delta, Modifiers modifiers = Modifiers::None);
 
-// A key pressed and released (text: what the key types, if anything), to the focus widget.
+// A key pressed and released (text: what the key types, if anything), to the focus widget,
+// with the modifier keys pressed before it and released after it.
 void Key(int virtualKey, Modifiers modifiers = Modifiers::None, const std::string& text = "");
+// One key event alone (a modifier key's own events are the caller's).
 void KeyDown(int virtualKey, Modifiers modifiers = Modifiers::None, const std::string& text = "",
              bool autoRepeat = false);
 void KeyUp(int virtualKey, Modifiers modifiers = Modifiers::None);

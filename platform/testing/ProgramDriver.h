@@ -76,6 +76,8 @@ public:
     void ChooseSystemMenuItem(HWND hWnd, const std::string& text);
     // The texts of the system menu as the user sees it when it opens ("" for a separator).
     std::vector<std::string> SystemMenuTexts(HWND hWnd);
+    // The texts of the pop-up menu that is open now ("" for a separator); empty when none is.
+    std::vector<std::string> OpenMenuTexts();
     // The Open dialog once one is showing (open false on time-out).
     FileDialogSeen WaitForFileDialog(std::chrono::milliseconds timeout = kTimeout);
     // Types a name (a full path, or a name relative to the dialog's folder) and confirms it.

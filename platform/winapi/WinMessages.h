@@ -66,8 +66,10 @@
 #define WM_RBUTTONDBLCLK 0x0206
 #define WM_MBUTTONDOWN 0x0207
 #define WM_MBUTTONUP 0x0208
+#define WM_MBUTTONDBLCLK 0x0209
 #define WM_MOUSEWHEEL 0x020A
-#define WM_MOUSELAST 0x020A
+#define WM_MOUSEHWHEEL 0x020E
+#define WM_MOUSELAST 0x020E
 #define WM_PARENTNOTIFY 0x0210
 #define WM_ENTERMENULOOP 0x0211
 #define WM_EXITMENULOOP 0x0212
@@ -82,9 +84,22 @@
 #define WM_USER 0x0400
 #define WM_APP 0x8000
 
-// Platform extension: UTF-8 text from the input method, wParam the byte count, lParam the
-// bytes (not zero-terminated). Sent after WM_KEYDOWN for keys that produce text.
+// Keyboard messages. A key press gives WM_KEYDOWN (WM_SYSKEYDOWN with Alt, for F10 and for Alt
+// itself), then one WM_CHAR (WM_SYSCHAR with Alt) per character the key types: wParam is the
+// character's Unicode code point (all of it, not a UTF-16 unit), control characters included
+// (Enter 13, Tab 9, Backspace 8, Esc 27, Ctrl+A..Z 1..26); Ctrl with other keys types nothing.
+// DefWindowProc turns a printable WM_CHAR into WM_VARDEL_TEXTINPUT, so a window that leaves
+// WM_CHAR to it gets its text as UTF-8, and one that handles WM_CHAR itself never gets it twice.
+// lParam of the key messages is packed as the original's: repeat count (bits 0-15), scan code
+// (16-23), extended key (24), Alt held (29), down before (30), released (31).
+//
+// Platform extension: UTF-8 text, wParam the byte count, lParam the bytes (not
+// zero-terminated); from DefWindowProc's WM_CHAR and directly from the input method (a
+// composed string in one message).
 #define WM_VARDEL_TEXTINPUT (WM_APP + 0x3F00)
+
+// WM_SETCURSOR hit-test codes (lParam's low word); the high word is the mouse message.
+#define HTCLIENT 1
 
 // WM_SIZE types
 #define SIZE_RESTORED 0

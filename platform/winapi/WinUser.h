@@ -214,6 +214,8 @@ HWND GetFocus();
 HWND GetActiveWindow();
 HWND SetActiveWindow(HWND hWnd);
 BOOL SetForegroundWindow(HWND hWnd);
+// The capture window gets every mouse message, wherever the pointer is, until ReleaseCapture
+// (a window losing it hears WM_CAPTURECHANGED with the new capture window in lParam).
 HWND SetCapture(HWND hWnd);
 BOOL ReleaseCapture();
 HWND GetCapture();
@@ -280,8 +282,32 @@ BOOL SetCaretPos(int x, int y); // client coordinates of the owner
 BOOL GetCaretPos(LPPOINT pt);
 UINT GetCaretBlinkTime();
 BOOL SetCaretBlinkTime(UINT ms);
+// The key's state as of the input message being handled (high bit: down).
 SHORT GetKeyState(int virtKey);
 SHORT GetAsyncKeyState(int virtKey);
+#define SPI_GETWHEELSCROLLLINES 0x0068
+#define SPI_GETWHEELSCROLLCHARS 0x006C
+BOOL SystemParametersInfoA(UINT action, UINT uiParam, PVOID param, UINT winIni);
+
+// ---- cursors -------------------------------------------------------------------------------
+// The system's cursors only (instance null); SetCursor sets the cursor of the window the
+// pointer is over, as the answer to WM_SETCURSOR.
+#define IDC_ARROW MAKEINTRESOURCEA(32512)
+#define IDC_IBEAM MAKEINTRESOURCEA(32513)
+#define IDC_WAIT MAKEINTRESOURCEA(32514)
+#define IDC_CROSS MAKEINTRESOURCEA(32515)
+#define IDC_UPARROW MAKEINTRESOURCEA(32516)
+#define IDC_SIZENWSE MAKEINTRESOURCEA(32642)
+#define IDC_SIZENESW MAKEINTRESOURCEA(32643)
+#define IDC_SIZEWE MAKEINTRESOURCEA(32644)
+#define IDC_SIZENS MAKEINTRESOURCEA(32645)
+#define IDC_SIZEALL MAKEINTRESOURCEA(32646)
+#define IDC_NO MAKEINTRESOURCEA(32648)
+#define IDC_HAND MAKEINTRESOURCEA(32649)
+#define IDC_APPSTARTING MAKEINTRESOURCEA(32650)
+HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
+HCURSOR SetCursor(HCURSOR cursor);
+HCURSOR GetCursor();
 BOOL GetCursorPos(LPPOINT pt);
 
 // ---- scroll bars ---------------------------------------------------------------------------

@@ -56,3 +56,22 @@ TEST(ProgramWithComponent, NotificationsFromAnySenderRefreshTheMarginAndAreAnswe
         d.CloseWindow(main);
     });
 }
+
+TEST(ProgramWithComponent, EscAndEnterInTheEditorGoToTheComponentAndTheWindowStays) {
+    Standin standin;
+    ProgramDriver::Run([&](ProgramDriver& d) {
+        HWND main = d.WaitForWindow("Vardel");
+        ASSERT_NE(main, nullptr);
+        HWND editor = d.Query<HWND>([main] { return GetWindow(main, GW_CHILD); });
+        d.OnGui([&] { SetFocus(editor); });
+        d.TypeText(editor, "g1");
+        d.PressKey(editor, VK_ESCAPE);
+        d.PressKey(editor, VK_RETURN);
+        d.TypeText(editor, "x");
+        d.PressKey(editor, VK_ESCAPE);
+        ASSERT_TRUE(d.Query<bool>([main] { return IsWindow(main) && IsWindowVisible(main); }))
+            << "Esc in the editor closed the window";
+        EXPECT_EQ(d.Query<std::string>([&] { return standin.Text(); }), "g1\nx");
+        d.CloseWindow(main);
+    });
+}

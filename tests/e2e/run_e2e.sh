@@ -9,7 +9,8 @@ bin="$1"
 out="${2:-$(mktemp -d)}"
 mkdir -p "$out"
 work=$(mktemp -d)
-trap 'kill "${app:-0}" "${xvfb:-0}" 2>/dev/null || true; rm -rf "$work"' EXIT
+# Only processes of our own: "kill 0" would end the whole process group (the test runner).
+trap 'kill ${app:+"$app"} ${xvfb:+"$xvfb"} 2>/dev/null || true; rm -rf "$work"' EXIT
 
 fail() { echo "e2e: FAIL: $*" >&2; exit 1; }
 

@@ -1,0 +1,189 @@
+#!/usr/bin/env bash
+# End-to-end keyboard paths, with every key sent through the X server (XTEST) to the focused
+# window: Esc in the editor, Esc after the File menu (opened by key and by a click), the
+# system menu reached from the menu bar (Alt+F then Left, F10 then Left), its last entry
+# opening the About box, and Close.
+# Runs in a bare Xvfb, or under a window manager that takes Alt+Space for itself.
+# Usage: run_keys_e2e.sh <folder of the built Vardel> <none|openbox> [folder for screenshots]
+set -euo pipefail
+bin="$1"
+wm="$2"
+out="${3:-$(mktemp -d)}/keys-$wm"
+mkdir -p "$out"
+work=$(mktemp -d)
+app="" manager="" xvfb=""
+cleanup() {
+    local pid
+    for pid in "$app" "$manager" "$xvfb"; do
+        [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "e2e keys ($wm): FAIL: $*" >&2
+    exit 1
+}
+step() { echo "e2e keys ($wm): $*"; }
+
+exec 3<>"$work/displayfd"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+for _ in $(seq 50); do
+    display=$(head -n1 "$work/displayfd" 2>/dev/null || true)
+    [ -n "$display" ] && break
+    sleep 0.1
+done
+[ -n "${display:-}" ] || fail "Xvfb did not start"
+export DISPLAY=":$display"
+unset QT_QPA_PLATFORM
+export XDG_RUNTIME_DIR="$work"
+
+if [ "$wm" = openbox ]; then
+    openbox >"$work/openbox.log" 2>&1 &
+    manager=$!
+    for _ in $(seq 50); do
+        xdotool search --class openbox >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    xdotool search --class openbox >/dev/null 2>&1 || fail "openbox did not start"
+fi
+
+# Visible windows of the program, one "id width height name" a line.
+windows() {
+    local id geometry
+    for id in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null); do
+        geometry=$(xdotool getwindowgeometry "$id" | awk '/Geometry/ {sub("x", " ", $2); print $2}')
+        echo "$id $geometry $(xdotool getwindowname "$id")"
+    done
+}
+wait_window() { # <exact name>: prints the id
+    local id
+    for _ in $(seq 100); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n1 || true)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+alive() { kill -0 "$app" 2>/dev/null && xdotool getwindowname "$main" >/dev/null 2>&1; }
+# The open pop-up menu taller than the one-entry File menu: the system menu.
+system_menu_open() { windows | awk -v main="$main" '$1 != main && $3 > 100 && $2 < 400' | grep -q .; }
+system_menu_closed() { ! system_menu_open; }
+# Polls a check for up to five seconds: the machine may be busy.
+wait_for() {
+    for _ in $(seq 50); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+# Right edge of the text on the editor's first line (0 when it holds none): the caret
+# blinks there, so one pixel either way is the same text.
+text_right() {
+    import -window "$main" "$work/shot.png"
+    convert "$work/shot.png" -crop 400x22+2+26 +repage -colorspace Gray -threshold 50% -negate \
+        -format '%@' info: | awk -F'[x+]' '{print ($1 > 0 && $1 < 400) ? $1 + $3 : 0}'
+}
+text_beyond() { [ "$(text_right)" -gt $(($1 + 4)) ]; }
+about_closed() { ! xdotool search --onlyvisible --name "^关于 Vardel\$" >/dev/null 2>&1; }
+keys() { xdotool key --clearmodifiers "$@"; sleep 0.4; }
+
+step "start (answering the missing-component message when the component is not there)"
+"$bin/Vardel" >"$work/vardel.log" 2>&1 &
+app=$!
+main=""
+for _ in $(seq 100); do
+    main=$(windows | awk '$2 > 400 && $4 == "Vardel" {print $1}' | head -n1)
+    [ -n "$main" ] && break
+    box=$(windows | awk '$2 <= 400 && $4 == "Vardel" {print $1}' | head -n1)
+    if [ -n "$box" ]; then
+        sleep 0.3
+        xdotool windowfocus --sync "$box" 2>/dev/null || true
+        keys Return
+    fi
+    sleep 0.1
+done
+[ -n "$main" ] || fail "the main window did not appear"
+sleep 0.5
+
+step "type, then Esc in the editor"
+xdotool mousemove --window "$main" 300 200 click 1
+sleep 0.3
+xdotool type --delay 30 "g01x"
+wait_for text_beyond 16 || fail "typed text does not show"
+typed=$(text_right)
+keys Escape
+alive || fail "Esc in the editor ended the program"
+after=$(text_right)
+import -window "$main" "$out/after-esc.png"
+[ $((after - typed)) -ge -2 ] && [ $((after - typed)) -le 2 ] || fail "Esc changed the text ($typed -> $after)"
+
+step "Alt+F, Esc, Esc: the menu closes, the menu bar is left, the focus is back in the editor"
+keys alt+f
+keys Escape
+keys Escape
+alive || fail "Esc after the File menu ended the program"
+xdotool type --delay 30 "y"
+wait_for text_beyond "$after" || fail "typing after the menu did not reach the editor"
+
+step "a click on the menu title, Esc, Esc: the same with the mouse"
+grown=$(text_right)
+xdotool mousemove --window "$main" 50 10 click 1
+sleep 0.4
+keys Escape
+keys Escape
+alive || fail "Esc after a click on the menu title ended the program"
+xdotool type --delay 30 "w"
+wait_for text_beyond "$grown" || fail "typing after the clicked menu did not reach the editor"
+
+step "Alt+F, Left: the system menu; Right: the File menu again; Left, Up, Return: About"
+keys alt+f
+keys Left
+wait_for system_menu_open || fail "Left from the File menu did not open the system menu: $(windows)"
+import -window root "$out/system-menu.png"
+keys Right
+wait_for system_menu_closed || fail "Right from the system menu left it open"
+keys Left
+wait_for system_menu_open || fail "Left did not reopen the system menu"
+keys Up Return
+about=$(wait_window "关于 Vardel") || fail "the last entry of the system menu did not open the About box"
+import -window "$about" "$out/about.png"
+xdotool windowfocus --sync "$about" 2>/dev/null || true
+keys Escape
+wait_for about_closed || fail "Esc did not close the About box"
+alive || fail "the main window went with the About box"
+
+step "F10, Left: the system menu; Esc closes it and the editor has the keys again"
+[ "$wm" = none ] && xdotool windowfocus --sync "$main" 2>/dev/null || true
+before=$(text_right)
+keys F10
+keys Left
+wait_for system_menu_open || fail "F10 then Left did not open the system menu"
+keys Escape
+wait_for system_menu_closed || fail "Esc did not close the system menu"
+xdotool type --delay 30 "z"
+wait_for text_beyond "$before" || fail "typing after the system menu did not reach the editor"
+alive || fail "the program ended"
+
+if [ "$wm" = none ]; then
+    step "Alt+Space opens the system menu where nothing else takes it"
+    keys alt+space
+    wait_for system_menu_open || fail "Alt+Space did not open the system menu"
+    keys Escape
+fi
+
+step "Alt+F, Left, C: Close from the system menu ends the program"
+keys alt+f
+keys Left
+wait_for system_menu_open || fail "no system menu for Close"
+keys c
+for _ in $(seq 50); do
+    kill -0 "$app" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$app" 2>/dev/null && fail "Close from the system menu did not end the program"
+wait "$app" || true
+app=""
+echo "e2e keys ($wm): passed"
