@@ -1,6 +1,7 @@
 #include "view/InputHandler.h"
 
 #include "view/TextView.h"
+#include "winapi/WinBase.h"
 
 #include <algorithm>
 #include <string>
