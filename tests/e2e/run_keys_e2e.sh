@@ -118,7 +118,8 @@ keys Escape
 alive || fail "Esc in the editor ended the program"
 after=$(text_right)
 import -window "$main" "$out/after-esc.png"
-[ $((after - typed)) -ge -2 ] && [ $((after - typed)) -le 2 ] || fail "Esc changed the text ($typed -> $after)"
+# The caret (two pixels, blinking) may stand just after the text.
+[ $((after - typed)) -ge -4 ] && [ $((after - typed)) -le 4 ] || fail "Esc changed the text ($typed -> $after)"
 
 step "Alt+F, Esc, Esc: the menu closes, the menu bar is left, the focus is back in the editor"
 keys alt+f
