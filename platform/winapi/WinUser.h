@@ -501,3 +501,4 @@ BOOL DestroyIcon(HICON icon);
 
 // ---- misc --------------------------------------------------------------------------------
 BOOL MessageBeep(UINT type);
+
