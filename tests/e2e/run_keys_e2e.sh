@@ -90,19 +90,21 @@ text_beyond() { [ "$(text_right)" -gt $(($1 + 4)) ]; }
 about_closed() { ! xdotool search --onlyvisible --name "^关于 Vardel\$" >/dev/null 2>&1; }
 keys() { xdotool key --clearmodifiers "$@"; sleep 0.4; }
 
-step "start (answering the missing-component message when the component is not there)"
-"$bin/Vardel" >"$work/vardel.log" 2>&1 &
+step "start; answer the missing-component message"
+# A copy in a folder without the component: the keys meet the plain edit control, and the
+# message box first.
+mkdir -p "$work/plain"
+cp "$bin/Vardel" "$bin"/libvardelplatform.so "$work/plain/"
+"$work/plain/Vardel" >"$work/vardel.log" 2>&1 &
 app=$!
+box=$(wait_window Vardel) || fail "no message box"
+sleep 0.3
+xdotool windowfocus --sync "$box" 2>/dev/null || true
+keys Return
 main=""
-for _ in $(seq 100); do
+for _ in $(seq 50); do
     main=$(windows | awk '$2 > 400 && $4 == "Vardel" {print $1}' | head -n1)
     [ -n "$main" ] && break
-    box=$(windows | awk '$2 <= 400 && $4 == "Vardel" {print $1}' | head -n1)
-    if [ -n "$box" ]; then
-        sleep 0.3
-        xdotool windowfocus --sync "$box" 2>/dev/null || true
-        keys Return
-    fi
     sleep 0.1
 done
 [ -n "$main" ] || fail "the main window did not appear"
@@ -118,8 +120,7 @@ keys Escape
 alive || fail "Esc in the editor ended the program"
 after=$(text_right)
 import -window "$main" "$out/after-esc.png"
-# The caret (two pixels, blinking) may stand just after the text.
-[ $((after - typed)) -ge -4 ] && [ $((after - typed)) -le 4 ] || fail "Esc changed the text ($typed -> $after)"
+[ $((after - typed)) -ge -2 ] && [ $((after - typed)) -le 2 ] || fail "Esc changed the text ($typed -> $after)"
 
 step "Alt+F, Esc, Esc: the menu closes, the menu bar is left, the focus is back in the editor"
 keys alt+f
