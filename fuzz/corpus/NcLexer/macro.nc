@@ -1,0 +1,8 @@
+#100=1
+WHILE[#100LT10]DO2
+IF[#1005EQ0]GOTO0003
+#[#100+1]=SIN[30]*2
+END2
+o100 sub
+o100 endsub
+; end
