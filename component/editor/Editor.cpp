@@ -230,7 +230,7 @@ void Editor::SelectAll() {
 
 // ---- notifications ------------------------------------------------------------------------
 
-void Editor::SendNotification(SCNotification& n) {
+void Editor::SendNotification(ComponentNotification& n) {
     DepthGuard guard(m_notifyDepth);
     m_host.Notify(n);
 }
@@ -243,7 +243,7 @@ void Editor::OnTextChanged(const doc::Change& change) {
     m_updateUIPending = true;
     m_host.TextChanged(change);
 
-    SCNotification n{};
+    ComponentNotification n{};
     n.nmhdr.code = SCN_MODIFIED;
     n.position = change.position;
     n.length = change.length;
@@ -257,7 +257,7 @@ void Editor::OnTextChanged(const doc::Change& change) {
 }
 
 void Editor::OnSavePointChanged(bool atSavePoint) {
-    SCNotification n{};
+    ComponentNotification n{};
     n.nmhdr.code = atSavePoint ? SCN_SAVEPOINTREACHED : SCN_SAVEPOINTLEFT;
     SendNotification(n);
 }
@@ -266,7 +266,7 @@ void Editor::FlushUpdateUI() {
     if (!m_updateUIPending || Blocked())
         return;
     m_updateUIPending = false;
-    SCNotification n{};
+    ComponentNotification n{};
     n.nmhdr.code = SCN_UPDATEUI;
     n.anchor = m_anchor;
     n.caret = m_caret;
@@ -276,7 +276,7 @@ void Editor::FlushUpdateUI() {
 void Editor::AppearanceChanged(bool zoomChanged) {
     m_host.AppearanceChanged();
     if (zoomChanged) {
-        SCNotification n{};
+        ComponentNotification n{};
         n.nmhdr.code = SCN_ZOOM;
         SendNotification(n);
     }

@@ -100,7 +100,7 @@ public:
 private:
     void OnTextChanged(const doc::Change& change) override;
     void OnSavePointChanged(bool atSavePoint) override;
-    void SendNotification(SCNotification& n);
+    void SendNotification(ComponentNotification& n);
     bool CanEdit() const { return !Blocked() && !m_doc.IsReadOnly(); }
     doc::SelectionState State() const { return {m_anchor, m_caret}; }
     void RestoreSelection(const doc::SelectionState& state);

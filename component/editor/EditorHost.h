@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-struct SCNotification;
+struct ComponentNotification;
 
 namespace vardel::editor {
 
@@ -42,7 +42,7 @@ public:
     virtual std::optional<std::string> GetClipboardText() = 0;
 
     // Sends the notification to the parent window; fills in its header.
-    virtual void Notify(SCNotification& notification) = 0;
+    virtual void Notify(ComponentNotification& notification) = 0;
 
 protected:
     ~EditorHost() = default;

@@ -149,7 +149,7 @@ struct Sci_TextRange {
 
 // The record every notification points at (lParam of WM_NOTIFY). Fields a code does not use
 // are 0.
-struct SCNotification {
+struct ComponentNotification {
     NMHDR nmhdr;                 // hwndFrom: the component's window; idFrom: its control id
     Sci_Position position = 0;   // SCN_MODIFIED: where text was inserted or deleted
     int modificationType = 0;    // SCN_MODIFIED: SC_MOD_* | SC_PERFORMED_*

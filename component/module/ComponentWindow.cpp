@@ -187,7 +187,7 @@ std::optional<std::string> ComponentWindow::GetClipboardText() {
     return view::Clipboard::GetText(m_hWnd);
 }
 
-void ComponentWindow::Notify(SCNotification& n) {
+void ComponentWindow::Notify(ComponentNotification& n) {
     n.nmhdr.hwndFrom = m_hWnd;
     n.nmhdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(m_hWnd));
     if (HWND parent = GetParent(m_hWnd))

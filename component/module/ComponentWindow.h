@@ -47,7 +47,7 @@ private:
     void CancelMode() override;
     bool SetClipboardText(std::string_view bytes) override;
     std::optional<std::string> GetClipboardText() override;
-    void Notify(SCNotification& notification) override;
+    void Notify(ComponentNotification& notification) override;
 
     HWND m_hWnd;
     editor::Editor m_editor;

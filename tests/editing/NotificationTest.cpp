@@ -17,7 +17,7 @@ void ExpectModifications(const std::vector<SeenNotification>& seen,
     ASSERT_EQ(seen.size(), expected.size());
     for (std::size_t i = 0; i < seen.size(); ++i) {
         SCOPED_TRACE(i);
-        const SCNotification& n = seen[i].n;
+        const ComponentNotification& n = seen[i].n;
         EXPECT_EQ(n.nmhdr.hwndFrom, from);
         EXPECT_EQ(n.nmhdr.idFrom, static_cast<UINT_PTR>(GetDlgCtrlID(from)));
         EXPECT_EQ(n.modificationType, expected[i].type);
@@ -71,7 +71,7 @@ TEST_F(RealComponent, TheHandlerSeesTheLineCountAndCaretOfTheNewState) {
 }
 
 TEST_F(RealComponent, AParentThatRefreshesTheMarginFromItsHandlerKeepsItRight) {
-    m_onNotify = [&](const SCNotification& n) {
+    m_onNotify = [&](const ComponentNotification& n) {
         if (n.nmhdr.code == SCN_MODIFIED || n.nmhdr.code == SCN_ZOOM)
             m_ctrl->RefreshMargin();
     };
@@ -92,7 +92,7 @@ TEST_F(RealComponent, AParentThatRefreshesTheMarginFromItsHandlerKeepsItRight) {
 TEST_F(RealComponent, ChangingTheTextFromInsideANotificationIsRefused) {
     Load("abc");
     bool tried = false;
-    m_onNotify = [&](const SCNotification& n) {
+    m_onNotify = [&](const ComponentNotification& n) {
         if (n.nmhdr.code != SCN_MODIFIED || tried)
             return;
         tried = true;
@@ -119,7 +119,7 @@ TEST_F(RealComponent, TheHistoryStaysWholeWhenAHandlerTriesToChangeItDuringAnUnd
     Send(SCI_SETSEL, 0, 2);
     SendText(SCI_REPLACESEL, 0, "xyz"); // a deletion and an insertion in one step
     int calls = 0;
-    m_onNotify = [&](const SCNotification& n) {
+    m_onNotify = [&](const ComponentNotification& n) {
         if (n.nmhdr.code != SCN_MODIFIED)
             return;
         ++calls;

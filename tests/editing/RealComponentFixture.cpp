@@ -4,7 +4,7 @@ RealComponent* RealComponent::s_current = nullptr;
 
 LRESULT CALLBACK RealComponent::HostProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     if (m == WM_NOTIFY && s_current && l) {
-        const auto* n = reinterpret_cast<const SCNotification*>(l);
+        const auto* n = reinterpret_cast<const ComponentNotification*>(l);
         SeenNotification seen;
         seen.n = *n;
         HWND from = n->nmhdr.hwndFrom;

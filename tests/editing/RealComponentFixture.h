@@ -16,7 +16,7 @@
 #include <vector>
 
 struct SeenNotification {
-    SCNotification n;
+    ComponentNotification n;
     // What the component answered inside the handler.
     LRESULT length = 0;
     LRESULT lines = 0;
@@ -46,7 +46,7 @@ protected:
     std::unique_ptr<CCodeEditCtrl> m_ctrl;
     std::vector<SeenNotification> m_seen;
     // Called inside the host's WM_NOTIFY handler, after the notification was recorded.
-    std::function<void(const SCNotification&)> m_onNotify;
+    std::function<void(const ComponentNotification&)> m_onNotify;
 
 private:
     static LRESULT CALLBACK HostProc(HWND h, UINT m, WPARAM w, LPARAM l);
