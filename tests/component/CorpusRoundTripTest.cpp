@@ -12,7 +12,7 @@ LRESULT CALLBACK HostProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     return DefWindowProcA(h, m, w, l);
 }
 
-const fs::path kCorpus = fs::path(VARDEL_SOURCE_DIR) / ".." / "shared" / "nc-corpus";
+const fs::path kCorpus = fs::path(VARDEL_NC_CORPUS);
 
 } // namespace
 
