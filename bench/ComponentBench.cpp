@@ -15,6 +15,8 @@
 #include "component/include/EditComponent.h"
 #include "crt/FileBuffer.h"
 #include "editctrl/CodeEditCtrl.h"
+#include "support/BenchFiles.h"
+#include "support/ControlHost.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,24 +38,17 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+using vardel::bench::GeneratedProgram;
+using vardel::bench::Median;
+
+// The control as the program sets it up, not shown.
+class Editor : public vardel::bench::ControlHost {
+public:
+    Editor() : ControlHost(1200, 800, Visibility::Hidden) {}
+};
+
 double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-std::string ProgramPath(int mib) {
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string folder = tmp && *tmp ? tmp : "/tmp";
-    const std::string path = folder + "/vardel-bench-" + std::to_string(mib) + "MiB.nc";
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && st.st_size > 0)
-        return path;
-    std::string script = __FILE__;
-    script = script.substr(0, script.find_last_of('/')) + "/../scripts/gen_nc.py";
-    const std::string command = "python3 '" + script + "' --size-mib " + std::to_string(mib) +
-                                " --seed 1 -o '" + path + "'";
-    if (std::system(command.c_str()) != 0)
-        std::fprintf(stderr, "could not generate %s\n", path.c_str());
-    return path;
 }
 
 // The document text of a program as LoadFile delivers it.
@@ -66,11 +61,6 @@ std::string DocumentText(const std::string& path) {
     return text;
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 long StatusKiB(const char* field) {
     std::ifstream status("/proc/self/status");
     std::string line;
@@ -80,57 +70,10 @@ long StatusKiB(const char* field) {
     return 0;
 }
 
-// A host window whose notification handler refreshes the control's margin, as the program's
-// main window does.
-CCodeEditCtrl* g_ctrl = nullptr;
-LRESULT CALLBACK HostProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-    if (m == WM_NOTIFY && g_ctrl) {
-        const auto code = reinterpret_cast<const NMHDR*>(l)->code;
-        if (code == SCN_MODIFIED || code == SCN_ZOOM)
-            g_ctrl->RefreshMargin();
-        return 0;
-    }
-    return DefWindowProcA(h, m, w, l);
-}
-
-class Editor {
-public:
-    Editor() {
-        static const bool registered = [] {
-            WNDCLASSA wc;
-            wc.lpfnWndProc = HostProc;
-            wc.lpszClassName = "VardelBenchHost";
-            return RegisterClassA(&wc) != 0;
-        }();
-        (void)registered;
-        m_host = CreateWindowExA(0, "VardelBenchHost", "bench", WS_OVERLAPPEDWINDOW, 0, 0, 1200,
-                                 800, nullptr, nullptr, nullptr, nullptr);
-        m_ctrl = std::make_unique<CCodeEditCtrl>();
-        if (!m_ctrl->m_hSciLexer) {
-            std::fprintf(stderr, "SciLexer.dll not found beside the benchmark\n");
-            std::exit(1);
-        }
-        m_ctrl->Create(WS_EX_CLIENTEDGE, RECT{0, 0, 1200, 800}, CWnd::FromHandle(m_host));
-        m_ctrl->Init(12, "Fixedsys");
-        g_ctrl = m_ctrl.get();
-    }
-    ~Editor() {
-        g_ctrl = nullptr;
-        m_ctrl.reset();
-        DestroyWindow(m_host);
-    }
-    LRESULT Send(UINT msg, WPARAM w = 0, LPARAM l = 0) { return m_ctrl->SendMessage(msg, w, l); }
-    CCodeEditCtrl& Ctrl() { return *m_ctrl; }
-
-private:
-    HWND m_host = nullptr;
-    std::unique_ptr<CCodeEditCtrl> m_ctrl;
-};
-
 // ---- the figures ----------------------------------------------------------------------------
 
 void AddTextAgainstMemcpy(int mib) {
-    const std::string text = DocumentText(ProgramPath(mib));
+    const std::string text = DocumentText(GeneratedProgram(mib));
     std::vector<double> add, copy;
     for (int round = 0; round < 3; ++round) {
         {
@@ -157,16 +100,12 @@ void AddTextAgainstMemcpy(int mib) {
 }
 
 void LoadFileAgainstFileSide(int mib) {
-    const std::string path = ProgramPath(mib);
+    const std::string path = GeneratedProgram(mib);
     std::vector<double> load, side;
     for (int round = 0; round < 3; ++round) {
         {
             const auto start = Clock::now();
-            CStdioFile file(path.c_str(), 0);
-            const auto size = static_cast<UINT>(file.GetLength());
-            FileBuffer buffer = FileBuffer::Allocate(size + 1ull);
-            benchmark::DoNotOptimize(file.Read(buffer.data(), size));
-            file.Close();
+            vardel::bench::FileSideOfLoad(path);
             side.push_back(Seconds(start));
         }
         {
@@ -184,7 +123,7 @@ void LoadFileAgainstFileSide(int mib) {
 
 void TypingAt(int mib) {
     Editor ed;
-    ed.Ctrl().LoadFile(ProgramPath(mib).c_str());
+    ed.Ctrl().LoadFile(GeneratedProgram(mib).c_str());
     const LRESULT length = ed.Send(SCI_GETLENGTH);
     const char* names[] = {"start", "middle", "end"};
     const LRESULT places[] = {0, length / 2, length};
@@ -204,7 +143,7 @@ void TypingAt(int mib) {
 
 void FirstEditAfterJump(int mib) {
     Editor ed;
-    ed.Ctrl().LoadFile(ProgramPath(mib).c_str());
+    ed.Ctrl().LoadFile(GeneratedProgram(mib).c_str());
     ed.Send(SCI_GOTOPOS, static_cast<WPARAM>(ed.Send(SCI_GETLENGTH)));
     ed.Send(SCI_ADDTEXT, 1, reinterpret_cast<LPARAM>("X"));
     ed.Send(SCI_GOTOPOS, 0);
@@ -219,7 +158,7 @@ void FirstEditAfterJump(int mib) {
 
 void LinesAndPositions(int mib) {
     Editor ed;
-    ed.Ctrl().LoadFile(ProgramPath(mib).c_str());
+    ed.Ctrl().LoadFile(GeneratedProgram(mib).c_str());
     const LRESULT length = ed.Send(SCI_GETLENGTH);
     const LRESULT lines = ed.Send(SCI_GETLINECOUNT);
     std::mt19937 rng(1);
@@ -247,7 +186,7 @@ void LinesAndPositions(int mib) {
 }
 
 void MemoryOfLoad(int mib) {
-    const std::string path = ProgramPath(mib);
+    const std::string path = GeneratedProgram(mib);
     struct stat st {};
     ::stat(path.c_str(), &st);
     const double fileKiB = static_cast<double>(st.st_size) / 1024.0;

@@ -14,6 +14,7 @@
 //
 // The files are generated into $TMPDIR or /tmp when absent.
 #include "core/Document.h"
+#include "support/BenchFiles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,21 +42,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-std::string ProgramPath(int mib) {
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string folder = tmp && *tmp ? tmp : "/tmp";
-    const std::string path = folder + "/vardel-bench-" + std::to_string(mib) + "MiB.nc";
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && st.st_size > 0)
-        return path;
-    std::string script = __FILE__;
-    script = script.substr(0, script.find_last_of('/')) + "/../scripts/gen_nc.py";
-    const std::string command = "python3 '" + script + "' --size-mib " + std::to_string(mib) +
-                                " --seed 1 -o '" + path + "'";
-    if (std::system(command.c_str()) != 0)
-        std::fprintf(stderr, "could not generate %s\n", path.c_str());
-    return path;
-}
+using vardel::bench::GeneratedProgram;
 
 // The program as a load hands it over: CR LF became LF.
 const std::string& ProgramText(int mib) {
@@ -63,7 +50,7 @@ const std::string& ProgramText(int mib) {
     auto it = texts.find(mib);
     if (it != texts.end())
         return it->second;
-    std::ifstream in(ProgramPath(mib), std::ios::binary);
+    std::ifstream in(GeneratedProgram(mib), std::ios::binary);
     std::stringstream all;
     all << in.rdbuf();
     std::string text = all.str();

@@ -7,6 +7,7 @@
 // of the cost, and the buffers ask for huge pages.
 #include "afx/CStdioFile.h"
 #include "crt/FileBuffer.h"
+#include "support/BenchFiles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,21 +27,7 @@ using vardel::crt::FileBuffer;
 
 namespace {
 
-std::string ProgramPath(int mib) {
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string folder = tmp && *tmp ? tmp : "/tmp";
-    const std::string path = folder + "/vardel-bench-" + std::to_string(mib) + "MiB.nc";
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && st.st_size > 0)
-        return path;
-    std::string script = __FILE__;
-    script = script.substr(0, script.find_last_of('/')) + "/../scripts/gen_nc.py";
-    const std::string command = "python3 '" + script + "' --size-mib " + std::to_string(mib) +
-                                " --seed 1 -o '" + path + "'";
-    if (std::system(command.c_str()) != 0)
-        std::fprintf(stderr, "could not generate %s\n", path.c_str());
-    return path;
-}
+using vardel::bench::GeneratedProgram;
 
 // A plain read() of the whole file into a fresh buffer; returns the bytes read.
 std::size_t ReadPlainly(const std::string& path) {
@@ -61,23 +48,12 @@ std::size_t ReadPlainly(const std::string& path) {
     return got;
 }
 
-// The file side of the editor's load; returns the document bytes delivered.
-std::size_t LoadFileSide(const std::string& path) {
-    CStdioFile file(path.c_str(), 0);
-    const auto size = static_cast<UINT>(file.GetLength());
-    FileBuffer buffer = FileBuffer::Allocate(size + 1ull);
-    const UINT delivered = file.Read(buffer.data(), size);
-    file.Close();
-    benchmark::DoNotOptimize(buffer.data());
-    return delivered;
-}
-
 enum class Side { PlainRead, FileSide };
 
 // Every iteration runs both sides, in turn first, and counts the time of one: the machine's
 // caches (a large last-level cache holds a whole 16 MiB file) then favour neither.
 template <Side side> void Compare(benchmark::State& state) {
-    const std::string path = ProgramPath(static_cast<int>(state.range(0)));
+    const std::string path = GeneratedProgram(static_cast<int>(state.range(0)));
     std::size_t fileBytes = 0;
     std::size_t docBytes = 0;
     bool plainFirst = true;
@@ -89,7 +65,7 @@ template <Side side> void Compare(benchmark::State& state) {
             if (plain)
                 fileBytes = ReadPlainly(path);
             else
-                docBytes = LoadFileSide(path);
+                docBytes = vardel::bench::FileSideOfLoad(path);
             seconds[plain ? 0 : 1] =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }

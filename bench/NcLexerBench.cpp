@@ -5,6 +5,8 @@
 // checkpoints a view keeps every 64 KiB, against styling the same window from the line start.
 #include "lexer/NcLexer.h"
 
+#include "support/BenchFiles.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -25,17 +27,7 @@ constexpr int kMiB = 16;
 
 const std::string& Program() {
     static const std::string text = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        const std::string folder = tmp && *tmp ? tmp : "/tmp";
-        const std::string path = folder + "/vardel-bench-" + std::to_string(kMiB) + "MiB.nc";
-        struct stat st {};
-        if (::stat(path.c_str(), &st) != 0 || st.st_size == 0) {
-            const std::string script = VARDEL_SOURCE_DIR "/scripts/gen_nc.py";
-            const std::string command = "python3 '" + script + "' --size-mib " +
-                                        std::to_string(kMiB) + " --seed 1 -o '" + path + "'";
-            if (std::system(command.c_str()) != 0)
-                std::fprintf(stderr, "could not generate %s\n", path.c_str());
-        }
+        const std::string path = vardel::bench::GeneratedProgram(kMiB);
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }();

@@ -10,10 +10,10 @@
 // Runs the real module "SciLexer.dll" from beside the executable, under Qt's offscreen
 // platform. Usage: NcViewBench [--quick | --line] (--quick: 1 and 64 MiB, a 4 MiB line;
 // --line: the 16 MiB line alone).
-#include "afx/CStdioFile.h"
 #include "component/include/EditComponent.h"
-#include "crt/FileBuffer.h"
 #include "editctrl/CodeEditCtrl.h"
+#include "support/BenchFiles.h"
+#include "support/ControlHost.h"
 #include "testing/Desktop.h"
 
 #include <benchmark/benchmark.h>
@@ -30,35 +30,19 @@
 
 #include <sys/stat.h>
 
-using vardel::crt::FileBuffer;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+using vardel::bench::GeneratedProgram;
+using vardel::bench::Median;
+using vardel::bench::TempFolder;
 
 constexpr int kWidth = 1900;
 constexpr int kHeight = 1000;
 
 double Ms(Clock::time_point since) {
     return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
-}
-
-std::string TempFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    return tmp && *tmp ? tmp : "/tmp";
-}
-
-std::string ProgramPath(int mib) {
-    const std::string path = TempFolder() + "/vardel-bench-" + std::to_string(mib) + "MiB.nc";
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && st.st_size > 0)
-        return path;
-    std::string script = __FILE__;
-    script = script.substr(0, script.find_last_of('/')) + "/../scripts/gen_nc.py";
-    const std::string command = "python3 '" + script + "' --size-mib " + std::to_string(mib) +
-                                " --seed 1 -o '" + path + "'";
-    if (std::system(command.c_str()) != 0)
-        std::fprintf(stderr, "could not generate %s\n", path.c_str());
-    return path;
 }
 
 // One line of NC words, `mib` MiB long, without a line end.
@@ -76,64 +60,10 @@ std::string LongLinePath(int mib) {
     return path;
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-CCodeEditCtrl* g_ctrl = nullptr;
-LRESULT CALLBACK HostProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-    if (m == WM_NOTIFY && g_ctrl) {
-        const auto code = reinterpret_cast<const NMHDR*>(l)->code;
-        if (code == SCN_MODIFIED || code == SCN_ZOOM)
-            g_ctrl->RefreshMargin();
-        return 0;
-    }
-    return DefWindowProcA(h, m, w, l);
-}
-
 // The control in a shown, maximised-sized host, set up as the program sets it up.
-class Editor {
+class Editor : public vardel::bench::ControlHost {
 public:
-    Editor() {
-        static const bool registered = [] {
-            WNDCLASSA wc{};
-            wc.lpfnWndProc = HostProc;
-            wc.lpszClassName = "VardelViewBenchHost";
-            return RegisterClassA(&wc) != 0;
-        }();
-        (void)registered;
-        m_host = CreateWindowExA(0, "VardelViewBenchHost", "bench", WS_OVERLAPPEDWINDOW, 0, 0,
-                                 kWidth + 20, kHeight + 60, nullptr, nullptr, nullptr, nullptr);
-        m_ctrl = std::make_unique<CCodeEditCtrl>();
-        if (!m_ctrl->m_hSciLexer) {
-            std::fprintf(stderr, "SciLexer.dll not found beside the benchmark\n");
-            std::exit(1);
-        }
-        m_ctrl->Create(WS_EX_CLIENTEDGE, RECT{0, 0, kWidth, kHeight}, CWnd::FromHandle(m_host));
-        m_ctrl->Init(12, "Fixedsys");
-        g_ctrl = m_ctrl.get();
-        ShowWindow(m_host, SW_SHOW);
-        vardel::testing::ProcessEvents();
-    }
-    ~Editor() {
-        g_ctrl = nullptr;
-        m_ctrl.reset();
-        DestroyWindow(m_host);
-    }
-    LRESULT Send(UINT msg, WPARAM w = 0, LPARAM l = 0) { return m_ctrl->SendMessage(msg, w, l); }
-    void Key(int vk) { Send(WM_KEYDOWN, static_cast<WPARAM>(vk), 0); }
-    // Paints what is invalid now, synchronously.
-    void Paint() { UpdateWindow(m_ctrl->GetSafeHwnd()); }
-    void FullRepaint() {
-        InvalidateRect(m_ctrl->GetSafeHwnd(), nullptr, FALSE);
-        Paint();
-    }
-    CCodeEditCtrl& Ctrl() { return *m_ctrl; }
-
-private:
-    HWND m_host = nullptr;
-    std::unique_ptr<CCodeEditCtrl> m_ctrl;
+    Editor() : ControlHost(kWidth, kHeight, Visibility::Shown) {}
 };
 
 template <typename F> double MedianOf(int runs, F&& f) {
@@ -147,16 +77,12 @@ template <typename F> double MedianOf(int runs, F&& f) {
 }
 
 void LoadToFirstPaint(int mib) {
-    const std::string path = ProgramPath(mib);
+    const std::string path = GeneratedProgram(mib);
     std::vector<double> load, side;
     for (int round = 0; round < 3; ++round) {
         {
             const auto start = Clock::now();
-            CStdioFile file(path.c_str(), 0);
-            const auto size = static_cast<UINT>(file.GetLength());
-            FileBuffer buffer = FileBuffer::Allocate(size + 1ull);
-            benchmark::DoNotOptimize(file.Read(buffer.data(), size));
-            file.Close();
+            vardel::bench::FileSideOfLoad(path);
             side.push_back(Ms(start));
         }
         {
@@ -175,7 +101,7 @@ void LoadToFirstPaint(int mib) {
 
 void ViewAt(int mib, double emptyRepaint) {
     Editor ed;
-    ed.Ctrl().LoadFile(ProgramPath(mib).c_str());
+    ed.Ctrl().LoadFile(GeneratedProgram(mib).c_str());
     ed.Paint();
     const LRESULT length = ed.Send(SCI_GETLENGTH);
     std::vector<double> jumps, pages, repaints, typing;

@@ -1,0 +1,51 @@
+#include "BenchFiles.h"
+
+#include "afx/CStdioFile.h"
+#include "crt/FileBuffer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include <sys/stat.h>
+
+namespace vardel::bench {
+
+std::string TempFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    return tmp && *tmp ? tmp : "/tmp";
+}
+
+std::string GeneratedProgram(int mib) {
+    const std::string path = TempFolder() + "/vardel-bench-" + std::to_string(mib) + "MiB.nc";
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && st.st_size > 0)
+        return path;
+    const std::string command = "python3 '" VARDEL_SOURCE_DIR "/scripts/gen_nc.py' --size-mib " +
+                                std::to_string(mib) + " --seed 1 -o '" + path + "'";
+    if (std::system(command.c_str()) != 0)
+        std::fprintf(stderr, "could not generate %s\n", path.c_str());
+    return path;
+}
+
+std::size_t FileSideOfLoad(const std::string& path) {
+    CStdioFile file(path.c_str(), 0);
+    const auto size = static_cast<UINT>(file.GetLength());
+    crt::FileBuffer buffer = crt::FileBuffer::Allocate(size + 1ull);
+    const UINT delivered = file.Read(buffer.data(), size);
+    file.Close();
+    benchmark::DoNotOptimize(buffer.data());
+    return delivered;
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+} // namespace vardel::bench
