@@ -23,29 +23,9 @@ trap cleanup EXIT
 fail() { echo "e2e: FAIL: $*" >&2; exit 1; }
 
 # A display of our own.
-exec 3<> "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do
-    display=$(head -n1 "$work/displayfd" 2>/dev/null || true)
-    [ -n "$display" ] && break
-    sleep 0.1
-done
-[ -n "${display:-}" ] || fail "Xvfb did not start"
-export DISPLAY=":$display"
-unset QT_QPA_PLATFORM
-export XDG_RUNTIME_DIR="$work"
+source "$(dirname "$0")/x_session.sh"
+start_display
 
-# Waits for a visible window with exactly this caption and prints its id.
-wait_window() {
-    local name="$1"
-    for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | tail -n1 || true)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
 pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
 
 # 1. The program starts in component mode: the main window, without the missing-component message.
@@ -113,20 +93,7 @@ xdotool search --onlyvisible --name '^Vardel$' >/dev/null || fail "the main wind
 # 3. File>Open through the real menu (Alt+F, O) and the Open dialog: the file loads.
 printf '%%\r\nO1234 (E2E)\r\nN10 G00 X0 Y0\r\nN20 G01 X50 F300\r\nM30\r\n' >"$work/e2e.nc"
 [ -n "$program" ] && [ -f "$program" ] && cp "$program" "$work/e2e.nc"
-xdotool windowfocus --sync "$main" 2>/dev/null || true
-xdotool key --clearmodifiers alt+f
-sleep 0.5
-xdotool key o
-dialog=$(wait_window Open) || fail "File>Open showed no Open dialog"
-sleep 0.5
-import -window "$dialog" "$out/open-dialog.png"
-xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-xdotool type --delay 10 "$work/e2e.nc"
-xdotool key Return
-for _ in $(seq 50); do
-    xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1 || break
-    sleep 0.1
-done
+open_through_menu "$main" "$work/e2e.nc" "$out/open-dialog.png"
 sleep 0.5
 import -window "$main" "$out/main-window-loaded.png"
 # The file's lines replaced the typed text: the text area holds more dark pixels than one

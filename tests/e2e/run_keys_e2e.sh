@@ -27,18 +27,8 @@ fail() {
 }
 step() { echo "e2e keys ($wm): $*"; }
 
-exec 3<>"$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do
-    display=$(head -n1 "$work/displayfd" 2>/dev/null || true)
-    [ -n "$display" ] && break
-    sleep 0.1
-done
-[ -n "${display:-}" ] || fail "Xvfb did not start"
-export DISPLAY=":$display"
-unset QT_QPA_PLATFORM
-export XDG_RUNTIME_DIR="$work"
+source "$(dirname "$0")/x_session.sh"
+start_display
 
 if [ "$wm" = openbox ]; then
     openbox >"$work/openbox.log" 2>&1 &
@@ -57,15 +47,6 @@ windows() {
         geometry=$(xdotool getwindowgeometry "$id" | awk '/Geometry/ {sub("x", " ", $2); print $2}')
         echo "$id $geometry $(xdotool getwindowname "$id")"
     done
-}
-wait_window() { # <exact name>: prints the id
-    local id
-    for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n1 || true)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    return 1
 }
 alive() { kill -0 "$app" 2>/dev/null && xdotool getwindowname "$main" >/dev/null 2>&1; }
 # The open pop-up menu taller than the one-entry File menu: the system menu.

@@ -66,21 +66,7 @@ check_icons() {
 
 # ---- the program in an X server -----------------------------------------------------------------
 
-start_display() {
-    exec 3<>"$work/displayfd"
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    xvfb=$!
-    local display=""
-    for _ in $(seq 50); do
-        display=$(head -n1 "$work/displayfd" 2>/dev/null || true)
-        [ -n "$display" ] && break
-        sleep 0.1
-    done
-    [ -n "$display" ] || fail "Xvfb did not start"
-    export DISPLAY=":$display"
-    unset QT_QPA_PLATFORM LD_LIBRARY_PATH
-    export XDG_RUNTIME_DIR="$work"
-}
+source "$here_install/../e2e/x_session.sh"
 
 stop_display() {
     # Never "kill 0": that is the whole process group, the test runner included.
@@ -132,6 +118,7 @@ run_installed() {
     } >"$nc"
 
     start_display
+    unset LD_LIBRARY_PATH
     # shellcheck disable=SC2086  # the entry's command line, split as the desktop splits it
     (cd "$work/elsewhere" && exec env PATH="$prefix/bin:/usr/bin:/bin" $command) >"$work/vardel.log" 2>&1 &
     app=$!
@@ -168,25 +155,7 @@ run_installed() {
     import -window "$main" "$shots/started.png"
 
     # File>Open (Alt+F, O), the path typed into the Open dialog.
-    xdotool windowfocus --sync "$main" 2>/dev/null || true
-    xdotool key --clearmodifiers alt+f
-    sleep 0.5
-    xdotool key o
-    local dialog=""
-    for _ in $(seq 100); do
-        dialog=$(xdotool search --onlyvisible --name '^Open$' 2>/dev/null | tail -n1 || true)
-        [ -n "$dialog" ] && break
-        sleep 0.1
-    done
-    [ -n "$dialog" ] || fail "File>Open showed no Open dialog"
-    sleep 0.5
-    xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-    xdotool type --delay 10 "$nc"
-    xdotool key Return
-    for _ in $(seq 50); do
-        xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1 || break
-        sleep 0.1
-    done
+    open_through_menu "$main" "$nc"
     sleep 1
     [ "$(vardel_windows | wc -l)" -eq 1 ] || fail "opening the file brought up a message"
     import -window "$main" "$shots/opened.png"

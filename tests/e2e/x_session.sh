@@ -1,0 +1,52 @@
+# Shared by the scripts that run the built program in a real X server; sourced, not run.
+# Needs $work (a private temporary folder) and a function `fail`. Sets $xvfb to the server's
+# process id: the caller's clean-up kills it (only that id, never "kill 0").
+
+# Starts Xvfb on a free display of its own and points DISPLAY, and the desktop's run-time
+# folder, at it.
+start_display() {
+    exec 3<>"$work/displayfd"
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    xvfb=$!
+    local display=""
+    for _ in $(seq 50); do
+        display=$(head -n1 "$work/displayfd" 2>/dev/null || true)
+        [ -n "$display" ] && break
+        sleep 0.1
+    done
+    [ -n "$display" ] || fail "Xvfb did not start"
+    export DISPLAY=":$display"
+    unset QT_QPA_PLATFORM
+    export XDG_RUNTIME_DIR="$work"
+}
+
+# Waits up to ten seconds for a visible window captioned exactly <name>; prints its id.
+wait_window() {
+    local id
+    for _ in $(seq 100); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n1 || true)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+
+# File>Open by keys in the window <main> (Alt+F, O), <path> typed into the Open dialog, Enter;
+# returns when the dialog has gone. A screenshot of the dialog goes to [shot] when given.
+open_through_menu() {
+    local main="$1" path="$2" shot="${3:-}" dialog
+    xdotool windowfocus --sync "$main" 2>/dev/null || true
+    xdotool key --clearmodifiers alt+f
+    sleep 0.5
+    xdotool key o
+    dialog=$(wait_window Open) || fail "File>Open showed no Open dialog"
+    sleep 0.5
+    [ -n "$shot" ] && import -window "$dialog" "$shot"
+    xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+    xdotool type --delay 10 "$path"
+    xdotool key Return
+    for _ in $(seq 50); do
+        xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1 || break
+        sleep 0.1
+    done
+}
