@@ -7,6 +7,7 @@
 #include "qt/Gdi.h"
 #include "qt/MessageBoxRegistry.h"
 #include "qt/Peers.h"
+#include "qt/TestModifiers.h"
 #include "qt/WindowManager.h"
 #include "winapi/ModuleRegistry.h"
 #include "winapi/WinBase.h"
@@ -39,18 +40,6 @@ QWidget* FrameOf(HWND hWnd) {
     while (w && w->IsChild())
         w = WindowTable::Instance().Get(w->parent);
     return w ? w->widget.data() : nullptr;
-}
-
-Qt::KeyboardModifiers QtModifiers(Modifiers m) {
-    Qt::KeyboardModifiers out;
-    const auto bits = static_cast<unsigned>(m);
-    if (bits & static_cast<unsigned>(Modifiers::Shift))
-        out |= Qt::ShiftModifier;
-    if (bits & static_cast<unsigned>(Modifiers::Control))
-        out |= Qt::ControlModifier;
-    if (bits & static_cast<unsigned>(Modifiers::Alt))
-        out |= Qt::AltModifier;
-    return out;
 }
 
 // Where keys for a window go, as the desktop routes them: an open pop-up menu holds the
@@ -187,7 +176,7 @@ void ProgramDriver::PressKey(HWND hWnd, int virtualKey, Modifiers modifiers) {
             text = QStringLiteral(" ");
         else if (virtualKey >= 'A' && virtualKey <= 'Z' && modifiers == Modifiers::None)
             text = QString(QChar(virtualKey - 'A' + 'a'));
-        SendKey(KeyTarget(hWnd), key, QtModifiers(modifiers), text);
+        SendKey(KeyTarget(hWnd), key, ToQtModifiers(modifiers), text);
     });
 }
 

@@ -1,6 +1,7 @@
 // The desktop side of the tests: input delivered through Qt's window-system interface (the path
 // an X server's events take), clipboard access, pixels of windows, event processing.
 #include "qt/Peers.h"
+#include "qt/TestModifiers.h"
 #include "qt/WindowManager.h"
 #include "testing/Desktop.h"
 
@@ -27,18 +28,6 @@ namespace vardel::testing {
 namespace {
 
 using namespace vardel::qt;
-
-Qt::KeyboardModifiers QtMods(Modifiers m) {
-    Qt::KeyboardModifiers out;
-    const auto bits = static_cast<unsigned>(m);
-    if (bits & static_cast<unsigned>(Modifiers::Shift))
-        out |= Qt::ShiftModifier;
-    if (bits & static_cast<unsigned>(Modifiers::Control))
-        out |= Qt::ControlModifier;
-    if (bits & static_cast<unsigned>(Modifiers::Alt))
-        out |= Qt::AltModifier;
-    return out;
-}
 
 Qt::MouseButton QtButton(Button b) {
     return b == Button::Right    ? Qt::RightButton
@@ -82,8 +71,8 @@ void SendMouse(HWND hWnd, POINT at, QEvent::Type type, Qt::MouseButton button, M
     const Where where = Locate(hWnd, at);
     if (!where.window)
         return;
-    qt_handleMouseEvent(where.window, where.local, where.global, Held(), button, type, QtMods(m),
-                        Timestamp());
+    qt_handleMouseEvent(where.window, where.local, where.global, Held(), button, type,
+                        ToQtModifiers(m), Timestamp());
     QApplication::processEvents();
 }
 
@@ -233,7 +222,7 @@ void Wheel(HWND hWnd, POINT at, int delta, Modifiers modifiers) {
         target = top;
     const QPointF local = target->mapFrom(top, inTop);
     QWheelEvent event(local, QPointF(client->mapToGlobal(QPoint(at.x, at.y))), QPoint(),
-                      QPoint(0, delta), Held(), QtMods(modifiers), Qt::NoScrollPhase, false);
+                      QPoint(0, delta), Held(), ToQtModifiers(modifiers), Qt::NoScrollPhase, false);
     event.setTimestamp(static_cast<quint64>(Timestamp()));
     QApplication::sendEvent(target, &event);
     QApplication::processEvents();
@@ -243,7 +232,7 @@ void KeyDown(int virtualKey, Modifiers modifiers, const std::string& text, bool 
     QWindow* window = KeyWindow();
     if (!window)
         return;
-    qt_handleKeyEvent(window, QEvent::KeyPress, QtKeyOf(virtualKey), QtMods(modifiers),
+    qt_handleKeyEvent(window, QEvent::KeyPress, QtKeyOf(virtualKey), ToQtModifiers(modifiers),
                       KeyText(virtualKey, modifiers, text), autoRepeat, 1);
     QApplication::processEvents();
 }
@@ -252,7 +241,7 @@ void KeyUp(int virtualKey, Modifiers modifiers) {
     QWindow* window = KeyWindow();
     if (!window)
         return;
-    qt_handleKeyEvent(window, QEvent::KeyRelease, QtKeyOf(virtualKey), QtMods(modifiers),
+    qt_handleKeyEvent(window, QEvent::KeyRelease, QtKeyOf(virtualKey), ToQtModifiers(modifiers),
                       KeyText(virtualKey, modifiers, ""), false, 1);
     QApplication::processEvents();
 }
