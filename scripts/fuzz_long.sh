@@ -4,6 +4,8 @@
 # Needs the sanitize build (cmake --preset sanitize && cmake --build --preset sanitize).
 #
 # Usage: scripts/fuzz_long.sh [Name...]     (default: every target built)
+# FUZZ_TIMEOUT (seconds, default 25) is the wall-clock limit of one input; a run at the lowest
+# priority on a busy machine may need more.
 # FUZZ_MAX_LEN caps the input length of the targets other than the text readers (libFuzzer's
 # default: the longest seed, at least 4 KiB); shorter inputs run faster.
 # Each target keeps its corpus in build-sanitize/fuzz-long/<Name>/corpus, so a second run goes
@@ -44,7 +46,7 @@ for name in "$@"; do
     log=$work/log-$(date +%Y%m%d-%H%M%S).txt
     echo "== $name: up to $runs runs or $seconds s, $log" | tee -a "$out/summary.txt"
     nice -n 19 "$bin/${name}Fuzzer" -runs="$runs" -max_total_time="$seconds" \
-        -artifact_prefix="$work/" -timeout=25 -rss_limit_mb=2560 -print_final_stats=1 \
+        -artifact_prefix="$work/" -timeout="${FUZZ_TIMEOUT:-25}" -rss_limit_mb=2560 -print_final_stats=1 \
         "${limits[@]}" "$work/corpus" "${seeds[@]}" >"$log" 2>&1
     rc=$?
     grep -E '^(Done|stat::number_of_executed_units|stat::average_exec_per_sec|stat::new_units_added)|ERROR|SUMMARY|check failed' \
