@@ -104,7 +104,8 @@ int TextView::ColumnXOf(Pos pos) {
 
 POINT TextView::ClientPointOf(Pos pos) {
     const Place place = m_rows.PlaceOf(pos);
-    const long long rows = m_rows.Distance(m_top, place, LinesOnScreen() + 1);
+    // Exact for a few screens around the view; further away the rows are estimated.
+    const long long rows = m_rows.Distance(m_top, place, 3 * LinesOnScreen());
     POINT pt;
     pt.x = TextLeft() + ColumnXOf(pos);
     pt.y = LineLayout::ClampX(rows * LineHeight());
