@@ -6,10 +6,13 @@
 //   line with its paint, a page down at the end with its paint, a full repaint, a typed
 //   character in the middle with its notification, the margin's refresh and the repaint of its
 //   line; each against the full repaint of a window of an empty document;
-// - the 16 MiB line: open, End and the paint.
+// - the 16 MiB line: open, End and the paint;
+// - word wrap at 1 and 256 MiB and on the 16 MiB line: switched on with its paint, the scroll
+//   bar to the end and the caret to the end, each with its paint, against a full repaint of the
+//   same document without wrap.
 // Runs the real module "SciLexer.dll" from beside the executable, under Qt's offscreen
-// platform. Usage: NcViewBench [--quick | --line] (--quick: 1 and 64 MiB, a 4 MiB line;
-// --line: the 16 MiB line alone).
+// platform. Usage: NcViewBench [--quick | --line | --wrap] (--quick: 1 and 64 MiB, a 4 MiB
+// line; --line: the 16 MiB line alone; --wrap: the word wrap figures alone).
 #include "afx/CStdioFile.h"
 #include "component/include/EditComponent.h"
 #include "crt/FileBuffer.h"
@@ -227,6 +230,47 @@ void LongLine(int mib) {
                 mib, open, atEnd, again, open + atEnd);
 }
 
+// Word wrap switched on and painted, and the end reached with wrap on, beside a full repaint of
+// the same document without wrap. Every measured switch finds no rows measured before it.
+void WrapAt(const std::string& path, const char* name, double emptyRepaint) {
+    Editor ed;
+    ed.Ctrl().LoadFile(path.c_str());
+    ed.Paint();
+    const double unwrapped = MedianOf(9, [&] { ed.FullRepaint(); });
+    const auto length = static_cast<WPARAM>(ed.Send(SCI_GETLENGTH));
+    std::vector<double> on, bottom, jump, repaint;
+    for (int i = 0; i < 9; ++i) {
+        ed.Send(SCI_SETWRAPMODE, SC_WRAP_NONE);
+        ed.Send(SCI_GOTOPOS, 0);
+        ed.Paint();
+        auto start = Clock::now();
+        ed.Send(SCI_SETWRAPMODE, SC_WRAP_WORD);
+        ed.Paint();
+        on.push_back(Ms(start));
+        start = Clock::now();
+        ed.FullRepaint();
+        repaint.push_back(Ms(start));
+        start = Clock::now();
+        ed.Send(WM_VSCROLL, SB_BOTTOM);
+        ed.Paint();
+        bottom.push_back(Ms(start));
+        // Again from the top, with no rows of the end measured.
+        ed.Send(SCI_SETWRAPMODE, SC_WRAP_NONE);
+        ed.Send(SCI_SETWRAPMODE, SC_WRAP_WORD);
+        ed.Send(WM_VSCROLL, SB_TOP);
+        ed.Paint();
+        start = Clock::now();
+        ed.Send(SCI_GOTOPOS, length);
+        ed.Paint();
+        jump.push_back(Ms(start));
+    }
+    std::printf("%s, word wrap: switched on + paint %6.2f ms, full repaint %6.2f ms, scroll bar to "
+                "the end + paint %6.2f ms, caret to the end + paint %6.2f ms   (full repaint "
+                "without wrap %6.2f ms, of an empty document %6.2f ms)\n",
+                name, Median(on), Median(repaint), Median(bottom), Median(jump), unwrapped,
+                emptyRepaint);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -236,6 +280,7 @@ int main(int argc, char** argv) {
         LongLine(16);
         return 0;
     }
+    const bool wrapOnly = argc > 1 && std::strcmp(argv[1], "--wrap") == 0;
     const int big = quick ? 64 : 256;
     double empty;
     {
@@ -243,9 +288,14 @@ int main(int argc, char** argv) {
         ed.Paint();
         empty = MedianOf(15, [&] { ed.FullRepaint(); });
     }
-    LoadToFirstPaint(big);
-    ViewAt(1, empty);
-    ViewAt(big, empty);
-    LongLine(quick ? 4 : 16);
+    if (!wrapOnly) {
+        LoadToFirstPaint(big);
+        ViewAt(1, empty);
+        ViewAt(big, empty);
+        LongLine(quick ? 4 : 16);
+    }
+    WrapAt(ProgramPath(1), "   1 MiB", empty);
+    WrapAt(ProgramPath(big), big == 256 ? " 256 MiB" : "  64 MiB", empty);
+    WrapAt(LongLinePath(quick ? 4 : 16), quick ? "a 4 MiB line" : "a 16 MiB line", empty);
     return 0;
 }

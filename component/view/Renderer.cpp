@@ -82,10 +82,18 @@ void Renderer::Paint(HDC hdc, const RECT& area) {
             const VisualRows::Span span = rows.RowSpan(place);
             const Pos lineStart = d.LineStart(place.line);
             if (d.LineEndPosition(place.line) - lineStart > LineLayout::kExactLimit) {
-                layout.BuildSpan(ed, m_view.Fonts(), place.line, span.start - lineStart,
-                                 span.end - lineStart);
-                m_view.CountRead(layout.Bytes().size());
-                laidOut = -1;
+                // A long line: one window for all its rows in view, styled in one pass.
+                if (laidOut != place.line || span.start < layout.WindowStart() ||
+                    span.end > layout.WindowEnd()) {
+                    const VisualRows::Place lastInView{
+                        place.line, static_cast<int>(std::min<long long>(
+                                        rows.Count(place.line) - 1,
+                                        static_cast<long long>(place.row) + lastRow - row))};
+                    layout.BuildSpan(ed, m_view.Fonts(), place.line, span.start - lineStart,
+                                     rows.RowSpan(lastInView).end - lineStart);
+                    m_view.CountRead(layout.Bytes().size());
+                    laidOut = place.line;
+                }
             } else if (laidOut != place.line) {
                 layout.Build(ed, m_view.Fonts(), place.line, 0, LineLayout::kMaxX);
                 m_view.CountRead(layout.Bytes().size());

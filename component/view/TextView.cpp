@@ -185,19 +185,21 @@ void TextView::WidenScrollWidth(int documentX) {
     }
 }
 
-double TextView::BarScale() const {
-    const long long rows = m_rows.EstimatedRows();
+double TextView::BarScale(long long rows) const {
     return rows > kMaxBarRange ? static_cast<double>(kMaxBarRange) / static_cast<double>(rows)
                                : 1.0;
 }
 
 void TextView::UpdateScrollBars() {
     const int page = LinesOnScreen();
-    const double scale = BarScale();
+    if (m_thumbTracking)
+        return; // the range stays what the user drags the thumb along
+    m_barRows = m_rows.EstimatedRows();
+    const double scale = BarScale(m_barRows);
     const auto units = [scale](long long rows) {
         return static_cast<int>(std::llround(static_cast<double>(rows) * scale));
     };
-    const int max = std::max(0, units(m_rows.EstimatedRows() - 1));
+    const int max = std::max(0, units(m_barRows - 1));
     int pos = units(m_rows.EstimatedIndex(m_top));
     // At the end the thumb is at the end, whatever the estimate says of the rows above.
     if (m_rows.Wrapping() && m_top.line + page >= m_editor.Document().LineCount() &&
@@ -238,16 +240,23 @@ void TextView::OnScrollBar(ScrollBars::Bar bar, int code) {
             const int track = ScrollBars::TrackPos(m_hWnd, ScrollBars::Bar::Vertical);
             if (track < 0)
                 return;
-            // The thumb's place maps to a line (and a row of it) by the estimate.
-            const double scale = BarScale();
-            const long long rows = m_rows.EstimatedRows();
-            const auto index = static_cast<long long>(std::floor(track / scale));
-            if (m_rows.Wrapping() && index + page >= rows)
+            m_thumbTracking = code == SB_THUMBTRACK;
+            // The thumb's place along the range it was given is a fraction of the rows, which
+            // maps to a line (and a row of it) by the estimate of now.
+            const double barRows = static_cast<double>(std::max(1LL, m_barRows));
+            const double index = std::floor(track / BarScale(m_barRows));
+            if (m_rows.Wrapping() && index + page >= barRows) {
                 ScrollToRow(MaxTop(), m_xOffset);
-            else
-                ScrollToRow(m_rows.PlaceAtIndex(index), m_xOffset);
+            } else {
+                const double rows = static_cast<double>(m_rows.EstimatedRows());
+                ScrollToRow(m_rows.PlaceAtIndex(std::llround(index * rows / barRows)), m_xOffset);
+            }
             return;
         }
+        case SB_ENDSCROLL:
+            m_thumbTracking = false;
+            UpdateScrollBars();
+            return;
         default:
             return;
         }

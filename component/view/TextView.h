@@ -104,8 +104,8 @@ private:
     bool CaretInView();
     // The top row's first position, kept across a re-wrap.
     doc::Pos TopPosition();
-    // Scroll bar units per row (below 1 when the rows exceed kMaxBarRange).
-    double BarScale() const;
+    // Scroll bar units per row for a range of `rows` (below 1 beyond kMaxBarRange).
+    double BarScale(long long rows) const;
 
     HWND m_hWnd;
     editor::Editor& m_editor;
@@ -116,6 +116,9 @@ private:
     int m_xOffset = 0;
     int m_scrollWidth = kMinScrollWidth;
     bool m_focused = false;
+    // The rows the vertical bar's range was last set for; kept while the thumb is dragged.
+    long long m_barRows = 1;
+    bool m_thumbTracking = false;
     SystemCaret m_caret;
     // The selection as last painted, to repaint only the lines it leaves or reaches.
     doc::Pos m_paintedSelStart = 0;

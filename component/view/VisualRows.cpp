@@ -48,6 +48,12 @@ void VisualRows::Forget() {
 
 void VisualRows::TextChanged(const doc::Change& change) {
     m_layoutLine = -1;
+    // A document emptied or filled from empty (a file loaded) starts the estimate afresh.
+    const Pos length = m_editor.Document().Length();
+    if (length == 0 || (change.kind == doc::ChangeKind::Insert && change.length == length)) {
+        Forget();
+        return;
+    }
     if (m_lines.empty())
         return;
     // A CR LF made or split at the change may touch the line before it.

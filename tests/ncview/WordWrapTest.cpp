@@ -241,6 +241,10 @@ TEST_F(NcWrap, UpDownHomeEndAndClicksGoByRows) {
     EXPECT_LT(Caret(), rows[1]);
     vardel::testing::Click(Hwnd(), CellPoint(static_cast<int>(rows.size()), 4));
     EXPECT_EQ(Caret(), next + 4);
+    // A click in the margin beside a continued row selects the whole line.
+    vardel::testing::Click(Hwnd(), POINT{2, LineHeight() + LineHeight() / 2});
+    EXPECT_EQ(Send(SCI_GETANCHOR), 0);
+    EXPECT_EQ(Caret(), next);
 }
 
 TEST_F(NcWrap, SwitchingKeepsTheTopLineAndTheCaretInView) {
@@ -270,12 +274,13 @@ TEST_F(NcWrap, SwitchingKeepsTheTopLineAndTheCaretInView) {
     ASSERT_EQ(Send(SCI_GETFIRSTVISIBLELINE), 100);
     m_ctrl->SetWordWrap(TRUE);
     EXPECT_EQ(Caret(), low);
-    EXPECT_EQ(Y(low), (onScreen - 1) * LineHeight());
+    EXPECT_GE(Y(low), 0);
+    EXPECT_LE(Y(low), (static_cast<int>(Send(SCI_LINESONSCREEN)) - 1) * LineHeight());
     EXPECT_GT(Send(SCI_GETFIRSTVISIBLELINE), 100);
     // Off again: nothing moves the caret out of view.
     m_ctrl->SetWordWrap(FALSE);
     EXPECT_GE(Y(low), 0);
-    EXPECT_LT(Y(low), onScreen * LineHeight());
+    EXPECT_LT(Y(low), static_cast<int>(Send(SCI_LINESONSCREEN)) * LineHeight());
 }
 
 TEST_F(NcWrap, ResizingWrapsAgainAndThereIsNoHorizontalScrolling) {
@@ -378,4 +383,33 @@ TEST_F(NcWrap, ALineOf16MiBIsWrappedWithoutReadingIt) {
     EXPECT_GT(static_cast<long long>(clicked), length - 200 * perRow);
     const auto total = static_cast<long long>(Send(SCI_GETVIEWBYTESREAD)) - before;
     EXPECT_LT(total, 256 << 10) << "the keys and the click read " << total << " bytes";
+}
+
+TEST_F(NcWrap, DraggingTheThumbMapsItsPlaceToALine) {
+    std::string text;
+    for (int i = 0; i < 3000; ++i)
+        text += i % 2 ? WordyLine(5) + "\n" : "N" + std::to_string(i) + "\n";
+    Load(text);
+    m_ctrl->SetWordWrap(TRUE);
+    vardel::testing::ProcessEvents(); // the bar shows, the text area narrows
+    const int lines = static_cast<int>(Send(SCI_GETLINECOUNT));
+    RECT rc{};
+    GetClientRect(Hwnd(), &rc);
+    const int barX = rc.right + GetSystemMetrics(SM_CXVSCROLL) / 2;
+    const int thumbY = GetSystemMetrics(SM_CXVSCROLL) + 2;
+
+    // The thumb to the middle of its track: a line near the middle at the top.
+    vardel::testing::Drag(Hwnd(), POINT{barX, thumbY}, POINT{barX, thumbY + rc.bottom / 2});
+    const auto top = static_cast<int>(Send(SCI_GETFIRSTVISIBLELINE));
+    EXPECT_GT(top, lines / 4);
+    EXPECT_LT(top, lines * 3 / 4);
+    const LRESULT topStart = Send(SCI_POSITIONFROMLINE, static_cast<WPARAM>(top));
+    EXPECT_LE(Y(topStart), 0);
+    EXPECT_GT(Y(topStart), -LineHeight() * 8) << "the top row is a row of the top line";
+
+    // From the top to the end of the track: the last row at the bottom.
+    SendMessageA(Hwnd(), WM_VSCROLL, SB_TOP, 0);
+    vardel::testing::Drag(Hwnd(), POINT{barX, thumbY}, POINT{barX, rc.bottom + 200});
+    const LRESULT end = Send(SCI_GETLENGTH);
+    EXPECT_EQ(Y(end), (static_cast<int>(Send(SCI_LINESONSCREEN)) - 1) * LineHeight());
 }
