@@ -239,6 +239,7 @@ void WrapAt(const std::string& path, const char* name, double emptyRepaint) {
     const double unwrapped = MedianOf(9, [&] { ed.FullRepaint(); });
     const auto length = static_cast<WPARAM>(ed.Send(SCI_GETLENGTH));
     std::vector<double> on, bottom, jump, repaint;
+    long long readAtEnd = 0; // bytes the view read for the caret's jump to the end and its paint
     for (int i = 0; i < 9; ++i) {
         ed.Send(SCI_SETWRAPMODE, SC_WRAP_NONE);
         ed.Send(SCI_GOTOPOS, 0);
@@ -259,16 +260,19 @@ void WrapAt(const std::string& path, const char* name, double emptyRepaint) {
         ed.Send(SCI_SETWRAPMODE, SC_WRAP_WORD);
         ed.Send(WM_VSCROLL, SB_TOP);
         ed.Paint();
+        const auto readBefore = ed.Send(SCI_GETVIEWBYTESREAD);
         start = Clock::now();
         ed.Send(SCI_GOTOPOS, length);
         ed.Paint();
         jump.push_back(Ms(start));
+        readAtEnd = static_cast<long long>(ed.Send(SCI_GETVIEWBYTESREAD) - readBefore);
     }
     std::printf("%s, word wrap: switched on + paint %6.2f ms, full repaint %6.2f ms, scroll bar to "
-                "the end + paint %6.2f ms, caret to the end + paint %6.2f ms   (full repaint "
-                "without wrap %6.2f ms, of an empty document %6.2f ms)\n",
-                name, Median(on), Median(repaint), Median(bottom), Median(jump), unwrapped,
-                emptyRepaint);
+                "the end + paint %6.2f ms, caret to the end + paint %6.2f ms (the view read "
+                "%lld bytes)   (full repaint without wrap %6.2f ms, of an empty document %6.2f "
+                "ms)\n",
+                name, Median(on), Median(repaint), Median(bottom), Median(jump), readAtEnd,
+                unwrapped, emptyRepaint);
 }
 
 } // namespace

@@ -406,7 +406,9 @@ void TextView::UpdateCaret() {
         m_caret.MoveTo(-100, -100); // out of view
         return;
     }
-    const POINT pt = ClientPointOf(m_editor.Caret());
+    POINT pt = ClientPointOf(m_editor.Caret());
+    if (m_rows.Wrapping()) // after spaces that hang past the edge: at the edge
+        pt.x = std::min<LONG>(pt.x, std::max(MarginsWidth(), m_width - kCaretWidth));
     m_caret.MoveTo(pt.x < MarginsWidth() ? -100 : pt.x, pt.y);
 }
 
