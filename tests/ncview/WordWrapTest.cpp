@@ -7,6 +7,7 @@
 #include "support/WrapModel.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -412,4 +413,36 @@ TEST_F(NcWrap, DraggingTheThumbMapsItsPlaceToALine) {
     vardel::testing::Drag(Hwnd(), POINT{barX, thumbY}, POINT{barX, rc.bottom + 200});
     const LRESULT end = Send(SCI_GETLENGTH);
     EXPECT_EQ(Y(end), (static_cast<int>(Send(SCI_LINESONSCREEN)) - 1) * LineHeight());
+}
+
+TEST_F(NcWrap, EveryProgramOfTheCorpusWrapsAndReachesItsEnd) {
+    namespace fs = std::filesystem;
+    const fs::path corpus = VARDEL_NC_CORPUS;
+    if (!fs::is_directory(corpus))
+        GTEST_SKIP() << "no NC corpus at " << corpus;
+    Resize(260, kHeight); // narrow: most lines wrap
+    m_ctrl->SetWordWrap(TRUE);
+    const int lh = LineHeight();
+    int programs = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(corpus)) {
+        const auto ext = entry.path().extension().string();
+        if (!entry.is_regular_file() || ext == ".md" || ext == ".tsv")
+            continue;
+        SCOPED_TRACE(entry.path().string());
+        ++programs;
+        ASSERT_TRUE(m_ctrl->LoadFile(entry.path().string().c_str()));
+        Capture();
+        const LRESULT end = Send(SCI_GETLENGTH);
+        const int onScreen = static_cast<int>(Send(SCI_LINESONSCREEN));
+        // Ctrl+End and a paint: the end on the screen, at the bottom when the rows fill it.
+        Send(SCI_GOTOPOS, static_cast<WPARAM>(end));
+        Capture();
+        EXPECT_GE(Y(end), 0);
+        EXPECT_LE(Y(end), (onScreen - 1) * lh);
+        SendMessageA(Hwnd(), WM_VSCROLL, SB_BOTTOM, 0);
+        if (Y(0) < 0) {
+            EXPECT_EQ(Y(end), (onScreen - 1) * lh) << "the last row is not at the bottom";
+        }
+    }
+    EXPECT_GT(programs, 0);
 }
