@@ -216,6 +216,8 @@ void TextView::UpdateScrollBars() {
 void TextView::OnScrollBar(ScrollBars::Bar bar, int code) {
     if (bar == ScrollBars::Bar::Vertical) {
         const int page = LinesOnScreen();
+        // Only a drag of the thumb keeps the range still; anything else ends one.
+        m_thumbTracking = code == SB_THUMBTRACK;
         switch (code) {
         case SB_LINEUP:
             ScrollRows(-1);
@@ -240,7 +242,6 @@ void TextView::OnScrollBar(ScrollBars::Bar bar, int code) {
             const int track = ScrollBars::TrackPos(m_hWnd, ScrollBars::Bar::Vertical);
             if (track < 0)
                 return;
-            m_thumbTracking = code == SB_THUMBTRACK;
             // The thumb's place along the range it was given is a fraction of the rows, which
             // maps to a line (and a row of it) by the estimate of now.
             const double barRows = static_cast<double>(std::max(1LL, m_barRows));
@@ -254,7 +255,6 @@ void TextView::OnScrollBar(ScrollBars::Bar bar, int code) {
             return;
         }
         case SB_ENDSCROLL:
-            m_thumbTracking = false;
             UpdateScrollBars();
             return;
         default:

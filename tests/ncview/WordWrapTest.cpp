@@ -189,6 +189,19 @@ TEST_F(NcWrap, NumbersOnFirstRowsTintOnEveryRowOfTheCaretLineSelectionAcrossRows
     EXPECT_EQ(img.Rgb(TextLeft() + 1, lh), selBack);
     EXPECT_EQ(img.Rgb(X(mid1) + 2, lh), tint); // the caret's line after the selection
     EXPECT_EQ(img.Rgb(TextLeft() + 1, 2 * lh), tint);
+
+    // Line ends shown: the line's mark (a box, its top edge a pixel below the row's top) after
+    // its last row only.
+    m_ctrl->ShowLineEnds(TRUE);
+    Send(SCI_GOTOPOS, static_cast<WPARAM>(Send(SCI_GETLENGTH)));
+    img = Capture();
+    for (int r = 0; r + 1 < n; ++r) {
+        const int after = X(rows[static_cast<std::size_t>(r) + 1] - 1) + Cell() + 2;
+        if (after < right) {
+            EXPECT_NE(img.Rgb(after, r * lh + 1), 0x000000u) << "a line end's mark on row " << r;
+        }
+    }
+    EXPECT_EQ(img.Rgb(X(static_cast<LRESULT>(line.size())) + 2, (n - 1) * lh + 1), 0x000000u);
 }
 
 TEST_F(NcWrap, UpDownHomeEndAndClicksGoByRows) {
