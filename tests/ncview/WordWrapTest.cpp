@@ -368,23 +368,23 @@ TEST_F(NcWrap, ALineOf16MiBIsWrappedWithoutReadingIt) {
     while (line.size() + block.size() <= (16u << 20))
         line += block;
     Load(line);
+    Focus();
+    const auto before = static_cast<long long>(Send(SCI_GETVIEWBYTESREAD));
     m_ctrl->SetWordWrap(TRUE);
+    UpdateWindow(Hwnd());
     const auto length = static_cast<long long>(line.size());
     // Rows of a long line are cells: as many rows as the cells a row holds (less the three a
     // character may need) divide into the line.
     const long long perRow = Capacity() - 3;
     EXPECT_EQ(Send(SCI_WRAPCOUNT, 0), static_cast<LRESULT>((length + perRow - 1) / perRow));
 
-    Focus();
-    vardel::testing::ProcessEvents();
-    const auto before = static_cast<long long>(Send(SCI_GETVIEWBYTESREAD));
     vardel::testing::Key(VK_END); // the row's end
     vardel::testing::Key(VK_END); // the line's
     UpdateWindow(Hwnd());
     const auto read = static_cast<long long>(Send(SCI_GETVIEWBYTESREAD)) - before;
     EXPECT_EQ(Caret(), length);
     EXPECT_EQ(Y(length), (static_cast<int>(Send(SCI_LINESONSCREEN)) - 1) * LineHeight());
-    EXPECT_LT(read, 64 << 10) << "End and a paint read " << read << " bytes";
+    EXPECT_LT(read, 64 << 10) << "wrap on, End and the paints read " << read << " bytes";
 
     // Row by row upwards, and a click on a row far into the line.
     const LRESULT end = Caret();
