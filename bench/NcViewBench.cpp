@@ -267,12 +267,22 @@ void WrapAt(const std::string& path, const char* name, double emptyRepaint) {
         jump.push_back(Ms(start));
         readAtEnd = static_cast<long long>(ed.Send(SCI_GETVIEWBYTESREAD) - readBefore);
     }
+    // Typing in the middle with wrap on: the notification, the margin and the repaint.
+    std::vector<double> typing;
+    ed.Send(SCI_GOTOPOS, length / 2);
+    ed.Paint();
+    for (int i = 0; i < 100; ++i) {
+        const auto start = Clock::now();
+        ed.Send(SCI_REPLACESEL, 0, reinterpret_cast<LPARAM>(i % 40 == 39 ? "\n" : "1 "));
+        ed.Paint();
+        typing.push_back(Ms(start));
+    }
     std::printf("%s, word wrap: switched on + paint %6.2f ms, full repaint %6.2f ms, scroll bar to "
                 "the end + paint %6.2f ms, caret to the end + paint %6.2f ms (the view read "
-                "%lld bytes)   (full repaint without wrap %6.2f ms, of an empty document %6.2f "
-                "ms)\n",
+                "%lld bytes), a key in the middle + repaint %6.2f ms   (full repaint without wrap "
+                "%6.2f ms, of an empty document %6.2f ms)\n",
                 name, Median(on), Median(repaint), Median(bottom), Median(jump), readAtEnd,
-                unwrapped, emptyRepaint);
+                Median(typing), unwrapped, emptyRepaint);
 }
 
 } // namespace
