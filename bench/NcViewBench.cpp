@@ -6,10 +6,13 @@
 //   line with its paint, a page down at the end with its paint, a full repaint, a typed
 //   character in the middle with its notification, the margin's refresh and the repaint of its
 //   line; each against the full repaint of a window of an empty document;
-// - the 16 MiB line: open, End and the paint.
+// - the 16 MiB line: open, End and the paint;
+// - word wrap at 1 and 256 MiB and on the 16 MiB line: switched on with its paint, the scroll
+//   bar to the end and the caret to the end, each with its paint, against a full repaint of the
+//   same document without wrap.
 // Runs the real module "SciLexer.dll" from beside the executable, under Qt's offscreen
-// platform. Usage: NcViewBench [--quick | --line] (--quick: 1 and 64 MiB, a 4 MiB line;
-// --line: the 16 MiB line alone).
+// platform. Usage: NcViewBench [--quick | --line | --wrap] (--quick: 1 and 64 MiB, a 4 MiB
+// line; --line: the 16 MiB line alone; --wrap: the word wrap figures alone).
 #include "component/include/EditComponent.h"
 #include "editctrl/CodeEditCtrl.h"
 #include "support/BenchFiles.h"
@@ -153,6 +156,61 @@ void LongLine(int mib) {
                 mib, open, atEnd, again, open + atEnd);
 }
 
+// Word wrap switched on and painted, and the end reached with wrap on, beside a full repaint of
+// the same document without wrap. Every measured switch finds no rows measured before it.
+void WrapAt(const std::string& path, const char* name, double emptyRepaint) {
+    Editor ed;
+    ed.Ctrl().LoadFile(path.c_str());
+    ed.Paint();
+    const double unwrapped = MedianOf(9, [&] { ed.FullRepaint(); });
+    const auto length = static_cast<WPARAM>(ed.Send(SCI_GETLENGTH));
+    std::vector<double> on, bottom, jump, repaint;
+    long long readAtEnd = 0; // bytes the view read for the caret's jump to the end and its paint
+    for (int i = 0; i < 9; ++i) {
+        ed.Send(SCI_SETWRAPMODE, SC_WRAP_NONE);
+        ed.Send(SCI_GOTOPOS, 0);
+        ed.Paint();
+        auto start = Clock::now();
+        ed.Send(SCI_SETWRAPMODE, SC_WRAP_WORD);
+        ed.Paint();
+        on.push_back(Ms(start));
+        start = Clock::now();
+        ed.FullRepaint();
+        repaint.push_back(Ms(start));
+        start = Clock::now();
+        ed.Send(WM_VSCROLL, SB_BOTTOM);
+        ed.Paint();
+        bottom.push_back(Ms(start));
+        // Again from the top, with no rows of the end measured.
+        ed.Send(SCI_SETWRAPMODE, SC_WRAP_NONE);
+        ed.Send(SCI_SETWRAPMODE, SC_WRAP_WORD);
+        ed.Send(WM_VSCROLL, SB_TOP);
+        ed.Paint();
+        const auto readBefore = ed.Send(SCI_GETVIEWBYTESREAD);
+        start = Clock::now();
+        ed.Send(SCI_GOTOPOS, length);
+        ed.Paint();
+        jump.push_back(Ms(start));
+        readAtEnd = static_cast<long long>(ed.Send(SCI_GETVIEWBYTESREAD) - readBefore);
+    }
+    // Typing in the middle with wrap on: the notification, the margin and the repaint.
+    std::vector<double> typing;
+    ed.Send(SCI_GOTOPOS, length / 2);
+    ed.Paint();
+    for (int i = 0; i < 100; ++i) {
+        const auto start = Clock::now();
+        ed.Send(SCI_REPLACESEL, 0, reinterpret_cast<LPARAM>(i % 40 == 39 ? "\n" : "1 "));
+        ed.Paint();
+        typing.push_back(Ms(start));
+    }
+    std::printf("%s, word wrap: switched on + paint %6.2f ms, full repaint %6.2f ms, scroll bar to "
+                "the end + paint %6.2f ms, caret to the end + paint %6.2f ms (the view read "
+                "%lld bytes), a key in the middle + repaint %6.2f ms   (full repaint without wrap "
+                "%6.2f ms, of an empty document %6.2f ms)\n",
+                name, Median(on), Median(repaint), Median(bottom), Median(jump), readAtEnd,
+                Median(typing), unwrapped, emptyRepaint);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -162,6 +220,7 @@ int main(int argc, char** argv) {
         LongLine(16);
         return 0;
     }
+    const bool wrapOnly = argc > 1 && std::strcmp(argv[1], "--wrap") == 0;
     const int big = quick ? 64 : 256;
     double empty;
     {
@@ -169,9 +228,14 @@ int main(int argc, char** argv) {
         ed.Paint();
         empty = MedianOf(15, [&] { ed.FullRepaint(); });
     }
-    LoadToFirstPaint(big);
-    ViewAt(1, empty);
-    ViewAt(big, empty);
-    LongLine(quick ? 4 : 16);
+    if (!wrapOnly) {
+        LoadToFirstPaint(big);
+        ViewAt(1, empty);
+        ViewAt(big, empty);
+        LongLine(quick ? 4 : 16);
+    }
+    WrapAt(GeneratedProgram(1), "   1 MiB", empty);
+    WrapAt(GeneratedProgram(big), big == 256 ? " 256 MiB" : "  64 MiB", empty);
+    WrapAt(LongLinePath(quick ? 4 : 16), quick ? "a 4 MiB line" : "a 16 MiB line", empty);
     return 0;
 }

@@ -105,6 +105,8 @@
 #define SCI_GETLINEENDPOSITION 5044 // wParam line: answers the position of its line end, -1 outside
 #define SCI_GETSTYLEAT 5045         // wParam position: answers the style of its byte (0 outside)
 #define SCI_COLOURISE 5046 // wParam start, lParam end (-1: the end): styles it; answers its length
+#define SCI_WRAPCOUNT 5050          // wParam line: answers the rows it shows in (1 without wrap)
+#define SCI_GETVIEWBYTESREAD 5051   // answers the bytes the view has read to lay out and draw
 
 // ---- the system edit control's message that the control also sends ----------------------
 // EM_EMPTYUNDOBUFFER (205) is answered like SCI_EMPTYUNDOBUFFER.

@@ -117,6 +117,14 @@ LRESULT ComponentWindow::HandleWindowMessage(UINT msg, WPARAM wParam, LPARAM lPa
     case WM_HSCROLL:
         m_view->OnScrollBar(view::ScrollBars::Bar::Horizontal, LOWORD(wParam));
         return 0;
+    case SCI_GETVIEWBYTESREAD:
+        return static_cast<LRESULT>(m_view->BytesRead());
+    case SCI_WRAPCOUNT: {
+        const auto line = static_cast<doc::Pos>(wParam);
+        if (wParam >= static_cast<WPARAM>(m_editor.Document().LineCount()))
+            return 0;
+        return m_view->Rows().Count(line);
+    }
     case WM_SETCURSOR:
         if (LOWORD(lParam) == HTCLIENT) {
             SetCursor(LoadCursorA(nullptr, IDC_IBEAM));
@@ -149,7 +157,7 @@ void ComponentWindow::EnsureCaretVisible() {
         m_view->EnsureCaretVisible();
 }
 int ComponentWindow::CaretX() {
-    return m_view ? m_view->DocumentXOf(m_editor.Caret()) : 0;
+    return m_view ? m_view->ColumnXOf(m_editor.Caret()) : 0;
 }
 int ComponentWindow::TextWidth(int style, std::string_view text) {
     return m_view ? m_view->Fonts().TextWidth(style, text) : 0;

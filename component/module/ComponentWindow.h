@@ -25,6 +25,7 @@ public:
     static LRESULT CALLBACK WindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
     editor::Editor& Editor() { return m_editor; }
+    view::TextView& View() { return *m_view; }
 
 private:
     LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);

@@ -22,23 +22,44 @@ InputHandler::InputHandler(TextView& view, editor::Editor& editor)
 
 // ---- keys -----------------------------------------------------------------------------------
 
-void InputHandler::MoveVertically(int lines, Extend extend) {
-    const doc::Document& d = m_editor.Document();
+void InputHandler::MoveVertically(int rows, Extend extend) {
     if (m_editor.DesiredX() < 0)
-        m_editor.SetDesiredX(m_view.DocumentXOf(m_editor.Caret()));
+        m_editor.SetDesiredX(m_view.ColumnXOf(m_editor.Caret()));
     const int x = m_editor.DesiredX();
-    const Pos line = d.LineFromPosition(m_editor.Caret());
-    const long long target =
-        std::clamp<long long>(static_cast<long long>(line) + lines, 0, d.LineCount() - 1);
+    VisualRows& visual = m_view.Rows();
+    const VisualRows::Place from = visual.PlaceOf(m_editor.Caret());
+    const VisualRows::Place target = visual.Step(from, rows);
     Pos pos;
-    if (target == line && lines < 0)
-        pos = 0; // up on the first line: to the start
-    else if (target == line && lines > 0)
-        pos = d.Length(); // down on the last line: to the end
+    if (target == from && rows < 0)
+        pos = 0; // up on the first row: to the start
+    else if (target == from && rows > 0)
+        pos = m_editor.Document().Length(); // down on the last row: to the end
     else
-        pos = m_view.PositionInLine(static_cast<Pos>(target), x);
+        pos = m_view.PositionInRow(target, x);
     m_editor.MoveCaret(pos, extend);
     m_editor.SetDesiredX(x); // kept across the move
+}
+
+Pos InputHandler::HomeTarget(Pos caret) {
+    const doc::Document& d = m_editor.Document();
+    VisualRows& visual = m_view.Rows();
+    if (!visual.Wrapping())
+        return d.LineStart(d.LineFromPosition(caret));
+    // The row's start; pressed there again, the line's.
+    const VisualRows::Place place = visual.PlaceOf(caret);
+    const Pos start = visual.RowSpan(place).start;
+    return caret == start ? d.LineStart(place.line) : start;
+}
+
+Pos InputHandler::EndTarget(Pos caret) {
+    const doc::Document& d = m_editor.Document();
+    VisualRows& visual = m_view.Rows();
+    if (!visual.Wrapping())
+        return d.LineEndPosition(d.LineFromPosition(caret));
+    // The row's end; pressed there again, the line's.
+    const VisualRows::Place place = visual.PlaceOf(caret);
+    const Pos end = visual.RowEndCaret(place);
+    return caret == end ? d.LineEndPosition(place.line) : end;
 }
 
 bool InputHandler::KeyDown(int vk) {
@@ -48,7 +69,6 @@ bool InputHandler::KeyDown(int vk) {
     const doc::Document& d = m_editor.Document();
     const auto nav = m_editor.Navigation();
     const Pos caret = m_editor.Caret();
-    const Pos line = d.LineFromPosition(caret);
 
     if (ctrl) {
         switch (vk) {
@@ -103,13 +123,13 @@ bool InputHandler::KeyDown(int vk) {
         return true;
     case VK_UP:
         if (ctrl)
-            m_view.ScrollLines(-1);
+            m_view.ScrollRows(-1);
         else
             MoveVertically(-1, extend);
         return true;
     case VK_DOWN:
         if (ctrl)
-            m_view.ScrollLines(1);
+            m_view.ScrollRows(1);
         else
             MoveVertically(1, extend);
         return true;
@@ -117,15 +137,15 @@ bool InputHandler::KeyDown(int vk) {
     case VK_NEXT: {
         const int page = std::max(1, m_view.LinesOnScreen() - 1);
         const int delta = vk == VK_PRIOR ? -page : page;
-        m_view.ScrollTo(m_view.TopLine() + delta, m_view.XOffset());
+        m_view.ScrollRows(delta);
         MoveVertically(delta, extend);
         return true;
     }
     case VK_HOME:
-        m_editor.MoveCaret(ctrl ? 0 : d.LineStart(line), extend);
+        m_editor.MoveCaret(ctrl ? 0 : HomeTarget(caret), extend);
         return true;
     case VK_END:
-        m_editor.MoveCaret(ctrl ? d.Length() : d.LineEndPosition(line), extend);
+        m_editor.MoveCaret(ctrl ? d.Length() : EndTarget(caret), extend);
         return true;
     case VK_BACK:
         m_editor.DeleteBack();
@@ -263,14 +283,14 @@ void InputHandler::Timer(UINT_PTR id) {
     // Scroll towards the mouse, a line (or a few cells) a tick, and extend the selection.
     const POINT p = m_lastMouse;
     if (p.y < 0)
-        m_view.ScrollLines(-1);
+        m_view.ScrollRows(-1);
     else if (p.y >= m_view.ClientHeight())
-        m_view.ScrollLines(1);
+        m_view.ScrollRows(1);
     const int step = m_view.Fonts().CellWidth() * 4;
     if (p.x < m_view.MarginsWidth())
-        m_view.ScrollTo(m_view.TopLine(), m_view.XOffset() - step);
+        m_view.ScrollToX(m_view.XOffset() - step);
     else if (p.x >= m_view.ClientWidth())
-        m_view.ScrollTo(m_view.TopLine(), m_view.XOffset() + step);
+        m_view.ScrollToX(m_view.XOffset() + step);
     DragTo(p.x, p.y);
 }
 
@@ -323,7 +343,7 @@ void InputHandler::Wheel(int delta, WPARAM keys) {
     const int notches = m_wheelRemainder / WHEEL_DELTA;
     m_wheelRemainder -= notches * WHEEL_DELTA;
     if (notches)
-        m_view.ScrollLines(-notches * static_cast<int>(linesPerNotch));
+        m_view.ScrollRows(-notches * static_cast<int>(linesPerNotch));
 }
 
 } // namespace vardel::view

@@ -1,8 +1,9 @@
 // Keys, typed text, the mouse and the wheel of one editor window, turned into editing
 // operations and caret moves. Shift extends the selection with every caret key; Ctrl moves by
 // words, to the document's ends, and picks the clipboard and undo commands; Ctrl with plus,
-// minus and 0, and Ctrl with the wheel, zoom. A click in the margins selects a line. A drag that
-// leaves the window scrolls on a timer while the mouse stays outside.
+// minus and 0, and Ctrl with the wheel, zoom. Up, Down, the page keys, Home and End go by the
+// rows on the screen, so with word wrap by the rows of a line. A click in the margins selects
+// a line. A drag that leaves the window scrolls on a timer while the mouse stays outside.
 #pragma once
 
 #include "core/Document.h"
@@ -39,7 +40,12 @@ public:
     bool Dragging() const { return m_dragging; }
 
 private:
-    void MoveVertically(int lines, editor::Extend extend);
+    // Up and Down by rows (lines, or the rows of wrapped lines), keeping the caret's column x.
+    void MoveVertically(int rows, editor::Extend extend);
+    // Home and End: the line's start and end, or with word wrap the row's, and the line's on a
+    // second press.
+    doc::Pos HomeTarget(doc::Pos caret);
+    doc::Pos EndTarget(doc::Pos caret);
     void DragTo(int x, int y);
     void SelectLineAt(int y, WPARAM keys);
     void StartAutoScroll();

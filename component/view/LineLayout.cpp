@@ -66,6 +66,13 @@ std::string LineLayout::MarkText(unsigned char byte) {
 
 void LineLayout::Build(editor::Editor& editor, FontSet& fonts, Pos line, int fromX, int toX,
                        Purpose purpose) {
+    const int cell = std::max(1, fonts.CellWidth());
+    BuildSpan(editor, fonts, line, std::max(0, fromX) / cell - 1, std::max(0, toX) / cell + 2,
+              purpose);
+}
+
+void LineLayout::BuildSpan(editor::Editor& editor, FontSet& fonts, Pos line, Pos from, Pos to,
+                           Purpose purpose) {
     const doc::Document& document = editor.Document();
     line = std::clamp(line, 0, document.LineCount() - 1);
     m_lineStart = document.LineStart(line);
@@ -76,8 +83,8 @@ void LineLayout::Build(editor::Editor& editor, FontSet& fonts, Pos line, int fro
     m_x.clear();
     if (m_cellMode) {
         // Only the bytes in view, widened a little and moved back onto a character's start.
-        Pos first = std::clamp(std::max(0, fromX) / m_cell - 1, 0, length);
-        Pos last = std::clamp(std::max(0, toX) / m_cell + 2, first, length);
+        Pos first = std::clamp(from, 0, length);
+        Pos last = std::clamp(to, first, length);
         for (int i = 0;
              i < 3 && first > 0 &&
              IsContinuation(static_cast<unsigned char>(document.CharAt(m_lineStart + first)));
@@ -163,6 +170,15 @@ int LineLayout::XOf(Pos pos) const {
     if (m_cellMode)
         return ClampX(static_cast<long long>(pos - m_lineStart) * m_cell);
     return BoundaryX(pos - m_lineStart);
+}
+
+int LineLayout::XFrom(Pos origin, Pos pos) const {
+    if (m_cellMode) {
+        origin = std::clamp(origin, m_lineStart, m_textEnd);
+        pos = std::clamp(pos, m_lineStart, m_textEnd);
+        return ClampX(static_cast<long long>(pos - origin) * m_cell);
+    }
+    return XOf(pos) - XOf(origin);
 }
 
 int LineLayout::Width() const {

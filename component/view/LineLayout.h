@@ -41,6 +41,10 @@ public:
     enum class Purpose { Drawing, Positions };
     void Build(editor::Editor& editor, FontSet& fonts, doc::Pos line, int fromX, int toX,
                Purpose purpose = Purpose::Drawing);
+    // The same for the bytes [from, to) of the line, as offsets from its start: a window of a
+    // long line found by position, also beyond the x that pixels can reach.
+    void BuildSpan(editor::Editor& editor, FontSet& fonts, doc::Pos line, doc::Pos from,
+                   doc::Pos to, Purpose purpose = Purpose::Drawing);
 
     // What a byte of the window is drawn as.
     enum class Kind : unsigned char { Text, Tab, Mark };
@@ -63,6 +67,8 @@ public:
 
     // Document x of a position of the line (clamped into it).
     int XOf(doc::Pos pos) const;
+    // The x of pos measured from the position `origin` of the line (a wrapped row's start).
+    int XFrom(doc::Pos origin, doc::Pos pos) const;
     // The position whose boundary lies nearest to document x (never inside a character).
     doc::Pos PositionOfX(int x) const;
     // The width of the line's text (without its line end).

@@ -3,6 +3,7 @@
 #include "editor/Editor.h"
 #include "view/LineLayout.h"
 #include "view/TextView.h"
+#include "view/VisualRows.h"
 
 #include <algorithm>
 #include <string>
@@ -49,60 +50,93 @@ void Renderer::Paint(HDC hdc, const RECT& area) {
     const editor::Style def = ed.Styles().Get(StyleTable::kDefault);
     const int lh = std::max(1, m_view.LineHeight());
     const int width = m_view.ClientWidth();
+    VisualRows& rows = m_view.Rows();
+    const bool wrap = rows.Wrapping();
 
     SetBkMode(hdc, TRANSPARENT);
 
-    const Pos firstRow = std::max(0, static_cast<int>(area.top) / lh);
-    const Pos lastRow = std::max(firstRow, (static_cast<int>(area.bottom) - 1) / lh);
-    const Pos lineCount = d.LineCount();
+    const int firstRow = std::max(0, static_cast<int>(area.top) / lh);
+    const int lastRow = std::max(firstRow, (static_cast<int>(area.bottom) - 1) / lh);
     const Pos caretLine = s.caretLineVisible ? d.LineFromPosition(ed.Caret()) : -1;
     const int left = m_view.MarginsWidth();
     const int docLeft = m_view.XOffset() - TextView::kTextInset;
+    // The row painted first, and whether the document reaches it.
+    VisualRows::Place place = rows.Clamp(m_view.Top());
+    bool exists = true;
+    for (int row = 0; row < firstRow && exists; ++row)
+        exists = rows.Next(place);
+    std::vector<std::pair<int, Pos>> numbers;
     LineLayout layout;
-    for (Pos row = firstRow; row <= lastRow; ++row) {
+    Pos laidOut = -1; // the short line laid out whole in `layout`
+    for (int row = firstRow; row <= lastRow; ++row) {
         const int y = row * lh;
-        const long long line = static_cast<long long>(m_view.TopLine()) + row;
-        const bool onCaretLine = line == caretLine;
+        const bool onCaretLine = exists && place.line == caretLine;
         Fill(hdc, RECT{left, y, width, y + lh},
              onCaretLine ? Blend(def.back, s.caretLineBack, s.caretLineAlpha) : def.back);
-        if (line >= lineCount)
+        if (!exists)
             continue;
-        layout.Build(ed, m_view.Fonts(), static_cast<Pos>(line), docLeft, docLeft + width);
-        PaintLine(hdc, layout, y, lh, onCaretLine);
+        if (place.row == 0)
+            numbers.emplace_back(y, place.line);
+        Row drawn;
+        if (wrap) {
+            const VisualRows::Span span = rows.RowSpan(place);
+            const Pos lineStart = d.LineStart(place.line);
+            if (d.LineEndPosition(place.line) - lineStart > LineLayout::kExactLimit) {
+                // A long line: one window for all its rows in view, styled in one pass.
+                if (laidOut != place.line || span.start < layout.WindowStart() ||
+                    span.end > layout.WindowEnd()) {
+                    const VisualRows::Place lastInView{
+                        place.line, static_cast<int>(std::min<long long>(
+                                        rows.Count(place.line) - 1,
+                                        static_cast<long long>(place.row) + lastRow - row))};
+                    layout.BuildSpan(ed, m_view.Fonts(), place.line, span.start - lineStart,
+                                     rows.RowSpan(lastInView).end - lineStart);
+                    m_view.CountRead(layout.Bytes().size());
+                    laidOut = place.line;
+                }
+            } else if (laidOut != place.line) {
+                layout.Build(ed, m_view.Fonts(), place.line, 0, LineLayout::kMaxX);
+                m_view.CountRead(layout.Bytes().size());
+                laidOut = place.line;
+            }
+            drawn = Row{span.start, span.end, span.start, left + TextView::kTextInset, span.last};
+        } else {
+            layout.Build(ed, m_view.Fonts(), place.line, docLeft, docLeft + width);
+            m_view.CountRead(layout.Bytes().size());
+            drawn = Row{layout.LineStart(), layout.TextEnd(), layout.LineStart(), m_view.TextLeft(),
+                        true};
+        }
+        PaintRow(hdc, layout, drawn, y, lh, onCaretLine);
+        exists = rows.Next(place);
     }
     // Margins last, over anything that scrolled under them.
-    PaintMargins(hdc, area, lh);
+    PaintMargins(hdc, area, lh, numbers);
     // The gap between the margins and the text belongs to the text.
     Fill(hdc, RECT{left, area.top, std::min(width, left + TextView::kTextInset), area.bottom},
          def.back);
 }
 
-void Renderer::PaintMargins(HDC hdc, const RECT& area, int lh) {
+void Renderer::PaintMargins(HDC hdc, const RECT& area, int lh,
+                            const std::vector<std::pair<int, Pos>>& numbers) {
     editor::Editor& ed = m_view.Editor();
     const editor::ViewSettings& s = ed.Settings();
-    const editor::Style numbers = ed.Styles().Get(StyleTable::kLineNumber);
-    const Pos lineCount = ed.Document().LineCount();
+    const editor::Style style = ed.Styles().Get(StyleTable::kLineNumber);
     FontSet& fonts = m_view.Fonts();
     int x = 0;
     for (int margin = 0; margin < editor::ViewSettings::kMargins; ++margin) {
         const int w = s.marginWidth[static_cast<std::size_t>(margin)];
         if (w <= 0)
             continue;
-        Fill(hdc, RECT{x, area.top, x + w, area.bottom}, numbers.back);
+        Fill(hdc, RECT{x, area.top, x + w, area.bottom}, style.back);
         if (margin == 0) {
             // Line numbers counted from 1, right-aligned, as " N " is measured by the host.
             SelectObject(hdc, fonts.Font(StyleTable::kLineNumber));
-            SetTextColor(hdc, numbers.fore);
-            const int firstRow = std::max(0, static_cast<int>(area.top) / lh);
-            const int lastRow = std::max(firstRow, (static_cast<int>(area.bottom) - 1) / lh);
-            for (int row = firstRow; row <= lastRow; ++row) {
-                const long long line = static_cast<long long>(m_view.TopLine()) + row;
-                if (line >= lineCount)
-                    break;
+            SetTextColor(hdc, style.fore);
+            for (const auto& [y, line] : numbers) {
                 const std::string text = " " + std::to_string(line + 1) + " ";
                 const int tw = fonts.TextWidth(StyleTable::kLineNumber, text);
-                const RECT rc{x, row * lh, x + w, row * lh + lh};
-                ExtTextOutA(hdc, x + w - tw, row * lh, ETO_CLIPPED, &rc, text.data(),
+                const RECT rc{x, y, x + w, y + lh};
+                ExtTextOutA(hdc, x + w - tw, y, ETO_CLIPPED, &rc, text.data(),
                             static_cast<UINT>(text.size()), nullptr);
             }
         }
@@ -122,31 +156,34 @@ void Renderer::DrawMark(HDC hdc, RECT rc, std::string_view mark, Colour box, Col
                 nullptr);
 }
 
-void Renderer::PaintLine(HDC hdc, const LineLayout& layout, int y, int lh, bool caretLine) {
+void Renderer::PaintRow(HDC hdc, const LineLayout& layout, const Row& row, int y, int lh,
+                        bool caretLine) {
     editor::Editor& ed = m_view.Editor();
     const editor::ViewSettings& s = ed.Settings();
     const StyleTable& table = ed.Styles();
     const editor::Style def = table.Get(StyleTable::kDefault);
-    const int textLeft = m_view.TextLeft();
+    const auto X = [&](Pos p) { return row.left + layout.XFrom(row.origin, p); };
     const auto back = [&](Colour c) {
         return caretLine ? Blend(c, s.caretLineBack, s.caretLineAlpha) : c;
     };
 
+    // The bytes drawn: those of the window on this row.
     const Pos w0 = layout.WindowStart();
-    const Pos w1 = layout.WindowEnd();
+    const Pos r0 = std::max(w0, row.from);
+    const Pos r1 = std::min(layout.WindowEnd(), row.to);
     const std::string& bytes = layout.Bytes();
     const auto& styles = layout.Styles();
     const auto& kinds = layout.Kinds();
     const auto at = [&](Pos p) { return static_cast<std::size_t>(p - w0); };
 
     // Backgrounds of runs whose style has one of its own.
-    for (Pos i = w0; i < w1;) {
+    for (Pos i = r0; i < r1;) {
         Pos j = i + 1;
-        while (j < w1 && styles[at(j)] == styles[at(i)])
+        while (j < r1 && styles[at(j)] == styles[at(i)])
             ++j;
         const Colour b = table.Get(styles[at(i)]).back;
         if (b != def.back)
-            Fill(hdc, RECT{textLeft + layout.XOf(i), y, textLeft + layout.XOf(j), y + lh}, back(b));
+            Fill(hdc, RECT{X(i), y, X(j), y + lh}, back(b));
         i = j;
     }
 
@@ -156,12 +193,12 @@ void Renderer::PaintLine(HDC hdc, const LineLayout& layout, int y, int lh, bool 
     const Pos lineStart = layout.LineStart();
     const Pos textEnd = layout.TextEnd();
     const doc::Document& d = ed.Document();
-    const Pos lineEnd = d.LineStart(d.LineFromPosition(lineStart) + 1);
-    const bool endSelected = selStart <= textEnd && selEnd > textEnd;
-    const Pos from = std::clamp(selStart, lineStart, textEnd);
-    const Pos to = std::clamp(selEnd, lineStart, textEnd);
+    const bool endSelected = row.last && selStart <= textEnd && selEnd > textEnd;
+    const Pos from = std::clamp(selStart, row.from, row.to);
+    const Pos to = std::clamp(selEnd, row.from, row.to);
     const COLORREF selBack = s.selBackSet ? s.selBack : kDefaultSelectionBack;
     std::string eolMark;
+    const Pos lineEnd = row.last ? d.LineStart(d.LineFromPosition(lineStart) + 1) : textEnd;
     if (lineEnd > textEnd) {
         const std::string eol = d.Text(textEnd, lineEnd - textEnd);
         eolMark = eol == "\r\n" ? "CRLF" : (eol == "\r" ? "CR" : "LF");
@@ -172,8 +209,8 @@ void Renderer::PaintLine(HDC hdc, const LineLayout& layout, int y, int lh, bool 
             ? fonts.TextWidth(StyleTable::kDefault, eolMark) + LineLayout::kMarkPadding
             : fonts.SpaceWidth();
     if (to > from || endSelected) {
-        const int x0 = textLeft + layout.XOf(from);
-        int x1 = textLeft + layout.XOf(to);
+        const int x0 = X(from);
+        int x1 = X(to);
         if (endSelected)
             x1 += eolWidth;
         Fill(hdc, RECT{std::max(x0, m_view.MarginsWidth()), y, x1, y + lh}, selBack);
@@ -181,7 +218,7 @@ void Renderer::PaintLine(HDC hdc, const LineLayout& layout, int y, int lh, bool 
     const auto selected = [&](Pos p) { return p >= from && p < to; };
 
     // Text in runs of one style, kind and selection state.
-    for (Pos i = w0; i < w1;) {
+    for (Pos i = r0; i < r1;) {
         const LineLayout::Kind kind = kinds[at(i)];
         const editor::Style st = table.Get(styles[at(i)]);
         const bool sel = selected(i);
@@ -191,38 +228,38 @@ void Renderer::PaintLine(HDC hdc, const LineLayout& layout, int y, int lh, bool 
             continue;
         }
         if (kind == LineLayout::Kind::Mark) {
-            const RECT rc{textLeft + layout.XOf(i), y, textLeft + layout.XOf(i + 1), y + lh};
+            const RECT rc{X(i), y, X(i + 1), y + lh};
             DrawMark(hdc, rc, LineLayout::MarkText(static_cast<unsigned char>(bytes[at(i)])), fore,
                      sel ? selBack : back(st.back));
             ++i;
             continue;
         }
         Pos j = i + 1;
-        while (j < w1 && kinds[at(j)] == LineLayout::Kind::Text && styles[at(j)] == styles[at(i)] &&
+        while (j < r1 && kinds[at(j)] == LineLayout::Kind::Text && styles[at(j)] == styles[at(i)] &&
                selected(j) == sel)
             ++j;
         SelectObject(hdc, fonts.Font(styles[at(i)]));
-        DrawText(hdc, layout, i, j, y, fore);
+        DrawText(hdc, layout, row, i, j, y, fore);
         i = j;
     }
 
     // The line end's mark after the text.
     if (s.viewEol && !eolMark.empty()) {
-        const int x = textLeft + layout.XOf(textEnd);
+        const int x = X(textEnd);
         const Colour fore = endSelected && s.selForeSet ? s.selFore : def.fore;
         DrawMark(hdc, RECT{x, y, x + eolWidth, y + lh}, eolMark, fore,
                  endSelected ? selBack : back(def.back));
     }
 }
 
-void Renderer::DrawText(HDC hdc, const LineLayout& layout, int from, int to, int y,
+void Renderer::DrawText(HDC hdc, const LineLayout& layout, const Row& row, Pos from, Pos to, int y,
                         unsigned colour) {
     SetTextColor(hdc, colour);
     const std::string& bytes = layout.Bytes();
     const Pos w0 = layout.WindowStart();
-    const int textLeft = m_view.TextLeft();
+    const auto X = [&](Pos p) { return row.left + layout.XFrom(row.origin, p); };
     if (!layout.CellMode()) {
-        ExtTextOutA(hdc, textLeft + layout.XOf(from), y, 0, nullptr, bytes.data() + (from - w0),
+        ExtTextOutA(hdc, X(from), y, 0, nullptr, bytes.data() + (from - w0),
                     static_cast<UINT>(to - from), nullptr);
         return;
     }
@@ -234,8 +271,8 @@ void Renderer::DrawText(HDC hdc, const LineLayout& layout, int from, int to, int
         while (j < to && static_cast<unsigned char>(bytes[static_cast<std::size_t>(j - w0)]) < 0x80)
             ++j;
         if (j > i) {
-            ExtTextOutA(hdc, textLeft + layout.XOf(i), y, 0, nullptr, bytes.data() + (i - w0),
-                        static_cast<UINT>(j - i), nullptr);
+            ExtTextOutA(hdc, X(i), y, 0, nullptr, bytes.data() + (i - w0), static_cast<UINT>(j - i),
+                        nullptr);
             i = j;
             continue;
         }
@@ -243,8 +280,8 @@ void Renderer::DrawText(HDC hdc, const LineLayout& layout, int from, int to, int
         while (j < to &&
                (static_cast<unsigned char>(bytes[static_cast<std::size_t>(j - w0)]) & 0xC0) == 0x80)
             ++j;
-        ExtTextOutA(hdc, textLeft + layout.XOf(i), y, 0, nullptr, bytes.data() + (i - w0),
-                    static_cast<UINT>(j - i), nullptr);
+        ExtTextOutA(hdc, X(i), y, 0, nullptr, bytes.data() + (i - w0), static_cast<UINT>(j - i),
+                    nullptr);
         i = j;
     }
 }

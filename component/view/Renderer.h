@@ -2,13 +2,18 @@
 // caret's line tinted (the tint blended over each run's own background), the selection above
 // it, control bytes and undecodable bytes as boxed marks, line ends as boxed marks when they are
 // shown, and the margins (line numbers in margin 0, the others blank). Reads only the lines in
-// view, and of a long line only the window that is in view.
+// view, and of a long line only the window that is in view. With word wrap each row of a line
+// is drawn from the left edge; the line's number stands beside its first row, its line end
+// after its last, and the caret line's tint covers all its rows.
 #pragma once
 
+#include "core/Document.h"
 #include "editor/StyleTable.h"
 #include "winapi/WinGdi.h"
 
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace vardel::view {
 
@@ -24,9 +29,22 @@ public:
     static editor::Colour Blend(editor::Colour under, editor::Colour over, int alpha);
 
 private:
-    void PaintLine(HDC hdc, const LineLayout& layout, int y, int lineHeight, bool caretLine);
-    void PaintMargins(HDC hdc, const RECT& area, int lineHeight);
-    void DrawText(HDC hdc, const LineLayout& layout, int from, int to, int y, unsigned colour);
+    // The part of a layout that one screen row shows: the bytes [from, to) of the line, their x
+    // measured from `origin`, whose client x is `left`; `last`: the line's end follows.
+    struct Row {
+        doc::Pos from = 0;
+        doc::Pos to = 0;
+        doc::Pos origin = 0;
+        int left = 0;
+        bool last = true;
+    };
+    void PaintRow(HDC hdc, const LineLayout& layout, const Row& row, int y, int lineHeight,
+                  bool caretLine);
+    // Margins, with the number of each line at the y of its first row.
+    void PaintMargins(HDC hdc, const RECT& area, int lineHeight,
+                      const std::vector<std::pair<int, doc::Pos>>& numbers);
+    void DrawText(HDC hdc, const LineLayout& layout, const Row& row, doc::Pos from, doc::Pos to,
+                  int y, unsigned colour);
     // A boxed mark: the box in `box`, its text in `text`.
     void DrawMark(HDC hdc, RECT rc, std::string_view mark, editor::Colour box, editor::Colour text);
 

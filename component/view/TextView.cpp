@@ -5,13 +5,14 @@
 #include "view/ScrollBars.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vardel::view {
 
 using doc::Pos;
 
 TextView::TextView(HWND hWnd, editor::Editor& editor)
-    : m_hWnd(hWnd), m_editor(editor), m_caret(hWnd) {
+    : m_hWnd(hWnd), m_editor(editor), m_caret(hWnd), m_rows(editor, *this) {
     m_fonts.Update(editor.Styles(), editor.Settings().zoom);
 }
 
@@ -25,9 +26,12 @@ FontSet& TextView::Fonts() {
 // ---- geometry -------------------------------------------------------------------------------
 
 void TextView::Resize(int width, int height) {
+    const Pos topPos = TopPosition();
     m_width = std::max(0, width);
     m_height = std::max(0, height);
-    ScrollTo(m_topLine, m_xOffset);
+    if (SyncWrap())
+        m_top = m_rows.PlaceOf(topPos);
+    ScrollToRow(m_top, m_xOffset);
     UpdateScrollBars();
     InvalidateRect(m_hWnd, nullptr, FALSE);
 }
@@ -48,6 +52,18 @@ int TextView::TextLeft() const {
     return MarginsWidth() + kTextInset - m_xOffset;
 }
 
+int TextView::TextAreaWidth() const {
+    return std::max(1, m_width - MarginsWidth() - kTextInset - kCaretWidth);
+}
+
+bool TextView::SyncWrap() {
+    return m_rows.Configure(m_editor.Settings().wrapMode != 0, TextAreaWidth());
+}
+
+Pos TextView::TopPosition() {
+    return m_rows.RowSpan(m_top).start;
+}
+
 const LineLayout& TextView::Layout(Pos line, int aroundX) {
     const doc::Document& d = m_editor.Document();
     line = std::clamp(line, 0, d.LineCount() - 1);
@@ -64,6 +80,7 @@ const LineLayout& TextView::Layout(Pos line, int aroundX) {
                        LineLayout::ClampX(static_cast<long long>(aroundX) - span),
                        LineLayout::ClampX(static_cast<long long>(aroundX) + span),
                        LineLayout::Purpose::Positions);
+        CountRead(m_layout.Bytes().size());
         m_layoutLine = line;
         m_layoutGeneration = m_textGeneration;
     }
@@ -81,65 +98,83 @@ int TextView::DocumentXOf(Pos pos) {
     return Layout(line, guess).XOf(pos);
 }
 
+int TextView::ColumnXOf(Pos pos) {
+    return m_rows.Wrapping() ? m_rows.XInRow(pos) : DocumentXOf(pos);
+}
+
 POINT TextView::ClientPointOf(Pos pos) {
-    const Pos line = m_editor.Document().LineFromPosition(pos);
+    const Place place = m_rows.PlaceOf(pos);
+    // Exact for a few screens around the view; further away the rows are estimated.
+    const long long rows = m_rows.Distance(m_top, place, 3 * LinesOnScreen());
     POINT pt;
-    pt.x = TextLeft() + DocumentXOf(pos);
-    pt.y = LineLayout::ClampX(static_cast<long long>(line - m_topLine) * LineHeight());
+    pt.x = TextLeft() + ColumnXOf(pos);
+    pt.y = LineLayout::ClampX(rows * LineHeight());
     return pt;
 }
 
-Pos TextView::PositionInLine(Pos line, int documentX) {
-    return Layout(line, documentX).PositionOfX(documentX);
+Pos TextView::PositionInRow(Place place, int x) {
+    if (m_rows.Wrapping())
+        return m_rows.PositionInRow(place, x);
+    return Layout(place.line, x).PositionOfX(x);
 }
 
 Pos TextView::PositionFromPoint(int x, int y) {
-    const doc::Document& d = m_editor.Document();
     const int lh = LineHeight();
     const int row = y < 0 ? -1 - (-y - 1) / lh : y / lh;
-    const long long line =
-        std::clamp<long long>(static_cast<long long>(m_topLine) + row, 0, d.LineCount() - 1);
-    return PositionInLine(static_cast<Pos>(line),
-                          LineLayout::ClampX(static_cast<long long>(x) - TextLeft()));
+    return PositionInRow(m_rows.Step(m_top, row),
+                         LineLayout::ClampX(static_cast<long long>(x) - TextLeft()));
 }
 
 // ---- scrolling ------------------------------------------------------------------------------
 
-Pos TextView::MaxTopLine() {
-    return std::max(0, m_editor.Document().LineCount() - LinesOnScreen());
+TextView::Place TextView::MaxTop() {
+    if (!m_rows.Wrapping())
+        return Place{std::max(0, m_editor.Document().LineCount() - LinesOnScreen()), 0};
+    return m_rows.Step(m_rows.Last(), -(LinesOnScreen() - 1));
 }
 
-void TextView::ScrollTo(Pos topLine, int xOffset) {
-    topLine = std::clamp(topLine, 0, MaxTopLine());
+void TextView::ScrollToRow(Place top, int xOffset) {
+    top = m_rows.Clamp(top);
+    // Every line holds a row at least: only a top this near the end can be past the last one.
+    if (top.line + LinesOnScreen() >= m_editor.Document().LineCount())
+        top = std::min(top, MaxTop());
+    if (m_rows.Wrapping())
+        xOffset = 0;
     xOffset = std::clamp(xOffset, 0, std::min(LineLayout::kMaxX, std::max(0, m_scrollWidth)));
-    if (topLine == m_topLine && xOffset == m_xOffset)
+    if (top == m_top && xOffset == m_xOffset)
         return;
-    m_topLine = topLine;
+    m_top = top;
     m_xOffset = xOffset;
     InvalidateRect(m_hWnd, nullptr, FALSE);
     UpdateScrollBars();
     UpdateCaret();
 }
 
+void TextView::ScrollRows(long long delta) {
+    ScrollToRow(m_rows.Step(m_top, delta), m_xOffset);
+}
+
 void TextView::EnsureCaretVisible() {
-    const doc::Document& d = m_editor.Document();
     const Pos caret = m_editor.Caret();
-    const Pos line = d.LineFromPosition(caret);
+    const Place place = m_rows.PlaceOf(caret);
     const int onScreen = LinesOnScreen();
-    Pos top = m_topLine;
-    if (line < top)
-        top = line;
-    else if (line >= top + onScreen)
-        top = line - onScreen + 1;
-    const int x = DocumentXOf(caret);
-    WidenScrollWidth(x + m_width);
-    int xOffset = m_xOffset;
-    const int textWidth = std::max(1, m_width - MarginsWidth() - kTextInset - kCaretWidth);
-    if (x < xOffset)
-        xOffset = std::max(0, x - textWidth / 3);
-    else if (x > xOffset + textWidth)
-        xOffset = x - textWidth + textWidth / 3;
-    ScrollTo(top, xOffset);
+    Place top = m_top;
+    if (place < top)
+        top = place;
+    else if (m_rows.Distance(top, place, onScreen) >= onScreen)
+        top = m_rows.Step(place, -(onScreen - 1));
+    int xOffset = 0;
+    if (!m_rows.Wrapping()) {
+        const int x = DocumentXOf(caret);
+        WidenScrollWidth(x + m_width);
+        xOffset = m_xOffset;
+        const int textWidth = std::max(1, m_width - MarginsWidth() - kTextInset - kCaretWidth);
+        if (x < xOffset)
+            xOffset = std::max(0, x - textWidth / 3);
+        else if (x > xOffset + textWidth)
+            xOffset = x - textWidth + textWidth / 3;
+    }
+    ScrollToRow(top, xOffset);
     UpdateCaret();
 }
 
@@ -150,19 +185,85 @@ void TextView::WidenScrollWidth(int documentX) {
     }
 }
 
+double TextView::BarScale(long long rows) const {
+    return rows > kMaxBarRange ? static_cast<double>(kMaxBarRange) / static_cast<double>(rows)
+                               : 1.0;
+}
+
 void TextView::UpdateScrollBars() {
-    ScrollBars::Set(m_hWnd, ScrollBars::Bar::Vertical,
-                    std::max(0, m_editor.Document().LineCount() - 1), LinesOnScreen(), m_topLine);
-    ScrollBars::Set(m_hWnd, ScrollBars::Bar::Horizontal, m_scrollWidth,
-                    std::max(1, m_width - MarginsWidth()), m_xOffset);
+    const int page = LinesOnScreen();
+    if (m_thumbTracking)
+        return; // the range stays what the user drags the thumb along
+    m_barRows = m_rows.EstimatedRows();
+    const double scale = BarScale(m_barRows);
+    const auto units = [scale](long long rows) {
+        return static_cast<int>(std::llround(static_cast<double>(rows) * scale));
+    };
+    const int max = std::max(0, units(m_barRows - 1));
+    int pos = units(m_rows.EstimatedIndex(m_top));
+    // At the end the thumb is at the end, whatever the estimate says of the rows above.
+    if (m_rows.Wrapping() && m_top.line + page >= m_editor.Document().LineCount() &&
+        m_top >= MaxTop())
+        pos = std::max(0, max - page + 1);
+    ScrollBars::Set(m_hWnd, ScrollBars::Bar::Vertical, max, page, pos);
+    if (m_rows.Wrapping())
+        ScrollBars::Set(m_hWnd, ScrollBars::Bar::Horizontal, 0, 1, 0); // not needed: hidden
+    else
+        ScrollBars::Set(m_hWnd, ScrollBars::Bar::Horizontal, m_scrollWidth,
+                        std::max(1, m_width - MarginsWidth()), m_xOffset);
 }
 
 void TextView::OnScrollBar(ScrollBars::Bar bar, int code) {
-    const bool vertical = bar == ScrollBars::Bar::Vertical;
-    const int page = vertical ? LinesOnScreen() : std::max(1, (m_width - MarginsWidth()) * 3 / 4);
-    const int line = vertical ? 1 : Fonts().CellWidth() * 4;
-    const long long current = vertical ? m_topLine : m_xOffset;
-    long long target = current;
+    if (bar == ScrollBars::Bar::Vertical) {
+        const int page = LinesOnScreen();
+        // Only a drag of the thumb keeps the range still; anything else ends one.
+        m_thumbTracking = code == SB_THUMBTRACK;
+        switch (code) {
+        case SB_LINEUP:
+            ScrollRows(-1);
+            return;
+        case SB_LINEDOWN:
+            ScrollRows(1);
+            return;
+        case SB_PAGEUP:
+            ScrollRows(-page);
+            return;
+        case SB_PAGEDOWN:
+            ScrollRows(page);
+            return;
+        case SB_TOP:
+            ScrollToRow(Place{}, m_xOffset);
+            return;
+        case SB_BOTTOM:
+            ScrollToRow(MaxTop(), m_xOffset);
+            return;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: {
+            const int track = ScrollBars::TrackPos(m_hWnd, ScrollBars::Bar::Vertical);
+            if (track < 0)
+                return;
+            // The thumb's place along the range it was given is a fraction of the rows, which
+            // maps to a line (and a row of it) by the estimate of now.
+            const double barRows = static_cast<double>(std::max(1LL, m_barRows));
+            const double index = std::floor(track / BarScale(m_barRows));
+            if (m_rows.Wrapping() && index + page >= barRows) {
+                ScrollToRow(MaxTop(), m_xOffset);
+            } else {
+                const double rows = static_cast<double>(m_rows.EstimatedRows());
+                ScrollToRow(m_rows.PlaceAtIndex(std::llround(index * rows / barRows)), m_xOffset);
+            }
+            return;
+        }
+        case SB_ENDSCROLL:
+            UpdateScrollBars();
+            return;
+        default:
+            return;
+        }
+    }
+    const int page = std::max(1, (m_width - MarginsWidth()) * 3 / 4);
+    const int line = Fonts().CellWidth() * 4;
+    long long target = m_xOffset;
     switch (code) {
     case SB_LINEUP:
         target -= line;
@@ -180,12 +281,11 @@ void TextView::OnScrollBar(ScrollBars::Bar bar, int code) {
         target = 0;
         break;
     case SB_BOTTOM:
-        target = vertical ? MaxTopLine() : m_scrollWidth;
+        target = m_scrollWidth;
         break;
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION: {
-        const int track = ScrollBars::TrackPos(m_hWnd, vertical ? ScrollBars::Bar::Vertical
-                                                                : ScrollBars::Bar::Horizontal);
+        const int track = ScrollBars::TrackPos(m_hWnd, ScrollBars::Bar::Horizontal);
         if (track >= 0)
             target = track;
         break;
@@ -193,24 +293,28 @@ void TextView::OnScrollBar(ScrollBars::Bar bar, int code) {
     default:
         return;
     }
-    target = std::clamp<long long>(target, 0, 0x7FFFFFFF);
-    if (vertical)
-        ScrollTo(static_cast<Pos>(target), m_xOffset);
-    else
-        ScrollTo(m_topLine, static_cast<int>(target));
+    ScrollToX(static_cast<int>(std::clamp<long long>(target, 0, 0x7FFFFFFF)));
 }
 
 // ---- changes --------------------------------------------------------------------------------
 
 void TextView::InvalidateLines(Pos first, Pos last) {
-    const Pos top = m_topLine;
-    const Pos bottom = m_topLine + LinesOnScreen(); // the partly visible line included
-    first = std::max(first, top);
-    last = std::min(last, bottom);
-    if (first > last)
+    const Pos top = m_top.line;
+    const int onScreen = LinesOnScreen() + 1; // the partly visible row included
+    if (last < top || first > top + onScreen || first > last)
         return;
     const int lh = LineHeight();
-    RECT rc{0, (first - top) * lh, m_width, (last - top + 1) * lh};
+    const auto yOf = [&](Pos line) {
+        if (line <= top)
+            return 0LL;
+        return std::min<long long>(m_rows.Distance(m_top, Place{line, 0}, onScreen), onScreen) * lh;
+    };
+    const long long y0 = yOf(first);
+    const long long y1 = last + 1 >= m_editor.Document().LineCount() ? m_height : yOf(last + 1);
+    if (y0 >= m_height || y1 <= y0)
+        return;
+    RECT rc{0, static_cast<LONG>(y0), m_width,
+            static_cast<LONG>(std::min<long long>(y1, m_height))};
     InvalidateRect(m_hWnd, &rc, FALSE);
 }
 
@@ -218,15 +322,21 @@ void TextView::TextChanged(const doc::Change& change) {
     ++m_textGeneration;
     const doc::Document& d = m_editor.Document();
     const Pos line = d.LineFromPosition(change.position);
-    if (change.linesAdded == 0) {
+    const int rowsBefore = m_rows.KnownCount(line);
+    m_rows.TextChanged(change);
+    // A line in view whose rows came or went moves the rows below it.
+    const bool inView = line >= m_top.line && line <= m_top.line + LinesOnScreen();
+    const bool sameRows = !m_rows.Wrapping() || !inView || rowsBefore == m_rows.Count(line);
+    if (change.linesAdded == 0 && sameRows) {
         InvalidateLines(line, line);
-    } else {
-        InvalidateLines(line, m_topLine + LinesOnScreen());
-        // Keep the top line in the document.
-        if (m_topLine > MaxTopLine())
-            m_topLine = MaxTopLine();
-        UpdateScrollBars();
+        return;
     }
+    InvalidateLines(line, d.LineCount() - 1);
+    // Keep the top row in the document.
+    m_top = m_rows.Clamp(m_top);
+    if (m_top.line + LinesOnScreen() >= d.LineCount())
+        m_top = std::min(m_top, MaxTop());
+    UpdateScrollBars();
 }
 
 void TextView::SelectionChanged() {
@@ -251,13 +361,27 @@ void TextView::SelectionChanged() {
     UpdateCaret();
 }
 
+bool TextView::CaretInView() {
+    const Place place = m_rows.PlaceOf(m_editor.Caret());
+    const long long rows = m_rows.Distance(m_top, place, LinesOnScreen());
+    return rows >= 0 && rows < LinesOnScreen();
+}
+
 void TextView::AppearanceChanged() {
     ++m_textGeneration;
+    // Where the top and the caret stood, in the rows as they were.
+    const bool caretWasInView = CaretInView();
+    const Pos topPos = TopPosition();
     Fonts();
-    ScrollTo(m_topLine, m_xOffset);
+    m_rows.Forget();
+    SyncWrap();
+    m_top = m_rows.PlaceOf(topPos);
+    ScrollToRow(m_top, m_xOffset);
     UpdateScrollBars();
     if (m_caret.Exists())
         m_caret.Create(kCaretWidth, LineHeight()); // the line height may have changed
+    if (caretWasInView)
+        EnsureCaretVisible();
     InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
@@ -276,13 +400,15 @@ void TextView::FocusChanged(bool focused) {
 void TextView::UpdateCaret() {
     if (!m_caret.Exists())
         return;
-    const doc::Document& d = m_editor.Document();
-    const Pos line = d.LineFromPosition(m_editor.Caret());
-    if (line < m_topLine || line > m_topLine + LinesOnScreen()) {
+    const Place place = m_rows.PlaceOf(m_editor.Caret());
+    const long long rows = m_rows.Distance(m_top, place, LinesOnScreen() + 1);
+    if (rows < 0 || rows > LinesOnScreen()) {
         m_caret.MoveTo(-100, -100); // out of view
         return;
     }
-    const POINT pt = ClientPointOf(m_editor.Caret());
+    POINT pt = ClientPointOf(m_editor.Caret());
+    if (m_rows.Wrapping()) // after spaces that hang past the edge: at the edge
+        pt.x = std::min<LONG>(pt.x, std::max(MarginsWidth(), m_width - kCaretWidth));
     m_caret.MoveTo(pt.x < MarginsWidth() ? -100 : pt.x, pt.y);
 }
 

@@ -122,6 +122,25 @@ void ClientFrame::UpdateCorner() {
 
 void ClientFrame::ShowBar(int bar, bool show) {
     QScrollBar* b = Bar(bar);
+    if (!b && show) {
+        // A window created without the style may still show a bar (ShowScrollBar).
+        auto* grid = static_cast<QGridLayout*>(layout());
+        b = MakeBar(bar == SB_VERT ? Qt::Vertical : Qt::Horizontal);
+        b->hide();
+        if (bar == SB_VERT) {
+            m_vert = b;
+            grid->addWidget(m_vert, 0, 1);
+        } else {
+            m_horz = b;
+            grid->addWidget(m_horz, 1, 0);
+        }
+        if (m_vert && m_horz && !m_corner) {
+            m_corner = new QWidget(this);
+            m_corner->setAutoFillBackground(true);
+            m_corner->hide();
+            grid->addWidget(m_corner, 1, 1);
+        }
+    }
     if (!b || b->isHidden() == !show)
         return;
     b->setVisible(show);
@@ -212,11 +231,13 @@ bool ClientFrame::eventFilter(QObject* watched, QEvent* event) {
 void SyncScrollBar(HWND hWnd, int bar) {
     Window* w = WindowTable::Instance().Get(hWnd);
     ClientFrame* frame = w ? FrameOf(*w) : nullptr;
-    QScrollBar* b = frame ? frame->Bar(bar) : nullptr;
+    if (!frame)
+        return;
+    frame->ShowBar(bar, (w->style & StyleBit(bar)) != 0);
+    QScrollBar* b = frame->Bar(bar);
     if (!b)
         return;
     const ScrollBarState& s = w->scroll[bar];
-    frame->ShowBar(bar, (w->style & StyleBit(bar)) != 0);
     if (s.tracking)
         return; // the thumb is the user's until released
     const QSignalBlocker quiet(b);

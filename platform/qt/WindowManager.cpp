@@ -62,7 +62,10 @@ void CreatePeer(Window& w, HWND parent, HWND owner, QRect rect) {
             break;
         case PeerKind::Generic:
         case PeerKind::Dialog:
-            if (w.exStyle & WS_EX_CLIENTEDGE || w.style & (WS_VSCROLL | WS_HSCROLL)) {
+            // A child window of a program's own class may show scroll bars later
+            // (ShowScrollBar): it gets the frame that holds them from the start.
+            if (w.exStyle & WS_EX_CLIENTEDGE || w.style & (WS_VSCROLL | WS_HSCROLL) ||
+                w.cls->peer == PeerKind::Generic) {
                 auto* frame = new ClientFrame(h, host, (w.exStyle & WS_EX_CLIENTEDGE) != 0);
                 inner = new WindowWidget(h, frame);
                 frame->SetClient(inner);

@@ -12,18 +12,13 @@ out="${2:-$(mktemp -d)}"
 program="${3:-}"
 mkdir -p "$out"
 work=$(mktemp -d)
-# Only our own processes: an empty id must not become "kill 0" (our whole process group).
-cleanup() {
-    [ -n "${app:-}" ] && kill "$app" 2>/dev/null
-    [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/x_session.sh"
+app="" xvfb=""
+trap 'end_session "$app" "$xvfb"' EXIT
 
 fail() { echo "e2e: FAIL: $*" >&2; exit 1; }
 
 # A display of our own.
-source "$(dirname "$0")/x_session.sh"
 start_display
 
 pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }

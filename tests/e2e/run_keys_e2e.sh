@@ -12,14 +12,8 @@ out="${3:-$(mktemp -d)}/keys-$wm"
 mkdir -p "$out"
 work=$(mktemp -d)
 app="" manager="" xvfb=""
-cleanup() {
-    local pid
-    for pid in "$app" "$manager" "$xvfb"; do
-        [ -n "$pid" ] && kill "$pid" 2>/dev/null
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/x_session.sh"
+trap 'end_session "$app" "$manager" "$xvfb"' EXIT
 
 fail() {
     echo "e2e keys ($wm): FAIL: $*" >&2
@@ -27,7 +21,6 @@ fail() {
 }
 step() { echo "e2e keys ($wm): $*"; }
 
-source "$(dirname "$0")/x_session.sh"
 start_display
 
 if [ "$wm" = openbox ]; then

@@ -1,6 +1,6 @@
 # Shared by the scripts that run the built program in a real X server; sourced, not run.
-# Needs $work (a private temporary folder) and a function `fail`. Sets $xvfb to the server's
-# process id: the caller's clean-up kills it (only that id, never "kill 0").
+# Needs $work (a private temporary folder) and a function `fail`. start_display sets $xvfb to the
+# server's process id; the caller's EXIT trap hands it to end_session with its other processes.
 
 # Starts Xvfb on a free display of its own and points DISPLAY, and the desktop's run-time
 # folder, at it.
@@ -49,4 +49,24 @@ open_through_menu() {
         xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1 || break
         sleep 0.1
     done
+}
+
+# Ends the given processes (empty ids are skipped: "kill 0" would be our whole process group,
+# the test runner included) and waits up to five seconds for them to go, so that nothing writes
+# into $work any more; then removes $work. Never fails: it runs from the EXIT trap, where a
+# failing last command would replace the script's own exit status.
+end_session() {
+    local pid
+    for pid in "$@"; do
+        if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
+    done
+    for _ in $(seq 50); do
+        local alive=0
+        for pid in "$@"; do
+            if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then alive=1; fi
+        done
+        [ "$alive" = 0 ] && break
+        sleep 0.1
+    done
+    rm -rf "$work" 2>/dev/null || true
 }

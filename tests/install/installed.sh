@@ -68,11 +68,6 @@ check_icons() {
 
 source "$here_install/../e2e/x_session.sh"
 
-stop_display() {
-    # Never "kill 0": that is the whole process group, the test runner included.
-    if [ -n "${app:-}" ]; then kill "$app" 2>/dev/null || true; fi
-    if [ -n "${xvfb:-}" ]; then kill "$xvfb" 2>/dev/null || true; fi
-}
 
 # Visible windows captioned exactly "Vardel", as "id width" lines.
 vardel_windows() {

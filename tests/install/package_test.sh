@@ -5,7 +5,7 @@
 set -euo pipefail
 build="$1" has_component="$2" shots="$3"
 work=$(mktemp -d)
-trap 'stop_display; rm -rf "$work"' EXIT
+trap 'end_session "${app:-}" "${xvfb:-}"' EXIT
 source "$(dirname "$0")/installed.sh"
 
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/packages" >"$work/cpack.log" 2>&1 || {

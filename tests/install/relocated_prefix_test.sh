@@ -5,7 +5,7 @@
 set -euo pipefail
 build="$1" has_component="$2" shots="$3"
 work=$(mktemp -d)
-trap 'stop_display; rm -rf "$work"' EXIT
+trap 'end_session "${app:-}" "${xvfb:-}"' EXIT
 source "$(dirname "$0")/installed.sh"
 
 cmake --install "$build" --prefix "$work/first" >"$work/install.log" || {

@@ -80,6 +80,22 @@ TEST(ScrollBars, TheClientAreaExcludesShownBarsAndResizesWhenOneComesOrGoes) {
     EXPECT_EQ(Client(w.hwnd()).bottom, 200 - cy);
 }
 
+TEST(ScrollBars, AWindowCreatedWithoutBarsShowsThemWhenAsked) {
+    TestWindow w(0, 320, 200);
+    EXPECT_EQ(Client(w.hwnd()).right, 320);
+    EXPECT_TRUE(ShowScrollBar(w.hwnd(), SB_BOTH, TRUE));
+    EXPECT_EQ(Client(w.hwnd()).right, 320 - GetSystemMetrics(SM_CXVSCROLL));
+    EXPECT_EQ(Client(w.hwnd()).bottom, 200 - GetSystemMetrics(SM_CYHSCROLL));
+    // From then on the bars come and go with their ranges, and the user's clicks arrive.
+    Set(w.hwnd(), SB_HORZ, 0, 9, 10, 0);
+    EXPECT_EQ(Client(w.hwnd()).bottom, 200);
+    Set(w.hwnd(), SB_VERT, 0, 999, 100, 0);
+    const RECT rc = Client(w.hwnd());
+    w.Clear();
+    Click(w.hwnd(), {rc.right + GetSystemMetrics(SM_CXVSCROLL) / 2, rc.bottom - 4});
+    EXPECT_EQ(ScrollCodes(w), (std::vector<int>{SB_LINEDOWN, SB_ENDSCROLL}));
+}
+
 TEST(ScrollBars, RangesHoldThirtyTwoBitsAndPositionsStayInside) {
     TestWindow w(WS_VSCROLL);
     struct Case {
