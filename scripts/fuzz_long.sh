@@ -38,7 +38,7 @@ for name in "$@"; do
     seeds=("$root/fuzz/corpus/$name")
     limits=()
     [[ -n ${FUZZ_MAX_LEN:-} ]] && limits=(-max_len="$FUZZ_MAX_LEN")
-    if [[ $name == Text* ]]; then
+    if [[ $name == TextReader || $name == TextWriter ]]; then
         limits=(-max_len=4096) # many stream blocks; longer inputs only slow the run
         [[ -d $nc_corpus ]] && seeds+=("$nc_corpus")
     fi

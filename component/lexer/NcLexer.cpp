@@ -62,7 +62,11 @@ constexpr bool IsNameChar(char c) {
     return IsNameStart(c) || IsDigit(c);
 }
 constexpr bool IsAxis(char upper) {
-    return std::string_view("XYZABCUVW").find(upper) != std::string_view::npos;
+    // X Y Z A B C U V W, as bits from 'A' on: a test, not a search, on the hot path.
+    constexpr std::uint32_t kAxes = (1u << ('X' - 'A')) | (1u << ('Y' - 'A')) |
+                                    (1u << ('Z' - 'A')) | (1u << 0) | (1u << 1) | (1u << 2) |
+                                    (1u << ('U' - 'A')) | (1u << ('V' - 'A')) | (1u << ('W' - 'A'));
+    return upper >= 'A' && upper <= 'Z' && ((kAxes >> (upper - 'A')) & 1u) != 0;
 }
 
 // The style of an address letter (upper case) and of its value.
@@ -116,10 +120,11 @@ public:
                 m_s = NcLexState{};
                 continue;
             }
-            switch (static_cast<Mode>(m_s.mode)) {
-            case Mode::Normal:
+            if (m_s.mode == static_cast<std::uint8_t>(Mode::Normal)) { // the common case first
                 Token(c);
-                break;
+                continue;
+            }
+            switch (static_cast<Mode>(m_s.mode)) {
             case Mode::Run:
                 FillRun();
                 break;
@@ -249,6 +254,17 @@ private:
             return;
         }
         const bool atStart = !Has(InBlock);
+        // Numbers and words first: none of the marks below is a digit, a letter, '.' or '_'.
+        if (IsDigit(c) || c == '.') {
+            StartNumber(c, atStart);
+            if (m_s.mode == static_cast<std::uint8_t>(Mode::Number))
+                NumberByte(c); // what the next turn of the loop would do
+            return;
+        }
+        if (IsNameStart(c)) {
+            Word(c, atStart);
+            return;
+        }
         if (atStart && c == '\xEF' && At(m_pos + 1) == '\xBB' && At(m_pos + 2) == '\xBF') {
             StartRun(NcStyle::Whitespace, 3); // a UTF-8 byte order mark before the program
             return;
@@ -354,14 +370,9 @@ private:
             Operator();
             return;
         default:
-            break;
-        }
-        if (IsDigit(c) || c == '.')
-            StartNumber(c, atStart);
-        else if (IsNameStart(c))
-            Word(c, atStart);
-        else
             Unknown();
+            return;
+        }
     }
 
     void Unknown() {
@@ -433,7 +444,7 @@ private:
         return IsBlank(Ahead(m_pos, j));
     }
 
-    void NumberByte(char c) {
+    [[gnu::always_inline]] void NumberByte(char c) {
         const auto style = static_cast<NcStyle>(m_s.style);
         if (m_s.run > 0) { // the E, X and sign of an exponent
             Put(style);
