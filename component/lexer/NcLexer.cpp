@@ -225,16 +225,22 @@ private:
     void ScanDelimited(std::size_t first) {
         const char closer = static_cast<char>(m_s.valueStyle);
         const std::size_t limit = std::min(kAhead, m_text.size() - m_pos);
-        for (std::size_t j = first; j < limit; ++j) {
-            char c = m_text[m_pos + j];
-            if (c == closer) {
-                StartRun(static_cast<NcStyle>(m_s.style), j + 1);
-                return;
-            }
-            if (IsLineEnd(c)) {
-                StartRun(NcStyle::Unclosed, j);
-                return;
-            }
+        // The nearest of the closer, LF and CR: three scans of memchr's speed, each within
+        // what the one before left.
+        const char* const from = m_text.data() + m_pos;
+        std::size_t found = limit;
+        for (const char target : {closer, '\n', '\r'}) {
+            if (first >= found)
+                break;
+            if (const void* hit = std::memchr(from + first, target, found - first))
+                found = static_cast<std::size_t>(static_cast<const char*>(hit) - from);
+        }
+        if (found < limit) {
+            if (from[found] == closer)
+                StartRun(static_cast<NcStyle>(m_s.style), found + 1);
+            else
+                StartRun(NcStyle::Unclosed, found);
+            return;
         }
         if (limit < kAhead) { // the text, and so the line, ends first
             StartRun(NcStyle::Unclosed, limit);
