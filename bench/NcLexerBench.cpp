@@ -3,6 +3,10 @@
 // measured in the same run: compare the two bytes_per_second figures.
 // Then the cost of styling a 200-byte window of a 16 MiB line from the nearest of the
 // checkpoints a view keeps every 64 KiB, against styling the same window from the line start.
+// Last, the pass that a jump to the end of a 16 MiB line makes to learn the lexer's state there
+// (state only, NcLexer::Advance) against the styled pass over the same line, on two lines: the
+// generated program joined into one line (arg 0), and NcViewBench's line of one block repeated
+// (arg 1).
 #include "lexer/NcLexer.h"
 
 #include "support/BenchFiles.h"
@@ -108,10 +112,44 @@ void BM_WindowOfLongLineFromLineStart(benchmark::State& state) {
     }
 }
 
+// Arg 0: the generated program as one line; 1: one block repeated, as NcViewBench --line has it.
+const std::string& LongLine(std::int64_t which) {
+    static const std::string repeated = [] {
+        const std::string block = "G01 X-12.345 Y67.89 Z-.5 F1200. (PASS) #[#1+2] ";
+        std::string s;
+        while (s.size() + block.size() <= (static_cast<std::size_t>(kMiB) << 20))
+            s += block;
+        return s;
+    }();
+    return which == 0 ? OneLine() : repeated;
+}
+
+void BM_StyleLongLine(benchmark::State& state) {
+    const std::string& line = LongLine(state.range(0));
+    std::vector<unsigned char> styles(line.size());
+    for (auto _ : state) {
+        NcLexer::StyleChunk(line, NcLexState{}, styles);
+        benchmark::DoNotOptimize(styles.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * line.size()));
+}
+
+void BM_AdvanceLongLine(benchmark::State& state) {
+    const std::string& line = LongLine(state.range(0));
+    for (auto _ : state) {
+        NcLexState end = NcLexer::Advance(line, NcLexState{}, line.size());
+        benchmark::DoNotOptimize(end);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * line.size()));
+}
+
 } // namespace
 
 BENCHMARK(BM_ByteCopy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StyleProgram)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowOfLongLineFromCheckpoint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WindowOfLongLineFromLineStart)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StyleLongLine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AdvanceLongLine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

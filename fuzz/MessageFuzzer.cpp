@@ -2,8 +2,10 @@
 // of the component's interface and the window messages that reach it from keys, the mouse,
 // the scroll bars, timers and painting, with random numbers as arguments. Pointer arguments
 // point only into buffers that this target owns, sized as the message promises. After each
-// input the editor's invariants hold and its answers agree with each other.
+// input the editor's invariants hold and its answers agree with each other, and the styles it
+// reports are those of the NC lexer run over each line alone.
 #include "include/EditComponent.h"
+#include "lexer/NcLexer.h"
 #include "module/ComponentWindow.h"
 #include "testing/Desktop.h"
 
@@ -141,6 +143,8 @@ const UINT kMessages[] = {
     SCI_POSITIONFROMPOINT,
     SCI_TEXTHEIGHT,
     SCI_GETLINEENDPOSITION,
+    SCI_GETSTYLEAT,
+    SCI_COLOURISE,
     EM_EMPTYUNDOBUFFER,
     WM_KEYDOWN,
     WM_VARDEL_TEXTINPUT,
@@ -232,6 +236,28 @@ void SendOne(HWND h, Input& in) {
     case WM_PAINT:
         UpdateWindow(h);
         return;
+    case SCI_SETLEXER:
+        Send(h, msg, in.Byte() % 2 ? SCLEX_NC : w, 0);
+        return;
+    case SCI_GETSTYLEAT: {
+        const LRESULT length = Send(h, SCI_GETLENGTH, 0, 0);
+        // Half of the time a position inside the text, else any number.
+        const auto pos = in.Byte() % 2 && length > 0
+                             ? static_cast<WPARAM>(static_cast<std::size_t>(w) %
+                                                   static_cast<std::size_t>(length))
+                             : w;
+        const LRESULT style = Send(h, msg, pos, 0);
+        MESSAGE_CHECK(style >= 0 && style < 128);
+        if (static_cast<LRESULT>(pos) < 0 || static_cast<LRESULT>(pos) >= length)
+            MESSAGE_CHECK(style == 0);
+        return;
+    }
+    case SCI_COLOURISE: {
+        const LRESULT length = Send(h, SCI_GETLENGTH, 0, 0);
+        const LRESULT styled = Send(h, msg, w, l);
+        MESSAGE_CHECK(styled >= 0 && styled <= length);
+        return;
+    }
     case SCI_SETZOOM:
     case SCI_STYLESETSIZE:
     case SCI_SETMARGINWIDTHN:
@@ -247,39 +273,76 @@ LRESULT CALLBACK HostProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     return DefWindowProcA(h, m, w, l);
 }
 
-HWND Component() {
-    static HWND component = [] {
+// Every byte of every line reports the style that the NC lexer gives it in that line alone.
+void CheckStyles(HWND h, LRESULT lines) {
+    std::vector<unsigned char> styles;
+    for (LRESULT line = 0; line < lines; ++line) {
+        const LRESULT start = Send(h, SCI_POSITIONFROMLINE, static_cast<WPARAM>(line), 0);
+        const LRESULT length = Send(h, SCI_LINELENGTH, static_cast<WPARAM>(line), 0);
+        std::string text(static_cast<std::size_t>(length) + 1, '\0');
+        Send(h, SCI_GETLINE, static_cast<WPARAM>(line), reinterpret_cast<LPARAM>(text.data()));
+        text.resize(static_cast<std::size_t>(length));
+        styles.assign(text.size(), 0);
+        vardel::lex::NcLexer::StyleText(text, styles);
+        // Line end bytes have style 0 with or without the lexer.
+        for (LRESULT i = length; i > 0 && (text[i - 1] == '\n' || text[i - 1] == '\r'); --i)
+            styles[static_cast<std::size_t>(i - 1)] = 0;
+        for (LRESULT i = 0; i < length; ++i)
+            MESSAGE_CHECK(Send(h, SCI_GETSTYLEAT, static_cast<WPARAM>(start + i), 0) ==
+                          styles[static_cast<std::size_t>(i)]);
+    }
+}
+
+// The host: a shown top-level window that lives as long as the process (the desktop keeps
+// track of it, so it is no leak).
+HWND Host() {
+    static const HWND host = [] {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        WNDCLASSA host;
-        host.lpfnWndProc = HostProc;
-        host.lpszClassName = "VardelFuzzHost";
-        RegisterClassA(&host);
-        WNDCLASSA wc;
+        WNDCLASSA hostClass{};
+        hostClass.lpfnWndProc = HostProc;
+        hostClass.lpszClassName = "VardelFuzzHost";
+        RegisterClassA(&hostClass);
+        WNDCLASSA wc{};
         wc.style = CS_DBLCLKS;
         wc.lpfnWndProc = vardel::component::ComponentWindow::WindowProc;
         wc.lpszClassName = SCINTILLA_CLASS;
         RegisterClassA(&wc);
-        HWND parent = CreateWindowExA(0, "VardelFuzzHost", "fuzz", WS_OVERLAPPEDWINDOW, 0, 0, 400,
-                                      300, nullptr, nullptr, nullptr, nullptr);
-        HWND child = CreateWindowExA(0, SCINTILLA_CLASS, "", WS_CHILD | WS_VISIBLE, 0, 0, 400, 300,
-                                     parent, nullptr, nullptr, nullptr);
-        ShowWindow(parent, SW_SHOW);
-        return child;
+        HWND h = CreateWindowExA(0, "VardelFuzzHost", "fuzz", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300,
+                                 nullptr, nullptr, nullptr, nullptr);
+        ShowWindow(h, SW_SHOW);
+        return h;
     }();
-    return component;
+    return host;
 }
+
+// A component window for one input: each input starts from a new component, and the window is
+// gone when the input ends, with what it gave back to the desktop (its widget, its timers)
+// deleted as the desktop's loop would delete it.
+class ComponentForInput {
+public:
+    ComponentForInput()
+        : m_hWnd(CreateWindowExA(0, SCINTILLA_CLASS, "", WS_CHILD | WS_VISIBLE, 0, 0, 400, 300,
+                                 Host(), nullptr, nullptr, nullptr)) {}
+    ~ComponentForInput() {
+        DestroyWindow(m_hWnd);
+        vardel::testing::ProcessEvents();
+    }
+    ComponentForInput(const ComponentForInput&) = delete;
+    ComponentForInput& operator=(const ComponentForInput&) = delete;
+
+    HWND Handle() const { return m_hWnd; }
+
+private:
+    HWND m_hWnd;
+};
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    HWND h = Component();
+    const ComponentForInput component;
+    HWND h = component.Handle();
     MESSAGE_CHECK(h != nullptr);
-    // Each input starts from an empty, editable document with a fresh history.
-    Send(h, SCI_SETREADONLY, 0, 0);
-    Send(h, SCI_CLEARALL, 0, 0);
-    Send(h, SCI_EMPTYUNDOBUFFER, 0, 0);
-    Send(h, SCI_MARKERDELETEALL, static_cast<WPARAM>(-1), 0);
-    Send(h, SCI_SETZOOM, 0, 0);
+    Send(h, SCI_SETLEXER, SCLEX_NC, 0);
 
     Input in(data, size);
     for (int i = 0; i < 64 && !in.Empty(); ++i)
@@ -302,5 +365,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MESSAGE_CHECK(Send(h, SCI_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())) ==
                   length);
     MESSAGE_CHECK(text[static_cast<std::size_t>(length)] == '\0');
+    if (Send(h, SCI_GETLEXER, 0, 0) == SCLEX_NC)
+        CheckStyles(h, lines);
     return 0;
 }

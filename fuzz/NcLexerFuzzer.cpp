@@ -1,6 +1,7 @@
 // libFuzzer target for the NC lexer: any bytes style without a crash, every byte gets a valid
 // style, a line styled alone equals the same line styled inside the whole text, and styling in
-// chunks from the states handed back equals styling in one call.
+// chunks from the states handed back equals styling in one call, and the state-only walk
+// (Advance) over each chunk hands back the state that styling it does.
 //
 //   clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -I component \
 //       fuzz/NcLexerFuzzer.cpp component/lexer/NcLexer.cpp component/lexer/NcKeywords.cpp
@@ -30,8 +31,11 @@ void InChunks(std::span<const char> text, std::size_t step, std::span<unsigned c
     for (std::size_t from = 0; from < text.size(); from += step) {
         const std::size_t to = std::min(text.size(), from + step);
         const std::size_t seen = std::min(text.size(), to + NcLexer::kLookahead);
+        const NcLexState walked =
+            NcLexer::Advance(text.subspan(from, seen - from), state, to - from);
         state = NcLexer::StyleChunk(text.subspan(from, seen - from), state,
                                     styles.subspan(from, to - from));
+        Check(walked == state);
     }
 }
 
@@ -63,5 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fill(other.begin(), other.end(), 0xFF);
     InChunks(text, size ? 1 + data[0] % 97 : 1, other);
     Check(other == whole);
+
+    // The state-only walk over all of it, from the line start, ends where styling does.
+    std::vector<unsigned char> scratch(size);
+    Check(NcLexer::Advance(text, NcLexState{}, size) ==
+          NcLexer::StyleChunk(text, NcLexState{}, scratch));
     return 0;
 }

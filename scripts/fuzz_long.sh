@@ -30,6 +30,7 @@ if (($# == 0)); then
 fi
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/sanitizer-suppressions.txt:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 mkdir -p "$out"
 status=0
@@ -39,7 +40,7 @@ for name in "$@"; do
     seeds=("$root/fuzz/corpus/$name")
     limits=()
     [[ -n ${FUZZ_MAX_LEN:-} ]] && limits=(-max_len="$FUZZ_MAX_LEN")
-    if [[ $name == Text* ]]; then
+    if [[ $name == TextReader || $name == TextWriter ]]; then
         limits=(-max_len=4096) # many stream blocks; longer inputs only slow the run
         [[ -d $nc_corpus ]] && seeds+=("$nc_corpus")
     fi

@@ -10,15 +10,28 @@ namespace vardel::editor {
 
 using doc::Pos;
 
-lex::NcLexState LineStyler::Run(const doc::Document& d, Pos textEnd, Pos from, Pos to,
-                                lex::NcLexState state, unsigned char* styles) {
+std::span<const char> LineStyler::Read(const doc::Document& d, Pos textEnd, Pos from, Pos to) {
     const Pos readEnd = static_cast<Pos>(std::min<long long>(
         textEnd, static_cast<long long>(to) + static_cast<long long>(lex::NcLexer::kLookahead)));
+    const doc::Document::Segments in = d.Range(from, readEnd - from);
+    if (in.second.empty())
+        return in.first; // the common case: the bytes lie on one side of the gap
     m_bytes.resize(static_cast<std::size_t>(readEnd - from));
     d.CopyRange(from, readEnd - from, m_bytes.data());
+    return m_bytes;
+}
+
+lex::NcLexState LineStyler::Run(const doc::Document& d, Pos textEnd, Pos from, Pos to,
+                                lex::NcLexState state, unsigned char* styles) {
     return lex::NcLexer::StyleChunk(
-        std::span<const char>(m_bytes), state,
+        Read(d, textEnd, from, to), state,
         std::span<unsigned char>(styles, static_cast<std::size_t>(to - from)));
+}
+
+lex::NcLexState LineStyler::Advance(const doc::Document& d, Pos textEnd, Pos from, Pos to,
+                                    lex::NcLexState state) {
+    return lex::NcLexer::Advance(Read(d, textEnd, from, to), state,
+                                 static_cast<std::size_t>(to - from));
 }
 
 lex::NcLexState LineStyler::StateAt(const doc::Document& d, Pos lineStart, Pos textEnd, Pos pos) {
@@ -32,20 +45,18 @@ lex::NcLexState LineStyler::StateAt(const doc::Document& d, Pos lineStart, Pos t
             m_checkpoints.assign(1, lex::NcLexState{});
         }
         const auto wanted = static_cast<std::size_t>((pos - lineStart) / kCheckpointSpacing);
-        m_scratch.resize(static_cast<std::size_t>(kCheckpointSpacing));
         while (m_checkpoints.size() <= wanted) {
             const Pos at =
                 lineStart + static_cast<Pos>(m_checkpoints.size() - 1) * kCheckpointSpacing;
-            m_checkpoints.push_back(Run(d, textEnd, at, at + kCheckpointSpacing,
-                                        m_checkpoints.back(), m_scratch.data()));
+            m_checkpoints.push_back(
+                Advance(d, textEnd, at, at + kCheckpointSpacing, m_checkpoints.back()));
         }
         base = lineStart + static_cast<Pos>(wanted) * kCheckpointSpacing;
         state = m_checkpoints[wanted];
     }
     if (pos == base)
         return state;
-    m_scratch.resize(static_cast<std::size_t>(pos - base));
-    return Run(d, textEnd, base, pos, state, m_scratch.data());
+    return Advance(d, textEnd, base, pos, state);
 }
 
 void LineStyler::Style(const doc::Document& d, int lexer, Pos line, Pos from, Pos to,

@@ -4,12 +4,14 @@
 //
 // Inside a long line the lexer resumes from states kept every kCheckpointSpacing bytes, so a
 // window at the end of a 16 MiB line costs one pass over the line the first time and a short
-// one after that. An edit keeps the checkpoints that lie before it.
+// one after that; that pass follows the lexer's state without styling (NcLexer::Advance). An
+// edit keeps the checkpoints that lie before it.
 #pragma once
 
 #include "core/Document.h"
 #include "lexer/NcLexState.h"
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,14 +39,20 @@ private:
     // The lexer's state at pos, a position inside the text of the line [lineStart, textEnd).
     lex::NcLexState StateAt(const doc::Document& document, doc::Pos lineStart, doc::Pos textEnd,
                             doc::Pos pos);
+    // The bytes [from, to) and the look-ahead after them, up to textEnd: a view of the document
+    // where they lie on one side of its gap, else a copy in m_bytes.
+    std::span<const char> Read(const doc::Document& document, doc::Pos textEnd, doc::Pos from,
+                               doc::Pos to);
     // Styles [from, to) starting in `state`, reading the look-ahead the lexer needs.
     lex::NcLexState Run(const doc::Document& document, doc::Pos textEnd, doc::Pos from, doc::Pos to,
                         lex::NcLexState state, unsigned char* styles);
+    // The state after [from, to), starting in `state`, without styling.
+    lex::NcLexState Advance(const doc::Document& document, doc::Pos textEnd, doc::Pos from,
+                            doc::Pos to, lex::NcLexState state);
 
     doc::Pos m_checkpointLine = -1;             // start of the line the checkpoints belong to
     std::vector<lex::NcLexState> m_checkpoints; // [i]: the state at m_checkpointLine + i * spacing
-    std::string m_bytes;
-    std::vector<unsigned char> m_scratch;
+    std::string m_bytes;                        // bytes read across the document's gap
 };
 
 } // namespace vardel::editor

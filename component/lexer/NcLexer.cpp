@@ -62,7 +62,11 @@ constexpr bool IsNameChar(char c) {
     return IsNameStart(c) || IsDigit(c);
 }
 constexpr bool IsAxis(char upper) {
-    return std::string_view("XYZABCUVW").find(upper) != std::string_view::npos;
+    // X Y Z A B C U V W, as bits from 'A' on: a test, not a search, on the hot path.
+    constexpr std::uint32_t kAxes = (1u << ('X' - 'A')) | (1u << ('Y' - 'A')) |
+                                    (1u << ('Z' - 'A')) | (1u << 0) | (1u << 1) | (1u << 2) |
+                                    (1u << ('U' - 'A')) | (1u << ('V' - 'A')) | (1u << ('W' - 'A'));
+    return upper >= 'A' && upper <= 'Z' && ((kAxes >> (upper - 'A')) & 1u) != 0;
 }
 
 // The style of an address letter (upper case) and of its value.
@@ -99,23 +103,28 @@ constexpr NcStyle ValueStyle(char upper) {
     return IsAxis(upper) ? NcStyle::AxisValue : LetterStyle(upper);
 }
 
-class Styler {
+// Walks the text from a state, byte by byte or run by run. With kStyled it writes the style of
+// every byte it passes to `out`; without, it only follows the state, which is what a jump far
+// into a long line needs: the same decisions, none of the writes, and runs whose styles are
+// decided (comments, ; and % lines, looked-ahead words) passed over at once.
+template <bool kStyled> class Styler {
 public:
-    Styler(std::span<const char> text, NcLexState state, std::span<unsigned char> styles)
-        : m_text(text), m_styles(styles), m_s(state) {}
+    Styler(std::span<const char> text, NcLexState state, unsigned char* out, std::size_t end)
+        : m_text(text), m_out(out), m_end(end), m_s(state) {}
 
     NcLexState Style() {
-        while (m_pos < m_styles.size()) {
+        while (m_pos < m_end) {
             char c = m_text[m_pos];
             if (IsLineEnd(c)) {
                 Put(NcStyle::Whitespace);
                 m_s = NcLexState{};
                 continue;
             }
-            switch (static_cast<Mode>(m_s.mode)) {
-            case Mode::Normal:
+            if (m_s.mode == static_cast<std::uint8_t>(Mode::Normal)) { // the common case first
                 Token(c);
-                break;
+                continue;
+            }
+            switch (static_cast<Mode>(m_s.mode)) {
             case Mode::Run:
                 FillRun();
                 break;
@@ -156,7 +165,11 @@ private:
         return offset < kAhead ? At(from + offset) : '\n';
     }
 
-    void Put(NcStyle style) { m_styles[m_pos++] = static_cast<unsigned char>(style); }
+    void Put(NcStyle style) {
+        if constexpr (kStyled)
+            m_out[m_pos] = static_cast<unsigned char>(style);
+        ++m_pos;
+    }
     void Set(Mode mode) { m_s.mode = static_cast<std::uint8_t>(mode); }
     void StartRun(NcStyle style, std::size_t length) {
         Set(Mode::Run);
@@ -164,18 +177,22 @@ private:
         m_s.run = static_cast<std::uint16_t>(length);
     }
     void FillRun() {
-        std::size_t n = std::min<std::size_t>(m_s.run, m_styles.size() - m_pos);
-        std::memset(m_styles.data() + m_pos, m_s.style, n);
+        std::size_t n = std::min<std::size_t>(m_s.run, m_end - m_pos);
+        if constexpr (kStyled)
+            std::memset(m_out + m_pos, m_s.style, n);
         m_pos += n;
         m_s.run = static_cast<std::uint16_t>(m_s.run - n);
         if (m_s.run == 0 && static_cast<Mode>(m_s.mode) == Mode::Run)
             Set(Mode::Normal);
     }
     void FillToLineEnd() {
-        std::size_t end = m_pos;
-        while (end < m_styles.size() && !IsLineEnd(m_text[end]))
-            ++end;
-        std::memset(m_styles.data() + m_pos, m_s.style, end - m_pos);
+        std::size_t end = m_end;
+        if (const void* lf = std::memchr(m_text.data() + m_pos, '\n', end - m_pos))
+            end = static_cast<std::size_t>(static_cast<const char*>(lf) - m_text.data());
+        if (const void* cr = std::memchr(m_text.data() + m_pos, '\r', end - m_pos))
+            end = static_cast<std::size_t>(static_cast<const char*>(cr) - m_text.data());
+        if constexpr (kStyled)
+            std::memset(m_out + m_pos, m_s.style, end - m_pos);
         m_pos = end;
     }
 
@@ -208,16 +225,22 @@ private:
     void ScanDelimited(std::size_t first) {
         const char closer = static_cast<char>(m_s.valueStyle);
         const std::size_t limit = std::min(kAhead, m_text.size() - m_pos);
-        for (std::size_t j = first; j < limit; ++j) {
-            char c = m_text[m_pos + j];
-            if (c == closer) {
-                StartRun(static_cast<NcStyle>(m_s.style), j + 1);
-                return;
-            }
-            if (IsLineEnd(c)) {
-                StartRun(NcStyle::Unclosed, j);
-                return;
-            }
+        // The nearest of the closer, LF and CR: three scans of memchr's speed, each within
+        // what the one before left.
+        const char* const from = m_text.data() + m_pos;
+        std::size_t found = limit;
+        for (const char target : {closer, '\n', '\r'}) {
+            if (first >= found)
+                break;
+            if (const void* hit = std::memchr(from + first, target, found - first))
+                found = static_cast<std::size_t>(static_cast<const char*>(hit) - from);
+        }
+        if (found < limit) {
+            if (from[found] == closer)
+                StartRun(static_cast<NcStyle>(m_s.style), found + 1);
+            else
+                StartRun(NcStyle::Unclosed, found);
+            return;
         }
         if (limit < kAhead) { // the text, and so the line, ends first
             StartRun(NcStyle::Unclosed, limit);
@@ -233,10 +256,21 @@ private:
         if (IsBlank(c)) {
             do
                 Put(NcStyle::Whitespace);
-            while (m_pos < m_styles.size() && IsBlank(m_text[m_pos]));
+            while (m_pos < m_end && IsBlank(m_text[m_pos]));
             return;
         }
         const bool atStart = !Has(InBlock);
+        // Numbers and words first: none of the marks below is a digit, a letter, '.' or '_'.
+        if (IsDigit(c) || c == '.') {
+            StartNumber(c, atStart);
+            if (m_s.mode == static_cast<std::uint8_t>(Mode::Number))
+                NumberByte(c); // what the next turn of the loop would do
+            return;
+        }
+        if (IsNameStart(c)) {
+            Word(c, atStart);
+            return;
+        }
         if (atStart && c == '\xEF' && At(m_pos + 1) == '\xBB' && At(m_pos + 2) == '\xBF') {
             StartRun(NcStyle::Whitespace, 3); // a UTF-8 byte order mark before the program
             return;
@@ -342,14 +376,9 @@ private:
             Operator();
             return;
         default:
-            break;
-        }
-        if (IsDigit(c) || c == '.')
-            StartNumber(c, atStart);
-        else if (IsNameStart(c))
-            Word(c, atStart);
-        else
             Unknown();
+            return;
+        }
     }
 
     void Unknown() {
@@ -421,7 +450,7 @@ private:
         return IsBlank(Ahead(m_pos, j));
     }
 
-    void NumberByte(char c) {
+    [[gnu::always_inline]] void NumberByte(char c) {
         const auto style = static_cast<NcStyle>(m_s.style);
         if (m_s.run > 0) { // the E, X and sign of an exponent
             Put(style);
@@ -431,7 +460,7 @@ private:
         if (IsDigit(c)) {
             do
                 Put(style);
-            while (m_pos < m_styles.size() && IsDigit(m_text[m_pos]));
+            while (m_pos < m_end && IsDigit(m_text[m_pos]));
             return;
         }
         if (c == '.') {
@@ -636,21 +665,32 @@ private:
     }
 
     std::span<const char> m_text;
-    std::span<unsigned char> m_styles;
+    unsigned char* m_out; // kStyled: the style of byte i goes to m_out[i]
+    std::size_t m_end;    // where the walk stops (at most m_text.size())
     NcLexState m_s;
     std::size_t m_pos = 0;
 };
 
 } // namespace
 
-NcLexState NcLexer::StyleChunk(std::span<const char> text, NcLexState state,
-                               std::span<unsigned char> styles) {
-    if (styles.size() > text.size())
-        styles = styles.first(text.size());
+namespace {
+NcLexState Checked(NcLexState state) {
     if (state.mode > static_cast<std::uint8_t>(Mode::Name) || state.style >= kNcStyleCount ||
         state.valueStyle >= 128)
-        state = NcLexState{}; // no state this lexer hands out: start as at a line start
-    return Styler(text, state, styles).Style();
+        return NcLexState{}; // no state this lexer hands out: start as at a line start
+    return state;
+}
+} // namespace
+
+NcLexState NcLexer::StyleChunk(std::span<const char> text, NcLexState state,
+                               std::span<unsigned char> styles) {
+    const std::size_t end = std::min(styles.size(), text.size());
+    return Styler<true>(text, Checked(state), styles.data(), end).Style();
+}
+
+NcLexState NcLexer::Advance(std::span<const char> text, NcLexState state, std::size_t length) {
+    const std::size_t end = std::min(length, text.size());
+    return Styler<false>(text, Checked(state), nullptr, end).Style();
 }
 
 void NcLexer::StyleText(std::span<const char> text, std::span<unsigned char> styles) {

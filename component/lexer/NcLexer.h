@@ -66,6 +66,11 @@ public:
     static NcLexState StyleChunk(std::span<const char> text, NcLexState state,
                                  std::span<unsigned char> styles);
 
+    // The state after the first `length` bytes of `text`, starting in `state`: what StyleChunk
+    // returns for them, without writing their styles (runs whose style is decided are passed
+    // over at once). `text` holds the look-ahead as for StyleChunk.
+    static NcLexState Advance(std::span<const char> text, NcLexState state, std::size_t length);
+
     // Styles all of `text` (one line or more) from a line start; styles.size() == text.size().
     static void StyleText(std::span<const char> text, std::span<unsigned char> styles);
 };

@@ -8,8 +8,10 @@
 #include <QFontMetrics>
 #include <QScreen>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 
 namespace vardel::qt {
 namespace {
@@ -55,6 +57,32 @@ const GdiRecord* RecordOf(const void* object) {
     return it == GdiObjects().end() ? nullptr : &it->second;
 }
 
+// Device contexts handed out and not yet released.
+std::set<HDC>& LiveDCs() {
+    static std::set<HDC> dcs;
+    return dcs;
+}
+void Deselect(DCState& state, const void* object) {
+    if (state.font == object)
+        state.font = nullptr;
+    if (state.brush == object)
+        state.brush = nullptr;
+    if (state.pen == object)
+        state.pen = nullptr;
+}
+// Takes the object out of every live DC, now and in the states SaveDC kept: they go back to
+// the default object.
+void DeselectEverywhere(const void* object) {
+    for (HDC dc : LiveDCs()) {
+        const bool font = dc->font == object;
+        Deselect(*dc, object);
+        for (DCState& saved : dc->saved)
+            Deselect(saved, object);
+        if (font && dc->painter)
+            dc->painter->setFont(FontOf(nullptr));
+    }
+}
+
 HFONT NewFont(const LOGFONTA& lf, Ownership owner) {
     auto* f = new HFONT__;
     f->logFont = lf;
@@ -75,10 +103,14 @@ QFont FontFromLogFont(const LOGFONTA& lf) {
     // fonts for them.
     font.setFamilies(
         {MapFaceName(QString::fromUtf8(lf.lfFaceName)), QStringLiteral("WenQuanYi Micro Hei")});
-    if (lf.lfHeight < 0)
-        font.setPixelSize(-lf.lfHeight);
-    else if (lf.lfHeight > 0)
-        font.setPixelSize(std::max(1, lf.lfHeight * 4 / 5)); // cell height to character height
+    // Heights beyond kMaxFontPixels are taken as that: no text is meant to be drawn larger, and
+    // a glyph of such a size costs more to make than the screen it fills.
+    const long long height = lf.lfHeight;
+    if (height < 0)
+        font.setPixelSize(static_cast<int>(std::min<long long>(-height, kMaxFontPixels)));
+    else if (height > 0) // cell height to character height
+        font.setPixelSize(
+            static_cast<int>(std::clamp<long long>(height * 4 / 5, 1, kMaxFontPixels)));
     font.setWeight(lf.lfWeight >= FW_BOLD ? QFont::Bold : QFont::Normal);
     font.setItalic(lf.lfItalic != 0);
     font.setUnderline(lf.lfUnderline != 0);
@@ -126,6 +158,15 @@ HFONT DialogFont(const std::string& face, int pointSize, int weight, bool italic
     return f;
 }
 
+int ClampCoordinate(long long v) {
+    return static_cast<int>(std::clamp<long long>(v, -kMaxCoordinate, kMaxCoordinate));
+}
+
+QRect RectFromEdges(long long left, long long top, long long right, long long bottom) {
+    return QRect(QPoint(ClampCoordinate(left), ClampCoordinate(top)),
+                 QPoint(ClampCoordinate(right) - 1, ClampCoordinate(bottom) - 1));
+}
+
 QColor ColorOf(COLORREF c) {
     return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
 }
@@ -138,6 +179,7 @@ HDC MakePaintDC(HWND hWnd, QPainter* painter, QRect area) {
     Window* w = WindowTable::Instance().Get(hWnd);
     dc->font = w ? w->font : nullptr;
     painter->setFont(FontOf(dc->font));
+    LiveDCs().insert(dc);
     return dc;
 }
 
@@ -156,10 +198,12 @@ HDC MakeScratchDC(HWND hWnd) {
     Window* w = WindowTable::Instance().Get(hWnd);
     dc->font = w ? w->font : nullptr;
     dc->painter->setFont(FontOf(dc->font));
+    LiveDCs().insert(dc);
     return dc;
 }
 
 void ReleaseDCHandle(HDC hdc) {
+    LiveDCs().erase(hdc);
     delete hdc;
 }
 
@@ -226,6 +270,9 @@ BOOL DeleteObject(HGDIOBJ obj) {
         return FALSE;
     if (record->owner == Ownership::Platform)
         return TRUE;
+    // A DC that still has it selected would draw with freed memory: it draws with the default
+    // object from now on.
+    DeselectEverywhere(obj);
     if (record->kind == GdiKind::Font)
         delete static_cast<HFONT__*>(obj);
     else if (record->kind == GdiKind::Pen)

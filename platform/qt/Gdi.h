@@ -59,12 +59,21 @@ namespace vardel::qt {
 // original system ask for "Fixedsys" and "MS Shell Dlg"; they get fonts that the setup installs
 // (a fixed-pitch one, and a sans one with CJK coverage), never whatever fontconfig prefers.
 QString MapFaceName(const QString& face);
+inline constexpr int kMaxFontPixels = 2048; // the largest character height drawn
 QFont FontFromLogFont(const LOGFONTA& lf);
 QFont FontOf(HFONT font);     // the system font for null
 TextFace& FaceOf(HFONT font); // the system font's for null
 HFONT SystemFont();
 HFONT DialogFont(const std::string& face, int pointSize, int weight, bool italic);
 QColor ColorOf(COLORREF c);
+
+// Device coordinates are kept within ±kMaxCoordinate pixels, far beyond any screen, so that the
+// arithmetic of edges, widths and advances never overflows an int, whatever a caller passes.
+inline constexpr int kMaxCoordinate = 1 << 28;
+int ClampCoordinate(long long v);
+// The pixels left <= x < right, top <= y < bottom (empty when right <= left or bottom <= top),
+// edges clamped as above.
+QRect RectFromEdges(long long left, long long top, long long right, long long bottom);
 
 // A DC that paints with `painter` for the duration of one paint event of `area`.
 HDC MakePaintDC(HWND hWnd, QPainter* painter, QRect area);

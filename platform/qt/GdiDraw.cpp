@@ -17,7 +17,7 @@ void ApplyClip(HDC hdc) {
 namespace {
 
 QRect ToQRect(int left, int top, int right, int bottom) {
-    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    return RectFromEdges(left, top, right, bottom);
 }
 
 // The pen as a painter pen; none for a null pen (or a DC without one: the black pen).

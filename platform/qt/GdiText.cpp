@@ -48,8 +48,7 @@ BOOL DrawText(HDC hdc, int x, int y, UINT options, const RECT* rect, const Unit*
     QPainter& p = *hdc->painter;
     TextFace& face = FaceOf(hdc->font);
     const QRect box =
-        rect ? QRect(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1))
-             : QRect();
+        rect ? RectFromEdges(rect->left, rect->top, rect->right, rect->bottom) : QRect();
     if (rect && (options & ETO_OPAQUE))
         p.fillRect(box, ColorOf(hdc->backColor));
 
@@ -59,13 +58,17 @@ BOOL DrawText(HDC hdc, int x, int y, UINT options, const RECT* rect, const Unit*
     if (rect && (options & ETO_CLIPPED))
         visible = visible.intersected(box);
     const int stopX = visible.right() + 1;
+    // Positions in long long: advances from the caller may be anything an int holds. A row of
+    // text that cannot show is not laid out at all.
+    const long long top = y;
+    const bool rowVisible = top + face.Height() > visible.top() && top <= visible.bottom();
     std::vector<FaceRun>& runs = Runs(face.Faces().size());
-    int pen = x;
+    long long pen = x;
     std::size_t i = 0;
-    while (i < count && pen < stopX) {
+    while (rowVisible && i < count && pen < stopX) {
         const Decoded d = Next(text + i, count - i);
         const TextFace::Glyph& g = face.GlyphOf(d.cp);
-        int advance = g.advance;
+        long long advance = g.advance;
         if (dx) {
             advance = 0;
             for (int k = 0; k < d.length; ++k)
@@ -74,13 +77,14 @@ BOOL DrawText(HDC hdc, int x, int y, UINT options, const RECT* rect, const Unit*
         if (d.cp >= 0x20 && pen + advance > visible.left()) {
             FaceRun& run = runs[static_cast<std::size_t>(g.face)];
             run.glyphs.push_back(g.index);
-            run.positions.push_back(QPointF(pen - x, 0));
+            run.positions.push_back(QPointF(static_cast<qreal>(pen), 0));
         }
-        pen += advance;
+        // Far left of the view stays far left: the sum cannot overflow over any count.
+        pen = std::max<long long>(pen + advance, -(1LL << 40));
         i += static_cast<std::size_t>(d.length);
     }
     // Clipping costs the painter a state change: only when the text would leave its box.
-    const QRect cells(x, y, pen - x, face.Height());
+    const QRect cells = RectFromEdges(x, top, pen, top + face.Height());
     const bool clip = rect && (options & ETO_CLIPPED) && !box.contains(cells);
     if (clip)
         p.setClipRect(hdc->clip ? hdc->clip->intersected(box) : box);
@@ -97,7 +101,7 @@ BOOL DrawText(HDC hdc, int x, int y, UINT options, const RECT* rect, const Unit*
         run.setPositions(runs[f].positions);
         run.setUnderline(font->logFont.lfUnderline != 0);
         run.setStrikeOut(font->logFont.lfStrikeOut != 0);
-        p.drawGlyphRun(QPointF(x, y + face.Ascent()), run);
+        p.drawGlyphRun(QPointF(0, static_cast<qreal>(top + face.Ascent())), run);
     }
     if (clip)
         ApplyClip(hdc);
@@ -112,17 +116,19 @@ BOOL Measure(HDC hdc, const Unit* text, int count, int maxExtent, LPINT fit, LPI
         return FALSE;
     }
     TextFace& face = FaceOf(hdc ? hdc->font : nullptr);
-    int extent = 0;
+    // Extents past INT_MAX pixels (a line of some hundred million wide characters) read as
+    // INT_MAX.
+    long long extent = 0;
     int fitting = 0;
     bool stillFits = true;
     std::size_t i = 0;
     const auto n = static_cast<std::size_t>(count);
     while (i < n) {
         const Decoded d = Next(text + i, n - i);
-        extent += face.GlyphOf(d.cp).advance;
+        extent = std::min<long long>(extent + face.GlyphOf(d.cp).advance, INT_MAX);
         if (dx)
             for (int k = 0; k < d.length; ++k)
-                dx[i + static_cast<std::size_t>(k)] = extent;
+                dx[i + static_cast<std::size_t>(k)] = static_cast<int>(extent);
         if (stillFits && extent <= maxExtent)
             fitting += d.length;
         else
@@ -134,7 +140,7 @@ BOOL Measure(HDC hdc, const Unit* text, int count, int maxExtent, LPINT fit, LPI
     if (fit)
         *fit = fitting;
     if (size) {
-        size->cx = extent;
+        size->cx = static_cast<int>(extent);
         size->cy = face.Height();
     }
     return TRUE;

@@ -14,7 +14,7 @@ QRect ClientQRect(HWND hWnd) {
 }
 
 QRect ToQRect(const RECT& r) {
-    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+    return RectFromEdges(r.left, r.top, r.right, r.bottom);
 }
 
 RECT ToRect(const QRect& r) {

@@ -145,6 +145,12 @@ void ProcessEvents(std::chrono::milliseconds wait) {
         loop.exec();
     }
     QApplication::processEvents();
+    // A running loop deletes what was handed to deleteLater (destroyed windows' widgets, killed
+    // timers) once control is back in it. processEvents() at the outermost level never does
+    // that for objects given up outside any event, so ask for it: the caller is a test at the
+    // top, with no widget of ours on the stack. Qt still keeps back deletions that belong to
+    // an event loop running further down the stack.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 Image CaptureClient(HWND hWnd) {

@@ -29,7 +29,9 @@ constexpr Modifiers operator|(Modifiers a, Modifiers b) {
 }
 enum class Button { Left, Right, Middle };
 
-// Handles every event pending now; then, for `wait`, whatever comes (timers included).
+// Handles every event pending now; then, for `wait`, whatever comes (timers included). Last,
+// it deletes what windows and timers destroyed since gave back to the desktop, as the desktop's
+// loop would on its next turn.
 void ProcessEvents(std::chrono::milliseconds wait = std::chrono::milliseconds(0));
 // What the window's client area shows on the screen now (its caret included).
 Image CaptureClient(HWND hWnd);

@@ -70,6 +70,7 @@ HFONT CreateFontA(int height, int width, int escapement, int orientation, int we
                   DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
                   DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, LPCSTR faceName);
 int GetObjectA(HGDIOBJ obj, int size, LPVOID out);
+// A DC that has the object selected (now or in a saved state) goes back to the default object.
 BOOL DeleteObject(HGDIOBJ obj);
 
 #define WHITE_BRUSH 0

@@ -1,5 +1,6 @@
 // Styling is line-local and resumable: a line styled whole, a line styled in chunks from the
-// states the lexer hands back, and a line styled inside a text of many lines all agree.
+// states the lexer hands back, and a line styled inside a text of many lines all agree; and the
+// state-only walk (Advance) reaches the states the styled walk reaches.
 #include "StyleNotation.h"
 
 #include "lexer/NcLexer.h"
@@ -253,6 +254,83 @@ TEST(NcLexerChunks, LinesAreStyledOnTheirOwn) {
             for (std::size_t i = first.size(); i < text.size() - next.size(); ++i)
                 EXPECT_EQ(styles[i], 0) << "a line end is whitespace";
         }
+    }
+}
+
+// The state the styled walk reaches after the first `n` bytes of `text`.
+NcLexState StyledState(std::string_view text, std::size_t n, NcLexState from = {}) {
+    std::vector<unsigned char> styles(n);
+    return NcLexer::StyleChunk(text, from, styles);
+}
+
+// Walks `text` state-only from the styled state at each of `cuts` to each later one and checks
+// that it lands on the styled state there, and that styling on from there gives the same styles
+// as styling the whole.
+void ExpectAdvanceAgrees(std::string_view text, const std::vector<std::size_t>& cuts) {
+    const auto whole = Whole(text);
+    for (std::size_t a : cuts) {
+        const NcLexState at = StyledState(text, a);
+        for (std::size_t b : cuts) {
+            if (b < a)
+                continue;
+            const std::string_view rest = text.substr(a);
+            ASSERT_EQ(NcLexer::Advance(rest, at, b - a), StyledState(text, b))
+                << "text: " << text << "\nfrom " << a << " to " << b;
+        }
+        std::vector<unsigned char> styles(text.size() - a);
+        NcLexer::StyleChunk(text.substr(a), NcLexer::Advance(text, NcLexState{}, a), styles);
+        ASSERT_TRUE(std::equal(styles.begin(), styles.end(), whole.begin() + a))
+            << "text: " << text << "\nstyled on from " << a;
+    }
+}
+
+std::vector<std::size_t> EveryCut(std::string_view text) {
+    std::vector<std::size_t> cuts(text.size() + 1);
+    for (std::size_t i = 0; i < cuts.size(); ++i)
+        cuts[i] = i;
+    return cuts;
+}
+
+TEST(NcLexerAdvance, FollowsTheStyledWalkThroughTrickyLines) {
+    const std::string longName(kAhead + 3, 'A');
+    const std::vector<std::string> lines = {
+        "IF[#1005EQ0]GOTO0003 (jump)",
+        "WHILE[#1LT10]DO2",
+        "N10G0G54X-10Y.20Z30.4EX-4B0T100S400.0M3H12",
+        "o<probe_x> call [1] [#<_depth>] ; probe",
+        "MCALL CYCLE81(10,0,2,-5,,1)",
+        "\xEF\xBB\xBF%_N_PART_MPF",
+        "G1 X1 (closed) Y2 (open",
+        "G1 \"a string\" 'and' \"open",
+        "; a comment (with) [brackets] to the end",
+        "2 BEGIN PGM 11 MM\r\n3 TOOL CALL 5 Z S2000\n* - ROUGH\rL X+10 FMAX",
+        "#1=[[2*(3+#<_x>)] GOTOF LBL1 LABEL: R1=R2+Q3 1.2.3 @",
+        "X" + std::string(kAhead + 5, '7') + ".5 Y1",
+        longName + "=1 " + longName + ":",
+        "G0 (" + std::string(3 * kAhead + 7, 'c') + ") X1",
+        "G0 (" + std::string(3 * kAhead + 7, 'c'),
+        "%\nG1\n;x\n(\n",
+    };
+    for (const std::string& line : lines)
+        ExpectAdvanceAgrees(line, EveryCut(line));
+}
+
+TEST(NcLexerAdvance, FollowsTheStyledWalkThroughRandomLines) {
+    const std::uint32_t seed = std::random_device{}();
+    std::mt19937 rng(seed);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    for (int round = 0; round < 300; ++round) {
+        std::string text = RandomLine(rng, rng() % 40 + 1);
+        if (rng() % 4 == 0) // now and then several lines
+            text += (rng() % 2 ? "\n" : "\r\n") + RandomLine(rng, rng() % 10 + 1);
+        std::vector<std::size_t> cuts(rng() % 8 + 2);
+        for (std::size_t& cut : cuts)
+            cut = rng() % (text.size() + 1);
+        cuts.push_back(0);
+        cuts.push_back(text.size());
+        ExpectAdvanceAgrees(text, cuts);
+        if (::testing::Test::HasFatalFailure())
+            return;
     }
 }
 
