@@ -80,12 +80,22 @@ void LineStyler::Style(const doc::Document& d, int lexer, Pos line, Pos from, Po
 int LineStyler::StyleAt(const doc::Document& d, int lexer, Pos pos) {
     if (pos < 0 || pos >= d.Length())
         return 0;
-    std::vector<unsigned char> one;
-    Style(d, lexer, d.LineFromPosition(pos), pos, pos + 1, one);
-    return one.empty() ? 0 : one[0];
+    const bool inWindow = lexer == m_windowLexer && pos >= m_windowStart &&
+                          pos - m_windowStart < static_cast<Pos>(m_window.size());
+    if (!inWindow) {
+        const Pos to = static_cast<Pos>(std::min<long long>(
+            d.Length(), static_cast<long long>(pos) + kStyleAtWindow)); // Style clamps to the line
+        Style(d, lexer, d.LineFromPosition(pos), pos, to, m_window);
+        m_windowStart = pos;
+        m_windowLexer = lexer;
+        if (m_window.empty())
+            return 0;
+    }
+    return m_window[static_cast<std::size_t>(pos - m_windowStart)];
 }
 
 void LineStyler::TextChanged(const doc::Change& change) {
+    m_window.clear();
     if (m_checkpointLine < 0)
         return;
     if (change.position <= m_checkpointLine) {

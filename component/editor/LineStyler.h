@@ -20,6 +20,9 @@ namespace vardel::editor {
 class LineStyler {
 public:
     static constexpr doc::Pos kCheckpointSpacing = 1 << 16; // bytes
+    // StyleAt styles this many bytes from the one asked for (within its line) and keeps them, so
+    // that a host reading styles byte by byte along a line pays for a window once.
+    static constexpr doc::Pos kStyleAtWindow = 4096; // bytes
 
     // styles[i] = the style of byte from + i, for the bytes [from, to) of `line` (clamped to the
     // line, its line end included). Without the NC lexer every byte has style 0; so have the
@@ -53,6 +56,11 @@ private:
     doc::Pos m_checkpointLine = -1;             // start of the line the checkpoints belong to
     std::vector<lex::NcLexState> m_checkpoints; // [i]: the state at m_checkpointLine + i * spacing
     std::string m_bytes;                        // bytes read across the document's gap
+    // StyleAt's window: the styles of [m_windowStart, m_windowStart + size) under m_windowLexer;
+    // empty after any change of the text.
+    doc::Pos m_windowStart = 0;
+    int m_windowLexer = 0;
+    std::vector<unsigned char> m_window;
 };
 
 } // namespace vardel::editor

@@ -45,6 +45,18 @@ TEST_F(NcStyling, StyleOfAPositionIsTheLexersAnywhere) {
         ASSERT_EQ(StyleAt(i), expected[i]) << "at " << i;
     EXPECT_EQ(StyleAt(text.find("G01")), static_cast<int>(NcStyle::GCode));
     EXPECT_EQ(StyleAt(text.find("(PART)")), static_cast<int>(NcStyle::Comment));
+    // Asked byte by byte, then again after an edit that turns those bytes into a comment: the
+    // styles are the new text's at once.
+    const std::size_t last = text.find("IF[");
+    for (std::size_t i = last; i < text.size(); ++i)
+        ASSERT_EQ(StyleAt(i), expected[i]) << "at " << i;
+    Send(SCI_GOTOPOS, last);
+    Send(SCI_REPLACESEL, 0, reinterpret_cast<LPARAM>("("));
+    const std::string edited = Text();
+    const auto restyled = Expected(edited);
+    for (std::size_t i = edited.size() - 2; i > last; --i)
+        ASSERT_EQ(StyleAt(i), restyled[i]) << "after the edit, at " << i;
+    Send(SCI_UNDO);
     // Outside the document: 0, and forcing styling of any range is answered.
     EXPECT_EQ(StyleAt(text.size() + 5), 0);
     EXPECT_EQ(Send(SCI_COLOURISE, 0, static_cast<LPARAM>(-1)), static_cast<LRESULT>(text.size()));
