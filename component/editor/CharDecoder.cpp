@@ -66,10 +66,6 @@ int CharDecoder::Gb18030Length(const unsigned char* s, std::size_t n) {
     return 0;
 }
 
-int CharDecoder::Gb18030Units(const unsigned char* s, int length) {
-    return length == 4 && FourByteIndex(s) >= kFirstSupplementaryIndex ? 2 : 1;
-}
-
 std::size_t CharDecoder::InvalidBytes(Encoding e, std::string_view bytes, Edges edges) {
     const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();

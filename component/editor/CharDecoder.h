@@ -24,9 +24,6 @@ public:
     static int Length(Encoding e, const unsigned char* s, std::size_t n) {
         return e == Encoding::Utf8 ? Utf8Length(s, n) : Gb18030Length(s, n);
     }
-    // UTF-16 units of a valid GB18030 character of `length` bytes at s: 2 for the four-byte
-    // forms beyond the BMP, else 1.
-    static int Gb18030Units(const unsigned char* s, int length);
 
     static bool IsSyncByte(unsigned char b) { return b < 0x30 || b == 0xFF; }
 

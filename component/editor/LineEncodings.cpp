@@ -34,8 +34,8 @@ Encoding LineEncodings::At(const doc::Document& d, Pos line, Pos pos) {
         return it->second;
     const Pos from = start + window * kWindow;
     const std::string bytes = d.Text(from, std::min(kWindow, length - window * kWindow));
-    const Encoding e = CharDecoder::Choose(
-        bytes, whole ? CharDecoder::Edges::Whole : CharDecoder::Edges::Cut);
+    const Encoding e =
+        CharDecoder::Choose(bytes, whole ? CharDecoder::Edges::Whole : CharDecoder::Edges::Cut);
     if (m_cache.size() >= kMaxEntries)
         m_cache.clear(); // the view moved far away: start again around it
     m_cache.emplace(key, e);
@@ -96,9 +96,8 @@ Pos LineEncodings::CharAfter(const doc::Document& d, Pos pos) {
     if (pos >= l.textEnd)
         return pos;
     const std::string bytes = d.Text(pos, std::min<Pos>(4, l.textEnd - pos));
-    const int length = CharDecoder::Length(At(d, l.line, pos),
-                                           reinterpret_cast<const unsigned char*>(bytes.data()),
-                                           bytes.size());
+    const int length = CharDecoder::Length(
+        At(d, l.line, pos), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     return pos + std::max(1, length);
 }
 
@@ -112,8 +111,8 @@ void LineEncodings::TextChanged(const doc::Document& d, const doc::Change& chang
 
 void LineEncodings::check_invariants() const {
     if (m_cache.size() > kMaxEntries) {
-        std::fprintf(stderr, "LineEncodings: %zu cached decisions, more than %zu\n",
-                     m_cache.size(), kMaxEntries);
+        std::fprintf(stderr, "LineEncodings: %zu cached decisions, more than %zu\n", m_cache.size(),
+                     kMaxEntries);
         std::abort();
     }
 }

@@ -43,8 +43,7 @@ public:
     // begins no valid character (it stands alone), else the character's bytes. A character
     // cut by the end of `bytes` is decoded from what is there.
     template <class F>
-    void Decode(const doc::Document& d, doc::Pos line, doc::Pos from, std::string_view bytes,
-                F f);
+    void Decode(const doc::Document& d, doc::Pos line, doc::Pos from, std::string_view bytes, F f);
 
     // Forgets the decisions for the lines the change touched, and those below when it added or
     // removed lines.

@@ -26,29 +26,25 @@ void AppendUtf16(std::wstring& out, char32_t c) {
     }
 }
 // Glyph text of a run of valid GB18030 characters (their byte lengths in `lengths`), through the
-// system's code page 54936. A character the system cannot convert shows as U+FFFD.
+// system's code page 54936: one character each, one UTF-16 unit or a surrogate pair. A
+// character the system cannot convert shows as U+FFFD.
 void AppendGb18030(std::wstring& out, std::string_view run, const std::vector<int>& lengths) {
-    const auto* s = reinterpret_cast<const unsigned char*>(run.data());
-    std::size_t units = 0;
-    std::size_t offset = 0;
-    for (int length : lengths) {
-        units += static_cast<std::size_t>(editor::CharDecoder::Gb18030Units(s + offset, length));
-        offset += static_cast<std::size_t>(length);
-    }
     const std::size_t at = out.size();
-    out.resize(at + units);
-    if (MultiByteToWideChar(54936, MB_ERR_INVALID_CHARS, run.data(), static_cast<int>(run.size()),
-                            out.data() + at, static_cast<int>(units)) == static_cast<int>(units))
+    out.resize(at + 2 * lengths.size());
+    const int units =
+        MultiByteToWideChar(54936, MB_ERR_INVALID_CHARS, run.data(), static_cast<int>(run.size()),
+                            out.data() + at, static_cast<int>(2 * lengths.size()));
+    out.resize(at + static_cast<std::size_t>(std::max(0, units)));
+    if (units > 0)
         return;
     // One character at a time, so that one the system lacks spoils only itself.
-    out.resize(at);
-    offset = 0;
+    std::size_t offset = 0;
     for (int length : lengths) {
-        const int n = editor::CharDecoder::Gb18030Units(s + offset, length);
-        wchar_t units2[2];
-        if (MultiByteToWideChar(54936, MB_ERR_INVALID_CHARS, run.data() + offset, length, units2,
-                                n) == n)
-            out.append(units2, static_cast<std::size_t>(n));
+        wchar_t one[2];
+        const int n =
+            MultiByteToWideChar(54936, MB_ERR_INVALID_CHARS, run.data() + offset, length, one, 2);
+        if (n > 0)
+            out.append(one, static_cast<std::size_t>(n));
         else
             out.push_back(static_cast<wchar_t>(vardel::utf8::kReplacement));
         offset += static_cast<std::size_t>(length);
