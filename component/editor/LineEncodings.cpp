@@ -44,12 +44,16 @@ Encoding LineEncodings::At(const doc::Document& d, Pos line, Pos pos) {
 
 Pos LineEncodings::ResyncPoint(const doc::Document& d, const Line& l, Pos limit) const {
     const Pos floor = std::max(l.start, limit - kMaxResync);
-    if (limit <= floor)
-        return floor;
-    const std::string bytes = d.Text(floor, limit - floor);
-    for (std::size_t i = bytes.size(); i > 0; --i)
-        if (CharDecoder::IsSyncByte(static_cast<unsigned char>(bytes[i - 1])))
-            return floor + static_cast<Pos>(i);
+    // Backwards a little at a time: in program text a byte that stands alone is never far.
+    constexpr Pos kChunk = 256;
+    for (Pos end = limit; end > floor;) {
+        const Pos begin = std::max(floor, end - kChunk);
+        const std::string bytes = d.Text(begin, end - begin);
+        for (std::size_t i = bytes.size(); i > 0; --i)
+            if (CharDecoder::IsSyncByte(static_cast<unsigned char>(bytes[i - 1])))
+                return begin + static_cast<Pos>(i);
+        end = begin;
+    }
     return floor;
 }
 
