@@ -139,13 +139,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string edit = in.ConsumeBytesAsString(in.ConsumeIntegralInRange<std::size_t>(0, 8));
     const std::string piece = in.ConsumeRemainingBytesAsString();
     std::string text;
-    // A line of the piece repeated, its line ends taken out, just longer than one window, so that
-    // it is judged window by window.
-    if (repeat > 1 && !piece.empty()) {
+    // Now and then a line of the piece repeated, its line ends taken out, just longer than one
+    // window, so that it is judged window by window (checking one costs as much as many short
+    // inputs).
+    if (repeat == 10 && !piece.empty()) {
         std::string flat = piece;
         for (char& c : flat)
             c = c == '\n' || c == '\r' ? ' ' : c;
-        const auto length = static_cast<std::size_t>(LineEncodings::kWindow + 200 * repeat);
+        const auto length = static_cast<std::size_t>(LineEncodings::kWindow) + 2 * piece.size();
         while (text.size() < length)
             text += flat;
     } else {

@@ -106,10 +106,16 @@ Pos LineEncodings::CharAfter(const doc::Document& d, Pos pos) {
 }
 
 void LineEncodings::TextChanged(const doc::Document& d, const doc::Change& change) {
-    const Pos line = d.LineFromPosition(std::min(change.position, d.Length()));
+    // The lines the change's text now spans. An insertion can also change the text of the line
+    // after it without adding one: "\n(" inserted after a lone CR makes CR LF of it and moves
+    // "(" onto the next line. The line before is dropped too, whose end the change touches.
+    const Pos at = std::min(change.position, d.Length());
+    const Pos inserted = change.kind == doc::ChangeKind::Insert ? change.length : 0;
+    const Pos first = std::max(0, d.LineFromPosition(at) - 1);
+    const Pos last = d.LineFromPosition(std::min(d.Length(), at + inserted));
     std::erase_if(m_cache, [&](const auto& entry) {
         const Pos l = LineOfKey(entry.first);
-        return change.linesAdded == 0 ? l == line : l >= line;
+        return l >= first && (change.linesAdded != 0 || l <= last);
     });
 }
 

@@ -185,3 +185,21 @@ TEST(LineEncodings, ALongLineIsJudgedWindowByWindow) {
     EXPECT_EQ(enc.CharAfter(d, 1000), 1003);
     EXPECT_LE(enc.CachedDecisions(), 3u); // no window but those asked about
 }
+
+// Found by fuzzing: "\n(\xB5" inserted after a lone CR adds no line (CR LF is one line end) but
+// moves "(\xB5" onto the start of the next line, whose decision must go with its old text.
+TEST(LineEncodings, InsertionAfterALoneCrChangesTheNextLineWithoutAddingOne) {
+    vardel::doc::Document d;
+    LineEncodings enc;
+    Observed observed(d, enc);
+    const std::string text = "(G1)\rX1\x81\n";
+    ASSERT_TRUE(d.InsertText(0, text.data(), static_cast<Pos>(text.size())));
+    EXPECT_EQ(enc.At(d, 1, 5), Encoding::Utf8); // "X1\x81": a lone byte either way
+    const Pos lines = d.LineCount();
+    ASSERT_TRUE(d.InsertText(5, "\n(\xB5", 3));
+    ASSERT_EQ(d.LineCount(), lines);
+    ASSERT_EQ(d.Text(d.LineStart(1), 5), "(\xB5X1\x81");
+    EXPECT_EQ(enc.At(d, 1, d.LineStart(1)), Encoding::Gb18030);
+    EXPECT_EQ(enc.CharAfter(d, d.LineStart(1) + 1), d.LineStart(1) + 3)
+        << "\\xB5 X is one character";
+}
