@@ -184,6 +184,24 @@ TEST_F(NcEncoding, ALongGb18030LineStepsByCharactersDeepInside) {
     EXPECT_EQ(Text().size(), line.size() - 4);
 }
 
+// Text typed through the input method into a GB18030 line is written in GB18030, so that the
+// line keeps one encoding; into a UTF-8 line it stays UTF-8.
+TEST_F(NcEncoding, TypingIntoAGb18030LineWritesGb18030) {
+    Load("(\xB5\xB6 T1)\n(\xE5\x88\x80 T2)\n");
+    Focus();
+    Send(SCI_GOTOPOS, 3);
+    vardel::testing::InputMethodText("具");
+    vardel::testing::ProcessEvents();
+    Send(SCI_GOTOPOS, 14); // after the UTF-8 character of the second line
+    vardel::testing::InputMethodText("具");
+    vardel::testing::ProcessEvents();
+    EXPECT_EQ(Text(), "(\xB5\xB6\xBE\xDF T1)\n(\xE5\x88\x80\xE5\x85\xB7 T2)\n");
+    EXPECT_EQ(Caret(), 17);
+    Send(SCI_GOTOPOS, 5);
+    Key(VK_LEFT);
+    EXPECT_EQ(Caret(), 3) << "the typed character is one character of the line";
+}
+
 // A line in GB18030 is drawn exactly as the same text in UTF-8: same glyphs at the same places.
 TEST_F(NcEncoding, AGb18030LineIsDrawnAsTheSameTextInUtf8) {
     Load("(\xB5\xB6\xBE\xDF T1)\n(\xE5\x88\x80\xE5\x85\xB7 T1)\nX1\x81\x81\x81\n\n");
