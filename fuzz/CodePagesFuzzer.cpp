@@ -106,6 +106,18 @@ void CheckToWide(FuzzedDataProvider& in) {
     }
 }
 
+// Bytes read back strictly; empty when they do not convert.
+std::wstring ReadBack(UINT cp, const std::vector<char>& bytes) {
+    const int n = static_cast<int>(bytes.size());
+    const int units = MultiByteToWideChar(cp, MB_ERR_INVALID_CHARS, bytes.data(), n, nullptr, 0);
+    if (units <= 0)
+        return {};
+    std::wstring out(static_cast<std::size_t>(units), L'\0');
+    FUZZ_CHECK(MultiByteToWideChar(cp, MB_ERR_INVALID_CHARS, bytes.data(), n, out.data(), units) ==
+               units);
+    return out;
+}
+
 void CheckToBytes(FuzzedDataProvider& in) {
     const UINT cp = in.PickValueInArray(kCodePages);
     const bool utf8 = cp == CP_UTF8 || cp == CP_ACP;
@@ -143,18 +155,35 @@ void CheckToBytes(FuzzedDataProvider& in) {
             },
             wanted, bytes, shortBy) < 0)
         return;
-    // Every character of UTF-16 without lone surrogates has a form in UTF-8 and GB18030, and
-    // reading that form back gives the same units.
-    if (lone || cp == 936)
+    if (lone)
         return;
-    FUZZ_CHECK(!usedDefault);
-    const int back = MultiByteToWideChar(cp, MB_ERR_INVALID_CHARS, bytes.data(),
-                                         static_cast<int>(bytes.size()), nullptr, 0);
-    FUZZ_CHECK(back == length);
-    std::wstring again(static_cast<std::size_t>(back), L'\0');
-    FUZZ_CHECK(MultiByteToWideChar(cp, MB_ERR_INVALID_CHARS, bytes.data(),
-                                   static_cast<int>(bytes.size()), again.data(), back) == back);
-    FUZZ_CHECK(again == wide);
+    if (utf8) {
+        // Every character has a form in UTF-8, and reading it back gives the same units.
+        FUZZ_CHECK(ReadBack(cp, bytes) == wide);
+        return;
+    }
+    // 936 and 54936: the text converts character by character. A character the code page has
+    // goes there and back; one it lacks becomes the default and says so. (The system's GB18030
+    // lacks a few private-use characters whose bytes it reads as standard ones, U+E78D for one.)
+    std::string pieces;
+    bool anyDefault = false;
+    for (std::size_t i = 0; i < wide.size();) {
+        const vardel::utf8::Decoded d = vardel::utf8::DecodeUtf16(wide.data() + i, wide.size() - i);
+        const int units = d.length;
+        BOOL alone = FALSE;
+        char one[16];
+        const int n = WideCharToMultiByte(cp, 0, wide.data() + i, units, one, sizeof one,
+                                          defaultChar, &alone);
+        FUZZ_CHECK(n > 0);
+        pieces.append(one, static_cast<std::size_t>(n));
+        anyDefault = anyDefault || alone;
+        if (!alone)
+            FUZZ_CHECK(ReadBack(cp, std::vector<char>(one, one + n)) ==
+                       wide.substr(i, static_cast<std::size_t>(units)));
+        i += static_cast<std::size_t>(units);
+    }
+    FUZZ_CHECK(std::string(bytes.begin(), bytes.end()) == pieces);
+    FUZZ_CHECK(static_cast<bool>(usedDefault) == anyDefault);
 }
 
 } // namespace
