@@ -4,6 +4,7 @@
 // told of each change, as the editor tells it. The seed is printed; VARDEL_SEED=<n> replays one.
 #include "core/Document.h"
 #include "editor/LineEncodings.h"
+#include "editor/TextNavigation.h"
 
 #include <gtest/gtest.h>
 
@@ -202,4 +203,23 @@ TEST(LineEncodings, InsertionAfterALoneCrChangesTheNextLineWithoutAddingOne) {
     EXPECT_EQ(enc.At(d, 1, d.LineStart(1)), Encoding::Gb18030);
     EXPECT_EQ(enc.CharAfter(d, d.LineStart(1) + 1), d.LineStart(1) + 3)
         << "\\xB5 X is one character";
+}
+
+// Word steps (Ctrl+Left/Right, a double click's word) end on character boundaries, also where a
+// GB18030 character's second byte is ASCII punctuation.
+TEST(LineEncodings, WordStepsEndOnCharacterBoundaries) {
+    vardel::doc::Document d;
+    LineEncodings enc;
+    Observed observed(d, enc);
+    const std::string text = "X\x81\x5B Y\n"; // "\x81[" is one character
+    ASSERT_TRUE(d.InsertText(0, text.data(), static_cast<Pos>(text.size())));
+    const vardel::editor::TextNavigation nav(d, enc);
+    EXPECT_EQ(nav.WordStartAfter(0), 3);
+    EXPECT_EQ(nav.WordStartBefore(3), 1);
+    Pos start = -1, end = -1;
+    nav.WordAround(1, &start, &end);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 3);
+    EXPECT_EQ(nav.CharAfter(1), 3);
+    EXPECT_EQ(nav.CharBefore(3), 1);
 }
