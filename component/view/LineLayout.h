@@ -59,7 +59,7 @@ public:
     // The bytes of the window.
     const std::string& Bytes() const { return m_bytes; }
     // Styles and kinds of the window's bytes; every byte of a character holds its first byte's.
-    // Empty for a long line laid out for positions only.
+    // The styles are empty for a long line laid out for positions only.
     const std::vector<unsigned char>& Styles() const { return m_styles; }
     const std::vector<Kind>& Kinds() const { return m_kinds; }
     // Whether a character begins at byte i of the window.
