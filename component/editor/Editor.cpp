@@ -240,6 +240,7 @@ void Editor::OnTextChanged(const doc::Change& change) {
     m_anchor = MapThrough(m_anchor, change);
     m_caret = MapThrough(m_caret, change);
     m_styler.TextChanged(change);
+    m_encodings.TextChanged(m_doc, change);
     m_updateUIPending = true;
     m_host.TextChanged(change);
 
@@ -292,6 +293,7 @@ void Editor::SetZoom(int zoom) {
 
 void Editor::check_invariants() const {
     m_doc.check_invariants();
+    m_encodings.check_invariants();
     const Pos length = m_doc.Length();
     if (m_anchor < 0 || m_anchor > length || m_caret < 0 || m_caret > length) {
         std::fprintf(stderr, "Editor: selection %d..%d outside the document (%d bytes)\n", m_anchor,

@@ -12,6 +12,7 @@
 
 #include "core/Document.h"
 #include "editor/EditorHost.h"
+#include "editor/LineEncodings.h"
 #include "editor/LineStyler.h"
 #include "editor/StyleTable.h"
 #include "editor/TextNavigation.h"
@@ -34,7 +35,9 @@ public:
 
     doc::Document& Document() { return m_doc; }
     const doc::Document& Document() const { return m_doc; }
-    TextNavigation Navigation() const { return TextNavigation(m_doc); }
+    TextNavigation Navigation() const { return TextNavigation(m_doc, m_encodings); }
+    // How each line's bytes are shown and stepped over (a cache of per-line decisions).
+    LineEncodings& Encodings() const { return m_encodings; }
     StyleTable& Styles() { return m_styles; }
     const StyleTable& Styles() const { return m_styles; }
     ViewSettings& Settings() { return m_settings; }
@@ -110,6 +113,7 @@ private:
     StyleTable m_styles;
     ViewSettings m_settings;
     LineStyler m_styler;
+    mutable LineEncodings m_encodings; // decisions only: asking never changes the text
     doc::Pos m_anchor = 0;
     doc::Pos m_caret = 0;
     int m_desiredX = -1;

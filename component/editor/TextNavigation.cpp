@@ -4,22 +4,6 @@
 
 namespace vardel::editor {
 
-namespace {
-bool IsContinuation(unsigned char b) {
-    return (b & 0xC0) == 0x80;
-}
-// Bytes of a UTF-8 sequence that begins with b; 1 for a byte that begins none.
-int SequenceLength(unsigned char b) {
-    if (b >= 0xC2 && b <= 0xDF)
-        return 2;
-    if (b >= 0xE0 && b <= 0xEF)
-        return 3;
-    if (b >= 0xF0 && b <= 0xF4)
-        return 4;
-    return 1;
-}
-} // namespace
-
 TextNavigation::CharClass TextNavigation::ClassOf(unsigned char b) {
     if (b == ' ' || b == '\t')
         return CharClass::Space;
@@ -37,13 +21,9 @@ doc::Pos TextNavigation::CharBefore(doc::Pos pos) const {
         return 0;
     if (At(pos - 1) == '\n' && pos >= 2 && At(pos - 2) == '\r')
         return pos - 2;
-    // Back over at most three continuation bytes to a lead byte whose sequence ends at pos.
-    doc::Pos start = pos - 1;
-    while (start > 0 && pos - start < 4 && IsContinuation(At(start)))
-        --start;
-    if (start < pos - 1 && SequenceLength(At(start)) == pos - start)
-        return start;
-    return pos - 1;
+    if (IsLineEnd(pos - 1))
+        return pos - 1;
+    return m_encodings.CharBefore(m_doc, pos);
 }
 
 doc::Pos TextNavigation::CharAfter(doc::Pos pos) const {
@@ -51,16 +31,11 @@ doc::Pos TextNavigation::CharAfter(doc::Pos pos) const {
     pos = std::clamp(pos, 0, length);
     if (pos >= length)
         return length;
-    const unsigned char b = At(pos);
-    if (b == '\r' && pos + 1 < length && At(pos + 1) == '\n')
+    if (At(pos) == '\r' && pos + 1 < length && At(pos + 1) == '\n')
         return pos + 2;
-    const int n = SequenceLength(b);
-    if (n == 1 || pos + n > length)
+    if (IsLineEnd(pos))
         return pos + 1;
-    for (int i = 1; i < n; ++i)
-        if (!IsContinuation(At(pos + i)))
-            return pos + 1;
-    return pos + n;
+    return m_encodings.CharAfter(m_doc, pos);
 }
 
 doc::Pos TextNavigation::CharStartOf(doc::Pos pos) const {
@@ -69,10 +44,14 @@ doc::Pos TextNavigation::CharStartOf(doc::Pos pos) const {
         return pos;
     if (At(pos) == '\n' && At(pos - 1) == '\r')
         return pos - 1;
-    if (!IsContinuation(At(pos)))
+    if (IsLineEnd(pos))
         return pos;
-    const doc::Pos after = CharAfter(CharBefore(pos));
-    return after > pos ? CharBefore(pos) : pos;
+    return m_encodings.CharStart(m_doc, pos);
+}
+
+doc::Pos TextNavigation::BoundaryAtOrAfter(doc::Pos pos) const {
+    const doc::Pos start = CharStartOf(pos);
+    return start < pos ? CharAfter(start) : pos;
 }
 
 doc::Pos TextNavigation::WordStartAfter(doc::Pos pos) const {
@@ -88,7 +67,7 @@ doc::Pos TextNavigation::WordStartAfter(doc::Pos pos) const {
         ++pos;
     while (pos < limit && ClassOf(At(pos)) == CharClass::Space)
         ++pos;
-    return pos;
+    return BoundaryAtOrAfter(pos);
 }
 
 doc::Pos TextNavigation::WordStartBefore(doc::Pos pos) const {
@@ -105,7 +84,7 @@ doc::Pos TextNavigation::WordStartBefore(doc::Pos pos) const {
         return CharBefore(pos);
     while (pos > limit && ClassOf(At(pos - 1)) == cls)
         --pos;
-    return pos;
+    return CharStartOf(pos);
 }
 
 void TextNavigation::WordAround(doc::Pos pos, doc::Pos* start, doc::Pos* end) const {
@@ -127,8 +106,8 @@ void TextNavigation::WordAround(doc::Pos pos, doc::Pos* start, doc::Pos* end) co
         --s;
     while (e < length && e - probe < kMaxWordScan && ClassOf(At(e)) == cls)
         ++e;
-    *start = s;
-    *end = e;
+    *start = CharStartOf(s);
+    *end = BoundaryAtOrAfter(e);
 }
 
 } // namespace vardel::editor

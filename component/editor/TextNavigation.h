@@ -1,10 +1,12 @@
 // Steps through the document by characters and words without looking further than the step
-// needs: a character is a whole UTF-8 sequence (a stray byte counts alone) or a CR LF pair;
-// word scans stop after kMaxWordScan bytes, so a very long line without a break never makes a
-// key walk all of it.
+// needs: a character is a whole character of its line's encoding (UTF-8 or GB18030, see
+// LineEncodings; a stray byte counts alone) or a CR LF pair; word scans stop after kMaxWordScan
+// bytes, so a very long line without a break never makes a key walk all of it, and they end on
+// character boundaries.
 #pragma once
 
 #include "core/Document.h"
+#include "editor/LineEncodings.h"
 
 namespace vardel::editor {
 
@@ -15,7 +17,8 @@ public:
     enum class CharClass { Space, LineEnd, Word, Punctuation };
     static CharClass ClassOf(unsigned char byte);
 
-    explicit TextNavigation(const doc::Document& document) : m_doc(document) {}
+    TextNavigation(const doc::Document& document, LineEncodings& encodings)
+        : m_doc(document), m_encodings(encodings) {}
 
     // The start of the character before pos, and the end of the one that starts at pos.
     doc::Pos CharBefore(doc::Pos pos) const;
@@ -30,7 +33,11 @@ public:
 
 private:
     unsigned char At(doc::Pos pos) const { return static_cast<unsigned char>(m_doc.CharAt(pos)); }
+    bool IsLineEnd(doc::Pos pos) const { return At(pos) == '\r' || At(pos) == '\n'; }
+    // The first character boundary at or after pos.
+    doc::Pos BoundaryAtOrAfter(doc::Pos pos) const;
     const doc::Document& m_doc;
+    LineEncodings& m_encodings;
 };
 
 } // namespace vardel::editor

@@ -96,4 +96,14 @@ void FontSet::Extents(int style, std::string_view text, std::vector<int>& extent
                           extents.data(), &size);
 }
 
+void FontSet::Extents(int style, std::wstring_view text, std::vector<int>& extents) {
+    extents.assign(text.size(), 0);
+    if (!m_dc || text.empty())
+        return;
+    SelectObject(m_dc, Font(style));
+    SIZE size;
+    GetTextExtentExPointW(m_dc, text.data(), static_cast<int>(text.size()), 0, nullptr,
+                          extents.data(), &size);
+}
+
 } // namespace vardel::view

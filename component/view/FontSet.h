@@ -35,6 +35,9 @@ public:
     // extents[i] = the width of text[0..i] (every byte of a multi-byte character holds the
     // extent at the end of that character); extents has text.size() entries.
     void Extents(int style, std::string_view text, std::vector<int>& extents);
+    // The same for UTF-16 text: one entry per unit, both units of a pair holding the extent at
+    // the end of their character.
+    void Extents(int style, std::wstring_view text, std::vector<int>& extents);
 
     // A device context for measuring outside painting; owned by the set.
     HDC MeasureDC() const { return m_dc; }

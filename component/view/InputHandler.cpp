@@ -15,6 +15,23 @@ namespace {
 bool Down(int virtualKey) {
     return GetKeyState(virtualKey) < 0;
 }
+// The text in GB18030 (which has a form for every character), or as it is when it does not
+// convert.
+std::string Gb18030FromUtf8(const std::string& utf8) {
+    const int n = static_cast<int>(utf8.size());
+    const int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), n, nullptr, 0);
+    if (units <= 0)
+        return utf8;
+    std::wstring wide(static_cast<std::size_t>(units), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), n, wide.data(), units);
+    const int bytes =
+        WideCharToMultiByte(54936, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0)
+        return utf8;
+    std::string out(static_cast<std::size_t>(bytes), '\0');
+    WideCharToMultiByte(54936, 0, wide.data(), units, out.data(), bytes, nullptr, nullptr);
+    return out;
+}
 } // namespace
 
 InputHandler::InputHandler(TextView& view, editor::Editor& editor)
@@ -185,6 +202,13 @@ void InputHandler::Text(std::string_view utf8) {
             text.push_back(c);
     if (text.empty())
         return;
+    // Typed into a line shown as GB18030, characters are written in GB18030 too, so that the
+    // line stays one encoding (the file one program wrote).
+    const doc::Document& d = m_editor.Document();
+    const Pos at = m_editor.SelectionStart();
+    if (std::any_of(text.begin(), text.end(), [](char c) { return c & 0x80; }) &&
+        m_editor.Encodings().At(d, d.LineFromPosition(at), at) == editor::Encoding::Gb18030)
+        text = Gb18030FromUtf8(text);
     const DWORD now = GetTickCount();
     if (m_lastTyping && now - m_lastTyping > kTypingPauseMs)
         m_editor.BreakTyping();

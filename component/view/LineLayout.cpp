@@ -3,6 +3,8 @@
 #include "editor/Editor.h"
 #include "editor/StyleTable.h"
 #include "view/FontSet.h"
+#include "winapi/Utf8.h"
+#include "winapi/WinBase.h"
 
 #include <algorithm>
 
@@ -11,43 +13,42 @@ namespace vardel::view {
 using doc::Pos;
 
 namespace {
-bool IsContinuation(unsigned char b) {
-    return (b & 0xC0) == 0x80;
-}
 bool IsControl(unsigned char b) {
     return b < 0x20 || b == 0x7F;
 }
-// Bytes of the valid UTF-8 character at bytes[i], or 0 when none begins there.
-std::size_t Utf8Length(const std::string& bytes, std::size_t i) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    if (b < 0x80)
-        return 1;
-    std::size_t n;
-    unsigned min;
-    if (b >= 0xC2 && b <= 0xDF) {
-        n = 2;
-        min = 0x80;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        n = 3;
-        min = 0x800;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        n = 4;
-        min = 0x10000;
+void AppendUtf16(std::wstring& out, char32_t c) {
+    if (c >= 0x10000) {
+        c -= 0x10000;
+        out.push_back(static_cast<wchar_t>(0xD800 + (c >> 10)));
+        out.push_back(static_cast<wchar_t>(0xDC00 + (c & 0x3FF)));
     } else {
-        return 0;
+        out.push_back(static_cast<wchar_t>(c));
     }
-    if (i + n > bytes.size())
-        return 0;
-    unsigned cp = b & (0x7F >> n);
-    for (std::size_t k = 1; k < n; ++k) {
-        const auto c = static_cast<unsigned char>(bytes[i + k]);
-        if (!IsContinuation(c))
-            return 0;
-        cp = (cp << 6) | (c & 0x3F);
+}
+// Glyph text of a run of valid GB18030 characters (their byte lengths in `lengths`), through the
+// system's code page 54936: one character each, one UTF-16 unit or a surrogate pair. A
+// character the system cannot convert shows as U+FFFD.
+void AppendGb18030(std::wstring& out, std::string_view run, const std::vector<int>& lengths) {
+    const std::size_t at = out.size();
+    out.resize(at + 2 * lengths.size());
+    const int units =
+        MultiByteToWideChar(54936, MB_ERR_INVALID_CHARS, run.data(), static_cast<int>(run.size()),
+                            out.data() + at, static_cast<int>(2 * lengths.size()));
+    out.resize(at + static_cast<std::size_t>(std::max(0, units)));
+    if (units > 0)
+        return;
+    // One character at a time, so that one the system lacks spoils only itself.
+    std::size_t offset = 0;
+    for (int length : lengths) {
+        wchar_t one[2];
+        const int n =
+            MultiByteToWideChar(54936, MB_ERR_INVALID_CHARS, run.data() + offset, length, one, 2);
+        if (n > 0)
+            out.append(one, static_cast<std::size_t>(n));
+        else
+            out.push_back(static_cast<wchar_t>(vardel::utf8::kReplacement));
+        offset += static_cast<std::size_t>(length);
     }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    return n;
 }
 constexpr const char* kControlNames[32] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL",
                                            "BS",  "HT",  "LF",  "VT",  "FF",  "CR",  "SO",  "SI",
@@ -83,14 +84,9 @@ void LineLayout::BuildSpan(editor::Editor& editor, FontSet& fonts, Pos line, Pos
     m_x.clear();
     if (m_cellMode) {
         // Only the bytes in view, widened a little and moved back onto a character's start.
-        Pos first = std::clamp(from, 0, length);
-        Pos last = std::clamp(to, first, length);
-        for (int i = 0;
-             i < 3 && first > 0 &&
-             IsContinuation(static_cast<unsigned char>(document.CharAt(m_lineStart + first)));
-             ++i)
-            --first;
-        m_windowStart = m_lineStart + first;
+        const Pos first = std::clamp(from, 0, length);
+        const Pos last = std::clamp(to, first, length);
+        m_windowStart = editor.Encodings().CharStart(document, m_lineStart + first);
         m_windowEnd = m_lineStart + last;
         m_bytes = document.Text(m_windowStart, m_windowEnd - m_windowStart);
     } else {
@@ -98,36 +94,17 @@ void LineLayout::BuildSpan(editor::Editor& editor, FontSet& fonts, Pos line, Pos
         m_windowEnd = m_textEnd;
         m_bytes = document.Text(m_lineStart, length);
     }
+    Decode(editor, line, purpose);
     if (m_cellMode && purpose == Purpose::Positions) {
         m_styles.clear();
-        m_kinds.clear();
         return;
     }
     editor.StyleBytes(line, m_windowStart, m_windowEnd, m_styles);
-
-    // Kinds, with every byte of a character taking its first byte's style.
+    // Every byte of a character takes its first byte's style.
     const std::size_t n = m_bytes.size();
-    m_kinds.assign(n, Kind::Text);
-    for (std::size_t i = 0; i < n;) {
-        const auto b = static_cast<unsigned char>(m_bytes[i]);
-        if (b == '\t') {
-            m_kinds[i++] = Kind::Tab;
-            continue;
-        }
-        const std::size_t len = IsControl(b) ? 0 : Utf8Length(m_bytes, i);
-        if (len == 0) {
-            // A window may begin inside a long line's character: its tail is no mark.
-            if (m_cellMode && i == 0 && IsContinuation(b)) {
-                ++i;
-                continue;
-            }
-            m_kinds[i++] = Kind::Mark;
-            continue;
-        }
-        for (std::size_t k = 1; k < len; ++k)
-            m_styles[i + k] = m_styles[i];
-        i += len;
-    }
+    for (std::size_t i = 0; i < n; ++i)
+        if (m_lengths[i] == 0 && i > 0)
+            m_styles[i] = m_styles[i - 1];
     if (m_cellMode)
         return;
 
@@ -153,12 +130,92 @@ void LineLayout::BuildSpan(editor::Editor& editor, FontSet& fonts, Pos line, Pos
         std::size_t j = i;
         while (j < n && m_kinds[j] == Kind::Text && m_styles[j] == m_styles[i])
             ++j;
-        fonts.Extents(m_styles[i], std::string_view(m_bytes).substr(i, j - i), extents);
-        for (std::size_t k = 0; k < extents.size(); ++k)
-            m_x[i + k] = x + extents[k];
+        const int u0 = m_unit[i];
+        fonts.Extents(m_styles[i],
+                      std::wstring_view(m_glyphs).substr(static_cast<std::size_t>(u0),
+                                                         static_cast<std::size_t>(m_unit[j] - u0)),
+                      extents);
+        // Each byte holds the extent at the end of its character: its last unit's.
+        for (std::size_t k = i; k < j;) {
+            std::size_t end = k + 1;
+            while (end < j && m_lengths[end] == 0)
+                ++end;
+            const int last = m_unit[end] - 1 - u0;
+            for (; k < end; ++k)
+                m_x[k] = x + (last >= 0 ? extents[static_cast<std::size_t>(last)] : 0);
+        }
         x = m_x[j - 1];
         i = j;
     }
+}
+
+void LineLayout::Decode(editor::Editor& editor, Pos line, Purpose purpose) {
+    const std::size_t n = m_bytes.size();
+    m_lengths.assign(n, 0);
+    m_kinds.assign(n, Kind::Text);
+    m_glyphs.clear();
+    m_unit.assign(n + 1, 0);
+    const bool glyphs = !m_cellMode || purpose == Purpose::Drawing;
+    // A run of GB18030 characters waiting to be converted together.
+    std::size_t runStart = 0;
+    std::vector<int> run;
+    std::size_t runBytes = 0;
+    const auto flush = [&] {
+        if (!run.empty())
+            AppendGb18030(m_glyphs, std::string_view(m_bytes).substr(runStart, runBytes), run);
+        run.clear();
+        runBytes = 0;
+    };
+    editor.Encodings().Decode(
+        editor.Document(), line, m_windowStart, m_bytes,
+        [&](std::size_t i, int length, editor::Encoding e) {
+            const auto b = static_cast<unsigned char>(m_bytes[i]);
+            m_lengths[i] = static_cast<unsigned char>(std::max(1, length));
+            if (b == '\t')
+                m_kinds[i] = Kind::Tab;
+            else if (length == 0 || IsControl(b))
+                m_kinds[i] = Kind::Mark;
+            if (!glyphs || m_kinds[i] != Kind::Text)
+                return;
+            if (e == editor::Encoding::Gb18030 && length > 1) {
+                if (run.empty())
+                    runStart = i;
+                run.push_back(length);
+                runBytes += static_cast<std::size_t>(length);
+                return;
+            }
+            flush();
+            const auto* s = reinterpret_cast<const unsigned char*>(m_bytes.data()) + i;
+            AppendUtf16(m_glyphs, length == 1 ? b : vardel::utf8::Decode(s, n - i).cp);
+        });
+    if (!glyphs)
+        return;
+    flush();
+    // Glyph units before each byte: the characters' glyphs stand in order, each one unit or a
+    // surrogate pair.
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < n;) {
+        const std::size_t end = std::min(n, i + m_lengths[i]);
+        for (std::size_t k = i; k < end; ++k)
+            m_unit[k] = static_cast<int>(units);
+        if (m_kinds[i] == Kind::Text && units < m_glyphs.size()) {
+            const wchar_t u = m_glyphs[units];
+            units += u >= 0xD800 && u <= 0xDBFF && units + 1 < m_glyphs.size() ? 2 : 1;
+        }
+        i = end;
+    }
+    m_unit[n] = static_cast<int>(units);
+}
+
+std::wstring_view LineLayout::Glyphs(Pos from, Pos to) const {
+    const auto at = [&](Pos p) {
+        return static_cast<std::size_t>(std::clamp(p, m_windowStart, m_windowEnd) - m_windowStart);
+    };
+    if (m_unit.empty() || m_glyphs.empty())
+        return {};
+    const auto u0 = static_cast<std::size_t>(m_unit[at(from)]);
+    const auto u1 = static_cast<std::size_t>(m_unit[at(to)]);
+    return std::wstring_view(m_glyphs).substr(u0, u1 > u0 ? u1 - u0 : 0);
 }
 
 int LineLayout::BoundaryX(Pos i) const {
@@ -195,8 +252,7 @@ Pos LineLayout::PositionOfX(int x) const {
         Pos pos = m_lineStart + offset;
         // Onto a character's start, using the bytes in the window when they reach it.
         while (pos > m_windowStart && pos < m_windowEnd &&
-               IsContinuation(static_cast<unsigned char>(
-                   m_bytes[static_cast<std::size_t>(pos - m_windowStart)])))
+               !IsCharStart(static_cast<std::size_t>(pos - m_windowStart)))
             --pos;
         return pos;
     }
@@ -204,14 +260,10 @@ Pos LineLayout::PositionOfX(int x) const {
     const auto n = static_cast<Pos>(m_x.size());
     Pos prev = 0; // offset of the last character boundary
     for (Pos i = 0; i < n; ++i) {
-        const auto b = static_cast<unsigned char>(m_bytes[static_cast<std::size_t>(i)]);
-        if (IsContinuation(b))
+        if (!IsCharStart(static_cast<std::size_t>(i)))
             continue;
         // i begins a character that ends where the boundary after its last byte lies.
-        Pos end = i + 1;
-        while (end < n &&
-               IsContinuation(static_cast<unsigned char>(m_bytes[static_cast<std::size_t>(end)])))
-            ++end;
+        const Pos end = std::min<Pos>(n, i + m_lengths[static_cast<std::size_t>(i)]);
         const int left = BoundaryX(i);
         const int right = BoundaryX(end);
         if (x < (left + right + 1) / 2)

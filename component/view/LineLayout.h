@@ -1,12 +1,13 @@
 // Where the bytes of one line stand horizontally, in document pixels (0 = the line's start,
 // before scrolling and margins). Only a window of the line is laid out:
-// - a line of at most kExactLimit bytes is measured whole in the default style's font;
-//   (each run in its style's font);
+// - a line of at most kExactLimit bytes is measured whole (each run in its style's font);
 // - a longer line is laid out in cells (every byte one cell of the font's digit width), so
 //   that the x of any position is arithmetic and only the bytes in view are read.
-// Tabs advance to the next multiple of kTabCells cells. Control bytes and bytes that begin no
-// valid UTF-8 character are shown as marks (a boxed name or hex value), as wide as their text in
-// a short line and one cell in a long one.
+// Characters are those of the line's encoding (UTF-8 or GB18030, editor::LineEncodings); the
+// window's characters are also kept as UTF-16 glyph text for drawing and measuring. Tabs
+// advance to the next multiple of kTabCells cells. Control bytes and bytes that begin no valid
+// character are shown as marks (a boxed name or hex value), as wide as their text in a short
+// line and one cell in a long one.
 #pragma once
 
 #include "core/Document.h"
@@ -17,6 +18,7 @@ class Editor;
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vardel::view {
@@ -61,9 +63,15 @@ public:
     // The bytes of the window.
     const std::string& Bytes() const { return m_bytes; }
     // Styles and kinds of the window's bytes; every byte of a character holds its first byte's.
-    // Empty for a long line laid out for positions only.
+    // The styles are empty for a long line laid out for positions only.
     const std::vector<unsigned char>& Styles() const { return m_styles; }
     const std::vector<Kind>& Kinds() const { return m_kinds; }
+    // Whether a character begins at byte i of the window.
+    bool IsCharStart(std::size_t i) const { return m_lengths[i] != 0; }
+    // The UTF-16 glyph text of the text characters of the window's bytes [from, to) (document
+    // positions on character boundaries); marks and tabs have none. Empty for a long line laid
+    // out for positions only.
+    std::wstring_view Glyphs(doc::Pos from, doc::Pos to) const;
 
     // Document x of a position of the line (clamped into it).
     int XOf(doc::Pos pos) const;
@@ -75,6 +83,7 @@ public:
     int Width() const;
 
 private:
+    void Decode(editor::Editor& editor, doc::Pos line, Purpose purpose);
     int BoundaryX(doc::Pos offsetInWindow) const; // x of the boundary before byte i of the window
 
     doc::Pos m_lineStart = 0;
@@ -86,6 +95,9 @@ private:
     std::string m_bytes;
     std::vector<unsigned char> m_styles;
     std::vector<Kind> m_kinds;
+    std::vector<unsigned char> m_lengths; // a character's bytes at its first byte, 0 after it
+    std::wstring m_glyphs;
+    std::vector<int> m_unit; // m_unit[i]: glyph units before byte i (n + 1 entries)
     // Exact mode: m_x[i] = x of the boundary after byte i of the window; bytes inside a
     // character hold the character's end.
     std::vector<int> m_x;

@@ -255,33 +255,36 @@ void Renderer::PaintRow(HDC hdc, const LineLayout& layout, const Row& row, int y
 void Renderer::DrawText(HDC hdc, const LineLayout& layout, const Row& row, Pos from, Pos to, int y,
                         unsigned colour) {
     SetTextColor(hdc, colour);
-    const std::string& bytes = layout.Bytes();
-    const Pos w0 = layout.WindowStart();
     const auto X = [&](Pos p) { return row.left + layout.XFrom(row.origin, p); };
+    const auto draw = [&](Pos a, Pos b) {
+        const std::wstring_view glyphs = layout.Glyphs(a, b);
+        ExtTextOutW(hdc, X(a), y, 0, nullptr, glyphs.data(), static_cast<UINT>(glyphs.size()),
+                    nullptr);
+    };
     if (!layout.CellMode()) {
-        ExtTextOutA(hdc, X(from), y, 0, nullptr, bytes.data() + (from - w0),
-                    static_cast<UINT>(to - from), nullptr);
+        draw(from, to);
         return;
     }
     // A long line: ASCII runs fill their cells exactly in a fixed-pitch font; any other
     // character is drawn alone at its first cell.
+    const std::string& bytes = layout.Bytes();
+    const Pos w0 = layout.WindowStart();
+    const auto ascii = [&](Pos p) {
+        const auto i = static_cast<std::size_t>(p - w0);
+        return static_cast<unsigned char>(bytes[i]) < 0x80 && layout.IsCharStart(i) &&
+               (i + 1 >= bytes.size() || layout.IsCharStart(i + 1));
+    };
     Pos i = from;
     while (i < to) {
-        Pos j = i;
-        while (j < to && static_cast<unsigned char>(bytes[static_cast<std::size_t>(j - w0)]) < 0x80)
-            ++j;
-        if (j > i) {
-            ExtTextOutA(hdc, X(i), y, 0, nullptr, bytes.data() + (i - w0), static_cast<UINT>(j - i),
-                        nullptr);
-            i = j;
-            continue;
+        Pos j = i + 1;
+        if (ascii(i)) {
+            while (j < to && ascii(j))
+                ++j;
+        } else {
+            while (j < to && !layout.IsCharStart(static_cast<std::size_t>(j - w0)))
+                ++j;
         }
-        j = i + 1;
-        while (j < to &&
-               (static_cast<unsigned char>(bytes[static_cast<std::size_t>(j - w0)]) & 0xC0) == 0x80)
-            ++j;
-        ExtTextOutA(hdc, X(i), y, 0, nullptr, bytes.data() + (i - w0), static_cast<UINT>(j - i),
-                    nullptr);
+        draw(i, j);
         i = j;
     }
 }

@@ -1,0 +1,167 @@
+// The editing component's per-line decoding: any bytes (a line of them repeated into a long
+// one now and then, so that windows of a long line are judged apart) give character boundaries
+// that the plain model gives, decoding each line from its start; every step lands on a
+// boundary inside its line, forward and back agree, and an edit is heard by the cache.
+#include "FuzzSupport.h"
+
+#include "core/Document.h"
+#include "editor/LineEncodings.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using vardel::doc::Pos;
+using vardel::editor::CharDecoder;
+using vardel::editor::Encoding;
+using vardel::editor::LineEncodings;
+
+namespace {
+
+class Observed final : public vardel::doc::DocumentObserver {
+public:
+    Observed(vardel::doc::Document& d, LineEncodings& e) : m_doc(d), m_enc(e) {
+        d.AddObserver(this);
+    }
+    ~Observed() { m_doc.RemoveObserver(this); }
+    void OnTextChanged(const vardel::doc::Change& c) override { m_enc.TextChanged(m_doc, c); }
+    void OnSavePointChanged(bool) override {}
+
+private:
+    vardel::doc::Document& m_doc;
+    LineEncodings& m_enc;
+};
+
+// Boundaries of the line's text [start, end], both included, decoded from its start.
+std::vector<Pos> Model(const std::string& text, Pos start, Pos end) {
+    const std::string_view line = std::string_view(text).substr(
+        static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+    const auto* s = reinterpret_cast<const unsigned char*>(line.data());
+    const Pos n = end - start;
+    const bool whole = n <= LineEncodings::kWindow;
+    std::vector<Pos> out;
+    Encoding e = Encoding::Utf8;
+    Pos window = -1;
+    for (Pos i = 0; i < n;) {
+        out.push_back(start + i);
+        if (i / LineEncodings::kWindow != window) {
+            window = i / LineEncodings::kWindow;
+            e = CharDecoder::Choose(
+                whole ? line
+                      : line.substr(static_cast<std::size_t>(window * LineEncodings::kWindow),
+                                    LineEncodings::kWindow),
+                whole ? CharDecoder::Edges::Whole : CharDecoder::Edges::Cut);
+        }
+        i += std::max(1, CharDecoder::Length(e, s + i, static_cast<std::size_t>(n - i)));
+    }
+    out.push_back(end);
+    return out;
+}
+
+// Whether a window of the line holds kMaxResync bytes with no byte that can only stand
+// alone: there, stepping back may resynchronise elsewhere than the line's start.
+bool HasLongRunWithoutSync(const std::string& text, Pos start, Pos end) {
+    Pos run = 0;
+    for (Pos i = start; i < end; ++i) {
+        run = CharDecoder::IsSyncByte(static_cast<unsigned char>(text[static_cast<std::size_t>(i)]))
+                  ? 0
+                  : run + 1;
+        if (run >= LineEncodings::kMaxResync - 8)
+            return true;
+    }
+    return false;
+}
+
+// Positions of a line to check: all of a short line; of a longer one those near its ends and
+// the edges of its windows, and `extra` picked by the input (each step may decode up to
+// kMaxResync bytes, so checking every position of a long line would be slow).
+std::vector<Pos> Probes(Pos start, Pos end, const std::vector<std::uint16_t>& extra) {
+    std::vector<Pos> probes;
+    const Pos n = end - start;
+    if (n <= 300) {
+        for (Pos pos = start; pos <= end; ++pos)
+            probes.push_back(pos);
+        return probes;
+    }
+    for (Pos off = 0; off <= n; off += LineEncodings::kWindow)
+        for (Pos d = -4; d <= 4; ++d)
+            if (off + d >= 0 && off + d <= n)
+                probes.push_back(start + off + d);
+    for (Pos d = 0; d <= 4; ++d)
+        probes.push_back(end - d);
+    for (std::uint16_t e : extra)
+        probes.push_back(start + e % (n + 1));
+    return probes;
+}
+
+void Check(vardel::doc::Document& d, LineEncodings& enc, const std::vector<std::uint16_t>& extra) {
+    const std::string text = d.Text(0, d.Length());
+    for (Pos line = 0; line < d.LineCount(); ++line) {
+        const Pos start = d.LineStart(line);
+        const Pos end = d.LineEndPosition(line);
+        const std::vector<Pos> b = Model(text, start, end);
+        const bool exact = !HasLongRunWithoutSync(text, start, end);
+        for (Pos pos : Probes(start, end, extra)) {
+            // b[k] <= pos < b[k + 1]
+            const std::size_t k =
+                static_cast<std::size_t>(std::upper_bound(b.begin(), b.end(), pos) - b.begin() - 1);
+            const Pos s = enc.CharStart(d, pos);
+            const Pos before = pos > start ? enc.CharBefore(d, pos) : start;
+            FUZZ_CHECK(s >= start && s <= pos);
+            FUZZ_CHECK(before >= start && before <= std::max(start, pos - 1));
+            if (exact) {
+                FUZZ_CHECK(s == b[k]);
+                FUZZ_CHECK(pos == start || before == (pos == b[k] ? b[k - 1] : b[k]));
+            }
+            if (pos == s && pos < end) {
+                const Pos after = enc.CharAfter(d, pos);
+                FUZZ_CHECK(after > pos && after <= end && after <= pos + 4);
+                if (exact)
+                    FUZZ_CHECK(after == b[k + 1]);
+                FUZZ_CHECK(enc.CharBefore(d, after) == pos || !exact);
+            }
+        }
+        FUZZ_CHECK(enc.CharAfter(d, end) == end);
+    }
+    enc.check_invariants();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider in(data, size);
+    const int repeat = in.ConsumeIntegralInRange(1, 10);
+    std::vector<std::uint16_t> extra;
+    for (int i = 0; i < 16; ++i)
+        extra.push_back(in.ConsumeIntegral<std::uint16_t>());
+    const std::string edit = in.ConsumeBytesAsString(in.ConsumeIntegralInRange<std::size_t>(0, 8));
+    const std::string piece = in.ConsumeRemainingBytesAsString();
+    std::string text;
+    // Now and then a line of the piece repeated, its line ends taken out, just longer than one
+    // window, so that it is judged window by window (checking one costs as much as many short
+    // inputs).
+    if (repeat == 10 && !piece.empty()) {
+        std::string flat = piece;
+        for (char& c : flat)
+            c = c == '\n' || c == '\r' ? ' ' : c;
+        const auto length = static_cast<std::size_t>(LineEncodings::kWindow) + 2 * piece.size();
+        while (text.size() < length)
+            text += flat;
+    } else {
+        text = piece;
+    }
+    vardel::doc::Document d;
+    LineEncodings enc;
+    Observed observed(d, enc);
+    if (!d.InsertText(0, text.data(), static_cast<Pos>(text.size())))
+        return 0;
+    Check(d, enc, extra);
+    // An edit in the middle: the decisions of the lines it touched are made afresh.
+    if (!edit.empty()) {
+        FUZZ_CHECK(d.InsertText(d.Length() / 2, edit.data(), static_cast<Pos>(edit.size())));
+        Check(d, enc, extra);
+    }
+    return 0;
+}
