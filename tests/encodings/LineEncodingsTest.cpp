@@ -96,11 +96,13 @@ void CheckAgainstModel(vardel::doc::Document& d, LineEncodings& enc) {
             while (k + 1 < b.size() && b[k + 1] <= pos)
                 ++k;
             ASSERT_EQ(enc.CharStart(d, pos), b[k]) << "line " << line << " pos " << pos;
-            if (pos > start)
+            if (pos > start) {
                 ASSERT_EQ(enc.CharBefore(d, pos), pos == b[k] ? b[k - 1] : b[k])
                     << "line " << line << " pos " << pos;
-            if (pos == b[k] && pos < end)
+            }
+            if (pos == b[k] && pos < end) {
                 ASSERT_EQ(enc.CharAfter(d, pos), b[k + 1]) << "line " << line << " pos " << pos;
+            }
         }
         ASSERT_EQ(enc.CharAfter(d, end), end);
     }
