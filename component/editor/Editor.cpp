@@ -206,7 +206,8 @@ void Editor::BreakTyping() {
 bool Editor::Copy() {
     if (SelectionEmpty())
         return false;
-    return m_host.SetClipboardText(m_doc.Text(SelectionStart(), SelectionEnd() - SelectionStart()));
+    return m_host.SetClipboardText(m_doc.Text(SelectionStart(), SelectionEnd() - SelectionStart()),
+                                   SelectionStart());
 }
 
 bool Editor::Cut() {
@@ -218,7 +219,7 @@ bool Editor::Cut() {
 bool Editor::Paste() {
     if (!CanEdit())
         return false;
-    const auto text = m_host.GetClipboardText();
+    const auto text = m_host.GetClipboardText(SelectionStart());
     if (!text)
         return false;
     return ReplaceSelection(*text);

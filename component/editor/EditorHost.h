@@ -37,9 +37,11 @@ public:
     // Ends a mouse selection in progress.
     virtual void CancelMode() = 0;
 
-    // The clipboard: false when it could not be written; nothing when it holds no text.
-    virtual bool SetClipboardText(std::string_view bytes) = 0;
-    virtual std::optional<std::string> GetClipboardText() = 0;
+    // The clipboard: false when it could not be written; nothing when it holds no text. The
+    // bytes copied begin at `from` in the document, so that other programs get the text their
+    // lines show; text to be pasted at `at` comes in the encoding of the line it goes into.
+    virtual bool SetClipboardText(std::string_view bytes, doc::Pos from) = 0;
+    virtual std::optional<std::string> GetClipboardText(doc::Pos at) = 0;
 
     // Sends the notification to the parent window; fills in its header.
     virtual void Notify(ComponentNotification& notification) = 0;

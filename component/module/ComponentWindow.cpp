@@ -2,7 +2,10 @@
 
 #include "include/EditComponent.h"
 #include "view/Clipboard.h"
+#include "view/CodePageText.h"
+#include "winapi/WinBase.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace vardel::component {
@@ -188,11 +191,46 @@ void ComponentWindow::CancelMode() {
     if (m_input)
         m_input->CancelMode();
 }
-bool ComponentWindow::SetClipboardText(std::string_view bytes) {
-    return view::Clipboard::SetText(m_hWnd, bytes);
+bool ComponentWindow::SetClipboardText(std::string_view bytes, doc::Pos from) {
+    using editor::CharDecoder;
+    if (CharDecoder::InvalidBytes(editor::Encoding::Utf8, bytes, CharDecoder::Edges::Whole) == 0)
+        return view::Clipboard::SetText(m_hWnd, bytes);
+    // Some of it is not UTF-8: other programs get the text each line shows, runs of lines in
+    // one encoding converted together.
+    const doc::Document& d = m_editor.Document();
+    const doc::Pos end = from + static_cast<doc::Pos>(bytes.size());
+    std::wstring shown;
+    doc::Pos runStart = from;
+    editor::Encoding runEncoding = editor::Encoding::Utf8;
+    const auto flush = [&](doc::Pos upTo) {
+        const auto part = bytes.substr(static_cast<std::size_t>(runStart - from),
+                                       static_cast<std::size_t>(upTo - runStart));
+        shown += view::WideFromCodePage(
+            part, runEncoding == editor::Encoding::Gb18030 ? 54936u : UINT{CP_UTF8});
+        runStart = upTo;
+    };
+    for (doc::Pos pos = from; pos < end;) {
+        const doc::Pos line = d.LineFromPosition(pos);
+        const editor::Encoding e = m_editor.Encodings().At(d, line, pos);
+        if (e != runEncoding) {
+            flush(pos);
+            runEncoding = e;
+        }
+        pos = std::min(end, d.LineStart(line + 1));
+    }
+    flush(end);
+    return view::Clipboard::SetText(m_hWnd, bytes, shown);
 }
-std::optional<std::string> ComponentWindow::GetClipboardText() {
-    return view::Clipboard::GetText(m_hWnd);
+std::optional<std::string> ComponentWindow::GetClipboardText(doc::Pos at) {
+    std::optional<std::string> text = view::Clipboard::GetText(m_hWnd);
+    // Text pasted into a line shown as GB18030 is written in GB18030, as typed text is.
+    const doc::Document& d = m_editor.Document();
+    if (text && std::any_of(text->begin(), text->end(), [](char c) { return c & 0x80; }) &&
+        editor::CharDecoder::InvalidBytes(editor::Encoding::Utf8, *text,
+                                          editor::CharDecoder::Edges::Whole) == 0 &&
+        m_editor.Encodings().At(d, d.LineFromPosition(at), at) == editor::Encoding::Gb18030)
+        *text = view::Gb18030FromUtf8(*text);
+    return text;
 }
 
 void ComponentWindow::Notify(ComponentNotification& n) {

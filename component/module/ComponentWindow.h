@@ -46,8 +46,8 @@ private:
     int PointYFromPosition(doc::Pos pos) override;
     doc::Pos PositionFromPoint(int x, int y) override;
     void CancelMode() override;
-    bool SetClipboardText(std::string_view bytes) override;
-    std::optional<std::string> GetClipboardText() override;
+    bool SetClipboardText(std::string_view bytes, doc::Pos from) override;
+    std::optional<std::string> GetClipboardText(doc::Pos at) override;
     void Notify(ComponentNotification& notification) override;
 
     HWND m_hWnd;

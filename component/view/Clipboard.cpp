@@ -25,21 +25,42 @@ private:
 };
 } // namespace
 
-bool Clipboard::SetText(HWND owner, std::string_view bytes) {
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size() + 1);
+namespace {
+// A movable block holding the text and a terminating zero (null when out of memory).
+template <class Char> HGLOBAL BlockOf(std::basic_string_view<Char> text) {
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(Char));
     if (!memory)
-        return false;
-    if (auto* p = static_cast<char*>(GlobalLock(memory))) {
-        std::memcpy(p, bytes.data(), bytes.size());
-        p[bytes.size()] = '\0';
+        return nullptr;
+    if (auto* p = static_cast<Char*>(GlobalLock(memory))) {
+        std::memcpy(p, text.data(), text.size() * sizeof(Char));
+        p[text.size()] = Char{};
         GlobalUnlock(memory);
     }
-    OpenClipboardGuard clipboard(owner);
-    if (!clipboard.IsOpen() || !EmptyClipboard() || !SetClipboardData(CF_TEXT, memory)) {
-        GlobalFree(memory);
+    return memory;
+}
+} // namespace
+
+bool Clipboard::SetText(HWND owner, std::string_view bytes, std::wstring_view shown) {
+    HGLOBAL narrow = BlockOf(bytes);
+    HGLOBAL wide = shown.empty() ? nullptr : BlockOf(shown);
+    if (!narrow || (!shown.empty() && !wide)) {
+        if (narrow)
+            GlobalFree(narrow);
+        if (wide)
+            GlobalFree(wide);
         return false;
     }
-    return true; // the clipboard owns the memory now
+    OpenClipboardGuard clipboard(owner);
+    if (!clipboard.IsOpen() || !EmptyClipboard() || !SetClipboardData(CF_TEXT, narrow)) {
+        GlobalFree(narrow);
+        if (wide)
+            GlobalFree(wide);
+        return false;
+    }
+    // The clipboard owns what it took.
+    if (wide && !SetClipboardData(CF_UNICODETEXT, wide))
+        GlobalFree(wide);
+    return true;
 }
 
 std::optional<std::string> Clipboard::GetText(HWND owner) {

@@ -1,5 +1,6 @@
 #include "view/InputHandler.h"
 
+#include "view/CodePageText.h"
 #include "view/TextView.h"
 #include "winapi/WinBase.h"
 
@@ -14,23 +15,6 @@ using editor::Extend;
 namespace {
 bool Down(int virtualKey) {
     return GetKeyState(virtualKey) < 0;
-}
-// The text in GB18030 (which has a form for every character), or as it is when it does not
-// convert.
-std::string Gb18030FromUtf8(const std::string& utf8) {
-    const int n = static_cast<int>(utf8.size());
-    const int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), n, nullptr, 0);
-    if (units <= 0)
-        return utf8;
-    std::wstring wide(static_cast<std::size_t>(units), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), n, wide.data(), units);
-    const int bytes =
-        WideCharToMultiByte(54936, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 0)
-        return utf8;
-    std::string out(static_cast<std::size_t>(bytes), '\0');
-    WideCharToMultiByte(54936, 0, wide.data(), units, out.data(), bytes, nullptr, nullptr);
-    return out;
 }
 } // namespace
 

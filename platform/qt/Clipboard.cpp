@@ -14,8 +14,10 @@
 namespace vardel::qt {
 namespace {
 
-// CF_TEXT's exact bytes, beside the text that other programs read.
+// CF_TEXT's exact bytes, beside the text that other programs read, and that text as it was when
+// the bytes were put there (CF_UNICODETEXT's when both were given, else the bytes as UTF-8).
 const QString kExactTextFormat = QStringLiteral("application/x-vardel-cf-text");
+const QString kExactShownFormat = QStringLiteral("application/x-vardel-cf-text-shown");
 
 struct ClipboardState {
     bool open = false;
@@ -81,8 +83,9 @@ std::optional<QByteArray> DesktopNarrowText() {
         return std::nullopt;
     if (mime->hasFormat(kExactTextFormat)) {
         QByteArray exact = mime->data(kExactTextFormat);
-        // Ours only while the text beside it is still what those bytes show.
-        if (!mime->hasText() || QString::fromUtf8(exact) == mime->text())
+        // Ours only while the text beside it is still the text put there with those bytes.
+        if (!mime->hasText() || mime->text().toUtf8() == mime->data(kExactShownFormat) ||
+            QString::fromUtf8(exact) == mime->text())
             return exact;
     }
     if (!mime->hasText())
@@ -96,21 +99,25 @@ void Publish(ClipboardState& s) {
     QByteArray narrow;
     const auto text =
         s.given.find(CF_TEXT) != s.given.end() ? s.given.find(CF_TEXT) : s.given.find(CF_OEMTEXT);
+    const auto wide = s.given.find(CF_UNICODETEXT);
+    // Other programs read the Unicode text when there is one, else the bytes as UTF-8.
+    QString shown;
+    if (wide != s.given.end()) {
+        shown = WideOf(wide->second);
+        any = true;
+    }
     if (text != s.given.end()) {
         narrow = NarrowOf(text->second);
+        if (wide == s.given.end())
+            shown = QString::fromUtf8(narrow);
         mime->setData(kExactTextFormat, narrow);
-        mime->setText(QString::fromUtf8(narrow));
+        mime->setData(kExactShownFormat, shown.toUtf8());
         any = true;
     }
-    if (auto wide = s.given.find(CF_UNICODETEXT); wide != s.given.end()) {
-        const QString t = WideOf(wide->second);
-        if (text == s.given.end())
-            mime->setText(t);
-        any = true;
-    }
-    if (any)
+    if (any) {
+        mime->setText(shown);
         QApplication::clipboard()->setMimeData(mime);
-    else {
+    } else {
         delete mime;
         QApplication::clipboard()->clear();
     }
@@ -182,7 +189,9 @@ HANDLE GetClipboardData(UINT format) {
         return nullptr;
     HGLOBAL mem = nullptr;
     if (format == CF_UNICODETEXT) {
-        const QString text = QString::fromUtf8(*narrow);
+        // The text other programs read, which need not be what our own bytes are as UTF-8.
+        const QMimeData* mime = QApplication::clipboard()->mimeData();
+        const QString text = mime && mime->hasText() ? mime->text() : QString::fromUtf8(*narrow);
         std::vector<wchar_t> units(static_cast<std::size_t>(text.size()) + 1, 0);
         for (qsizetype i = 0; i < text.size(); ++i)
             units[static_cast<std::size_t>(i)] = static_cast<wchar_t>(text.at(i).unicode());

@@ -202,6 +202,34 @@ TEST_F(NcEncoding, TypingIntoAGb18030LineWritesGb18030) {
     EXPECT_EQ(Caret(), 3) << "the typed character is one character of the line";
 }
 
+// Copied with Ctrl+C from a GB18030 line, other programs read the Chinese text the line shows,
+// and a paste in the editor gives back the line's own bytes. Text from another program pasted
+// with Ctrl+V into a GB18030 line is written in GB18030; into a UTF-8 line it stays UTF-8.
+TEST_F(NcEncoding, TheClipboardCarriesWhatGb18030LinesShow) {
+    using vardel::testing::Modifiers;
+    const std::string gbLine = "(\xB5\xB6\xBE\xDF T1)\n";
+    Load(gbLine + "G1 X2 (\xE5\x88\x80)\n");
+    Focus();
+    Send(SCI_SETSEL, 0, static_cast<LPARAM>(gbLine.size() + 10)); // up to the second line's ")"
+    vardel::testing::Key('C', Modifiers::Control);
+    vardel::testing::ProcessEvents();
+    EXPECT_EQ(vardel::testing::ClipboardText(), "(刀具 T1)\nG1 X2 (刀");
+    Send(SCI_GOTOPOS, static_cast<WPARAM>(Send(SCI_GETLENGTH)));
+    vardel::testing::Key('V', Modifiers::Control);
+    vardel::testing::ProcessEvents();
+    EXPECT_EQ(Text(), gbLine + "G1 X2 (\xE5\x88\x80)\n" + gbLine + "G1 X2 (\xE5\x88\x80");
+
+    Load(gbLine + "G1 X2\n");
+    Focus();
+    vardel::testing::SetClipboardText("刀");
+    Send(SCI_GOTOPOS, 1);
+    vardel::testing::Key('V', Modifiers::Control);
+    Send(SCI_GOTOPOS, static_cast<WPARAM>(Send(SCI_GETLENGTH) - 1));
+    vardel::testing::Key('V', Modifiers::Control);
+    vardel::testing::ProcessEvents();
+    EXPECT_EQ(Text(), "(\xB5\xB6\xB5\xB6\xBE\xDF T1)\nG1 X2\xE5\x88\x80\n");
+}
+
 // A line in GB18030 is drawn exactly as the same text in UTF-8: same glyphs at the same places.
 TEST_F(NcEncoding, AGb18030LineIsDrawnAsTheSameTextInUtf8) {
     Load("(\xB5\xB6\xBE\xDF T1)\n(\xE5\x88\x80\xE5\x85\xB7 T1)\nX1\x81\x81\x81\n\n");
