@@ -131,6 +131,6 @@ cp "$bin/Vardel" "$work/Other"
 cp "$bin"/libvardelplatform.so "$work/"
 "$work/Other" >"$work/other.log" 2>&1 &
 app=$!
-wait_window Other >/dev/null || fail "the renamed copy's message box is not captioned Other"
+wait_window Other >/dev/null || { cat "$work/other.log" >&2; fail "the renamed copy's message box is not captioned Other"; }
 kill "$app"
 echo "e2e: 1 passed, 0 failed"
