@@ -234,7 +234,11 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWCH source, int sourceLen
         char bytes[16];
         char* outPtr = bytes;
         std::size_t outLeft = sizeof bytes;
-        if (lone || iconv(cd, &in, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) {
+        // glibc's converters drop some characters a code page lacks (the tag characters
+        // U+E0000-U+E007F for 936) instead of failing: no bytes for a character means the
+        // code page lacks it too.
+        if (lone || iconv(cd, &in, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) ||
+            outPtr == bytes) {
             cd = conv->Get();
             const char* def = defaultChar ? defaultChar : "?";
             result.insert(result.end(), def, def + std::max<std::size_t>(1, std::strlen(def)));

@@ -85,6 +85,12 @@ TEST(CodePages, EncodeWithDefaultsForWhatACodePageLacks) {
     used = TRUE;
     EXPECT_EQ(ToNarrow(936, {L'X'}, &used), "X");
     EXPECT_FALSE(used);
+    // A tag character (U+E0000), which the system's converter for 936 drops without a word:
+    // the default, as for any character 936 lacks; GB18030 has a form for it.
+    used = FALSE;
+    EXPECT_EQ(ToNarrow(936, {0xDB40, 0xDC00, L'X'}, &used), "?X");
+    EXPECT_TRUE(used);
+    EXPECT_EQ(ToNarrow(54936, {0xDB40, 0xDC00}), "\xD3\x36\x95\x38");
 
     // A lone surrogate: U+FFFD, or a failure when asked to be strict.
     const wchar_t lone[] = {L'a', 0xD800, L'b'};
