@@ -108,6 +108,31 @@
 #define SCI_WRAPCOUNT 5050          // wParam line: answers the rows it shows in (1 without wrap)
 #define SCI_GETVIEWBYTESREAD 5051   // answers the bytes the view has read to lay out and draw
 
+// ---- searching and replacing -------------------------------------------------------------
+// The target is a range [start, end) of the document that searches look in and replaces
+// write over. SCI_SEARCHINTARGET searches from the target's start towards its end (backwards
+// when start > end) for the pattern with the flags set by SCI_SETSEARCHFLAGS; on a match the
+// target becomes the match and the message answers its start; otherwise it answers -1 and
+// the target stays. An empty pattern or one the regular-expression engine refuses answers -2.
+// Regular expressions are PCRE2's, with ^ and $ at every line start and end (LF, CR LF, CR).
+// Nothing copies the document: matches that cross the buffer's gap are found like any other.
+#define SCI_SETTARGETSTART 5060     // wParam position
+#define SCI_GETTARGETSTART 5061     // answers the target's start
+#define SCI_SETTARGETEND 5062       // wParam position
+#define SCI_GETTARGETEND 5063       // answers the target's end
+#define SCI_TARGETWHOLEDOCUMENT 5064// the target becomes [0, length)
+#define SCI_SETSEARCHFLAGS 5065     // wParam SCFIND_* bits
+#define SCI_GETSEARCHFLAGS 5066     // answers the SCFIND_* bits
+#define SCI_SEARCHINTARGET 5067     // wParam length, lParam pattern: answers the match's start, -1, -2
+#define SCI_REPLACETARGET 5068      // wParam length (-1: zero-terminated), lParam text: replaces
+                                    // the target, which then covers the new text; answers its length
+#define SCI_REPLACETARGETRE 5069    // as SCI_REPLACETARGET, \0..\9 in the text standing for the
+                                    // last regular-expression match's groups
+#define SCI_REPLACEALLINTARGET 5070 // lParam Sci_ReplaceAll: every match in the target replaced as
+                                    // one undo step, one change report; answers the count or -2
+#define SCI_BEGINUNDOACTION 5071    // the edits until SCI_ENDUNDOACTION undo as one step (nested)
+#define SCI_ENDUNDOACTION 5072      // ends the group SCI_BEGINUNDOACTION began
+
 // ---- the system edit control's message that the control also sends ----------------------
 // EM_EMPTYUNDOBUFFER (205) is answered like SCI_EMPTYUNDOBUFFER.
 
@@ -122,6 +147,9 @@
 #define SCLEX_NC 87                 // the NC lexer
 #define SC_MIN_ZOOM (-10)           // the smallest zoom in points
 #define SC_MAX_ZOOM 20              // the largest zoom in points
+#define SCFIND_WHOLEWORD 0x2        // a match begins and ends at word boundaries
+#define SCFIND_MATCHCASE 0x4        // letters match only in the same case (ASCII letters)
+#define SCFIND_REGEXP 0x00200000    // the pattern is a regular expression (PCRE2 syntax)
 
 // ---- notifications (WM_NOTIFY codes) -----------------------------------------------------
 #define SCN_MODIFIED 2008           // text inserted or deleted: position, length, linesAdded, type
@@ -147,6 +175,16 @@ struct Sci_TextRange {
     Sci_Position cpMin = 0;
     Sci_Position cpMax = 0;
     char* lpstrText = nullptr;
+};
+
+// The argument of SCI_REPLACEALLINTARGET. The pattern is searched with the current search
+// flags from the target's start to its end; with SCFIND_REGEXP, \0..\9 in the replacement
+// stand for the match's groups. Afterwards the target covers the replaced range.
+struct Sci_ReplaceAll {
+    const char* pattern = nullptr;
+    Sci_Position patternLength = 0;
+    const char* replacement = nullptr;
+    Sci_Position replacementLength = 0;
 };
 
 // The record every notification points at (lParam of WM_NOTIFY). Fields a code does not use
