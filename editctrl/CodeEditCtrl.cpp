@@ -3,6 +3,7 @@
 #include "component/include/EditComponent.h"
 #include "afx/CStdioFile.h"
 #include "crt/FileBuffer.h"
+#include "memory/HugePageBuffer.h"
 #include "winapi/FileApi.h"
 
 #include <cstdio>
@@ -103,7 +104,7 @@ void CCodeEditCtrl::RefreshMargin() {
 
 namespace {
 vardel::crt::FileBuffer AllocateOrThrow(std::size_t size) {
-    auto buffer = vardel::crt::FileBuffer::Allocate(size);
+    auto buffer = vardel::crt::AllocateFileBuffer(size);
     if (!buffer)
         AfxThrowMemoryException();
     return buffer;
@@ -174,7 +175,12 @@ BOOL CCodeEditCtrl::LoadFile(LPCTSTR lpszFilePath) {
         SendMessage(SCI_EMPTYUNDOBUFFER, 0, 0);
         SendMessage(SCI_CLEARALL, 0, 0);
         SendMessage(SCI_MARKERDELETEALL, static_cast<WPARAM>(-1), 0);
-        SendMessage(SCI_ADDTEXT, nRead, reinterpret_cast<LPARAM>(buffer.data()));
+        {
+            // The buffer is not read again: the document may take its pages instead of copying
+            // them, which spares a large file a second block of fresh memory.
+            const vardel::memory::PagesOffer offer(buffer, nRead);
+            SendMessage(SCI_ADDTEXT, nRead, reinterpret_cast<LPARAM>(buffer.data()));
+        }
         SendMessage(SCI_SETUNDOCOLLECTION, 1, 0);
         SendMessage(EM_EMPTYUNDOBUFFER, 0, 0);
         SendMessage(SCI_SETSAVEPOINT, 0, 0);

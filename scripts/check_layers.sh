@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Holds the layering: only platform/qt/ includes Qt; nothing below the program includes it;
-# the platform never includes the program.
+# the platform never includes the program; memory/, below the platform and the component,
+# includes nothing above it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 status=0
@@ -16,6 +17,10 @@ up=$(git grep -nE '#\s*include\s*"app/' -- 'fuzz/' || true)
 if [ -n "$up" ]; then echo "the fuzz targets include the host program:"; echo "$up"; status=1; fi
 down=$(git grep -nE '#\s*include\s*"fuzz/' -- ':!fuzz/' || true)
 if [ -n "$down" ]; then echo "code outside fuzz/ includes the fuzz targets' helpers:"; echo "$down"; status=1; fi
+# memory/ lies below both the platform and the component: it includes only itself, and the
+# document core may include it (but nothing else of the platform).
+mem=$(git grep -nE '#\s*include\s*"' -- 'memory/' | grep -vE '#\s*include\s*"memory/' || true)
+if [ -n "$mem" ]; then echo "memory/ includes more than itself and the standard library:"; echo "$mem"; status=1; fi
 core=$(git grep -nE '#\s*include\s*[<"](afx|winapi|crt|qt|main|testing|app|editctrl)/' -- 'component/core/' || true)
 if [ -n "$core" ]; then echo "the document core includes the platform or the program:"; echo "$core"; status=1; fi
 # The editing component: its document core and lexer include nothing of the platform; the

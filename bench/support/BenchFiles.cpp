@@ -33,7 +33,7 @@ std::string GeneratedProgram(int mib) {
 std::size_t FileSideOfLoad(const std::string& path) {
     CStdioFile file(path.c_str(), 0);
     const auto size = static_cast<UINT>(file.GetLength());
-    crt::FileBuffer buffer = crt::FileBuffer::Allocate(size + 1ull);
+    crt::FileBuffer buffer = crt::AllocateFileBuffer(size + 1ull);
     const UINT delivered = file.Read(buffer.data(), size);
     file.Close();
     benchmark::DoNotOptimize(buffer.data());

@@ -58,12 +58,14 @@ bool TextBuffer::Insert(Pos pos, const char* text, Pos length) {
     if (n == 0)
         return true;
     const char* data = m_bytes.data();
-    if (data && text >= data && text < data + m_bytes.size()) {
+    if (data && text >= data && text < data + m_bytes.capacity()) {
         // The source lies in this buffer and may move: copy it out first.
         const std::string copy(text, n);
         return Insert(pos, copy.data(), length);
     }
     const auto p = static_cast<std::size_t>(pos);
+    if (Length() == 0 && n > m_gapLength)
+        return Refill(text, n);
     if (n > m_gapLength) {
         if (!Reallocate(static_cast<std::size_t>(Length()) + n, p))
             return false;
@@ -84,7 +86,7 @@ void TextBuffer::Erase(Pos pos, Pos length) {
     // Give memory back once the text fills less than a quarter of a large block. A failed
     // reallocation keeps the old block, which is still correct.
     const std::size_t len = static_cast<std::size_t>(Length());
-    if (m_bytes.size() > (std::size_t{1} << 20) && len < m_bytes.size() / 4)
+    if (m_bytes.capacity() > (std::size_t{1} << 20) && len < m_bytes.capacity() / 4)
         Reallocate(len, m_gapStart);
 }
 
@@ -98,11 +100,11 @@ void TextBuffer::MoveGap(std::size_t pos) {
 }
 
 bool TextBuffer::Reallocate(std::size_t needed, std::size_t gapAt) {
-    MappedBytes fresh = MappedBytes::Allocate(WithSlack(needed));
+    memory::HugePageBuffer fresh = memory::HugePageBuffer::Allocate(WithSlack(needed));
     if (!fresh)
         return false;
     const std::size_t len = static_cast<std::size_t>(Length());
-    const std::size_t newGap = fresh.size() - len;
+    const std::size_t newGap = fresh.capacity() - len;
     const Segments before = Range(0, static_cast<Pos>(gapAt));
     const Segments after = Range(static_cast<Pos>(gapAt), static_cast<Pos>(len - gapAt));
     char* out = fresh.data();
@@ -123,13 +125,23 @@ bool TextBuffer::Reallocate(std::size_t needed, std::size_t gapAt) {
     return true;
 }
 
+bool TextBuffer::Refill(const char* text, std::size_t length) {
+    memory::HugePageBuffer fresh = memory::HugePageBuffer::Allocate(WithSlack(length));
+    if (!fresh)
+        return false;
+    fresh.FillFrom(text, length);
+    m_bytes = std::move(fresh);
+    m_gapStart = length;
+    m_gapLength = m_bytes.capacity() - length;
+    return true;
+}
+
 void TextBuffer::check_invariants() const {
-    if (m_gapStart + m_gapLength > m_bytes.size())
+    m_bytes.check_invariants();
+    if (m_gapStart + m_gapLength > m_bytes.capacity())
         Broken("gap past the storage");
-    if (m_bytes.size() - m_gapLength > static_cast<std::size_t>(kMaxLength))
+    if (m_bytes.capacity() - m_gapLength > static_cast<std::size_t>(kMaxLength))
         Broken("text longer than the largest document");
-    if (m_bytes.size() && !m_bytes.data())
-        Broken("storage without bytes");
 }
 
 } // namespace vardel::doc

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "core/Document.h"
-#include "core/MappedBytes.h"
+#include "memory/HugePageBuffer.h"
 
 #include <cstddef>
 #include <span>
@@ -21,7 +21,7 @@ public:
         std::span<const char> second;
     };
 
-    Pos Length() const { return static_cast<Pos>(m_bytes.size() - m_gapLength); }
+    Pos Length() const { return static_cast<Pos>(m_bytes.capacity() - m_gapLength); }
     char CharAt(Pos pos) const {
         const auto i = static_cast<std::size_t>(pos);
         return m_bytes.data()[i < m_gapStart ? i : i + m_gapLength];
@@ -33,7 +33,8 @@ public:
     void Copy(Pos start, Pos length, char* out) const;
 
     // False when the storage cannot grow; nothing changes then. `text` may point into this
-    // buffer.
+    // buffer. Into an empty buffer, the text offered by a memory::PagesOffer moves in with its
+    // pages instead of being copied.
     bool Insert(Pos pos, const char* text, Pos length);
     void Erase(Pos pos, Pos length);
 
@@ -43,8 +44,10 @@ private:
     void MoveGap(std::size_t pos);
     // New storage of at least `needed` bytes plus slack with the gap at `gapAt`.
     bool Reallocate(std::size_t needed, std::size_t gapAt);
+    // New storage holding just the text, with the gap after it.
+    bool Refill(const char* text, std::size_t length);
 
-    MappedBytes m_bytes;
+    memory::HugePageBuffer m_bytes; // the text and the gap within its whole capacity
     std::size_t m_gapStart = 0;
     std::size_t m_gapLength = 0;
 };
