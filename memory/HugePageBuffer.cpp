@@ -131,7 +131,8 @@ void HugePageBuffer::check_invariants() const {
     const char* broken = nullptr;
     if (!m_data && (m_size || m_mapped))
         broken = "a size without bytes";
-    else if (m_mapped && (m_mapped % kHugePage || m_mapped < m_size || m_mapped - m_size >= kHugePage))
+    else if (m_mapped &&
+             (m_mapped % kHugePage || m_mapped < m_size || m_mapped - m_size >= kHugePage))
         broken = "a mapping that is not the size rounded up to whole huge pages";
     else if (m_mapped && reinterpret_cast<std::uintptr_t>(m_data) % kHugePage)
         broken = "a mapping off a huge-page boundary";

@@ -1,6 +1,9 @@
 // The control's file operations in component mode with the real component.
 #include "editing/RealComponentFixture.h"
 
+#include <algorithm>
+#include <string>
+
 namespace {
 
 TEST_F(RealComponent, LoadFileConvertsLineEndsKeepsNulAndCutsAtCtrlZ) {
@@ -49,6 +52,48 @@ TEST_F(RealComponent, SaveFileWritesWhatWasEditedAndLoadsBackTheSame) {
     EXPECT_EQ(Send(SCI_GETMODIFY), 1); // saving does not move the save point
     ASSERT_TRUE(m_ctrl->LoadFile(path.c_str()));
     EXPECT_EQ(Text(), std::string("N10 G01\nN15 X1\0\r\nN20 M30\n", 25));
+}
+
+// Files of a few MiB reach the document with the pages of the buffer they were read into; the
+// document must be the file's text all the same, edit and undo like any other, and give way to
+// the next large file.
+TEST_F(RealComponent, LargeFilesLoadWholeAndEditLikeAnyOther) {
+    vardel::test::TempDir dir;
+    auto program = [](std::size_t bytes, char digit) {
+        std::string file;
+        for (int n = 0; file.size() < bytes; ++n)
+            file += "N" + std::to_string(n) + " G01 X" + digit + "." + std::to_string(n % 997) +
+                    (n % 50 == 49 ? "\r" : "\r\n");
+        return file;
+    };
+    auto converted = [](std::string file) {
+        std::string text;
+        for (std::size_t i = 0; i < file.size(); ++i)
+            if (!(file[i] == '\r' && i + 1 < file.size() && file[i + 1] == '\n'))
+                text += file[i];
+        return text;
+    };
+    const std::string first = program((5u << 20) + 77, '1');
+    ASSERT_TRUE(m_ctrl->LoadFile(dir.Put("first.nc", first).c_str()));
+    std::string expected = converted(first);
+    EXPECT_EQ(Text(), expected);
+    EXPECT_EQ(Send(SCI_LINEFROMPOSITION, expected.size()),
+              static_cast<LRESULT>(std::count(expected.begin(), expected.end(), '\n') +
+                                   std::count(expected.begin(), expected.end(), '\r')));
+    Send(SCI_GOTOPOS, expected.size());
+    SendText(SCI_ADDTEXT, 4, "M30\n");
+    Send(SCI_GOTOPOS, 0);
+    SendText(SCI_ADDTEXT, 2, "%\n");
+    EXPECT_EQ(Text(), "%\n" + expected + "M30\n");
+    Send(SCI_UNDO);
+    Send(SCI_UNDO);
+    EXPECT_EQ(Text(), expected);
+    EXPECT_EQ(Send(SCI_GETMODIFY), 0);
+
+    const std::string second = program((3u << 20) + 5, '2');
+    ASSERT_TRUE(m_ctrl->LoadFile(dir.Put("second.nc", second).c_str()));
+    EXPECT_EQ(Text(), converted(second));
+    EXPECT_EQ(Send(SCI_CANUNDO), 0);
 }
 
 } // namespace

@@ -133,9 +133,9 @@ TEST(PagesOffer, WhatIsNotExactlyALiveOfferIsCopied) {
     const std::size_t length = 3 * kHuge;
     struct Case {
         const char* name;
-        std::size_t offered;  // bytes offered (0: no offer at all)
-        std::size_t skip;     // the copy starts this far into the owner's block
-        std::size_t taken;    // bytes the copy asks for
+        std::size_t offered; // bytes offered (0: no offer at all)
+        std::size_t skip;    // the copy starts this far into the owner's block
+        std::size_t taken;   // bytes the copy asks for
         std::size_t takerSize;
     };
     const Case cases[] = {
