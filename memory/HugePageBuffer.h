@@ -6,8 +6,8 @@
 // not initialised.
 //
 // A block's pages can also change hands without a copy: its owner offers the bytes at its start
-// (PagesOffer), and whoever would copy exactly those bytes into a new block takes the pages
-// instead (TakePages). A 256 MiB file read for a document then costs fresh memory once, not
+// (PagesOffer), and a new block filled with exactly those bytes (FillFrom) takes the pages
+// instead of copying them. A 256 MiB file read for a document then costs fresh memory once, not
 // twice, and no copy.
 //
 // Plain C++20 and POSIX: the run-time layer of the platform and the document core both use it,
@@ -62,8 +62,8 @@ private:
 // The owner's side of a handover: while it lives, the first `length` bytes of `block` go to the
 // next FillFrom that asks for exactly those bytes, by moving their pages. An owner offers only
 // bytes it will not read again, whether or not they were taken; Taken() tells which happened.
-// One offer at a time in a process; a block that is not mapped, or too small to be worth it,
-// is never taken.
+// One offer at a time in a process (a second one while another lives is never taken), and only
+// mapped blocks are offered: a heap block's bytes are always copied.
 class PagesOffer {
 public:
     PagesOffer(const HugePageBuffer& block, std::size_t length);
