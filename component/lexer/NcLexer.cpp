@@ -618,6 +618,12 @@ private:
             return;
         }
         if (context == Context::Jump) { // GOTO LBL1, GOTOF _END, LBL 1
+            if (length == letters &&
+                NcKeywords::Lookup(std::string_view(&m_text[p], letters)) == NcKeywordKind::Jump) {
+                StartRun(NcStyle::Keyword, letters); // GOTO LBL 5: the label's number follows
+                SetContext(Context::Jump, NcStyle::Program);
+                return;
+            }
             StartRun(NcStyle::Program, length);
             return;
         }
@@ -653,7 +659,10 @@ private:
         }
 
         const NcKeywordKind kind = NcKeywords::Lookup(std::string_view(&m_text[p], letters));
-        if (kind != NcKeywordKind::NotKeyword) {
+        // PROC SUB1(...): a name that begins with a plain keyword; GOTO10( and END1( stay the
+        // keyword with its number before a comment.
+        const bool namedCall = kind == NcKeywordKind::Plain && length > letters && after == '(';
+        if (kind != NcKeywordKind::NotKeyword && !namedCall) {
             StartRun(NcStyle::Keyword, letters);
             switch (kind) {
             case NcKeywordKind::Operand:

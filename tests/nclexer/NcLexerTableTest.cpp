@@ -233,6 +233,12 @@ TEST(NcLexerTable, FormulasAndProgramPaths) {
          "vvoovvooooooo"},
         {"R2=R1*2.5 X=R2+1",
          "vvovvoooo Xovvoo"},
+        // the label keyword after a jump, then the label's number
+        {"FN 12: IF +Q1 LT +0 GOTO LBL 12",
+         "kk kko kk ovv kk oo kkkk kkk OO"},
+        // a procedure whose name begins with a keyword takes its parameter list
+        {"PROC LOOP3(INT N) SAVE",
+         "kkkk kkkkkokkk No kkkk"},
     });
 }
 
