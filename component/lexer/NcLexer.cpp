@@ -577,7 +577,8 @@ private:
         return from < to;
     }
 
-    void AddressLetter(char upper, bool atStart) {
+    // Every address word passes here: inlined, so that the common case costs no call.
+    [[gnu::always_inline]] void AddressLetter(char upper, bool atStart) {
         SetFlag(Formula, false); // an NC word ends a formula (R1=5 G1 X10)
         Put(LetterStyle(upper));
         SetContext(Context::Value, ValueStyle(upper));
