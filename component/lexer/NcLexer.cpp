@@ -25,7 +25,7 @@ enum class Mode : std::uint8_t {
 enum class Context : std::uint8_t {
     None,
     Value,    // the value of an address word, in `valueStyle`: G01, X-.5, X=10, X#1, G 01
-    Jump,     // a jump target, a label number or a program name
+    Jump,     // a jump target or a label number
     NumberOf, // a number in `valueStyle`: DO 2, FN 18, TOOL CALL 5, /2, :1234
     Path,     // a program name or file path: PGM 11, PGM TNC:\DIR\PART.H, PGM ..\SUB.H
 };
@@ -701,8 +701,8 @@ private:
             return;
         }
         if (letters == 2 && upper == 'Q' && (operand || assigned) && AllDigits(p + 2, p + length)) {
-            const char kind = Upper(At(p + 1)); // QL1 QR1 QS1: local, remanent, string parameters
-            if (kind == 'L' || kind == 'R' || kind == 'S') {
+            const char sort = Upper(At(p + 1)); // QL1 QR1 QS1: local, remanent, string parameters
+            if (sort == 'L' || sort == 'R' || sort == 'S') {
                 StartRun(NcStyle::Variable, length);
                 return;
             }
