@@ -236,6 +236,9 @@ TEST(NcLexerTable, FormulasAndProgramPaths) {
         // the label keyword after a jump, then the label's number
         {"FN 12: IF +Q1 LT +0 GOTO LBL 12",
          "kk kko kk ovv kk oo kkkk kkk OO"},
+        // a message's argument list after a blank, a ")" inside its string
+        {"MSG (\"STEP (2) DONE\")",
+         "kkk ossssssssssssssso"},
         // a procedure whose name begins with a keyword takes its parameter list
         {"PROC LOOP3(INT N) SAVE",
          "kkkk kkkkkokkk No kkkk"},
