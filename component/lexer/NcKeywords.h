@@ -11,7 +11,8 @@ enum class NcKeywordKind : unsigned char {
     Plain,    // THEN ELSE ENDIF SUB ... : nothing follows in particular
     Operand,  // IF WHILE EQ AND MOD ... : an operand follows, so "(" opens an expression
     Function, // SIN ATAN SQRT ... : its argument follows
-    Jump,     // GOTO GOTOF LBL PGM ... : a label, block number or program name follows
+    Jump,     // GOTO GOTOF LBL ... : a label or block number follows
+    Path,     // PGM: a program name or file path follows (11, TNC:\DIR\PART.H, ..\SUB.H)
     Numbered, // DO END FN ... : its number follows
     Tool,     // TOOL: the tool number follows
     Pass,     // CALL DEF: keep what TOOL asked for (TOOL CALL 5, TOOL DEF 5)

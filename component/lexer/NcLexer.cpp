@@ -25,8 +25,9 @@ enum class Mode : std::uint8_t {
 enum class Context : std::uint8_t {
     None,
     Value,    // the value of an address word, in `valueStyle`: G01, X-.5, X=10, X#1, G 01
-    Jump,     // a jump target, a label number or a program name
+    Jump,     // a jump target or a label number
     NumberOf, // a number in `valueStyle`: DO 2, FN 18, TOOL CALL 5, /2, :1234
+    Path,     // a program name or file path: PGM 11, PGM TNC:\DIR\PART.H, PGM ..\SUB.H
 };
 
 enum Flag : std::uint8_t {
@@ -36,6 +37,8 @@ enum Flag : std::uint8_t {
     AfterSign = 8,   // Value: the value's sign is read
     Dot = 16,        // Number: the decimal point is read
     Exponent = 32,   // Number: the EX exponent is read
+    Formula = 64,    // an assignment's "=" came and no address word since: % ^ | are operators
+                     // of the conversational formulas (Q1 = 400 % 360, Q2 = 3^2, QS1 = QS2 || QS3)
 };
 
 constexpr std::size_t kAhead = NcLexer::kLookahead;
@@ -60,6 +63,11 @@ constexpr bool IsNameStart(char c) {
 }
 constexpr bool IsNameChar(char c) {
     return IsNameStart(c) || IsDigit(c);
+}
+// What the conversational dialect's file names and paths hold: letters, digits, _ and -, the
+// extension's dot, the drive's ':' and either directory separator (TNC:\DIR\PART-2.H).
+constexpr bool IsPathChar(char c) {
+    return IsNameChar(c) || c == '.' || c == '-' || c == ':' || c == '\\' || c == '/';
 }
 constexpr bool IsAxis(char upper) {
     // X Y Z A B C U V W, as bits from 'A' on: a test, not a search, on the hot path.
@@ -260,6 +268,10 @@ private:
             return;
         }
         const bool atStart = !Has(InBlock);
+        if (CurrentContext() == Context::Path && IsPathChar(c)) {
+            Path();
+            return;
+        }
         // Numbers and words first: none of the marks below is a digit, a letter, '.' or '_'.
         if (IsDigit(c) || c == '.') {
             StartNumber(c, atStart);
@@ -281,8 +293,12 @@ private:
                 Set(Mode::ToLineEnd);
                 m_s.style = static_cast<std::uint8_t>(NcStyle::Block);
             } else {
-                Unknown();
+                FormulaOperator();
             }
+            return;
+        case '^':
+        case '|':
+            FormulaOperator();
             return;
         case '/':
             if (atStart) { // block delete, maybe with its level: /2
@@ -350,6 +366,7 @@ private:
                 SetFlag(InBlock, true);
             } else {
                 Operator();
+                SetFlag(Formula, true);
             }
             return;
         case ':':
@@ -384,6 +401,32 @@ private:
     void Unknown() {
         Put(NcStyle::Unknown);
         EndOperand();
+    }
+
+    // % ^ |: operators inside a formula, stray marks anywhere else.
+    void FormulaOperator() { Has(Formula) ? Operator() : Unknown(); }
+
+    // An operator, a bracket or a function came before, or an assignment's "=": a number here
+    // is a term of an expression.
+    bool InExpression() const {
+        return Has(Operand) || Has(Formula) || m_s.brackets > 0 || m_s.parens > 0;
+    }
+
+    // A program name or path from m_pos on, in the Program style. One longer than the look-ahead
+    // is passed in halves, the context kept, so that each half's end is decided alike however the
+    // line is cut into chunks.
+    void Path() {
+        std::size_t length = 0;
+        while (IsPathChar(Ahead(m_pos, length)))
+            ++length;
+        SetFlag(InBlock, true);
+        if (length + 1 >= kAhead) {
+            SetContext(Context::Path, NcStyle::Program);
+            StartRun(NcStyle::Program, kAhead / 2);
+            return;
+        }
+        EndOperand();
+        StartRun(NcStyle::Program, length);
     }
 
     // After an operand: nothing is expected any more.
@@ -430,7 +473,11 @@ private:
             if (atStart && IsDigit(c) && IsBlockNumber()) {
                 style = NcStyle::Sequence;
                 keepsStart = true;
+            } else if (InExpression()) { // #1=#2+1, [1.5], CYCLE81(10,2), Q1 = INT Q2 + 0.5
+                style = NcStyle::Operator;
             }
+            break;
+        case Context::Path: // Token() takes every byte a path holds
             break;
         }
         EndOperand();
@@ -530,7 +577,9 @@ private:
         return from < to;
     }
 
-    void AddressLetter(char upper, bool atStart) {
+    // Every address word passes here: inlined, so that the common case costs no call.
+    [[gnu::always_inline]] void AddressLetter(char upper, bool atStart) {
+        SetFlag(Formula, false); // an NC word ends a formula (R1=5 G1 X10)
         Put(LetterStyle(upper));
         SetContext(Context::Value, ValueStyle(upper));
         if (upper == 'N' && atStart) // N10 LABEL: is still the block's start
@@ -542,7 +591,7 @@ private:
         const std::size_t p = m_pos;
         const char upper = Upper(c);
         if (c != '_' && !IsNameStart(At(p + 1)) && upper != 'R' && upper != 'Q' && upper != 'O' &&
-            CurrentContext() != Context::Jump) {
+            At(p + 1) != ':' && CurrentContext() != Context::Jump) {
             // The common case, an address letter before its value (X12.5, G 01, F.5), needs
             // no look-ahead.
             EndOperand();
@@ -569,8 +618,19 @@ private:
                                                                            : NcStyle::Text);
             return;
         }
-        if (context == Context::Jump) { // GOTO LBL1, GOTOF _END, LBL 1, PGM NAME
+        if (context == Context::Jump) { // GOTO LBL1, GOTOF _END, LBL 1
+            if (length == letters &&
+                NcKeywords::Lookup(std::string_view(&m_text[p], letters)) == NcKeywordKind::Jump) {
+                StartRun(NcStyle::Keyword, letters); // GOTO LBL 5: the label's number follows
+                SetContext(Context::Jump, NcStyle::Program);
+                return;
+            }
             StartRun(NcStyle::Program, length);
+            return;
+        }
+        if (Ahead(p, length) == ':' &&
+            (Ahead(p, length + 1) == '\\' || Ahead(p, length + 1) == '/')) {
+            Path(); // a path from a drive wherever a file is named: SEL TABLE TNC:\ZERO.D
             return;
         }
         const char after = At(p + length);
@@ -600,7 +660,10 @@ private:
         }
 
         const NcKeywordKind kind = NcKeywords::Lookup(std::string_view(&m_text[p], letters));
-        if (kind != NcKeywordKind::NotKeyword) {
+        // PROC SUB1(...): a name that begins with a plain keyword; GOTO10( and END1( stay the
+        // keyword with its number before a comment.
+        const bool namedCall = kind == NcKeywordKind::Plain && length > letters && after == '(';
+        if (kind != NcKeywordKind::NotKeyword && !namedCall) {
             StartRun(NcStyle::Keyword, letters);
             switch (kind) {
             case NcKeywordKind::Operand:
@@ -609,6 +672,9 @@ private:
                 break;
             case NcKeywordKind::Jump:
                 SetContext(Context::Jump, NcStyle::Program);
+                break;
+            case NcKeywordKind::Path:
+                SetContext(Context::Path, NcStyle::Program);
                 break;
             case NcKeywordKind::Numbered:
                 SetContext(Context::NumberOf, NcStyle::Keyword);
@@ -627,10 +693,19 @@ private:
                 SetFlag(Operand, true);
             return;
         }
-        if (after == '(') { // CYCLE81(...), SETAL(66021), ABS(...)
+        // CYCLE81(...), SETAL(66021); where an operand is wanted also with blanks before the
+        // "(": Q1 = STRLEN ( SRC_QS1 ), which no dialect would take for a comment there.
+        if (after == '(' || (operand && Ahead(p, blanks) == '(')) {
             StartRun(NcStyle::Keyword, length);
             SetFlag(Operand, true);
             return;
+        }
+        if (letters == 2 && upper == 'Q' && (operand || assigned) && AllDigits(p + 2, p + length)) {
+            const char sort = Upper(At(p + 1)); // QL1 QR1 QS1: local, remanent, string parameters
+            if (sort == 'L' || sort == 'R' || sort == 'S') {
+                StartRun(NcStyle::Variable, length);
+                return;
+            }
         }
         if (letters == 2 && length == 2 && upper == 'R' &&
             (Upper(At(p + 1)) == 'L' || Upper(At(p + 1)) == 'R')) {
@@ -676,7 +751,7 @@ private:
 namespace {
 NcLexState Checked(NcLexState state) {
     if (state.mode > static_cast<std::uint8_t>(Mode::Name) || state.style >= kNcStyleCount ||
-        state.valueStyle >= 128)
+        state.valueStyle >= 128 || state.context > static_cast<std::uint8_t>(Context::Path))
         return NcLexState{}; // no state this lexer hands out: start as at a line start
     return state;
 }

@@ -41,13 +41,15 @@ enum class NcStyle : unsigned char {
     Tool = 10,      // tool words T, the number of TOOL CALL / TOOL DEF
     Offset = 11,    // offset words D H
     Sequence = 12,  // sequence numbers N, bare block numbers at the start of a line
-    Program = 13,   // program numbers O and ':', o-words, labels and jump targets, PGM names
+    Program = 13,   // program numbers O and ':', o-words, labels and jump targets, program
+                    // names and file paths (PGM 11, CALL PGM TNC:\DIR\PART.H)
     Comment = 14,   // (...) and ; to the line end
     Address = 15,   // other address words P Q L E ..., multi-letter ones (DIST25.0, DL+0.1)
     Block = 16,     // % lines, block delete / with its level
     String = 17,    // "..." and '...'
     Variable = 18,  // #100 #<name> #[..] ##1, R1= Q1=, $SYSTEM, _NAME, assignment targets
-    Operator = 19,  // brackets, parentheses and operators of expressions: [ ] ( ) + - * / = < > , :
+    Operator = 19,  // expressions: brackets, parentheses, operators ([ ] ( ) + - * / = < > , : and
+                    // % ^ || in formulas) and the numbers among them (2 in #1=[#2*2])
     Keyword = 20,   // IF GOTO WHILE DO EQ..., functions SIN ATAN..., o-word verbs, CYCLE81(
     Unknown = 21,   // what no NC dialect allows here: stray ) ], a second decimal point, @ ...
     Unclosed = 22,  // a comment or string the line ends inside

@@ -46,21 +46,85 @@ std::vector<unsigned char> InChunks(std::string_view line, std::vector<std::size
 // further than it may would show it.
 std::string RandomPiece(std::mt19937& rng) {
     static const std::vector<std::string> kPieces = {
-        "G01",       "G 1",      "g43.4",    "X-.5",        "Y+2.",
-        "Z30.4EX-4", "F1200.",   "S8000",    "M03",         "T0101",
-        "N10",       "O1234",    "o<sub>",   "o100",        ":0100",
-        "#100",      "#<_x>",    "#[#1+2]",  "##1",         "R1=",
-        "Q12 = Q1",  "IX-Q1",    "DIST25.0", "DL+0.1",      "IF",
-        "[",         "]",        "(",        ")",           "EQ0",
-        "GOTO10",    "DO2",      "END2",     "GOTOF LBL1",  "LABEL:",
-        "CYCLE81(",  "ABS(",     "SIN[",     "TOOL CALL 1", "BEGIN PGM 0TREF MM",
-        "FN 18:",    "\"str\"",  "'B1'",     "$AC_TIME",    "_VAR",
-        ";c",        "%",        "/",        "/2",          "=",
-        "==",        "+",        "-",        "*",           "<<",
-        ",",         "~",        ".",        "1.2.3",       "@",
-        "\xB5\xB6",  "\x81\x30", " ",        " ",           " ",
-        "  ",        "\t",       "(c)",      "(M03 X1)",    "#<",
+        "G01",
+        "G 1",
+        "g43.4",
+        "X-.5",
+        "Y+2.",
+        "Z30.4EX-4",
+        "F1200.",
+        "S8000",
+        "M03",
+        "T0101",
+        "N10",
+        "O1234",
+        "o<sub>",
+        "o100",
+        ":0100",
+        "#100",
+        "#<_x>",
+        "#[#1+2]",
+        "##1",
+        "R1=",
+        "Q12 = Q1",
+        "IX-Q1",
+        "DIST25.0",
+        "DL+0.1",
+        "IF",
+        "[",
+        "]",
+        "(",
+        ")",
+        "EQ0",
+        "GOTO10",
+        "DO2",
+        "END2",
+        "GOTOF LBL1",
+        "LABEL:",
+        "CYCLE81(",
+        "ABS(",
+        "SIN[",
+        "TOOL CALL 1",
+        "BEGIN PGM 0TREF MM",
+        "FN 18:",
+        "\"str\"",
+        "'B1'",
+        "$AC_TIME",
+        "_VAR",
+        ";c",
+        "%",
+        "/",
+        "/2",
+        "=",
+        "==",
+        "+",
+        "-",
+        "*",
+        "<<",
+        ",",
+        "~",
+        ".",
+        "1.2.3",
+        "@",
+        "\xB5\xB6",
+        "\x81\x30",
+        " ",
+        " ",
+        " ",
+        "  ",
+        "\t",
+        "(c)",
+        "(M03 X1)",
+        "#<",
         "o<",
+        "CALL PGM ",
+        "TNC:\\D\\P-1.H",
+        "..\\",
+        "Q1 = INT (",
+        "QL2",
+        "^",
+        "||",
+        "% 3",
     };
     std::uniform_int_distribution<int> kind(0, 9);
     switch (kind(rng)) {
@@ -81,7 +145,11 @@ std::string RandomPiece(std::mt19937& rng) {
         std::uniform_int_distribution<std::size_t> len(1, kAhead + 8);
         return "X" + std::string(len(rng), '7') + ".5";
     }
-    case 3: { // any bytes but line ends
+    case 3: { // a path of a length near the look-ahead, maybe after PGM
+        std::uniform_int_distribution<std::size_t> len(kAhead - 8, 2 * kAhead + 4);
+        return (rng() % 2 ? "PGM " : " TNC:\\") + std::string(len(rng), rng() % 2 ? 'p' : '\\');
+    }
+    case 4: { // any bytes but line ends
         std::string s(rng() % 6 + 1, ' ');
         for (char& c : s) {
             c = static_cast<char>(rng() % 256);
@@ -138,6 +206,8 @@ TEST(NcLexerChunks, EveryCutOfTokensAsLongAsTheLookAheadAgrees) {
         lines.push_back("MSG(\"" + std::string(n - 2, 's') + "\")");
         lines.push_back(std::string(n - 1, '7') + " BEGIN");
         lines.push_back("GOTO " + std::string(n, '1') + " X1");
+        lines.push_back("CALL PGM " + std::string(n, 'p') + " X1");
+        lines.push_back("SEL TABLE TNC:\\" + std::string(n - 5, 'p') + ".D X1");
     }
     for (const std::string& line : lines) {
         const auto whole = Whole(line);
@@ -212,10 +282,21 @@ TEST(NcLexerChunks, LongCommentsAndStrings) {
     }
 }
 
+TEST(NcLexerChunks, LongPaths) {
+    // A path is a program name wherever the look-ahead ends inside it, after PGM and from a drive.
+    for (std::size_t length = 1; length < 4 * kAhead; length += 7) {
+        const std::string path(length, 'p');
+        EXPECT_EQ(StyleOf("CALL PGM " + path + " ;c"),
+                  "kkkk kkk " + std::string(length, 'O') + " cc");
+        EXPECT_EQ(StyleOf("SEL TABLE TNC:\\" + path + " X1"),
+                  "kkk ..... " + std::string(length + 5, 'O') + " Xx");
+    }
+}
+
 TEST(NcLexerChunks, AStateTheLexerNeverMadeStartsALine) {
     const std::string line = "G1 X1 (c)";
     for (NcLexState junk : {NcLexState{.mode = 200}, NcLexState{.mode = 1, .style = 99, .run = 4},
-                            NcLexState{.valueStyle = 250}}) {
+                            NcLexState{.valueStyle = 250}, NcLexState{.context = 77}}) {
         std::vector<unsigned char> styles(line.size());
         NcLexer::StyleChunk(line, junk, styles);
         EXPECT_EQ(Notation(styles), StyleOf(line));
@@ -310,6 +391,8 @@ TEST(NcLexerAdvance, FollowsTheStyledWalkThroughTrickyLines) {
         "G0 (" + std::string(3 * kAhead + 7, 'c') + ") X1",
         "G0 (" + std::string(3 * kAhead + 7, 'c'),
         "%\nG1\n;x\n(\n",
+        "CALL PGM TNC:\\" + std::string(3 * kAhead + 7, 'p') + ".H ;c",
+        "Q1 = INT ( ( Q2 / Q3 ) + 0.5 ) Q4 = 400 % 360 ^ 2 G1 X1 % 2",
     };
     for (const std::string& line : lines)
         ExpectAdvanceAgrees(line, EveryCut(line));

@@ -45,7 +45,7 @@ TEST(NcLexerTable, AddressWords) {
          "NNNNNGGGGGGXxXxXxxxFFFFF"},
         // Siemens: "=" between address and value, the EX exponent
         {"X=10 G3 Z30.4EX-4 M=QU(10)",
-         "Xoxx GG Xxxxxxxxx Mokko..o"},
+         "Xoxx GG Xxxxxxxxx Mokkoooo"},
     });
 }
 
@@ -87,34 +87,34 @@ TEST(NcLexerTable, CommentsAndBlockMarks) {
 TEST(NcLexerTable, MacroVariablesAndExpressions) {
     ExpectRows({
         {"#100=#101+1",
-         "vvvvovvvvo."},
+         "vvvvovvvvoo"},
         {"#<_x> = [#<_x> * 2 + SIN[30]]",
-         "vvvvv o ovvvvv o . o kkko..oo"},
+         "vvvvv o ovvvvv o o o kkkooooo"},
         {"#[#1+100]=##2",
-         "vovvo...oovvv"},
+         "vovvoooooovvv"},
         {"g0 x#1 y[#2 + [#5 / 2]]",
-         "GG Xvv Xovv o ovv o .oo"},
+         "GG Xvv Xovv o ovv o ooo"},
         {"#1=ATAN[#2]/[#3] (angle)",
          "vvokkkkovvooovvo ccccccc"},
         {"#3=ROUND[#1 MOD 2] AND #4 XOR #5",
-         "vvokkkkkovv kkk .o kkk vv kkk vv"},
+         "vvokkkkkovv kkk oo kkk vv kkk vv"},
         // the keyword ends at the digits; "O2" is no program number
         {"IF[#1005EQ0]GOTO0003",
-         "kkovvvvvkk.okkkkOOOO"},
+         "kkovvvvvkkookkkkOOOO"},
         {"WHILE[#1LT10]DO2",
-         "kkkkkovvkk..okkk"},
+         "kkkkkovvkkoookkk"},
         {"END2",
          "kkkk"},
         {"IF[#118EQ#116]AND[#119EQ#117]GOTO10(2-pt cutoff)",
          "kkovvvvkkvvvvokkkovvvvkkvvvvokkkkOOccccccccccccc"},
         {"#501=107(Cutting condition)",
-         "vvvvo...ccccccccccccccccccc"},
+         "vvvvooooccccccccccccccccccc"},
         {"o100 sub",
          "OOOO kkk"},
         {"o<probe_x> call [1] [#<_depth>]",
-         "OOOOOOOOOO kkkk o.o ovvvvvvvvvo"},
+         "OOOOOOOOOO kkkk ooo ovvvvvvvvvo"},
         {"o<f> if [[#1] EQ 0]",
-         "OOOO kk oovvo kk .o"},
+         "OOOO kk oovvo kk oo"},
         {"o101 endwhile",
          "OOOO kkkkkkkk"},
     });
@@ -123,9 +123,9 @@ TEST(NcLexerTable, MacroVariablesAndExpressions) {
 TEST(NcLexerTable, StructuredDialect) {
     ExpectRows({
         {"R1=10 R2=R1*2",
-         "vvo.. vvovvo."},
+         "vvooo vvovvoo"},
         {"G3 X=R1 Y10 CR=5",
-         "GG Xovv Xxx vvo."},
+         "GG Xovv Xxx vvoo"},
         {"GOTOF MARKE1",
          "kkkkk OOOOOO"},
         {"MARKE1: G0 X0",
@@ -133,21 +133,21 @@ TEST(NcLexerTable, StructuredDialect) {
         {"N10 LOOP_A: M0",
          "NNN OOOOOOO MM"},
         {"MCALL CYCLE81(10,0,2,-5,,1)",
-         "kkkkk kkkkkkko..o.o.oo.oo.o"},
+         "kkkkk kkkkkkkoooooooooooooo"},
         {"N10 IF _VAR==0 GOTOB _LOOP",
-         "NNN kk vvvvoo. kkkkk OOOOO"},
+         "NNN kk vvvvooo kkkkk OOOOO"},
         {"MSG(\"TOOL CHANGE ; (\")",
          "kkkossssssssssssssssso"},
         {"$P_UIFR[1]=CTRANS(X,-37.8):CROT(Z,0)",
-         "vvvvvvvo.ookkkkkkoXoo....ookkkkoXo.o"},
+         "vvvvvvvooookkkkkkoXooooooookkkkoXooo"},
         {"_RESULT = (2340 DIV 10) MOD 5 + R4",
-         "vvvvvvv o o.... kkk ..o kkk . o vv"},
+         "vvvvvvv o ooooo kkk ooo kkk o o vv"},
         {"DEF INT VAR=0, VAR2[10] = 20",
-         "kkk kkk vvvo.o vvvvo..o o .."},
+         "kkk kkk vvvooo vvvvoooo o oo"},
         {"N10 G505 _VAR=10EX3 AX1=ABS(10)",
-         "NNN GGGG vvvvo..... vvvokkko..o"},
+         "NNN GGGG vvvvoooooo vvvokkkoooo"},
         {"N20 WHENEVER $A_IN[1] DO OVR=0",
-         "NNN kkkkkkkk vvvvvo.o kk vvvo."},
+         "NNN kkkkkkkk vvvvvooo kk vvvoo"},
     });
 }
 
@@ -178,15 +178,70 @@ TEST(NcLexerTable, ConversationalDialect) {
         {"CYCL DEF 7.0 DATUM SHIFT",
          "kkkk kkk ... ..... ....."},
         {"Q4 = (Q13 +2) * SQRT(Q4)",
-         "vv o ovvv o.o o kkkkovvo"},
+         "vv o ovvv ooo o kkkkovvo"},
         {"CALL LBL 1 REP 2",
          "kkkk kkk O kkk ."},
         {"FN9: IF +Q18 EQU -10 GOTO LBL1",
-         "kkko kk ovvv kkk o.. kkkk OOOO"},
+         "kkko kk ovvv kkk ooo kkkk OOOO"},
         {"LBL1",
          "kkkO"},
         {"END PGM 11 MM",
          "kkk kkk OO kk"},
+    });
+}
+
+// Valid lines of real controllers that once showed the error colour or numbers in no colour:
+// formulas of the conversational dialect, program paths, and numbers inside expressions.
+TEST(NcLexerTable, FormulasAndProgramPaths) {
+    ExpectRows({
+        // nested parentheses after "=" and a function whose "(" stands apart
+        {"15 Q10 = INT ( ( Q8 - Q9 ) / 2 )",
+         "NN vvv o kkk o o vv o vv o o o o"},
+        {"Q7 = ABS ( Q5 ) + SQRT ( ( Q6 ) )",
+         "vv o kkk o vv o o kkkk o o vv o o"},
+        // functions take their argument without parentheses too; QL QR QS parameters
+        {"Q3 = FRAC Q42 + NEG Q1",
+         "vv o kkkk vvv o kkk vv"},
+        {"QL1 = QR2 + Q1",
+         "vvv o vvv o vv"},
+        // a name before a "(" where an operand is wanted calls a function
+        {"Q4 = STRLEN ( SRC_QS1 )",
+         "vv o kkkkkk o ....... o"},
+        // modulo, power and string concatenation inside a formula
+        {"Q12 = 400 % 360",
+         "vvv o ooo o ooo"},
+        {"Q15 = 2^3 ; power",
+         "vvv o ooo ccccccc"},
+        {"QS1 = QS2 || QS3",
+         "vvv o vvv oo vvv"},
+        // program names and paths with drive, directories, dots and dashes
+        {R"(CALL PGM TNC:\PARTS\BASE-2.H)",
+         R"(kkkk kkk OOOOOOOOOOOOOOOOOOO)"},
+        {R"(CALL PGM ..\SUB.H ;up)",
+         R"(kkkk kkk OOOOOOOO ccc)"},
+        {"CALL PGM 50",
+         "kkkk kkk OO"},
+        {"BEGIN PGM PART-2 MM",
+         "kkkkk kkk OOOOOO kk"},
+        // a path from a drive after any word that names a file
+        {R"(SEL TABLE TNC:\TABLE\ZERO.D)",
+         R"(kkk ..... OOOOOOOOOOOOOOOOO)"},
+        {R"(FN 16: F-PRINT TNC:\MASK.A/SCREEN:)",
+         R"(kk kko FF..... OOOOOOOOOOOOOOOOOOO)"},
+        // numbers inside expressions take the expression's colour
+        {"#1=[#2+0.5]*2",
+         "vvoovvooooooo"},
+        {"R2=R1*2.5 X=R2+1",
+         "vvovvoooo Xovvoo"},
+        // the label keyword after a jump, then the label's number
+        {"FN 12: IF +Q1 LT +0 GOTO LBL 12",
+         "kk kko kk ovv kk oo kkkk kkk OO"},
+        // a message's argument list after a blank, a ")" inside its string
+        {"MSG (\"STEP (2) DONE\")",
+         "kkk ossssssssssssssso"},
+        // a procedure whose name begins with a keyword takes its parameter list
+        {"PROC LOOP3(INT N) SAVE",
+         "kkkk kkkkkokkk No kkkk"},
     });
 }
 
@@ -200,6 +255,14 @@ TEST(NcLexerTable, WhatNoDialectAllows) {
          "GG ?Xxx ? ??"},
         {"X10 % Y",
          "Xxx ? X"},
+        // % ^ | are operators of formulas only; an NC word ends the formula
+        {"G1 X10 ^2 |",
+         "GG Xxx ?. ?"},
+        {"Q1 = Q2 % 3 G1 X5 % Y",
+         "vv o vv o o GG Xx ? X"},
+        // a path holds no other marks
+        {R"(CALL PGM TNC:\A@B.H)",
+         R"(kkkk kkk OOOOOO?XxD)"},
         {"#<unclosed",
          "??........"},
         {"o<unclosed",
