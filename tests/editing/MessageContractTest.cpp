@@ -220,14 +220,15 @@ TEST_F(RealComponent, TextWidthMeasuresInTheStylesFontAtTheZoom) {
     EXPECT_GT(one, 0);
     EXPECT_GT(ten, one);
     EXPECT_EQ(SendText(SCI_TEXTWIDTH, STYLE_LINENUMBER, ""), 0);
+    const LRESULT tenInDefault = SendText(SCI_TEXTWIDTH, 0, " 10 ");
     Send(SCI_STYLESETSIZE, STYLE_LINENUMBER, 24);
     const LRESULT bigger = SendText(SCI_TEXTWIDTH, STYLE_LINENUMBER, " 10 ");
     EXPECT_GT(bigger, ten);
-    EXPECT_EQ(SendText(SCI_TEXTWIDTH, 0, " 10 "), ten); // style 0 kept the default's size
+    EXPECT_EQ(SendText(SCI_TEXTWIDTH, 0, " 10 "), tenInDefault); // style 0 kept its size
     m_seen.clear();
     Send(SCI_SETZOOM, 4);
     EXPECT_EQ(Seen(SCN_ZOOM).size(), 1u);
-    EXPECT_GT(SendText(SCI_TEXTWIDTH, 0, " 10 "), ten);
+    EXPECT_GT(SendText(SCI_TEXTWIDTH, 0, " 10 "), tenInDefault);
     Send(SCI_SETZOOM, 4); // no change, no notification
     EXPECT_EQ(Seen(SCN_ZOOM).size(), 1u);
 }
