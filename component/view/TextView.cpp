@@ -353,6 +353,9 @@ void TextView::InvalidateLines(Pos first, Pos last) {
 void TextView::TextChanged(const doc::Change& change) {
     ++m_textGeneration;
     const doc::Document& d = m_editor.Document();
+    const Pos line = d.LineFromPosition(change.position);
+    const int rowsBefore = m_rows.KnownCount(line);
+    m_rows.TextChanged(change);
     if (d.Length() == 0 && m_scrollWidth > 0) {
         // No line is left of those measured (a new text is coming, as a load does).
         ResetScrollWidth();
@@ -360,9 +363,6 @@ void TextView::TextChanged(const doc::Change& change) {
         InvalidateRect(m_hWnd, nullptr, FALSE);
         UpdateScrollBars();
     }
-    const Pos line = d.LineFromPosition(change.position);
-    const int rowsBefore = m_rows.KnownCount(line);
-    m_rows.TextChanged(change);
     // A line in view whose rows came or went moves the rows below it.
     const bool inView = line >= m_top.line && line <= m_top.line + LinesOnScreen();
     const bool sameRows = !m_rows.Wrapping() || !inView || rowsBefore == m_rows.Count(line);

@@ -83,6 +83,12 @@ TEST_F(HorizontalBarTest, ShowsOnlyWhileALinePaintedIsWiderThanTheTextArea) {
     EXPECT_FALSE(Bar().shown);
     m_ctrl->SetWordWrap(FALSE);
     EXPECT_TRUE(Bar().shown);
+
+    // Emptied, also where the line count stays one, the text has no wide line left.
+    Load(std::string(200, 'W'));
+    ASSERT_TRUE(Bar().shown);
+    Send(SCI_CLEARALL);
+    EXPECT_FALSE(Bar().shown);
 }
 
 TEST_F(HorizontalBarTest, AWiderWindowHidesTheBarANarrowerShowsIt) {
