@@ -96,11 +96,11 @@ import -window "$main" "$out/after-esc.png"
 [ $((after - typed)) -ge -2 ] && [ $((after - typed)) -le 2 ] || fail "Esc changed the text ($typed -> $after)"
 
 step "File>Open by keys, then End and typing without a click reach the editor"
-printf 'M30\r\n' >"$work/short.nc"
+# Its first line is wider than the text typed before: that tells when it shows.
+printf 'N10 G01 X100 Y200\r\nM30\r\n' >"$work/short.nc"
 open_through_menu "$main" "$work/short.nc"
-sleep 0.5
+wait_for text_beyond $((after + 20)) || fail "the opened file does not show ($after -> $(text_right))"
 loaded=$(text_right)
-[ "$loaded" -gt 0 ] || fail "the opened file does not show"
 keys End
 xdotool type --delay 30 "x"
 wait_for text_beyond "$loaded" || fail "typing after File>Open did not reach the editor"
