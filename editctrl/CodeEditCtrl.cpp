@@ -51,8 +51,8 @@ BOOL CCodeEditCtrl::Create(DWORD dwExStyle, const RECT& rect, CWnd* pParentWnd) 
 }
 
 void CCodeEditCtrl::Init(int nSize, LPCTSTR lpszFace) {
-    if (m_hSciLexer)
-        SendMessage(SCI_SETMARGINWIDTHN, 1, 4);
+    // Sent in either mode: the edit control knows no such message and ignores it.
+    SendMessage(SCI_SETMARGINWIDTHN, 1, 4);
     UpdateLineNumberMargin();
     SetDefaultStyle(nSize, lpszFace);
     ApplyColourScheme();

@@ -5,8 +5,13 @@ namespace vardel::editor {
 StyleTable::StyleTable() {
     ClearAll();
     Entry& def = m_entries[kDefault];
-    def.values = Style{0x000000, 0xFFFFFF, 10, "Fixedsys"};
+    def.values = Style{0x000000, 0xFFFFFF, kBuiltInSize, kBuiltInFont};
     def.hasFore = def.hasBack = def.hasSize = def.hasFont = true;
+    // The line numbers keep the built-in font and size whatever the default becomes.
+    Entry& numbers = m_entries[kLineNumber];
+    numbers.values.size = kBuiltInSize;
+    numbers.values.font = kBuiltInFont;
+    numbers.hasSize = numbers.hasFont = true;
 }
 
 Style StyleTable::Get(int style) const {

@@ -1,6 +1,9 @@
 // The component's styles 0..255: foreground, background, font face and size. Every style
 // takes the default style's (STYLE_DEFAULT) values until one of its own is set, so a change of
-// the default reaches every style that never set that value.
+// the default reaches every style that never set that value. The line-number style
+// (STYLE_LINENUMBER) is born with a font and size of its own, so that a host may size the
+// line-number margin before or after it sets the default font: the width it measured stays
+// right. SCI_STYLECLEARALL (ClearAll) makes it follow the default like any other.
 #pragma once
 
 #include <array>
@@ -24,6 +27,9 @@ public:
     static constexpr int kDefault = 32;    // STYLE_DEFAULT
     static constexpr int kLineNumber = 33; // STYLE_LINENUMBER
     static constexpr std::size_t kMaxFaceLength = 31;
+    // The default style's values, and the line-number style's font, before a host sets any.
+    static constexpr int kBuiltInSize = 10; // points
+    static constexpr const char* kBuiltInFont = "Fixedsys";
 
     StyleTable();
 

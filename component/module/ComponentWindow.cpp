@@ -120,6 +120,9 @@ LRESULT ComponentWindow::HandleWindowMessage(UINT msg, WPARAM wParam, LPARAM lPa
     case WM_HSCROLL:
         m_view->OnScrollBar(view::ScrollBars::Bar::Horizontal, LOWORD(wParam));
         return 0;
+    case view::TextView::kScrollWidthMessage:
+        m_view->ApplyPaintedWidth();
+        return 0;
     case SCI_GETVIEWBYTESREAD:
         return static_cast<LRESULT>(m_view->BytesRead());
     case SCI_WRAPCOUNT: {

@@ -103,6 +103,7 @@ void Renderer::Paint(HDC hdc, const RECT& area) {
         } else {
             layout.Build(ed, m_view.Fonts(), place.line, docLeft, docLeft + width);
             m_view.CountRead(layout.Bytes().size());
+            m_view.LinePainted(layout.Width());
             drawn = Row{layout.LineStart(), layout.TextEnd(), layout.LineStart(), m_view.TextLeft(),
                         true};
         }
@@ -132,11 +133,16 @@ void Renderer::PaintMargins(HDC hdc, const RECT& area, int lh,
             // Line numbers counted from 1, right-aligned, as " N " is measured by the host.
             SelectObject(hdc, fonts.Font(StyleTable::kLineNumber));
             SetTextColor(hdc, style.fore);
+            // The numbers stand on the text's baseline, also in a font of another size.
+            TEXTMETRICA tm;
+            const int drop = GetTextMetricsA(hdc, &tm)
+                                 ? std::max(0, fonts.Ascent() - static_cast<int>(tm.tmAscent))
+                                 : 0;
             for (const auto& [y, line] : numbers) {
                 const std::string text = " " + std::to_string(line + 1) + " ";
                 const int tw = fonts.TextWidth(StyleTable::kLineNumber, text);
                 const RECT rc{x, y, x + w, y + lh};
-                ExtTextOutA(hdc, x + w - tw, y, ETO_CLIPPED, &rc, text.data(),
+                ExtTextOutA(hdc, x + w - tw, y + drop, ETO_CLIPPED, &rc, text.data(),
                             static_cast<UINT>(text.size()), nullptr);
             }
         }

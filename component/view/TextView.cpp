@@ -14,6 +14,8 @@ using doc::Pos;
 TextView::TextView(HWND hWnd, editor::Editor& editor)
     : m_hWnd(hWnd), m_editor(editor), m_caret(hWnd), m_rows(editor, *this) {
     m_fonts.Update(editor.Styles(), editor.Settings().zoom);
+    m_widthStyles = editor.Styles().Generation();
+    m_widthZoom = editor.Settings().zoom;
 }
 
 TextView::~TextView() = default;
@@ -138,9 +140,7 @@ void TextView::ScrollToRow(Place top, int xOffset) {
     // Every line holds a row at least: only a top this near the end can be past the last one.
     if (top.line + LinesOnScreen() >= m_editor.Document().LineCount())
         top = std::min(top, MaxTop());
-    if (m_rows.Wrapping())
-        xOffset = 0;
-    xOffset = std::clamp(xOffset, 0, std::min(LineLayout::kMaxX, std::max(0, m_scrollWidth)));
+    xOffset = std::clamp(xOffset, 0, MaxXOffset());
     if (top == m_top && xOffset == m_xOffset)
         return;
     m_top = top;
@@ -166,23 +166,54 @@ void TextView::EnsureCaretVisible() {
     int xOffset = 0;
     if (!m_rows.Wrapping()) {
         const int x = DocumentXOf(caret);
-        WidenScrollWidth(x + m_width);
         xOffset = m_xOffset;
-        const int textWidth = std::max(1, m_width - MarginsWidth() - kTextInset - kCaretWidth);
+        const int textWidth = TextAreaWidth();
         if (x < xOffset)
             xOffset = std::max(0, x - textWidth / 3);
         else if (x > xOffset + textWidth)
             xOffset = x - textWidth + textWidth / 3;
+        // The bar reaches as far as the caret, and the view that shows it.
+        WidenScrollWidth(std::max(x, xOffset > 0 ? xOffset + textWidth : 0));
     }
     ScrollToRow(top, xOffset);
     UpdateCaret();
 }
 
 void TextView::WidenScrollWidth(int documentX) {
+    documentX = std::min(documentX, LineLayout::kMaxX);
     if (documentX > m_scrollWidth) {
         m_scrollWidth = documentX;
         UpdateScrollBars();
     }
+}
+
+int TextView::MaxXOffset() const {
+    if (m_rows.Wrapping())
+        return 0;
+    return std::clamp(m_scrollWidth - TextAreaWidth(), 0, LineLayout::kMaxX);
+}
+
+void TextView::ResetScrollWidth() {
+    m_scrollWidth = 0;
+    m_paintedWidth = 0;
+    m_widthStyles = m_editor.Styles().Generation();
+    m_widthZoom = m_editor.Settings().zoom;
+}
+
+void TextView::LinePainted(int width) {
+    if (width <= m_scrollWidth || width <= m_paintedWidth)
+        return;
+    m_paintedWidth = width;
+    if (!m_widthPosted)
+        m_widthPosted = PostMessageA(m_hWnd, kScrollWidthMessage, 0, 0) != FALSE;
+}
+
+void TextView::ApplyPaintedWidth() {
+    m_widthPosted = false;
+    const int width = m_paintedWidth;
+    m_paintedWidth = 0;
+    if (!m_rows.Wrapping())
+        WidenScrollWidth(width);
 }
 
 double TextView::BarScale(long long rows) const {
@@ -206,11 +237,12 @@ void TextView::UpdateScrollBars() {
         m_top >= MaxTop())
         pos = std::max(0, max - page + 1);
     ScrollBars::Set(m_hWnd, ScrollBars::Bar::Vertical, max, page, pos);
+    // A range no wider than its page hides the bar.
     if (m_rows.Wrapping())
-        ScrollBars::Set(m_hWnd, ScrollBars::Bar::Horizontal, 0, 1, 0); // not needed: hidden
+        ScrollBars::Set(m_hWnd, ScrollBars::Bar::Horizontal, 0, 1, 0);
     else
-        ScrollBars::Set(m_hWnd, ScrollBars::Bar::Horizontal, m_scrollWidth,
-                        std::max(1, m_width - MarginsWidth()), m_xOffset);
+        ScrollBars::Set(m_hWnd, ScrollBars::Bar::Horizontal, std::max(0, m_scrollWidth - 1),
+                        TextAreaWidth(), m_xOffset);
 }
 
 void TextView::OnScrollBar(ScrollBars::Bar bar, int code) {
@@ -261,7 +293,7 @@ void TextView::OnScrollBar(ScrollBars::Bar bar, int code) {
             return;
         }
     }
-    const int page = std::max(1, (m_width - MarginsWidth()) * 3 / 4);
+    const int page = std::max(1, TextAreaWidth() * 3 / 4);
     const int line = Fonts().CellWidth() * 4;
     long long target = m_xOffset;
     switch (code) {
@@ -281,7 +313,7 @@ void TextView::OnScrollBar(ScrollBars::Bar bar, int code) {
         target = 0;
         break;
     case SB_BOTTOM:
-        target = m_scrollWidth;
+        target = MaxXOffset();
         break;
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION: {
@@ -324,6 +356,13 @@ void TextView::TextChanged(const doc::Change& change) {
     const Pos line = d.LineFromPosition(change.position);
     const int rowsBefore = m_rows.KnownCount(line);
     m_rows.TextChanged(change);
+    if (d.Length() == 0 && m_scrollWidth > 0) {
+        // No line is left of those measured (a new text is coming, as a load does).
+        ResetScrollWidth();
+        m_xOffset = 0;
+        InvalidateRect(m_hWnd, nullptr, FALSE);
+        UpdateScrollBars();
+    }
     // A line in view whose rows came or went moves the rows below it.
     const bool inView = line >= m_top.line && line <= m_top.line + LinesOnScreen();
     const bool sameRows = !m_rows.Wrapping() || !inView || rowsBefore == m_rows.Count(line);
@@ -374,7 +413,12 @@ void TextView::AppearanceChanged() {
     const Pos topPos = TopPosition();
     Fonts();
     m_rows.Forget();
+    const bool wrapped = m_rows.Wrapping();
     SyncWrap();
+    // Widths measured in other fonts, or in another mode, no longer hold.
+    if (m_widthStyles != m_editor.Styles().Generation() ||
+        m_widthZoom != m_editor.Settings().zoom || wrapped != m_rows.Wrapping())
+        ResetScrollWidth();
     m_top = m_rows.PlaceOf(topPos);
     ScrollToRow(m_top, m_xOffset);
     UpdateScrollBars();

@@ -5,7 +5,9 @@
 // The scroll position is a row of a line (VisualRows::Place), so that word wrap needs no
 // count of the rows above it; the vertical bar's range is the line count, or with word wrap
 // an estimate of the rows refined as lines are measured. With word wrap there is no
-// horizontal scrolling.
+// horizontal scrolling; without it the horizontal bar spans the widest line painted so far
+// (and what the caret needed), so that it shows only while some line measured is wider than
+// the text area: no path measures lines only to find the widest.
 #pragma once
 
 #include "core/Document.h"
@@ -28,7 +30,9 @@ class TextView {
 public:
     static constexpr int kTextInset = 2;  // pixels between the margins and the text
     static constexpr int kCaretWidth = 2; // pixels
-    static constexpr int kMinScrollWidth = 2000;
+    // Posted to the window when painting found a wider line: the horizontal bar follows
+    // after the paint, since showing a bar resizes the window.
+    static constexpr UINT kScrollWidthMessage = WM_APP + 0x3F01;
     // The vertical bar counts in units of rows up to this many; beyond, rows are scaled.
     static constexpr long long kMaxBarRange = 1 << 30;
 
@@ -76,6 +80,13 @@ public:
     void EnsureCaretVisible();
     void OnScrollBar(ScrollBars::Bar bar, int code);
     Place MaxTop();
+    // The horizontal extent: document pixels the bar spans (the widest line measured since
+    // the text was emptied or its fonts changed, and what the caret needed).
+    int ScrollWidth() const { return m_scrollWidth; }
+    // A line of this document width was painted (without word wrap).
+    void LinePainted(int width);
+    // Takes the widths painted since the last call into the horizontal bar.
+    void ApplyPaintedWidth();
 
     // --- changes ---------------------------------------------------------------------------
     void TextChanged(const doc::Change& change);
@@ -99,6 +110,10 @@ private:
     void InvalidateLines(doc::Pos first, doc::Pos last); // inclusive, clipped to the view
     void UpdateScrollBars();
     void WidenScrollWidth(int documentX);
+    int MaxXOffset() const;
+    // Forgets the widths measured, when they no longer hold (fonts, zoom or wrap changed, or
+    // the text was emptied).
+    void ResetScrollWidth();
     // Takes the wrap mode and text width of now; true when the rows were cut again.
     bool SyncWrap();
     bool CaretInView();
@@ -114,7 +129,11 @@ private:
     int m_height = 0;
     Place m_top;
     int m_xOffset = 0;
-    int m_scrollWidth = kMinScrollWidth;
+    int m_scrollWidth = 0;
+    int m_paintedWidth = 0;     // the widest line painted, not yet in m_scrollWidth
+    bool m_widthPosted = false; // kScrollWidthMessage is on its way
+    unsigned m_widthStyles = 0; // the styles' generation and zoom the widths were measured at
+    int m_widthZoom = 0;
     bool m_focused = false;
     // The rows the vertical bar's range was last set for; kept while the thumb is dragged.
     long long m_barRows = 1;

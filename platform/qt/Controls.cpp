@@ -8,7 +8,9 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextCursor>
 
+#include <algorithm>
 #include <cstring>
 
 namespace vardel::qt {
@@ -154,6 +156,24 @@ LRESULT CALLBACK EditClassProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam
             return TRUE;
         }
         return FALSE;
+    case EM_SETSEL:
+        // From the start to the end, in characters; an end of -1 is the text's end, a start
+        // of -1 removes the selection.
+        if (edit) {
+            QTextCursor cursor = edit->textCursor();
+            const int length = edit->document()->characterCount() - 1;
+            const auto start = static_cast<int>(static_cast<INT_PTR>(wParam));
+            const auto end = static_cast<int>(lParam);
+            if (start < 0) {
+                cursor.clearSelection();
+            } else {
+                cursor.setPosition(std::min(start, length));
+                cursor.setPosition(end < 0 ? length : std::min(end, length),
+                                   QTextCursor::KeepAnchor);
+            }
+            edit->setTextCursor(cursor);
+        }
+        return 0;
     case EM_GETLINECOUNT:
         return edit ? edit->document()->blockCount() : 1;
     case EM_SETREADONLY:

@@ -41,6 +41,34 @@ DLGPROC TakePendingDialogProc() {
     return proc;
 }
 
+// The control that gets the keyboard focus when a dialog starts, or when the dialog itself is
+// given the focus: the first visible, enabled child with WS_TABSTOP, else the first visible,
+// enabled child that is not static text (a dialog whose only control was made by its own
+// code, without the style, still starts with the focus in it). Children are looked at in
+// creation order, which is the tab order; those made in WM_CREATE or WM_INITDIALOG count as
+// much as the template's.
+HWND FirstFocusControl(HWND hDlg) {
+    HWND anyControl = nullptr;
+    for (HWND child = GetWindow(hDlg, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        const auto style = static_cast<DWORD>(GetWindowLongPtrA(child, GWL_STYLE));
+        if (!(style & WS_VISIBLE) || (style & WS_DISABLED))
+            continue;
+        if (style & WS_TABSTOP)
+            return child;
+        if (!anyControl && !(SendMessageA(child, WM_GETDLGCODE, 0, 0) & DLGC_STATIC))
+            anyControl = child;
+    }
+    return anyControl;
+}
+
+// Gives a control the focus as the dialog manager does: an edit control's text is selected
+// whole, so that typing replaces it.
+void FocusControl(HWND hCtl) {
+    if (SendMessageA(hCtl, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+        SendMessageA(hCtl, EM_SETSEL, 0, -1);
+    SetFocus(hCtl);
+}
+
 } // namespace
 } // namespace vardel::qt
 
@@ -105,7 +133,7 @@ HWND CreateDialogIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATE tmpl, HWND p
     if (font)
         SendMessageA(hDlg, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 
-    HWND firstTab = nullptr;
+    HWND firstTab = nullptr; // of the template's items: WM_INITDIALOG's wParam
     for (const auto& item : form.items) {
         const DWORD itemStyle = item.style | WS_CHILD;
         HWND hCtl = CreateWindowExA(item.exStyle, item.className.c_str(), item.text.c_str(),
@@ -127,13 +155,20 @@ HWND CreateDialogIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATE tmpl, HWND p
             if (Window* w = WindowTable::Instance().Get(hDlg))
                 w->defaultId = static_cast<int>(item.id);
     }
+    // TRUE from WM_INITDIALOG asks the dialog manager to choose the focus; the procedure may
+    // have made, moved or hidden controls meanwhile, so the children are looked at again.
+    HWND focus = nullptr;
     if (SendMessageA(hDlg, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstTab), initParam) &&
-        firstTab)
-        SetFocus(firstTab);
+        IsWindow(hDlg)) {
+        focus = FirstFocusControl(hDlg);
+        if (focus)
+            FocusControl(focus);
+    }
     if (IsWindow(hDlg) && (form.style & WS_VISIBLE))
         ShowWindow(hDlg, SW_SHOWNORMAL);
-    if (IsWindow(hDlg) && firstTab && (form.style & WS_VISIBLE))
-        SetFocus(firstTab);
+    // Shown, the dialog is the active window: the focus is the control's for real now.
+    if (IsWindow(hDlg) && focus && IsWindow(focus) && (form.style & WS_VISIBLE))
+        SetFocus(focus);
     return IsWindow(hDlg) ? hDlg : nullptr;
 }
 
@@ -179,6 +214,12 @@ LRESULT DefDlgProcA(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_INITDIALOG:
         return TRUE;
+    case WM_SETFOCUS:
+        // The dialog itself holds the focus only when it has no control to give it to (the
+        // desktop gives a window that it activates without a focused control the focus).
+        if (HWND control = FirstFocusControl(hDlg))
+            SetFocus(control);
+        return 0;
     case DM_GETDEFID:
         return MAKELONG(w->defaultId, 0x534B); // DC_HASDEFID
     case DM_SETDEFID:

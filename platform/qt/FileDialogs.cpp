@@ -81,6 +81,9 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) {
     std::erase(OpenFileDialogs(), &dialog);
     if (disableOwner && IsWindow(ofn->hwndOwner))
         EnableWindow(ofn->hwndOwner, TRUE);
+    // The owner is the active window again, with the focus in the control that had it.
+    if (ofn->hwndOwner && IsWindow(ofn->hwndOwner))
+        SetActiveWindow(ofn->hwndOwner);
     if (focus && IsWindow(focus))
         SetFocus(focus);
 

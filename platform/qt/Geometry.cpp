@@ -19,6 +19,11 @@ void NoteWindowState(HWND hWnd, bool iconic, bool zoomed) {
     SendSize(hWnd);
 }
 
+void Activate(QWidget& topLevel) {
+    topLevel.raise();
+    topLevel.activateWindow();
+}
+
 HWND FocusWindow() {
     Window* w = WindowOfWidget(QApplication::focusWidget());
     return w ? w->handle : nullptr;
@@ -149,6 +154,7 @@ BOOL ShowWindow(HWND hWnd, int cmdShow) {
         if (w->IsTopLevel()) {
             widget->showMaximized();
             NoteWindowState(hWnd, false, true);
+            Activate(*widget);
         }
         return wasVisible;
     case SW_RESTORE:
@@ -157,6 +163,9 @@ BOOL ShowWindow(HWND hWnd, int cmdShow) {
         if (w->IsTopLevel()) {
             widget->showNormal();
             NoteWindowState(hWnd, false, false);
+            // These show commands activate the window, as SW_SHOW does: without a window
+            // manager nobody else gives a new window the keyboard.
+            Activate(*widget);
         } else {
             widget->show();
         }
@@ -164,10 +173,8 @@ BOOL ShowWindow(HWND hWnd, int cmdShow) {
     default:
         w->style |= WS_VISIBLE;
         widget->show();
-        if (w->IsTopLevel() && cmdShow != SW_SHOWNA && cmdShow != SW_SHOWNOACTIVATE) {
-            widget->raise();
-            widget->activateWindow();
-        }
+        if (w->IsTopLevel() && cmdShow != SW_SHOWNA && cmdShow != SW_SHOWNOACTIVATE)
+            Activate(*widget);
         return wasVisible;
     }
 }

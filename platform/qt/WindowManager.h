@@ -22,6 +22,8 @@ void NoteWindowState(HWND hWnd, bool iconic, bool zoomed);
 
 // Keyboard focus as the windows see it (the window whose peer has Qt's focus).
 HWND FocusWindow();
+// Raises a top-level widget and asks the desktop to give it the keyboard.
+void Activate(QWidget& topLevel);
 
 // Draws the caret over a window's painting when it belongs to hWnd and is showing.
 void PaintCaret(HWND hWnd, QPainter& painter);

@@ -58,10 +58,9 @@ selection_pixels() {
         -negate -format '%[fx:mean*w*h]' info: | cut -d. -f1
 }
 
-# 2. Type into the editor, select, undo and redo: the text shows as typed, the typing is one
-#    undo step, and the window stays.
-xdotool mousemove --window "$main" $((width / 2)) $((height / 2)) click 1
-sleep 0.3
+# 2. Type into the editor right after the start, without a click (the editor has the focus),
+#    select, undo and redo: the text shows as typed, the typing is one undo step, and the
+#    window stays.
 xdotool type --delay 30 "g01 x10"
 sleep 0.5
 import -window "$main" "$out/main-window-typed.png"
@@ -106,6 +105,21 @@ blue=$(count_colour "$out/main-window-loaded.png" 'rgb(0,0,255)')
 [ "${blue:-0}" -gt 20 ] || fail "no G codes drawn in blue ($blue pixels)"
 tint=$(count_colour "$out/main-window-loaded.png" 'rgb(255,255,155)')
 [ "${tint:-0}" -gt 1000 ] || fail "the caret's line is not tinted yellow ($tint pixels)"
+
+# Without a click, End and typing after File>Open reach the editor: the first line grows.
+# Its text is in colours: every pixel that is neither white nor the caret line's tint counts.
+first_line_dark() {
+    convert "$1" -crop "$((width - 60))x18+40+26" -fuzz 5% -fill white -opaque 'rgb(255,255,155)' \
+        -colorspace Gray -threshold 90% -negate -format '%[fx:mean*w*h]' info: | cut -d. -f1
+}
+before_typing=$(first_line_dark "$out/main-window-loaded.png")
+xdotool key --clearmodifiers End
+xdotool type --delay 30 "X1Y2"
+sleep 0.5
+import -window "$main" "$out/main-window-typed-after-open.png"
+after_typing=$(first_line_dark "$out/main-window-typed-after-open.png")
+[ "${after_typing:-0}" -gt $((before_typing + 20)) ] ||
+    fail "typing after File>Open did not reach the editor ($before_typing -> $after_typing dark pixels)"
 
 # 4. Close through the system menu (Alt+Space, then Close); the process ends.
 xdotool windowfocus --sync "$main" 2>/dev/null || true

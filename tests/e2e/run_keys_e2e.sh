@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # End-to-end keyboard paths, with every key sent through the X server (XTEST) to the focused
-# window: Esc in the editor, Esc after the File menu (opened by key and by a click), the
+# window: typing right after the start and after File>Open without a click, Esc in the editor, Esc after the File menu (opened by key and by a click), the
 # system menu reached from the menu bar (Alt+F then Left, F10 then Left), its last entry
 # opening the About box, and Close.
 # Runs in a bare Xvfb, or under a window manager that takes Alt+Space for itself.
@@ -84,17 +84,28 @@ done
 [ -n "$main" ] || fail "the main window did not appear"
 sleep 0.5
 
-step "type, then Esc in the editor"
-xdotool mousemove --window "$main" 300 200 click 1
-sleep 0.3
+step "type right after the start, without a click, then Esc in the editor"
+# What a new user does first: the dialog manager gave the editor the focus.
 xdotool type --delay 30 "g01x"
-wait_for text_beyond 16 || fail "typed text does not show"
+wait_for text_beyond 16 || fail "typed text right after the start does not show"
 typed=$(text_right)
 keys Escape
 alive || fail "Esc in the editor ended the program"
 after=$(text_right)
 import -window "$main" "$out/after-esc.png"
 [ $((after - typed)) -ge -2 ] && [ $((after - typed)) -le 2 ] || fail "Esc changed the text ($typed -> $after)"
+
+step "File>Open by keys, then End and typing without a click reach the editor"
+# Its first line is wider than the text typed before: that tells when it shows.
+printf 'N10 G01 X100 Y200\r\nM30\r\n' >"$work/short.nc"
+open_through_menu "$main" "$work/short.nc"
+wait_for text_beyond $((after + 20)) || fail "the opened file does not show ($after -> $(text_right))"
+loaded=$(text_right)
+keys End
+xdotool type --delay 30 "x"
+wait_for text_beyond "$loaded" || fail "typing after File>Open did not reach the editor"
+alive || fail "the program ended after File>Open"
+after=$(text_right)
 
 step "Alt+F, Esc, Esc: the menu closes, the menu bar is left, the focus is back in the editor"
 keys alt+f

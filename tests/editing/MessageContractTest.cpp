@@ -188,14 +188,17 @@ TEST_F(RealComponent, SetUpIsStoredStylesTakeTheDefaultUntilSetAndMarginsRoundTr
     EXPECT_EQ(Send(SCI_GETCARETLINEBACKALPHA), 100);
     EXPECT_EQ(Send(SCI_GETSELBACK), 0x6A240A);
     EXPECT_EQ(Send(SCI_STYLEGETSIZE, STYLE_DEFAULT), 12);
-    EXPECT_EQ(Send(SCI_STYLEGETFORE, 14), 0x008000); // set by the colour scheme
-    EXPECT_EQ(Send(SCI_STYLEGETSIZE, 14), 12);       // the default's, never set
-    EXPECT_EQ(Send(SCI_STYLEGETSIZE, STYLE_LINENUMBER), 12);
+    EXPECT_EQ(Send(SCI_STYLEGETFORE, 14), 0x008000);         // set by the colour scheme
+    EXPECT_EQ(Send(SCI_STYLEGETSIZE, 14), 12);               // the default's, never set
+    EXPECT_EQ(Send(SCI_STYLEGETSIZE, STYLE_LINENUMBER), 10); // its own from the start
     char face[32] = {};
     EXPECT_EQ(Send(SCI_STYLEGETFONT, 0, reinterpret_cast<LPARAM>(face)), 8);
     EXPECT_STREQ(face, "Fixedsys");
     Send(SCI_STYLESETSIZE, STYLE_DEFAULT, 20);
     EXPECT_EQ(Send(SCI_STYLEGETSIZE, 14), 20); // follows the default
+    EXPECT_EQ(Send(SCI_STYLEGETSIZE, STYLE_LINENUMBER), 10);
+    Send(SCI_STYLECLEARALL);
+    EXPECT_EQ(Send(SCI_STYLEGETSIZE, STYLE_LINENUMBER), 20); // now it follows too
 
     for (WPARAM margin = 0; margin <= SC_MAX_MARGIN; ++margin) {
         Send(SCI_SETMARGINWIDTHN, margin, 7 + static_cast<LPARAM>(margin));
@@ -217,14 +220,15 @@ TEST_F(RealComponent, TextWidthMeasuresInTheStylesFontAtTheZoom) {
     EXPECT_GT(one, 0);
     EXPECT_GT(ten, one);
     EXPECT_EQ(SendText(SCI_TEXTWIDTH, STYLE_LINENUMBER, ""), 0);
+    const LRESULT tenInDefault = SendText(SCI_TEXTWIDTH, 0, " 10 ");
     Send(SCI_STYLESETSIZE, STYLE_LINENUMBER, 24);
     const LRESULT bigger = SendText(SCI_TEXTWIDTH, STYLE_LINENUMBER, " 10 ");
     EXPECT_GT(bigger, ten);
-    EXPECT_EQ(SendText(SCI_TEXTWIDTH, 0, " 10 "), ten); // style 0 kept the default's size
+    EXPECT_EQ(SendText(SCI_TEXTWIDTH, 0, " 10 "), tenInDefault); // style 0 kept its size
     m_seen.clear();
     Send(SCI_SETZOOM, 4);
     EXPECT_EQ(Seen(SCN_ZOOM).size(), 1u);
-    EXPECT_GT(SendText(SCI_TEXTWIDTH, 0, " 10 "), ten);
+    EXPECT_GT(SendText(SCI_TEXTWIDTH, 0, " 10 "), tenInDefault);
     Send(SCI_SETZOOM, 4); // no change, no notification
     EXPECT_EQ(Seen(SCN_ZOOM).size(), 1u);
 }

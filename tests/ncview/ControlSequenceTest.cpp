@@ -105,3 +105,30 @@ TEST_F(NcView, MarginFollowsTheLineCountAndTheZoom) {
     Send(SCI_SETZOOM, 6); // no change, no report
     EXPECT_EQ(m_zoomNotifications, 1);
 }
+
+TEST_F(NcView, MarginAfterInitFitsTheNumbersFinalFontAndTheFirstKeyMovesNoPixel) {
+    m_ctrl->Init(12, "Fixedsys");
+    // Measured before the default font was set, the width still holds: the line numbers keep
+    // a font of their own.
+    const LRESULT width = Send(SCI_GETMARGINWIDTHN, 0);
+    EXPECT_EQ(width, TextWidth(STYLE_LINENUMBER, " 1 "));
+    EXPECT_GT(width, TextWidth(STYLE_LINENUMBER, " 1"));
+    SetFocus(Hwnd());
+    vardel::testing::ProcessEvents();
+    const LRESULT textLeft = Send(SCI_POINTXFROMPOSITION, 0, 0);
+    const vardel::testing::Image before = Capture();
+
+    vardel::testing::Key('G', vardel::testing::Modifiers::None, "g");
+    vardel::testing::ProcessEvents();
+    ASSERT_EQ(Send(SCI_GETLENGTH), 1);
+    EXPECT_EQ(Send(SCI_GETMARGINWIDTHN, 0), width);
+    EXPECT_EQ(Send(SCI_POINTXFROMPOSITION, 0, 0), textLeft);
+    const vardel::testing::Image after = Capture();
+    ASSERT_EQ(after.width, before.width);
+    // Everything left of where the text starts (the caret stands there before the key).
+    int changed = 0;
+    for (int y = 0; y < before.height; ++y)
+        for (int x = 0; x < textLeft; ++x)
+            changed += before.Rgb(x, y) != after.Rgb(x, y);
+    EXPECT_EQ(changed, 0);
+}

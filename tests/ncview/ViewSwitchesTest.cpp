@@ -55,3 +55,19 @@ TEST_F(NcView, SwitchesAreSentAsExactlyOneOrZero) {
     EXPECT_EQ(Send(SCI_GETWRAPMODE), SC_WRAP_NONE);
     EXPECT_EQ(Send(SCI_GETVIEWEOL), 0);
 }
+
+TEST_F(NcView, LoadingAFileKeepsWordWrapAndLineEndsAsTheyWere) {
+    m_ctrl->Init(12, "Fixedsys");
+    const std::string longLine =
+        "N10 G01 X1 (" + std::string(300, 'A') + " " + std::string(300, 'B') + ")\nM30\n";
+    for (const BOOL on : {TRUE, FALSE}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        m_ctrl->SetWordWrap(on);
+        m_ctrl->ShowLineEnds(on);
+        Load(longLine);
+        EXPECT_EQ(Send(SCI_GETWRAPMODE), on ? SC_WRAP_WORD : SC_WRAP_NONE);
+        EXPECT_EQ(Send(SCI_GETVIEWEOL), on ? 1 : 0);
+        // What the view does with them: the long line takes rows of its own only when wrapped.
+        EXPECT_EQ(Send(SCI_WRAPCOUNT, 0) > 1, on != FALSE);
+    }
+}

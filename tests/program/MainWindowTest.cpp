@@ -1,5 +1,6 @@
 // The program run in-process: start-up order, the plain editor, sizing, painting, the system
 // menu and the About box, and the end.
+#include "component/include/EditComponent.h"
 #include "editctrl/CodeEditCtrl.h"
 #include "testing/ProgramDriver.h"
 #include "winapi/WinBase.h"
@@ -8,6 +9,8 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
+#include <vector>
 
 using vardel::testing::MessageBoxSeen;
 using vardel::testing::ProgramDriver;
@@ -233,5 +236,42 @@ TEST(Program, SystemMenuEndsWithTheAboutEntryThatOpensTheModalAboutBox) {
         EXPECT_TRUE(d.Query<bool>([main] { return IsZoomed(main) != 0; }));
         d.ChooseSystemMenuItem(main, "&Close");
         EXPECT_FALSE(d.Query<bool>([main] { return IsWindow(main) != 0; }));
+    });
+}
+
+namespace {
+WNDPROC g_editProc = nullptr;
+std::vector<std::tuple<UINT, WPARAM, LPARAM>> g_sciSeen; // messages from 2000 on
+LRESULT CALLBACK RecordingEditProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m >= 2000 && m < 6000)
+        g_sciSeen.emplace_back(m, w, l);
+    return CallWindowProcA(g_editProc, h, m, w, l);
+}
+} // namespace
+
+TEST(Program, PlainEditorInitSetsMarginOneAsInEitherModeAndNothingElseOfTheComponents) {
+    ProgramDriver::Run([](ProgramDriver& d) {
+        HWND main = StartToMainWindow(d);
+        ASSERT_NE(main, nullptr);
+        HWND edit = d.Query<HWND>([main] { return GetWindow(main, GW_CHILD); });
+        auto* ctrl = d.Query<CCodeEditCtrl*>(
+            [edit] { return static_cast<CCodeEditCtrl*>(CWnd::FromHandlePermanent(edit)); });
+        ASSERT_NE(ctrl, nullptr);
+        d.OnGui([&] {
+            g_sciSeen.clear();
+            g_editProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+                edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordingEditProc)));
+            ctrl->Init(12, "Fixedsys");
+            SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_editProc));
+        });
+        // The edit control knows no such message: the text and the window are as they were.
+        const std::vector<std::tuple<UINT, WPARAM, LPARAM>> expected = {
+            {SCI_SETMARGINWIDTHN, 1, 4}};
+        EXPECT_EQ(g_sciSeen, expected);
+        d.TypeText(edit, "g1");
+        char text[16] = {};
+        d.OnGui([&] { GetWindowTextA(edit, text, sizeof text); });
+        EXPECT_STREQ(text, "G1");
+        d.CloseWindow(main);
     });
 }
