@@ -1,10 +1,9 @@
 #include "core/TextBuffer.h"
 
 #include "core/LineEnds.h"
+#include "core/Verify.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -16,11 +15,6 @@ namespace {
 // small document does not copy it every few keys.
 std::size_t WithSlack(std::size_t needed) {
     return needed + std::max<std::size_t>(needed / 32, 4 * 1024);
-}
-
-[[noreturn]] void Broken(const char* what) {
-    std::fprintf(stderr, "TextBuffer invariant broken: %s\n", what);
-    std::abort();
 }
 
 } // namespace
@@ -124,12 +118,10 @@ bool TextBuffer::Reallocate(std::size_t needed, std::size_t gapAt) {
 }
 
 void TextBuffer::check_invariants() const {
-    if (m_gapStart + m_gapLength > m_bytes.size())
-        Broken("gap past the storage");
-    if (m_bytes.size() - m_gapLength > static_cast<std::size_t>(kMaxLength))
-        Broken("text longer than the largest document");
-    if (m_bytes.size() && !m_bytes.data())
-        Broken("storage without bytes");
+    VARDEL_VERIFY_MSG(m_gapStart + m_gapLength <= m_bytes.size(), "gap past the storage");
+    VARDEL_VERIFY_MSG(m_bytes.size() - m_gapLength <= static_cast<std::size_t>(kMaxLength),
+                      "text longer than the largest document");
+    VARDEL_VERIFY_MSG(!m_bytes.size() || m_bytes.data(), "storage without bytes");
 }
 
 } // namespace vardel::doc

@@ -1,10 +1,9 @@
 #include "editor/Editor.h"
 
+#include "core/Verify.h"
 #include "include/EditComponent.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 namespace vardel::editor {
 
@@ -296,11 +295,9 @@ void Editor::check_invariants() const {
     m_doc.check_invariants();
     m_encodings.check_invariants();
     const Pos length = m_doc.Length();
-    if (m_anchor < 0 || m_anchor > length || m_caret < 0 || m_caret > length) {
-        std::fprintf(stderr, "Editor: selection %d..%d outside the document (%d bytes)\n", m_anchor,
-                     m_caret, length);
-        std::abort();
-    }
+    VARDEL_VERIFY_MSG(m_anchor >= 0 && m_anchor <= length && m_caret >= 0 && m_caret <= length,
+                      "selection %d..%d outside the document (%d bytes)", m_anchor, m_caret,
+                      length);
 }
 
 } // namespace vardel::editor
