@@ -3,6 +3,8 @@
 // the default reaches every style that never set that value.
 #pragma once
 
+#include "include/EditComponent.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -20,9 +22,9 @@ struct Style {
 
 class StyleTable {
 public:
-    static constexpr int kCount = 256;
-    static constexpr int kDefault = 32;    // STYLE_DEFAULT
-    static constexpr int kLineNumber = 33; // STYLE_LINENUMBER
+    static constexpr int kCount = STYLE_MAX + 1;
+    static constexpr int kDefault = STYLE_DEFAULT;
+    static constexpr int kLineNumber = STYLE_LINENUMBER;
     static constexpr std::size_t kMaxFaceLength = 31;
 
     StyleTable();

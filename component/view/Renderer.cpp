@@ -25,8 +25,6 @@ void Fill(HDC hdc, const RECT& rc, COLORREF colour) {
     DeleteObject(brush);
 }
 
-constexpr COLORREF kDefaultSelectionBack = 0xC0C0C0;
-
 } // namespace
 
 Colour Renderer::Blend(Colour under, Colour over, int alpha) {
@@ -196,7 +194,7 @@ void Renderer::PaintRow(HDC hdc, const LineLayout& layout, const Row& row, int y
     const bool endSelected = row.last && selStart <= textEnd && selEnd > textEnd;
     const Pos from = std::clamp(selStart, row.from, row.to);
     const Pos to = std::clamp(selEnd, row.from, row.to);
-    const COLORREF selBack = s.selBackSet ? s.selBack : kDefaultSelectionBack;
+    const COLORREF selBack = s.selBackSet ? s.selBack : editor::ViewSettings::kDefaultSelBack;
     std::string eolMark;
     const Pos lineEnd = row.last ? d.LineStart(d.LineFromPosition(lineStart) + 1) : textEnd;
     if (lineEnd > textEnd) {
