@@ -16,15 +16,6 @@ namespace {
 bool IsControl(unsigned char b) {
     return b < 0x20 || b == 0x7F;
 }
-void AppendUtf16(std::wstring& out, char32_t c) {
-    if (c >= 0x10000) {
-        c -= 0x10000;
-        out.push_back(static_cast<wchar_t>(0xD800 + (c >> 10)));
-        out.push_back(static_cast<wchar_t>(0xDC00 + (c & 0x3FF)));
-    } else {
-        out.push_back(static_cast<wchar_t>(c));
-    }
-}
 // Glyph text of a run of valid GB18030 characters (their byte lengths in `lengths`), through the
 // system's code page 54936: one character each, one UTF-16 unit or a surrogate pair. A
 // character the system cannot convert shows as U+FFFD.
@@ -186,7 +177,8 @@ void LineLayout::Decode(editor::Editor& editor, Pos line, Purpose purpose) {
             }
             flush();
             const auto* s = reinterpret_cast<const unsigned char*>(m_bytes.data()) + i;
-            AppendUtf16(m_glyphs, length == 1 ? b : vardel::utf8::Decode(s, n - i).cp);
+            vardel::utf8::AppendUtf16(m_glyphs,
+                                      length == 1 ? b : vardel::utf8::Decode(s, n - i).cp);
         });
     if (!glyphs)
         return;
