@@ -1,7 +1,10 @@
 // Drives the document with operations decoded from the input and checks it after each one
 // against a plain std::string and a model of the undo history (one text per step, typing
 // joined as the document joins it), and against its own invariants.
+#include "FuzzSupport.h"
+
 #include "core/Document.h"
+#include "core/MarkerTable.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -18,23 +21,7 @@ namespace {
 // The model's own loops need no coverage feedback; leaving them out keeps runs fast.
 #define VARDEL_NO_COVERAGE __attribute__((no_sanitize("coverage")))
 
-class Input {
-public:
-    Input(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
-    bool Empty() const { return m_at >= m_size; }
-    std::uint8_t Byte() { return m_at < m_size ? m_data[m_at++] : 0; }
-    std::uint16_t Word() { return static_cast<std::uint16_t>(Byte() | Byte() << 8); }
-
-private:
-    const std::uint8_t* m_data;
-    std::size_t m_size;
-    std::size_t m_at = 0;
-};
-
-[[noreturn]] void Fail(const char* what, long long a = 0, long long b = 0) {
-    std::fprintf(stderr, "DocumentFuzzer: %s (%lld, %lld)\n", what, a, b);
-    std::abort();
-}
+using Input = vardel::fuzz::InputReader;
 
 VARDEL_NO_COVERAGE std::vector<Pos> LineStarts(const std::string& text) {
     std::vector<Pos> starts{0};
@@ -74,34 +61,31 @@ struct Model {
 // The cheap part after every operation; everything (O(n)) when `full`.
 void Check(const Document& doc, const Model& model, bool full) {
     const std::string& text = model.Text();
-    if (doc.Length() != static_cast<Pos>(text.size()))
-        Fail("length", doc.Length(), static_cast<long long>(text.size()));
-    if (doc.IsModified() != (model.saved != static_cast<long>(model.at)))
-        Fail("modified", doc.IsModified());
+    FUZZ_CHECK_MSG(doc.Length() == static_cast<Pos>(text.size()), "length %d, model %zu",
+                   doc.Length(), text.size());
+    FUZZ_CHECK(doc.IsModified() == (model.saved != static_cast<long>(model.at)));
     if (!full)
         return;
     doc.check_invariants();
-    if (doc.Text(0, doc.Length()) != text)
-        Fail("text");
+    FUZZ_CHECK(doc.Text(0, doc.Length()) == text);
     const std::vector<Pos> starts = LineStarts(text);
-    if (doc.LineCount() != static_cast<Pos>(starts.size()))
-        Fail("line count", doc.LineCount(), static_cast<long long>(starts.size()));
+    FUZZ_CHECK_MSG(doc.LineCount() == static_cast<Pos>(starts.size()), "line count %d, model %zu",
+                   doc.LineCount(), starts.size());
     // Every line of a short text, 48 spread over a long one (a lookup scans up to a block).
     const std::size_t stride = std::max<std::size_t>(1, starts.size() / 48);
     for (std::size_t line = 0; line < starts.size(); line += stride) {
-        if (doc.LineStart(static_cast<Pos>(line)) != starts[line])
-            Fail("line start", static_cast<long long>(line), doc.LineStart(static_cast<Pos>(line)));
-        if (doc.LineFromPosition(starts[line]) != static_cast<Pos>(line))
-            Fail("line of a line start", static_cast<long long>(line));
+        FUZZ_CHECK_MSG(doc.LineStart(static_cast<Pos>(line)) == starts[line],
+                       "line %zu starts at %d", line, doc.LineStart(static_cast<Pos>(line)));
+        FUZZ_CHECK_MSG(doc.LineFromPosition(starts[line]) == static_cast<Pos>(line), "line %zu",
+                       line);
         const Pos next =
             line + 1 < starts.size() ? starts[line + 1] : static_cast<Pos>(text.size());
-        if (next > starts[line] && doc.LineFromPosition(next - 1) != static_cast<Pos>(line))
-            Fail("line of a line's last byte", static_cast<long long>(line));
+        FUZZ_CHECK_MSG(next <= starts[line] ||
+                           doc.LineFromPosition(next - 1) == static_cast<Pos>(line),
+                       "the last byte of line %zu", line);
     }
-    if (doc.CanUndo() != (!model.readOnly && model.at > 0))
-        Fail("can undo");
-    if (doc.CanRedo() != (!model.readOnly && model.at + 1 < model.states.size()))
-        Fail("can redo");
+    FUZZ_CHECK(doc.CanUndo() == (!model.readOnly && model.at > 0));
+    FUZZ_CHECK(doc.CanRedo() == (!model.readOnly && model.at + 1 < model.states.size()));
 }
 
 VARDEL_NO_COVERAGE std::string MakeText(Input& in, bool allowLong) {
@@ -135,14 +119,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 1: { // insertion; op 1 is typing
             const bool typing = op == 1;
             const Pos pos =
-                static_cast<Pos>(in.Word() % (length + 2)) - (in.Byte() == 0xFF ? 1 : 0);
+                static_cast<Pos>(in.U16LittleEndian() % (length + 2)) - (in.Byte() == 0xFF ? 1 : 0);
             const std::string s = MakeText(in, length < 8192);
             const bool ok =
                 doc.InsertText(pos, s.data(), static_cast<Pos>(s.size()),
                                typing ? UndoMerge::CoalesceTyping : UndoMerge::Separate);
             const bool valid = !model.readOnly && pos >= 0 && pos <= length;
-            if (ok != valid)
-                Fail("insertion accepted or refused wrongly", pos, ok);
+            FUZZ_CHECK_MSG(ok == valid, "insertion at %d accepted or refused wrongly", pos);
             if (ok && !s.empty()) {
                 std::string next = text;
                 next.insert(static_cast<std::size_t>(pos), s);
@@ -154,12 +137,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
         case 2: { // deletion
-            const Pos pos = static_cast<Pos>(in.Word() % (length + 2));
-            const Pos len = static_cast<Pos>(in.Word() % 2000) - 1;
+            const Pos pos = static_cast<Pos>(in.U16LittleEndian() % (length + 2));
+            const Pos len = static_cast<Pos>(in.U16LittleEndian() % 2000) - 1;
             const bool ok = doc.DeleteRange(pos, len);
             const bool valid = !model.readOnly && len >= 0 && pos + len <= length;
-            if (ok != valid)
-                Fail("deletion accepted or refused wrongly", pos, len);
+            FUZZ_CHECK_MSG(ok == valid, "deletion of %d at %d accepted or refused wrongly", len,
+                           pos);
             if (ok && len > 0) {
                 std::string next = text;
                 next.erase(static_cast<std::size_t>(pos), static_cast<std::size_t>(len));
@@ -170,8 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 3:
         case 4: {
             const bool can = !model.readOnly && model.at > 0;
-            if (doc.Undo(nullptr) != can)
-                Fail("undo");
+            FUZZ_CHECK(doc.Undo(nullptr) == can);
             if (can) {
                 --model.at;
                 model.typingEnd = -1;
@@ -180,8 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         case 5: {
             const bool can = !model.readOnly && model.at + 1 < model.states.size();
-            if (doc.Redo(nullptr) != can)
-                Fail("redo");
+            FUZZ_CHECK(doc.Redo(nullptr) == can);
             if (can) {
                 ++model.at;
                 model.typingEnd = -1;
@@ -218,9 +199,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             const std::string s = MakeText(in, length < 8192);
             doc.BeginUndoGroup({});
-            if (!doc.DeleteRange(0, 1) ||
-                !doc.InsertText(length - 1, s.data(), static_cast<Pos>(s.size())))
-                Fail("change inside a group refused");
+            FUZZ_CHECK(doc.DeleteRange(0, 1) &&
+                       doc.InsertText(length - 1, s.data(), static_cast<Pos>(s.size())));
             doc.EndUndoGroup({});
             model.Recorded(text.substr(1) + s, false);
             break;
@@ -229,9 +209,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const Pos line = static_cast<Pos>(in.Byte()) - 1;
             const int number = in.Byte() % 34 - 1;
             const int handle = doc.MarkerAdd(line, number);
-            const bool valid = line >= 0 && line < doc.LineCount() && number >= 0 && number < 32;
-            if ((handle >= 0) != valid)
-                Fail("marker", line, number);
+            const bool valid = line >= 0 && line < doc.LineCount() && number >= 0 &&
+                               number < MarkerTable::kMarkerNumbers;
+            FUZZ_CHECK_MSG((handle >= 0) == valid, "marker %d on line %d", number, line);
             break;
         }
         }

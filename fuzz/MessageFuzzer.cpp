@@ -4,6 +4,8 @@
 // point only into buffers that this target owns, sized as the message promises. After each
 // input the editor's invariants hold and its answers agree with each other, and the styles it
 // reports are those of the NC lexer run over each line alone.
+#include "FuzzSupport.h"
+
 #include "include/EditComponent.h"
 #include "lexer/NcLexer.h"
 #include "module/ComponentWindow.h"
@@ -18,26 +20,10 @@
 
 namespace {
 
-#define MESSAGE_CHECK(cond)                                                                        \
-    do {                                                                                           \
-        if (!(cond)) {                                                                             \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond);          \
-            std::abort();                                                                          \
-        }                                                                                          \
-    } while (0)
-
-// Reads the input from the front; runs dry into zeros.
-class Input {
+// The input, with the numbers and texts messages take.
+class Input : public vardel::fuzz::InputReader {
 public:
-    Input(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
-    bool Empty() const { return m_pos >= m_size; }
-    std::uint8_t Byte() { return m_pos < m_size ? m_data[m_pos++] : 0; }
-    std::uint32_t U32() {
-        std::uint32_t v = 0;
-        for (int i = 0; i < 4; ++i)
-            v = v << 8 | Byte();
-        return v;
-    }
+    using InputReader::InputReader;
     // A number, often near the interesting edges.
     std::intptr_t Number() {
         switch (Byte() % 8) {
@@ -59,18 +45,7 @@ public:
             return Byte() % 40;
         }
     }
-    std::string Bytes(std::size_t max) {
-        const std::size_t wanted = Byte() % (max + 1);
-        const std::size_t n = std::min(wanted, m_size - std::min(m_pos, m_size));
-        std::string out(reinterpret_cast<const char*>(m_data + std::min(m_pos, m_size)), n);
-        m_pos += n;
-        return out;
-    }
-
-private:
-    const std::uint8_t* m_data;
-    std::size_t m_size;
-    std::size_t m_pos = 0;
+    std::string Bytes(std::size_t max) { return Take(Byte() % (max + 1)); }
 };
 
 const UINT kMessages[] = {
@@ -199,8 +174,7 @@ void SendOne(HWND h, Input& in) {
         std::vector<char> buffer(in.Byte() + 1u);
         const WPARAM size = in.Byte() % (buffer.size() + 1);
         const LRESULT copied = Send(h, msg, size, reinterpret_cast<LPARAM>(buffer.data()));
-        MESSAGE_CHECK(copied >= 0 &&
-                      (size == 0 ? copied == 0 : static_cast<WPARAM>(copied) < size));
+        FUZZ_CHECK(copied >= 0 && (size == 0 ? copied == 0 : static_cast<WPARAM>(copied) < size));
         return;
     }
     case SCI_GETTEXTRANGE: {
@@ -213,7 +187,7 @@ void SendOne(HWND h, Input& in) {
     case SCI_GETLINE: {
         const LRESULT length = Send(h, SCI_LINELENGTH, w, 0);
         std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
-        MESSAGE_CHECK(Send(h, msg, w, reinterpret_cast<LPARAM>(buffer.data())) == length);
+        FUZZ_CHECK(Send(h, msg, w, reinterpret_cast<LPARAM>(buffer.data())) == length);
         return;
     }
     case SCI_STYLEGETFONT: {
@@ -247,15 +221,15 @@ void SendOne(HWND h, Input& in) {
                                                    static_cast<std::size_t>(length))
                              : w;
         const LRESULT style = Send(h, msg, pos, 0);
-        MESSAGE_CHECK(style >= 0 && style < 128);
+        FUZZ_CHECK(style >= 0 && style < 128);
         if (static_cast<LRESULT>(pos) < 0 || static_cast<LRESULT>(pos) >= length)
-            MESSAGE_CHECK(style == 0);
+            FUZZ_CHECK(style == 0);
         return;
     }
     case SCI_COLOURISE: {
         const LRESULT length = Send(h, SCI_GETLENGTH, 0, 0);
         const LRESULT styled = Send(h, msg, w, l);
-        MESSAGE_CHECK(styled >= 0 && styled <= length);
+        FUZZ_CHECK(styled >= 0 && styled <= length);
         return;
     }
     case SCI_SETZOOM:
@@ -288,8 +262,8 @@ void CheckStyles(HWND h, LRESULT lines) {
         for (LRESULT i = length; i > 0 && (text[i - 1] == '\n' || text[i - 1] == '\r'); --i)
             styles[static_cast<std::size_t>(i - 1)] = 0;
         for (LRESULT i = 0; i < length; ++i)
-            MESSAGE_CHECK(Send(h, SCI_GETSTYLEAT, static_cast<WPARAM>(start + i), 0) ==
-                          styles[static_cast<std::size_t>(i)]);
+            FUZZ_CHECK(Send(h, SCI_GETSTYLEAT, static_cast<WPARAM>(start + i), 0) ==
+                       styles[static_cast<std::size_t>(i)]);
     }
 }
 
@@ -341,7 +315,7 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const ComponentForInput component;
     HWND h = component.Handle();
-    MESSAGE_CHECK(h != nullptr);
+    FUZZ_CHECK(h != nullptr);
     Send(h, SCI_SETLEXER, SCLEX_NC, 0);
 
     Input in(data, size);
@@ -352,19 +326,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     auto* window =
         reinterpret_cast<vardel::component::ComponentWindow*>(GetWindowLongPtrA(h, GWLP_USERDATA));
-    MESSAGE_CHECK(window != nullptr);
+    FUZZ_CHECK(window != nullptr);
     window->Editor().check_invariants();
     const LRESULT length = Send(h, SCI_GETLENGTH, 0, 0);
     const LRESULT lines = Send(h, SCI_GETLINECOUNT, 0, 0);
-    MESSAGE_CHECK(lines >= 1 && lines <= length + 1);
-    MESSAGE_CHECK(Send(h, SCI_POSITIONFROMLINE, static_cast<WPARAM>(lines), 0) == length);
-    MESSAGE_CHECK(Send(h, SCI_POSITIONFROMLINE, static_cast<WPARAM>(lines + 1), 0) == -1);
+    FUZZ_CHECK(lines >= 1 && lines <= length + 1);
+    FUZZ_CHECK(Send(h, SCI_POSITIONFROMLINE, static_cast<WPARAM>(lines), 0) == length);
+    FUZZ_CHECK(Send(h, SCI_POSITIONFROMLINE, static_cast<WPARAM>(lines + 1), 0) == -1);
     const LRESULT caret = Send(h, SCI_GETCURRENTPOS, 0, 0);
-    MESSAGE_CHECK(caret >= 0 && caret <= length);
+    FUZZ_CHECK(caret >= 0 && caret <= length);
     std::string text(static_cast<std::size_t>(length) + 1, '#');
-    MESSAGE_CHECK(Send(h, SCI_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())) ==
-                  length);
-    MESSAGE_CHECK(text[static_cast<std::size_t>(length)] == '\0');
+    FUZZ_CHECK(Send(h, SCI_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())) == length);
+    FUZZ_CHECK(text[static_cast<std::size_t>(length)] == '\0');
     if (Send(h, SCI_GETLEXER, 0, 0) == SCLEX_NC)
         CheckStyles(h, lines);
     return 0;

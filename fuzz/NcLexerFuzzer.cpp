@@ -5,6 +5,8 @@
 //
 //   clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -I component \
 //       fuzz/NcLexerFuzzer.cpp component/lexer/NcLexer.cpp component/lexer/NcKeywords.cpp
+#include "FuzzSupport.h"
+
 #include "lexer/NcLexer.h"
 
 #include <algorithm>
@@ -20,11 +22,6 @@ using vardel::lex::NcLexState;
 
 namespace {
 
-void Check(bool ok) {
-    if (!ok)
-        std::abort();
-}
-
 // Styles `text` in chunks of `step` bytes, each seeing the look-ahead the lexer asks for.
 void InChunks(std::span<const char> text, std::size_t step, std::span<unsigned char> styles) {
     NcLexState state;
@@ -35,7 +32,7 @@ void InChunks(std::span<const char> text, std::size_t step, std::span<unsigned c
             NcLexer::Advance(text.subspan(from, seen - from), state, to - from);
         state = NcLexer::StyleChunk(text.subspan(from, seen - from), state,
                                     styles.subspan(from, to - from));
-        Check(walked == state);
+        FUZZ_CHECK(walked == state);
     }
 }
 
@@ -49,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const char> text(reinterpret_cast<const char*>(data), size);
     NcLexer::StyleText(text, whole);
     for (unsigned char style : whole)
-        Check(style < kNcStyleCount);
+        FUZZ_CHECK(style < kNcStyleCount);
 
     // Line-local: each line alone, its end bytes included, as inside the whole.
     std::size_t start = 0;
@@ -61,16 +58,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                            std::span(other).subspan(start, end - start));
         start = end;
     }
-    Check(other == whole);
+    FUZZ_CHECK(other == whole);
 
     // Chunked, in steps of a length taken from the input itself (1 to 97 bytes).
     std::fill(other.begin(), other.end(), 0xFF);
     InChunks(text, size ? 1 + data[0] % 97 : 1, other);
-    Check(other == whole);
+    FUZZ_CHECK(other == whole);
 
     // The state-only walk over all of it, from the line start, ends where styling does.
     std::vector<unsigned char> scratch(size);
-    Check(NcLexer::Advance(text, NcLexState{}, size) ==
-          NcLexer::StyleChunk(text, NcLexState{}, scratch));
+    FUZZ_CHECK(NcLexer::Advance(text, NcLexState{}, size) ==
+               NcLexer::StyleChunk(text, NcLexState{}, scratch));
     return 0;
 }

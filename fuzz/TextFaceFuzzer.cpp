@@ -21,13 +21,10 @@
 
 namespace {
 
-// Reads the input from the front; runs dry into zeros.
-class Input {
+// The input, with the coordinates and texts drawing takes.
+class Input : public vardel::fuzz::InputReader {
 public:
-    Input(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
-    bool Empty() const { return m_pos >= m_size; }
-    std::uint8_t Byte() { return m_pos < m_size ? m_data[m_pos++] : 0; }
-    std::uint16_t U16() { return static_cast<std::uint16_t>(Byte() << 8 | Byte()); }
+    using InputReader::InputReader;
     std::int32_t I32() {
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(U16()) << 16 | U16());
     }
@@ -45,18 +42,7 @@ public:
         }
     }
     // Up to `max` bytes of the input.
-    std::string Bytes(std::size_t max) {
-        const std::size_t wanted = U16() % (max + 1);
-        const std::size_t n = std::min(wanted, m_size - std::min(m_pos, m_size));
-        std::string out(reinterpret_cast<const char*>(m_data + std::min(m_pos, m_size)), n);
-        m_pos += n;
-        return out;
-    }
-
-private:
-    const std::uint8_t* m_data;
-    std::size_t m_size;
-    std::size_t m_pos = 0;
+    std::string Bytes(std::size_t max) { return Take(U16() % (max + 1)); }
 };
 
 constexpr std::size_t kMaxText = 600;

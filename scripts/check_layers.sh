@@ -40,5 +40,8 @@ lexer=$(git grep -nE '#\s*include\s*"' -- 'component/lexer/' | grep -vE '#\s*inc
 if [ -n "$lexer" ]; then echo "the NC lexer includes more than itself and the standard library:"; echo "$lexer"; status=1; fi
 up=$(git grep -nE '#\s*include\s*"lexer/' -- 'component/view/' 'component/module/' || true)
 if [ -n "$up" ]; then echo "the lexer is reached past the editor's styler:"; echo "$up"; status=1; fi
+# One check for invariants and preconditions in the component: core/Verify.h.
+abort=$(git grep -nE 'std::abort\(|[^_]assert\(' -- 'component/' ':!component/core/Verify.h' || true)
+if [ -n "$abort" ]; then echo "the component checks without core/Verify.h:"; echo "$abort"; status=1; fi
 [ $status -eq 0 ] && echo "layers: 1 passed, 0 failed"
 exit $status

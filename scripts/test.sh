@@ -3,8 +3,22 @@
 # offscreen platform, and the end-to-end run in Xvfb); then builds everything again with clang
 # under AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/), runs the whole suite
 # there, and runs each fuzz target a fixed, short number of times.
+#
+# Tests run side by side, one per core: each is a process of its own with its own temporary
+# folders. Those that need the machine or a display to themselves (the end-to-end runs in Xvfb,
+# the install checks) are RUN_SERIAL and run alone. Each phase's time goes to stderr.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/setup.sh
-cmake --workflow --preset default
-cmake --workflow --preset sanitize
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
+
+phase() {
+    local name=$1 start=$SECONDS
+    shift
+    "$@"
+    echo "test.sh: $name took $((SECONDS - start)) s" >&2
+}
+
+phase setup ./scripts/setup.sh
+phase "default build and suite" cmake --workflow --preset default
+phase "sanitized build, suite and short fuzz runs" cmake --workflow --preset sanitize
+echo "test.sh: all took $SECONDS s" >&2

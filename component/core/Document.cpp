@@ -100,6 +100,22 @@ struct Document::Impl {
         Notify([&](DocumentObserver& o) { o.OnTextChanged(change); });
     }
 
+    // Undoes (source Undo) or redoes (Redo) one step; *selection becomes the selection before
+    // the step (undo) or after it (redo).
+    bool StepHistory(ChangeSource source, SelectionState* selection) {
+        const bool undoing = source == ChangeSource::Undo;
+        if (!MayChange() || !(undoing ? undo.CanUndo() : undo.CanRedo()))
+            return false;
+        const bool wasModified = !undo.AtSavePoint();
+        UndoHistory::Step& step = undoing ? undo.StepBack() : undo.StepForward();
+        const SelectionState restored = undoing ? step.before : step.after;
+        const bool done = ApplyStep(step, source);
+        if (done && selection)
+            *selection = restored;
+        NotifySavePoint(wasModified);
+        return done;
+    }
+
     // Applies one step backwards (undo) or forwards (redo). A failure half way (no memory)
     // leaves a text the history no longer describes, so the history goes.
     bool ApplyStep(UndoHistory::Step& step, ChangeSource source) {
@@ -274,31 +290,11 @@ bool Document::CanRedo() const {
 }
 
 bool Document::Undo(SelectionState* selection) {
-    Impl& d = *m_impl;
-    if (!d.MayChange() || !d.undo.CanUndo())
-        return false;
-    const bool wasModified = !d.undo.AtSavePoint();
-    UndoHistory::Step& step = d.undo.StepBack();
-    const SelectionState before = step.before;
-    const bool done = d.ApplyStep(step, ChangeSource::Undo);
-    if (done && selection)
-        *selection = before;
-    d.NotifySavePoint(wasModified);
-    return done;
+    return m_impl->StepHistory(ChangeSource::Undo, selection);
 }
 
 bool Document::Redo(SelectionState* selection) {
-    Impl& d = *m_impl;
-    if (!d.MayChange() || !d.undo.CanRedo())
-        return false;
-    const bool wasModified = !d.undo.AtSavePoint();
-    UndoHistory::Step& step = d.undo.StepForward();
-    const SelectionState after = step.after;
-    const bool done = d.ApplyStep(step, ChangeSource::Redo);
-    if (done && selection)
-        *selection = after;
-    d.NotifySavePoint(wasModified);
-    return done;
+    return m_impl->StepHistory(ChangeSource::Redo, selection);
 }
 
 void Document::EmptyUndoBuffer() {

@@ -2,10 +2,9 @@
 
 #include "core/LineEnds.h"
 #include "core/TextBuffer.h"
+#include "core/Verify.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 namespace vardel::doc {
 
@@ -38,11 +37,6 @@ Pos FindNthIn(const TextBuffer& text, Pos a, Pos b, Pos k) {
         return a + static_cast<Pos>(at);
     at = LineEnds::FindNth(parts.second.data(), parts.second.size(), after, k);
     return at < 0 ? -1 : a + static_cast<Pos>(parts.first.size() + static_cast<std::size_t>(at));
-}
-
-[[noreturn]] void Broken(const char* what, long long a, long long b) {
-    std::fprintf(stderr, "LineIndex invariant broken: %s (%lld, %lld)\n", what, a, b);
-    std::abort();
 }
 
 } // namespace
@@ -273,47 +267,43 @@ void LineIndex::Normalise(const TextBuffer& text, std::size_t i) {
 }
 
 void LineIndex::check_invariants(const TextBuffer& text) const {
-    if (m_length != text.Length())
-        Broken("length differs from the text", m_length, text.Length());
-    if (m_blocks.empty())
-        Broken("no blocks", 0, 0);
-    if (m_stepAt >= m_blocks.size())
-        Broken("step point past the blocks", static_cast<long long>(m_stepAt),
-               static_cast<long long>(m_blocks.size()));
-    if (StartOf(0) != 0 || LineOf(0) != 0)
-        Broken("first block not at the start", StartOf(0), LineOf(0));
+    using LL = long long;
+    VARDEL_VERIFY_MSG(m_length == text.Length(), "length differs from the text (%lld, %lld)",
+                      LL{m_length}, LL{text.Length()});
+    VARDEL_VERIFY_MSG(!m_blocks.empty(), "no blocks");
+    VARDEL_VERIFY_MSG(m_stepAt < m_blocks.size(), "step point past the blocks (%zu, %zu)", m_stepAt,
+                      m_blocks.size());
+    VARDEL_VERIFY_MSG(StartOf(0) == 0 && LineOf(0) == 0,
+                      "first block not at the start (%lld, %lld)", LL{StartOf(0)}, LL{LineOf(0)});
     // A plain byte-by-byte recount, independent of the vector code.
     Pos ends = 0;
     std::size_t next = 0;
     const TextBuffer::Segments parts = text.Range(0, m_length);
     Pos pos = 0;
+    const auto checkBlocksAt = [&] {
+        for (; next < m_blocks.size() && StartOf(next) == pos; ++next)
+            VARDEL_VERIFY_MSG(LineOf(next) == ends,
+                              "block line differs from a recount (block %zu, line %lld)", next,
+                              LL{LineOf(next)});
+    };
     for (const auto& part : {parts.first, parts.second}) {
         for (std::size_t i = 0; i < part.size(); ++i, ++pos) {
-            while (next < m_blocks.size() && StartOf(next) == pos) {
-                if (LineOf(next) != ends)
-                    Broken("block line differs from a recount", static_cast<long long>(next),
-                           LineOf(next));
-                ++next;
-            }
+            checkBlocksAt();
             const char c = part[i];
             if (c == '\n' || (c == '\r' && text.ByteAt(pos + 1) != '\n'))
                 ++ends;
         }
     }
-    while (next < m_blocks.size() && StartOf(next) == pos) {
-        if (LineOf(next) != ends)
-            Broken("block line differs from a recount", static_cast<long long>(next), LineOf(next));
-        ++next;
-    }
-    if (next != m_blocks.size())
-        Broken("block starts not increasing within the text", static_cast<long long>(next),
-               static_cast<long long>(m_blocks.size()));
-    if (ends != m_lineEnds)
-        Broken("line count differs from a recount", ends, m_lineEnds);
+    checkBlocksAt();
+    VARDEL_VERIFY_MSG(next == m_blocks.size(),
+                      "block starts not increasing within the text (%zu, %zu)", next,
+                      m_blocks.size());
+    VARDEL_VERIFY_MSG(ends == m_lineEnds, "line count differs from a recount (%lld, %lld)",
+                      LL{ends}, LL{m_lineEnds});
     for (std::size_t i = 0; i < m_blocks.size(); ++i) {
         const Pos size = EndOf(i) - StartOf(i);
-        if (size > kMaxBlock || (m_blocks.size() > 1 && size < kMinBlock))
-            Broken("block size out of bounds", static_cast<long long>(i), size);
+        VARDEL_VERIFY_MSG(size <= kMaxBlock && (m_blocks.size() == 1 || size >= kMinBlock),
+                          "block size out of bounds (block %zu, %lld bytes)", i, LL{size});
     }
 }
 

@@ -2,8 +2,9 @@
 //
 // The text is cut into blocks of about a KiB (kMinBlock..kMaxBlock bytes; only the block of an
 // empty text is empty). Each block stores its start position and the number of line-end bytes
-// before it (LineEnds.h): 8 bytes per block, well under 1 % of the text. A lookup finds its
-// block by binary search and scans at most one block, a vector at a time.
+// before it (LineEnds.h): 8 bytes per block, well under 1 % of the text. A lookup guesses its
+// block from the text's average density, gallops from the guess to bracket it and halves the
+// bracket, then scans at most one block, a vector at a time.
 //
 // An edit changes the start and line of every later block by the same amount. That shift is
 // kept pending for the blocks after m_stepAt and applied lazily as the edit point moves, so

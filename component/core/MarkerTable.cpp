@@ -1,8 +1,8 @@
 #include "core/MarkerTable.h"
 
+#include "core/Verify.h"
+
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 namespace vardel::doc {
 
@@ -59,20 +59,14 @@ void MarkerTable::LinesRemoved(Pos absorbing, Pos count) {
 void MarkerTable::check_invariants(Pos lineCount) const {
     for (std::size_t i = 0; i < m_markers.size(); ++i) {
         const Marker& m = m_markers[i];
-        const char* broken = nullptr;
-        if (m.line < 0 || m.line >= lineCount)
-            broken = "marker on a line outside the document";
-        else if (m.number < 0 || m.number >= kMarkerNumbers)
-            broken = "marker number out of range";
-        else if (m.handle < 0)
-            broken = "negative handle";
-        for (std::size_t j = 0; j < i && !broken; ++j)
-            if (m_markers[j].handle == m.handle)
-                broken = "handle given twice";
-        if (broken) {
-            std::fprintf(stderr, "MarkerTable invariant broken: %s (marker %zu)\n", broken, i);
-            std::abort();
-        }
+        VARDEL_VERIFY_MSG(m.line >= 0 && m.line < lineCount,
+                          "marker on a line outside the document (marker %zu)", i);
+        VARDEL_VERIFY_MSG(m.number >= 0 && m.number < kMarkerNumbers,
+                          "marker number out of range (marker %zu)", i);
+        VARDEL_VERIFY_MSG(m.handle >= 0, "negative handle (marker %zu)", i);
+        for (std::size_t j = 0; j < i; ++j)
+            VARDEL_VERIFY_MSG(m_markers[j].handle != m.handle, "handle given twice (marker %zu)",
+                              i);
     }
 }
 

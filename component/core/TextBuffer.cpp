@@ -1,10 +1,9 @@
 #include "core/TextBuffer.h"
 
 #include "core/LineEnds.h"
+#include "core/Verify.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -16,11 +15,6 @@ namespace {
 // small document does not copy it every few keys.
 std::size_t WithSlack(std::size_t needed) {
     return needed + std::max<std::size_t>(needed / 32, 4 * 1024);
-}
-
-[[noreturn]] void Broken(const char* what) {
-    std::fprintf(stderr, "TextBuffer invariant broken: %s\n", what);
-    std::abort();
 }
 
 } // namespace
@@ -138,10 +132,9 @@ bool TextBuffer::Refill(const char* text, std::size_t length) {
 
 void TextBuffer::check_invariants() const {
     m_bytes.check_invariants();
-    if (m_gapStart + m_gapLength > m_bytes.capacity())
-        Broken("gap past the storage");
-    if (m_bytes.capacity() - m_gapLength > static_cast<std::size_t>(kMaxLength))
-        Broken("text longer than the largest document");
+    VARDEL_VERIFY_MSG(m_gapStart + m_gapLength <= m_bytes.capacity(), "gap past the storage");
+    VARDEL_VERIFY_MSG(m_bytes.capacity() - m_gapLength <= static_cast<std::size_t>(kMaxLength),
+                      "text longer than the largest document");
 }
 
 } // namespace vardel::doc

@@ -1,17 +1,10 @@
 #include "core/UndoHistory.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include "core/Verify.h"
+
 #include <utility>
 
 namespace vardel::doc {
-
-namespace {
-[[noreturn]] void Broken(const char* what) {
-    std::fprintf(stderr, "UndoHistory invariant broken: %s\n", what);
-    std::abort();
-}
-} // namespace
 
 void UndoHistory::BeginGroup(SelectionState before) {
     if (m_groupDepth++ == 0) {
@@ -115,36 +108,36 @@ void UndoHistory::SetSavePoint() {
 }
 
 void UndoHistory::check_invariants() const {
-    if (m_current > m_steps.size())
-        Broken("undo position past the steps");
-    if (m_savePoint < kUnreachable || m_savePoint > static_cast<std::ptrdiff_t>(m_steps.size()))
-        Broken("save point outside the history");
-    if (m_groupDepth < 0)
-        Broken("negative group depth");
+    VARDEL_VERIFY_MSG(m_current <= m_steps.size(), "undo position past the steps");
+    VARDEL_VERIFY_MSG(m_savePoint >= kUnreachable &&
+                          m_savePoint <= static_cast<std::ptrdiff_t>(m_steps.size()),
+                      "save point outside the history");
+    VARDEL_VERIFY_MSG(m_groupDepth >= 0, "negative group depth");
     for (std::size_t i = 0; i < m_steps.size(); ++i) {
         const Step& step = m_steps[i];
-        if (step.actions.empty())
-            Broken("empty step");
+        VARDEL_VERIFY_MSG(!step.actions.empty(), "empty step");
         for (const Action& action : step.actions) {
-            if (action.position < 0 || action.length <= 0)
-                Broken("action with a bad range");
+            VARDEL_VERIFY_MSG(action.position >= 0 && action.length > 0, "action with a bad range");
             const bool textKept = action.kind == ChangeKind::Delete || i >= m_current;
             if (i == m_inFlight)
                 continue; // its texts change action by action
-            if (textKept ? action.text.size() != static_cast<std::size_t>(action.length)
-                         : !action.text.empty())
-                Broken("action text does not match its state");
+            VARDEL_VERIFY_MSG(textKept
+                                  ? action.text.size() == static_cast<std::size_t>(action.length)
+                                  : action.text.empty(),
+                              "action text does not match its state");
         }
     }
     if (m_coalescing) {
-        if (m_steps.empty() || m_current != m_steps.size())
-            Broken("coalescing without a last step");
+        VARDEL_VERIFY_MSG(!m_steps.empty() && m_current == m_steps.size(),
+                          "coalescing without a last step");
         const Action& last = m_steps.back().actions.back();
-        if (last.kind != ChangeKind::Insert || last.position + last.length != m_coalesceEnd)
-            Broken("coalescing does not continue the last insertion");
+        VARDEL_VERIFY_MSG(last.kind == ChangeKind::Insert &&
+                              last.position + last.length == m_coalesceEnd,
+                          "coalescing does not continue the last insertion");
     }
-    if (m_groupStepOpen && (m_groupDepth == 0 || m_steps.empty() || m_current != m_steps.size()))
-        Broken("open group step outside a group");
+    VARDEL_VERIFY_MSG(!m_groupStepOpen ||
+                          (m_groupDepth != 0 && !m_steps.empty() && m_current == m_steps.size()),
+                      "open group step outside a group");
 }
 
 } // namespace vardel::doc

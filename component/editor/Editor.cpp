@@ -1,10 +1,9 @@
 #include "editor/Editor.h"
 
+#include "core/Verify.h"
 #include "include/EditComponent.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 namespace vardel::editor {
 
@@ -90,10 +89,7 @@ bool Editor::AddText(const char* bytes, Pos length) {
     if (ok)
         m_anchor = m_caret = at + length;
     m_doc.EndUndoGroup(State());
-    m_desiredX = -1;
-    m_updateUIPending = true;
-    m_host.SelectionChanged();
-    m_host.EnsureCaretVisible();
+    AfterEdit();
     return ok;
 }
 
@@ -119,10 +115,7 @@ bool Editor::ReplaceSelection(std::string_view bytes, Merge merge) {
     m_doc.EndUndoGroup(State());
     if (!typing)
         BreakTyping();
-    m_desiredX = -1;
-    m_updateUIPending = true;
-    m_host.SelectionChanged();
-    m_host.EnsureCaretVisible();
+    AfterEdit();
     return ok;
 }
 
@@ -139,10 +132,7 @@ bool Editor::DeleteRange(Pos start, Pos length) {
         m_anchor = m_caret = start;
     m_doc.EndUndoGroup(State());
     BreakTyping();
-    m_desiredX = -1;
-    m_updateUIPending = true;
-    m_host.SelectionChanged();
-    m_host.EnsureCaretVisible();
+    AfterEdit();
     return ok;
 }
 
@@ -168,30 +158,33 @@ bool Editor::ClearAll() {
     const bool ok = m_doc.ClearAll();
     m_anchor = m_caret = 0;
     m_doc.EndUndoGroup(State());
+    AfterEdit();
+    return ok;
+}
+
+void Editor::AfterEdit() {
     m_desiredX = -1;
     m_updateUIPending = true;
     m_host.SelectionChanged();
     m_host.EnsureCaretVisible();
-    return ok;
 }
 
 bool Editor::Undo() {
-    if (!CanEdit())
-        return false;
-    BreakTyping();
-    doc::SelectionState state;
-    if (!m_doc.Undo(&state))
-        return false;
-    RestoreSelection(state);
-    return true;
+    return StepHistory(doc::ChangeSource::Undo);
 }
 
 bool Editor::Redo() {
+    return StepHistory(doc::ChangeSource::Redo);
+}
+
+bool Editor::StepHistory(doc::ChangeSource direction) {
     if (!CanEdit())
         return false;
     BreakTyping();
     doc::SelectionState state;
-    if (!m_doc.Redo(&state))
+    const bool done =
+        direction == doc::ChangeSource::Undo ? m_doc.Undo(&state) : m_doc.Redo(&state);
+    if (!done)
         return false;
     RestoreSelection(state);
     return true;
@@ -296,11 +289,9 @@ void Editor::check_invariants() const {
     m_doc.check_invariants();
     m_encodings.check_invariants();
     const Pos length = m_doc.Length();
-    if (m_anchor < 0 || m_anchor > length || m_caret < 0 || m_caret > length) {
-        std::fprintf(stderr, "Editor: selection %d..%d outside the document (%d bytes)\n", m_anchor,
-                     m_caret, length);
-        std::abort();
-    }
+    VARDEL_VERIFY_MSG(m_anchor >= 0 && m_anchor <= length && m_caret >= 0 && m_caret <= length,
+                      "selection %d..%d outside the document (%d bytes)", m_anchor, m_caret,
+                      length);
 }
 
 } // namespace vardel::editor

@@ -107,6 +107,11 @@ private:
     bool CanEdit() const { return !Blocked() && !m_doc.IsReadOnly(); }
     doc::SelectionState State() const { return {m_anchor, m_caret}; }
     void RestoreSelection(const doc::SelectionState& state);
+    // What every edit ends with: the caret's column forgotten, an update report due, the view
+    // told of the selection and the caret scrolled into view.
+    void AfterEdit();
+    // Undo (direction Undo) or redo (Redo) of one step, the selection restored with it.
+    bool StepHistory(doc::ChangeSource direction);
 
     EditorHost& m_host;
     doc::Document m_doc;

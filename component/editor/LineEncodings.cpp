@@ -1,8 +1,8 @@
 #include "editor/LineEncodings.h"
 
+#include "core/Verify.h"
+
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 namespace vardel::editor {
 
@@ -120,11 +120,8 @@ void LineEncodings::TextChanged(const doc::Document& d, const doc::Change& chang
 }
 
 void LineEncodings::check_invariants() const {
-    if (m_cache.size() > kMaxEntries) {
-        std::fprintf(stderr, "LineEncodings: %zu cached decisions, more than %zu\n", m_cache.size(),
-                     kMaxEntries);
-        std::abort();
-    }
+    VARDEL_VERIFY_MSG(m_cache.size() <= kMaxEntries, "%zu cached decisions, more than %zu",
+                      m_cache.size(), kMaxEntries);
 }
 
 } // namespace vardel::editor

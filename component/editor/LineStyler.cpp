@@ -8,6 +8,10 @@
 
 namespace vardel::editor {
 
+// The lexer may not include the component's public header: its styles must stay clear of the
+// styles the header reserves.
+static_assert(lex::kNcStyleCount <= STYLE_DEFAULT, "the NC lexer's styles reach the reserved ones");
+
 using doc::Pos;
 
 std::span<const char> LineStyler::Read(const doc::Document& d, Pos textEnd, Pos from, Pos to) {

@@ -1,5 +1,6 @@
 #include "editor/MessageHandler.h"
 
+#include "core/MarkerTable.h"
 #include "editor/Editor.h"
 #include "include/EditComponent.h"
 
@@ -182,7 +183,8 @@ LRESULT MessageHandler::Document(UINT msg, WPARAM wParam, LPARAM lParam, bool* h
     }
     case SCI_MARKERADD: {
         const Pos line = WPos(wParam);
-        if (line < 0 || line >= d.LineCount() || lParam < 0 || lParam > 31)
+        if (line < 0 || line >= d.LineCount() || lParam < 0 ||
+            lParam >= doc::MarkerTable::kMarkerNumbers)
             return -1;
         return d.MarkerAdd(line, static_cast<int>(lParam));
     }
@@ -192,7 +194,7 @@ LRESULT MessageHandler::Document(UINT msg, WPARAM wParam, LPARAM lParam, bool* h
     }
     case SCI_MARKERDELETEALL: {
         const auto number = static_cast<LONG_PTR>(wParam);
-        if (number == -1 || (number >= 0 && number <= 31))
+        if (number == -1 || (number >= 0 && number < doc::MarkerTable::kMarkerNumbers))
             d.MarkerDeleteAll(static_cast<int>(number));
         return 0;
     }

@@ -6,6 +6,8 @@
 // right. SCI_STYLECLEARALL (ClearAll) makes it follow the default like any other.
 #pragma once
 
+#include "include/EditComponent.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -23,9 +25,9 @@ struct Style {
 
 class StyleTable {
 public:
-    static constexpr int kCount = 256;
-    static constexpr int kDefault = 32;    // STYLE_DEFAULT
-    static constexpr int kLineNumber = 33; // STYLE_LINENUMBER
+    static constexpr int kCount = STYLE_MAX + 1;
+    static constexpr int kDefault = STYLE_DEFAULT;
+    static constexpr int kLineNumber = STYLE_LINENUMBER;
     static constexpr std::size_t kMaxFaceLength = 31;
     // The default style's values, and the line-number style's font, before a host sets any.
     static constexpr int kBuiltInSize = 10; // points

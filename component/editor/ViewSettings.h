@@ -4,18 +4,22 @@
 #pragma once
 
 #include "editor/StyleTable.h"
+#include "include/EditComponent.h"
 
 #include <array>
 
 namespace vardel::editor {
 
 struct ViewSettings {
-    static constexpr int kMargins = 5; // margins 0..SC_MAX_MARGIN
+    static constexpr int kMargins = SC_MAX_MARGIN + 1;
+    // The selection's colours until the host sets its own.
+    static constexpr Colour kDefaultSelFore = 0xFFFFFF;
+    static constexpr Colour kDefaultSelBack = 0xC0C0C0;
 
     bool selForeSet = false;
-    Colour selFore = 0xFFFFFF;
+    Colour selFore = kDefaultSelFore;
     bool selBackSet = false;
-    Colour selBack = 0xC0C0C0;
+    Colour selBack = kDefaultSelBack;
 
     bool caretLineVisible = false;
     Colour caretLineBack = 0xFFFF00;
@@ -24,9 +28,9 @@ struct ViewSettings {
     // Pixel widths; margin 1 exists without set-up.
     std::array<int, kMargins> marginWidth{0, 16, 0, 0, 0};
 
-    int lexer = 1; // SCLEX_NULL
+    int lexer = SCLEX_NULL;
     int styleBits = 7;
-    int wrapMode = 0; // SC_WRAP_NONE
+    int wrapMode = SC_WRAP_NONE;
     bool viewEol = false;
     int zoom = 0; // points added to every style's size
 

@@ -1,10 +1,12 @@
 #include "view/InputHandler.h"
 
 #include "view/CodePageText.h"
+#include "view/KeyBindings.h"
 #include "view/TextView.h"
 #include "winapi/WinBase.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace vardel::view {
@@ -65,113 +67,112 @@ Pos InputHandler::EndTarget(Pos caret) {
 
 bool InputHandler::KeyDown(int vk) {
     const bool shift = Down(VK_SHIFT);
-    const bool ctrl = Down(VK_CONTROL);
-    const Extend extend = shift ? Extend::Select : Extend::Move;
-    const doc::Document& d = m_editor.Document();
-    const auto nav = m_editor.Navigation();
-    const Pos caret = m_editor.Caret();
+    const std::optional<KeyCommand> command = FindKeyCommand(vk, Down(VK_CONTROL), shift);
+    if (!command)
+        return false;
+    if (!RunEditCommand(*command))
+        RunMoveCommand(*command, shift ? Extend::Select : Extend::Move);
+    return true;
+}
 
-    if (ctrl) {
-        switch (vk) {
-        case 'Z':
-            shift ? m_editor.Redo() : m_editor.Undo();
-            return true;
-        case 'Y':
-            m_editor.Redo();
-            return true;
-        case 'X':
-            m_editor.Cut();
-            return true;
-        case 'C':
-        case VK_INSERT:
-            m_editor.Copy();
-            return true;
-        case 'V':
-            m_editor.Paste();
-            return true;
-        case 'A':
-            m_editor.SelectAll();
-            return true;
-        case VK_ADD:
-        case VK_OEM_PLUS:
-            m_editor.SetZoom(m_editor.Settings().zoom + 1);
-            return true;
-        case VK_SUBTRACT:
-        case VK_OEM_MINUS:
-            m_editor.SetZoom(m_editor.Settings().zoom - 1);
-            return true;
-        case '0':
-        case VK_NUMPAD0:
-            m_editor.SetZoom(0);
-            return true;
-        default:
-            break;
-        }
-    }
-
-    switch (vk) {
-    case VK_LEFT:
-        if (!shift && !m_editor.SelectionEmpty() && !ctrl)
-            m_editor.MoveCaret(m_editor.SelectionStart(), Extend::Move);
-        else
-            m_editor.MoveCaret(ctrl ? nav.WordStartBefore(caret) : nav.CharBefore(caret), extend);
+bool InputHandler::RunEditCommand(KeyCommand command) {
+    switch (command) {
+    case KeyCommand::Undo:
+        m_editor.Undo();
         return true;
-    case VK_RIGHT:
-        if (!shift && !m_editor.SelectionEmpty() && !ctrl)
-            m_editor.MoveCaret(m_editor.SelectionEnd(), Extend::Move);
-        else
-            m_editor.MoveCaret(ctrl ? nav.WordStartAfter(caret) : nav.CharAfter(caret), extend);
+    case KeyCommand::Redo:
+        m_editor.Redo();
         return true;
-    case VK_UP:
-        if (ctrl)
-            m_view.ScrollRows(-1);
-        else
-            MoveVertically(-1, extend);
+    case KeyCommand::Cut:
+        m_editor.Cut();
         return true;
-    case VK_DOWN:
-        if (ctrl)
-            m_view.ScrollRows(1);
-        else
-            MoveVertically(1, extend);
+    case KeyCommand::Copy:
+        m_editor.Copy();
         return true;
-    case VK_PRIOR:
-    case VK_NEXT: {
-        const int page = std::max(1, m_view.LinesOnScreen() - 1);
-        const int delta = vk == VK_PRIOR ? -page : page;
-        m_view.ScrollRows(delta);
-        MoveVertically(delta, extend);
+    case KeyCommand::Paste:
+        m_editor.Paste();
         return true;
-    }
-    case VK_HOME:
-        m_editor.MoveCaret(ctrl ? 0 : HomeTarget(caret), extend);
+    case KeyCommand::SelectAll:
+        m_editor.SelectAll();
         return true;
-    case VK_END:
-        m_editor.MoveCaret(ctrl ? d.Length() : EndTarget(caret), extend);
+    case KeyCommand::ZoomIn:
+        m_editor.SetZoom(m_editor.Settings().zoom + 1);
         return true;
-    case VK_BACK:
+    case KeyCommand::ZoomOut:
+        m_editor.SetZoom(m_editor.Settings().zoom - 1);
+        return true;
+    case KeyCommand::ZoomReset:
+        m_editor.SetZoom(0);
+        return true;
+    case KeyCommand::DeleteBack:
         m_editor.DeleteBack();
         return true;
-    case VK_DELETE:
-        if (shift)
-            m_editor.Cut();
-        else
-            m_editor.DeleteForward();
+    case KeyCommand::DeleteForward:
+        m_editor.DeleteForward();
         return true;
-    case VK_INSERT:
-        if (shift)
-            m_editor.Paste();
-        return true;
-    case VK_RETURN:
+    case KeyCommand::NewLine:
         m_editor.ReplaceSelection("\n");
         return true;
-    case VK_TAB:
+    case KeyCommand::Tab:
         m_editor.ReplaceSelection("\t", editor::Editor::Merge::Typing);
         return true;
-    case VK_ESCAPE:
+    case KeyCommand::Cancel:
         CancelMode();
+        return true;
+    case KeyCommand::Nothing:
         return true;
     default:
         return false;
+    }
+}
+
+void InputHandler::RunMoveCommand(KeyCommand command, Extend extend) {
+    const auto nav = m_editor.Navigation();
+    const Pos caret = m_editor.Caret();
+    const bool collapse = extend == Extend::Move && !m_editor.SelectionEmpty();
+    switch (command) {
+    case KeyCommand::CharLeft:
+        m_editor.MoveCaret(collapse ? m_editor.SelectionStart() : nav.CharBefore(caret), extend);
+        return;
+    case KeyCommand::CharRight:
+        m_editor.MoveCaret(collapse ? m_editor.SelectionEnd() : nav.CharAfter(caret), extend);
+        return;
+    case KeyCommand::WordLeft:
+        m_editor.MoveCaret(nav.WordStartBefore(caret), extend);
+        return;
+    case KeyCommand::WordRight:
+        m_editor.MoveCaret(nav.WordStartAfter(caret), extend);
+        return;
+    case KeyCommand::RowUp:
+    case KeyCommand::RowDown:
+        MoveVertically(command == KeyCommand::RowUp ? -1 : 1, extend);
+        return;
+    case KeyCommand::ScrollUp:
+    case KeyCommand::ScrollDown:
+        m_view.ScrollRows(command == KeyCommand::ScrollUp ? -1 : 1);
+        return;
+    case KeyCommand::PageUp:
+    case KeyCommand::PageDown: {
+        const int page = std::max(1, m_view.LinesOnScreen() - 1);
+        const int delta = command == KeyCommand::PageUp ? -page : page;
+        m_view.ScrollRows(delta);
+        MoveVertically(delta, extend);
+        return;
+    }
+    case KeyCommand::Home:
+        m_editor.MoveCaret(HomeTarget(caret), extend);
+        return;
+    case KeyCommand::End:
+        m_editor.MoveCaret(EndTarget(caret), extend);
+        return;
+    case KeyCommand::DocumentStart:
+        m_editor.MoveCaret(0, extend);
+        return;
+    case KeyCommand::DocumentEnd:
+        m_editor.MoveCaret(m_editor.Document().Length(), extend);
+        return;
+    default:
+        return;
     }
 }
 

@@ -1,13 +1,12 @@
 // Keys, typed text, the mouse and the wheel of one editor window, turned into editing
-// operations and caret moves. Shift extends the selection with every caret key; Ctrl moves by
-// words, to the document's ends, and picks the clipboard and undo commands; Ctrl with plus,
-// minus and 0, and Ctrl with the wheel, zoom. Up, Down, the page keys, Home and End go by the
-// rows on the screen, so with word wrap by the rows of a line. A click in the margins selects
+// operations and caret moves. Keys run the commands their bindings name (KeyBindings.h); Ctrl
+// with the wheel zooms. A click in the margins selects
 // a line. A drag that leaves the window scrolls on a timer while the mouse stays outside.
 #pragma once
 
 #include "core/Document.h"
 #include "editor/Editor.h"
+#include "view/KeyBindings.h"
 #include "winapi/WinUser.h"
 
 #include <string_view>
@@ -40,6 +39,10 @@ public:
     bool Dragging() const { return m_dragging; }
 
 private:
+    // The commands of the key table (KeyBindings.h): those that edit, zoom or cancel, answering
+    // false for a caret move or scroll, which RunMoveCommand runs.
+    bool RunEditCommand(KeyCommand command);
+    void RunMoveCommand(KeyCommand command, editor::Extend extend);
     // Up and Down by rows (lines, or the rows of wrapped lines), keeping the caret's column x.
     void MoveVertically(int rows, editor::Extend extend);
     // Home and End: the line's start and end, or with word wrap the row's, and the line's on a

@@ -16,15 +16,6 @@ namespace {
 bool IsControl(unsigned char b) {
     return b < 0x20 || b == 0x7F;
 }
-void AppendUtf16(std::wstring& out, char32_t c) {
-    if (c >= 0x10000) {
-        c -= 0x10000;
-        out.push_back(static_cast<wchar_t>(0xD800 + (c >> 10)));
-        out.push_back(static_cast<wchar_t>(0xDC00 + (c & 0x3FF)));
-    } else {
-        out.push_back(static_cast<wchar_t>(c));
-    }
-}
 // Glyph text of a run of valid GB18030 characters (their byte lengths in `lengths`), through the
 // system's code page 54936: one character each, one UTF-16 unit or a surrogate pair. A
 // character the system cannot convert shows as U+FFFD.
@@ -74,6 +65,18 @@ void LineLayout::Build(editor::Editor& editor, FontSet& fonts, Pos line, int fro
 
 void LineLayout::BuildSpan(editor::Editor& editor, FontSet& fonts, Pos line, Pos from, Pos to,
                            Purpose purpose) {
+    line = ReadWindow(editor, fonts, line, from, to);
+    Decode(editor, line, purpose);
+    if (m_cellMode && purpose == Purpose::Positions) {
+        m_styles.clear();
+        return;
+    }
+    StyleWindow(editor, line);
+    if (!m_cellMode)
+        Measure(fonts);
+}
+
+Pos LineLayout::ReadWindow(editor::Editor& editor, FontSet& fonts, Pos line, Pos from, Pos to) {
     const doc::Document& document = editor.Document();
     line = std::clamp(line, 0, document.LineCount() - 1);
     m_lineStart = document.LineStart(line);
@@ -94,20 +97,20 @@ void LineLayout::BuildSpan(editor::Editor& editor, FontSet& fonts, Pos line, Pos
         m_windowEnd = m_textEnd;
         m_bytes = document.Text(m_lineStart, length);
     }
-    Decode(editor, line, purpose);
-    if (m_cellMode && purpose == Purpose::Positions) {
-        m_styles.clear();
-        return;
-    }
+    return line;
+}
+
+void LineLayout::StyleWindow(editor::Editor& editor, Pos line) {
     editor.StyleBytes(line, m_windowStart, m_windowEnd, m_styles);
     // Every byte of a character takes its first byte's style.
     const std::size_t n = m_bytes.size();
     for (std::size_t i = 0; i < n; ++i)
         if (m_lengths[i] == 0 && i > 0)
             m_styles[i] = m_styles[i - 1];
-    if (m_cellMode)
-        return;
+}
 
+void LineLayout::Measure(FontSet& fonts) {
+    const std::size_t n = m_bytes.size();
     m_x.assign(n, 0);
     // Runs of text of one style are measured together; tabs and marks in between.
     const int tabWidth = std::max(1, kTabCells * fonts.SpaceWidth());
@@ -186,7 +189,8 @@ void LineLayout::Decode(editor::Editor& editor, Pos line, Purpose purpose) {
             }
             flush();
             const auto* s = reinterpret_cast<const unsigned char*>(m_bytes.data()) + i;
-            AppendUtf16(m_glyphs, length == 1 ? b : vardel::utf8::Decode(s, n - i).cp);
+            vardel::utf8::AppendUtf16(m_glyphs,
+                                      length == 1 ? b : vardel::utf8::Decode(s, n - i).cp);
         });
     if (!glyphs)
         return;

@@ -83,7 +83,15 @@ public:
     int Width() const;
 
 private:
+    // The phases of BuildSpan, in order. ReadWindow picks the window of the line (the whole of
+    // a short line) and reads its bytes, answering the line clamped into the document; Decode
+    // finds its characters, their kinds and glyphs; StyleWindow styles the bytes; Measure, for a
+    // short line, finds the x of every byte.
+    doc::Pos ReadWindow(editor::Editor& editor, FontSet& fonts, doc::Pos line, doc::Pos from,
+                        doc::Pos to);
     void Decode(editor::Editor& editor, doc::Pos line, Purpose purpose);
+    void StyleWindow(editor::Editor& editor, doc::Pos line);
+    void Measure(FontSet& fonts);
     int BoundaryX(doc::Pos offsetInWindow) const; // x of the boundary before byte i of the window
 
     doc::Pos m_lineStart = 0;

@@ -25,8 +25,6 @@ void Fill(HDC hdc, const RECT& rc, COLORREF colour) {
     DeleteObject(brush);
 }
 
-constexpr COLORREF kDefaultSelectionBack = 0xC0C0C0;
-
 } // namespace
 
 Colour Renderer::Blend(Colour under, Colour over, int alpha) {
@@ -162,100 +160,141 @@ void Renderer::DrawMark(HDC hdc, RECT rc, std::string_view mark, Colour box, Col
                 nullptr);
 }
 
+// What the phases of painting one row share: the row, the settings, and the selection and line
+// end worked out once.
+struct Renderer::RowPaint {
+    const LineLayout& layout;
+    const Row& row;
+    int y;
+    int lh;
+    bool caretLine;
+    const editor::ViewSettings& s;
+    const StyleTable& table;
+    editor::Style def;
+    // The bytes drawn: those of the window on this row, [r0, r1); w0 is the window's start.
+    Pos w0 = 0;
+    Pos r0 = 0;
+    Pos r1 = 0;
+    // The selection on this row, [from, to), and whether it takes in the line's end.
+    Pos from = 0;
+    Pos to = 0;
+    bool endSelected = false;
+    COLORREF selBack = 0;
+    std::string eolMark; // CRLF, CR or LF; empty when the row has no line end
+    int eolWidth = 0;
+
+    int X(Pos p) const { return row.left + layout.XFrom(row.origin, p); }
+    std::size_t At(Pos p) const { return static_cast<std::size_t>(p - w0); }
+    Colour Back(Colour c) const {
+        return caretLine ? Blend(c, s.caretLineBack, s.caretLineAlpha) : c;
+    }
+    bool Selected(Pos p) const { return p >= from && p < to; }
+};
+
 void Renderer::PaintRow(HDC hdc, const LineLayout& layout, const Row& row, int y, int lh,
                         bool caretLine) {
     editor::Editor& ed = m_view.Editor();
-    const editor::ViewSettings& s = ed.Settings();
     const StyleTable& table = ed.Styles();
-    const editor::Style def = table.Get(StyleTable::kDefault);
-    const auto X = [&](Pos p) { return row.left + layout.XFrom(row.origin, p); };
-    const auto back = [&](Colour c) {
-        return caretLine ? Blend(c, s.caretLineBack, s.caretLineAlpha) : c;
-    };
+    RowPaint p{layout,    row,           y,     lh,
+               caretLine, ed.Settings(), table, table.Get(StyleTable::kDefault)};
+    p.w0 = layout.WindowStart();
+    p.r0 = std::max(p.w0, row.from);
+    p.r1 = std::min(layout.WindowEnd(), row.to);
+    FindSelection(p);
+    PaintRunBackgrounds(hdc, p);
+    PaintSelection(hdc, p);
+    PaintTextRuns(hdc, p);
+    PaintLineEndMark(hdc, p);
+}
 
-    // The bytes drawn: those of the window on this row.
-    const Pos w0 = layout.WindowStart();
-    const Pos r0 = std::max(w0, row.from);
-    const Pos r1 = std::min(layout.WindowEnd(), row.to);
-    const std::string& bytes = layout.Bytes();
-    const auto& styles = layout.Styles();
-    const auto& kinds = layout.Kinds();
-    const auto at = [&](Pos p) { return static_cast<std::size_t>(p - w0); };
-
-    // Backgrounds of runs whose style has one of its own.
-    for (Pos i = r0; i < r1;) {
-        Pos j = i + 1;
-        while (j < r1 && styles[at(j)] == styles[at(i)])
-            ++j;
-        const Colour b = table.Get(styles[at(i)]).back;
-        if (b != def.back)
-            Fill(hdc, RECT{X(i), y, X(j), y + lh}, back(b));
-        i = j;
-    }
-
-    // The selection, above the caret line's tint.
+void Renderer::FindSelection(RowPaint& p) {
+    editor::Editor& ed = m_view.Editor();
+    const editor::ViewSettings& s = p.s;
     const Pos selStart = ed.SelectionStart();
     const Pos selEnd = ed.SelectionEnd();
-    const Pos lineStart = layout.LineStart();
-    const Pos textEnd = layout.TextEnd();
+    const Pos lineStart = p.layout.LineStart();
+    const Pos textEnd = p.layout.TextEnd();
     const doc::Document& d = ed.Document();
-    const bool endSelected = row.last && selStart <= textEnd && selEnd > textEnd;
-    const Pos from = std::clamp(selStart, row.from, row.to);
-    const Pos to = std::clamp(selEnd, row.from, row.to);
-    const COLORREF selBack = s.selBackSet ? s.selBack : kDefaultSelectionBack;
-    std::string eolMark;
-    const Pos lineEnd = row.last ? d.LineStart(d.LineFromPosition(lineStart) + 1) : textEnd;
+    p.endSelected = p.row.last && selStart <= textEnd && selEnd > textEnd;
+    p.from = std::clamp(selStart, p.row.from, p.row.to);
+    p.to = std::clamp(selEnd, p.row.from, p.row.to);
+    p.selBack = s.selBackSet ? s.selBack : editor::ViewSettings::kDefaultSelBack;
+    const Pos lineEnd = p.row.last ? d.LineStart(d.LineFromPosition(lineStart) + 1) : textEnd;
     if (lineEnd > textEnd) {
         const std::string eol = d.Text(textEnd, lineEnd - textEnd);
-        eolMark = eol == "\r\n" ? "CRLF" : (eol == "\r" ? "CR" : "LF");
+        p.eolMark = eol == "\r\n" ? "CRLF" : (eol == "\r" ? "CR" : "LF");
     }
     FontSet& fonts = m_view.Fonts();
-    const int eolWidth =
-        s.viewEol && !eolMark.empty()
-            ? fonts.TextWidth(StyleTable::kDefault, eolMark) + LineLayout::kMarkPadding
-            : fonts.SpaceWidth();
-    if (to > from || endSelected) {
-        const int x0 = X(from);
-        int x1 = X(to);
-        if (endSelected)
-            x1 += eolWidth;
-        Fill(hdc, RECT{std::max(x0, m_view.MarginsWidth()), y, x1, y + lh}, selBack);
-    }
-    const auto selected = [&](Pos p) { return p >= from && p < to; };
+    p.eolWidth = s.viewEol && !p.eolMark.empty()
+                     ? fonts.TextWidth(StyleTable::kDefault, p.eolMark) + LineLayout::kMarkPadding
+                     : fonts.SpaceWidth();
+}
 
-    // Text in runs of one style, kind and selection state.
-    for (Pos i = r0; i < r1;) {
-        const LineLayout::Kind kind = kinds[at(i)];
-        const editor::Style st = table.Get(styles[at(i)]);
-        const bool sel = selected(i);
-        const Colour fore = sel && s.selForeSet ? s.selFore : st.fore;
+// Backgrounds of runs whose style has one of its own.
+void Renderer::PaintRunBackgrounds(HDC hdc, const RowPaint& p) {
+    const auto& styles = p.layout.Styles();
+    for (Pos i = p.r0; i < p.r1;) {
+        Pos j = i + 1;
+        while (j < p.r1 && styles[p.At(j)] == styles[p.At(i)])
+            ++j;
+        const Colour b = p.table.Get(styles[p.At(i)]).back;
+        if (b != p.def.back)
+            Fill(hdc, RECT{p.X(i), p.y, p.X(j), p.y + p.lh}, p.Back(b));
+        i = j;
+    }
+}
+
+// The selection, above the caret line's tint.
+void Renderer::PaintSelection(HDC hdc, const RowPaint& p) {
+    if (p.to > p.from || p.endSelected) {
+        const int x0 = p.X(p.from);
+        int x1 = p.X(p.to);
+        if (p.endSelected)
+            x1 += p.eolWidth;
+        Fill(hdc, RECT{std::max(x0, m_view.MarginsWidth()), p.y, x1, p.y + p.lh}, p.selBack);
+    }
+}
+
+// Text in runs of one style, kind and selection state.
+void Renderer::PaintTextRuns(HDC hdc, const RowPaint& p) {
+    const std::string& bytes = p.layout.Bytes();
+    const auto& styles = p.layout.Styles();
+    const auto& kinds = p.layout.Kinds();
+    FontSet& fonts = m_view.Fonts();
+    for (Pos i = p.r0; i < p.r1;) {
+        const LineLayout::Kind kind = kinds[p.At(i)];
+        const editor::Style st = p.table.Get(styles[p.At(i)]);
+        const bool sel = p.Selected(i);
+        const Colour fore = sel && p.s.selForeSet ? p.s.selFore : st.fore;
         if (kind == LineLayout::Kind::Tab) {
             ++i;
             continue;
         }
         if (kind == LineLayout::Kind::Mark) {
-            const RECT rc{X(i), y, X(i + 1), y + lh};
-            DrawMark(hdc, rc, LineLayout::MarkText(static_cast<unsigned char>(bytes[at(i)])), fore,
-                     sel ? selBack : back(st.back));
+            const RECT rc{p.X(i), p.y, p.X(i + 1), p.y + p.lh};
+            DrawMark(hdc, rc, LineLayout::MarkText(static_cast<unsigned char>(bytes[p.At(i)])),
+                     fore, sel ? p.selBack : p.Back(st.back));
             ++i;
             continue;
         }
         Pos j = i + 1;
-        while (j < r1 && kinds[at(j)] == LineLayout::Kind::Text && styles[at(j)] == styles[at(i)] &&
-               selected(j) == sel)
+        while (j < p.r1 && kinds[p.At(j)] == LineLayout::Kind::Text &&
+               styles[p.At(j)] == styles[p.At(i)] && p.Selected(j) == sel)
             ++j;
-        SelectObject(hdc, fonts.Font(styles[at(i)]));
-        DrawText(hdc, layout, row, i, j, y, fore);
+        SelectObject(hdc, fonts.Font(styles[p.At(i)]));
+        DrawText(hdc, p.layout, p.row, i, j, p.y, fore);
         i = j;
     }
+}
 
-    // The line end's mark after the text.
-    if (s.viewEol && !eolMark.empty()) {
-        const int x = X(textEnd);
-        const Colour fore = endSelected && s.selForeSet ? s.selFore : def.fore;
-        DrawMark(hdc, RECT{x, y, x + eolWidth, y + lh}, eolMark, fore,
-                 endSelected ? selBack : back(def.back));
-    }
+// The line end's mark after the text.
+void Renderer::PaintLineEndMark(HDC hdc, const RowPaint& p) {
+    if (!p.s.viewEol || p.eolMark.empty())
+        return;
+    const int x = p.X(p.layout.TextEnd());
+    const Colour fore = p.endSelected && p.s.selForeSet ? p.s.selFore : p.def.fore;
+    DrawMark(hdc, RECT{x, p.y, x + p.eolWidth, p.y + p.lh}, p.eolMark, fore,
+             p.endSelected ? p.selBack : p.Back(p.def.back));
 }
 
 void Renderer::DrawText(HDC hdc, const LineLayout& layout, const Row& row, Pos from, Pos to, int y,

@@ -38,8 +38,16 @@ private:
         int left = 0;
         bool last = true;
     };
+    struct RowPaint; // what the phases of painting a row share
+    // A row in four phases, in this order: the runs' own backgrounds, the selection, the text
+    // runs (boxed marks for control bytes), the line end's mark.
     void PaintRow(HDC hdc, const LineLayout& layout, const Row& row, int y, int lineHeight,
                   bool caretLine);
+    void FindSelection(RowPaint& p);
+    void PaintRunBackgrounds(HDC hdc, const RowPaint& p);
+    void PaintSelection(HDC hdc, const RowPaint& p);
+    void PaintTextRuns(HDC hdc, const RowPaint& p);
+    void PaintLineEndMark(HDC hdc, const RowPaint& p);
     // Margins, with the number of each line at the y of its first row.
     void PaintMargins(HDC hdc, const RECT& area, int lineHeight,
                       const std::vector<std::pair<int, doc::Pos>>& numbers);

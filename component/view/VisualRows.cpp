@@ -1,13 +1,12 @@
 #include "view/VisualRows.h"
 
+#include "core/Verify.h"
 #include "editor/Editor.h"
 #include "view/FontSet.h"
 #include "view/TextView.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 
 namespace vardel::view {
@@ -18,11 +17,6 @@ namespace {
 
 bool IsSpace(char c) {
     return c == ' ' || c == '\t';
-}
-
-[[noreturn]] void Broken(const char* what, long long a, long long b) {
-    std::fprintf(stderr, "VisualRows: %s (%lld, %lld)\n", what, a, b);
-    std::abort();
 }
 
 } // namespace
@@ -382,29 +376,30 @@ VisualRows::Place VisualRows::PlaceAtIndex(long long index) {
 
 void VisualRows::check_invariants() const {
     const doc::Document& d = m_editor.Document();
-    if (m_lines.size() > kCachedLines)
-        Broken("more lines kept than allowed", static_cast<long long>(m_lines.size()),
-               static_cast<long long>(kCachedLines));
-    if (!m_wrap && !m_lines.empty())
-        Broken("rows kept without wrapping", static_cast<long long>(m_lines.size()), 0);
-    if (m_sampleExtraRows < 0 || m_sampleLines < 0)
-        Broken("negative sample", m_sampleLines, m_sampleExtraRows);
+    VARDEL_VERIFY_MSG(m_lines.size() <= kCachedLines, "more lines kept than allowed (%zu, %zu)",
+                      m_lines.size(), static_cast<std::size_t>(kCachedLines));
+    VARDEL_VERIFY_MSG(m_wrap || m_lines.empty(), "rows kept without wrapping (%zu)",
+                      m_lines.size());
+    VARDEL_VERIFY_MSG(m_sampleExtraRows >= 0 && m_sampleLines >= 0, "negative sample (%lld, %lld)",
+                      static_cast<long long>(m_sampleLines),
+                      static_cast<long long>(m_sampleExtraRows));
     for (const auto& [line, entry] : m_lines) {
-        if (line < 0 || line >= d.LineCount())
-            Broken("a kept line outside the document", line, d.LineCount());
-        if (entry.rows < 1)
-            Broken("a line without rows", line, entry.rows);
+        VARDEL_VERIFY_MSG(line >= 0 && line < d.LineCount(),
+                          "a kept line outside the document (%d, %d)", line, d.LineCount());
+        VARDEL_VERIFY_MSG(entry.rows >= 1, "a line without rows (%d, %d)", line, entry.rows);
         const Pos length = d.LineEndPosition(line) - d.LineStart(line);
         if (entry.starts.empty()) {
-            if (length <= LineLayout::kExactLimit)
-                Broken("a short line cut in cells", line, length);
+            VARDEL_VERIFY_MSG(length > LineLayout::kExactLimit,
+                              "a short line cut in cells (%d, %d)", line, length);
             continue;
         }
-        if (static_cast<int>(entry.starts.size()) != entry.rows || entry.starts[0] != 0)
-            Broken("row starts do not match the rows", line, entry.rows);
+        VARDEL_VERIFY_MSG(static_cast<int>(entry.starts.size()) == entry.rows &&
+                              entry.starts[0] == 0,
+                          "row starts do not match the rows (%d, %d)", line, entry.rows);
         for (std::size_t i = 1; i < entry.starts.size(); ++i)
-            if (entry.starts[i] <= entry.starts[i - 1] || entry.starts[i] >= length)
-                Broken("row starts not rising inside the line", line, entry.starts[i]);
+            VARDEL_VERIFY_MSG(entry.starts[i] > entry.starts[i - 1] && entry.starts[i] < length,
+                              "row starts not rising inside the line (%d, %d)", line,
+                              entry.starts[i]);
     }
 }
 

@@ -69,16 +69,6 @@ Converter* ConverterFor(UINT codePage, bool toUnicode) {
     return slot->Valid() ? slot.get() : nullptr;
 }
 
-void AppendUtf16(std::vector<wchar_t>& out, char32_t c) {
-    if (c >= 0x10000) {
-        c -= 0x10000;
-        out.push_back(static_cast<wchar_t>(0xD800 + (c >> 10)));
-        out.push_back(static_cast<wchar_t>(0xDC00 + (c & 0x3FF)));
-    } else {
-        out.push_back(static_cast<wchar_t>(c));
-    }
-}
-
 // Decodes with iconv; false on invalid input when `strict`.
 bool DecodeIconv(Converter& conv, const char* src, std::size_t n, bool strict,
                  std::vector<wchar_t>& out) {
@@ -93,7 +83,7 @@ bool DecodeIconv(Converter& conv, const char* src, std::size_t n, bool strict,
         const int err = errno;
         const std::size_t produced = (chunk.size() * sizeof(char32_t) - outLeft) / sizeof(char32_t);
         for (std::size_t i = 0; i < produced; ++i)
-            AppendUtf16(out, chunk[i]);
+            vardel::utf8::AppendUtf16(out, chunk[i]);
         if (r != static_cast<std::size_t>(-1))
             break;
         if (err == E2BIG)
@@ -116,7 +106,7 @@ bool DecodeUtf8(const char* src, std::size_t n, bool strict, std::vector<wchar_t
         const vardel::utf8::Decoded d = vardel::utf8::Decode(s + i, n - i);
         if (d.cp == kReplacement && d.length == 1 && strict)
             return false; // a real U+FFFD is three bytes long
-        AppendUtf16(out, d.cp);
+        vardel::utf8::AppendUtf16(out, d.cp);
         i += static_cast<std::size_t>(d.length);
     }
     return true;

@@ -1,6 +1,7 @@
 // The binary resource format: the table of resources, string tables, text conversions.
 #include "winapi/ResourceData.h"
 #include "winapi/ResourceReader.h"
+#include "winapi/Utf8.h"
 
 #include <algorithm>
 #include <functional>
@@ -176,24 +177,9 @@ Parsed<std::array<std::string, 16>> ParseStringBlock(Bytes block) {
 namespace {
 
 void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
+    char bytes[4];
+    out.append(bytes, static_cast<std::size_t>(utf8::Encode(c, bytes)));
 }
-
-constexpr char32_t kReplacement = 0xFFFD;
 
 } // namespace
 
@@ -207,7 +193,7 @@ std::string Utf8FromUtf16(std::u16string_view text) {
             AppendUtf8(out, 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00));
             ++i;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
-            AppendUtf8(out, kReplacement);
+            AppendUtf8(out, utf8::kReplacement);
         } else {
             AppendUtf8(out, c);
         }
@@ -215,45 +201,15 @@ std::string Utf8FromUtf16(std::u16string_view text) {
     return out;
 }
 
+// Bytes that begin no valid sequence become U+FFFD one byte at a time.
 std::u16string Utf16FromUtf8(std::string_view text) {
     std::u16string out;
     out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto b0 = static_cast<unsigned char>(text[i]);
-        std::size_t length = b0 < 0x80           ? 1
-                             : (b0 >> 5) == 0x6  ? 2
-                             : (b0 >> 4) == 0xE  ? 3
-                             : (b0 >> 3) == 0x1E ? 4
-                                                 : 0;
-        char32_t c = length == 1   ? b0
-                     : length == 2 ? (b0 & 0x1F)
-                     : length == 3 ? (b0 & 0x0F)
-                                   : (b0 & 0x07);
-        bool valid = length != 0 && i + length <= text.size();
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            const auto b = static_cast<unsigned char>(text[i + k]);
-            if ((b & 0xC0) != 0x80)
-                valid = false;
-            else
-                c = (c << 6) | (b & 0x3F);
-        }
-        static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (valid && (c < kMin[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)))
-            valid = false;
-        if (!valid) {
-            out.push_back(static_cast<char16_t>(kReplacement));
-            ++i;
-            continue;
-        }
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(c));
-        }
-        i += length;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t i = 0; i < text.size();) {
+        const utf8::Decoded d = utf8::Decode(bytes + i, text.size() - i);
+        utf8::AppendUtf16(out, d.cp);
+        i += static_cast<std::size_t>(d.length);
     }
     return out;
 }

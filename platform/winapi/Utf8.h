@@ -1,7 +1,7 @@
-// UTF-8 and UTF-16 code units as the platform's text calls read them. Narrow text is UTF-8 here;
-// text that is not valid UTF-8 is still drawn and measured, one replacement character (U+FFFD)
-// for each byte that does not begin a valid sequence, so that every byte belongs to exactly one
-// character.
+// UTF-8 and UTF-16 code units as the platform's text calls read and write them. Narrow text is
+// UTF-8 here; text that is not valid UTF-8 is still drawn and measured, one replacement character
+// (U+FFFD) for each byte that does not begin a valid sequence, so that every byte belongs to
+// exactly one character.
 #pragma once
 
 #include <cstddef>
@@ -22,5 +22,17 @@ Decoded Decode(const unsigned char* s, std::size_t n);
 Decoded DecodeUtf16(const wchar_t* s, std::size_t n);
 // Writes cp (a scalar value) as UTF-8; returns the byte count, 1 to 4.
 int Encode(char32_t cp, char* out);
+// Appends cp (a scalar value) to a string or vector of UTF-16 units (wchar_t or char16_t): one
+// unit, or a surrogate pair above U+FFFF.
+template <class Units> void AppendUtf16(Units& out, char32_t cp) {
+    using Unit = typename Units::value_type;
+    if (cp >= 0x10000) {
+        cp -= 0x10000;
+        out.push_back(static_cast<Unit>(0xD800 + (cp >> 10)));
+        out.push_back(static_cast<Unit>(0xDC00 + (cp & 0x3FF)));
+    } else {
+        out.push_back(static_cast<Unit>(cp));
+    }
+}
 
 } // namespace vardel::utf8

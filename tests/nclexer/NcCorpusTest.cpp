@@ -1,6 +1,7 @@
 // Every real program of the shared corpus styles with nothing in the Unknown or Unclosed
 // styles: they are valid programs of the dialects the lexer reads.
 #include "StyleNotation.h"
+#include "support/NcCorpus.h"
 
 #include "lexer/NcLexer.h"
 
@@ -59,10 +60,7 @@ TEST(NcCorpus, RealProgramsStyleWithoutErrors) {
     if (!fs::is_directory(kCorpus))
         GTEST_SKIP() << "no NC corpus at " << kCorpus << " (it lives beside the project's root)";
     std::size_t files = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(kCorpus)) {
-        const fs::path& path = entry.path();
-        if (!entry.is_regular_file() || path.extension() == ".md" || path.extension() == ".tsv")
-            continue;
+    for (const fs::path& path : vardel::test::NcCorpusPrograms(kCorpus)) {
         ++files;
         const std::string text = ReadFile(path);
         std::vector<unsigned char> styles(text.size(), 0xFF);

@@ -2,28 +2,19 @@
 // over the background, the selection's colours, the line-number margin, boxed marks for a
 // control byte and for line ends, and the keys and clicks that zoom and select lines.
 #include "ncview/NcViewFixture.h"
+#include "support/Pixels.h"
 
 #include <functional>
 
 namespace {
 
+using vardel::test::CountIn;
+using vardel::test::Dark;
 using vardel::testing::Image;
 
 // 0x00BBGGRR as the image's 0xRRGGBB.
 std::uint32_t Rgb(COLORREF c) {
     return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-}
-
-int CountIn(const Image& img, RECT rc, const std::function<bool(std::uint32_t)>& pred) {
-    int n = 0;
-    for (int y = std::max<LONG>(0, rc.top); y < std::min<LONG>(img.height, rc.bottom); ++y)
-        for (int x = std::max<LONG>(0, rc.left); x < std::min<LONG>(img.width, rc.right); ++x)
-            n += pred(img.Rgb(x, y)) ? 1 : 0;
-    return n;
-}
-
-bool Dark(std::uint32_t rgb) {
-    return ((rgb >> 16) & 0xFF) < 100 && ((rgb >> 8) & 0xFF) < 100 && (rgb & 0xFF) < 100;
 }
 
 class NcPixels : public NcView {

@@ -2,6 +2,7 @@
 // the lexer gives a whole line, also deep inside a long line and after edits in it; no lexer,
 // no styles; and every real program of the corpus loads, styles without errors and is drawn.
 #include "ncview/NcViewFixture.h"
+#include "support/NcCorpus.h"
 
 #include "lexer/NcLexer.h"
 
@@ -106,13 +107,10 @@ TEST_F(NcStyling, EveryProgramOfTheCorpusLoadsStylesAndIsDrawn) {
     if (!fs::is_directory(corpus))
         GTEST_SKIP() << "no NC corpus at " << corpus;
     int programs = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(corpus)) {
-        const auto ext = entry.path().extension().string();
-        if (!entry.is_regular_file() || ext == ".md" || ext == ".tsv")
-            continue;
-        SCOPED_TRACE(entry.path().string());
+    for (const fs::path& program : vardel::test::NcCorpusPrograms(corpus)) {
+        SCOPED_TRACE(program.string());
         ++programs;
-        ASSERT_TRUE(m_ctrl->LoadFile(entry.path().string().c_str()));
+        ASSERT_TRUE(m_ctrl->LoadFile(program.string().c_str()));
         const std::string text = Text();
         const auto expected = Expected(text);
         for (std::size_t i = 0; i < text.size(); ++i) {

@@ -4,6 +4,8 @@
 // line and the caret kept, re-wrapping on resize, and a 16 MiB line that End and a paint reach
 // without reading it.
 #include "ncview/NcViewFixture.h"
+#include "support/NcCorpus.h"
+#include "support/Pixels.h"
 #include "support/WrapModel.h"
 
 #include <algorithm>
@@ -12,23 +14,13 @@
 
 namespace {
 
+using vardel::test::CountIn;
+using vardel::test::Dark;
 using vardel::testing::Image;
 using vardel::testing::Modifiers;
 
 std::vector<int> ModelRows(const std::string& line, int capacity) {
     return vardel::test::WrapModelRows(line, capacity);
-}
-
-bool Dark(std::uint32_t rgb) {
-    return ((rgb >> 16) & 0xFF) < 100 && ((rgb >> 8) & 0xFF) < 100 && (rgb & 0xFF) < 100;
-}
-
-int CountIn(const Image& img, RECT rc, const std::function<bool(std::uint32_t)>& pred) {
-    int n = 0;
-    for (int y = std::max<LONG>(0, rc.top); y < std::min<LONG>(img.height, rc.bottom); ++y)
-        for (int x = std::max<LONG>(0, rc.left); x < std::min<LONG>(img.width, rc.right); ++x)
-            n += pred(img.Rgb(x, y)) ? 1 : 0;
-    return n;
 }
 
 // NC words with a run of spaces, a comment longer than any row, and short words.
@@ -437,13 +429,10 @@ TEST_F(NcWrap, EveryProgramOfTheCorpusWrapsAndReachesItsEnd) {
     m_ctrl->SetWordWrap(TRUE);
     const int lh = LineHeight();
     int programs = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(corpus)) {
-        const auto ext = entry.path().extension().string();
-        if (!entry.is_regular_file() || ext == ".md" || ext == ".tsv")
-            continue;
-        SCOPED_TRACE(entry.path().string());
+    for (const fs::path& program : vardel::test::NcCorpusPrograms(corpus)) {
+        SCOPED_TRACE(program.string());
         ++programs;
-        ASSERT_TRUE(m_ctrl->LoadFile(entry.path().string().c_str()));
+        ASSERT_TRUE(m_ctrl->LoadFile(program.string().c_str()));
         Capture();
         const LRESULT end = Send(SCI_GETLENGTH);
         const int onScreen = static_cast<int>(Send(SCI_LINESONSCREEN));

@@ -2,7 +2,7 @@
 // replaces or removes while it is measured and read, and a buffer that cannot be had. Each
 // leaves the document, the component and the remembered path as they were, reports the
 // platform's text for what happened, and holds nothing open afterwards.
-#include "component/StandinFixture.h"
+#include "control_standin/StandinFixture.h"
 
 #include "afx/CMemoryException.h"
 #include "crt/FileBuffer.h"
@@ -19,10 +19,6 @@ namespace faults = vardel::files::testing;
 
 namespace {
 
-LRESULT CALLBACK HostProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-    return DefWindowProcA(h, m, w, l);
-}
-
 // Large enough that the stream reads it in several blocks, so that a fault can come between
 // two reads of the one LoadFile.
 constexpr std::size_t kLargeFile = 3 << 20;
@@ -35,24 +31,12 @@ std::string Program(std::size_t size, char fill) {
     return text;
 }
 
-class LoadFaults : public ::testing::Test {
+class LoadFaults : public ControlOnStandin {
 protected:
     void SetUp() override {
-        static const bool registered = [] {
-            WNDCLASSA wc;
-            wc.lpfnWndProc = HostProc;
-            wc.lpszClassName = "VardelLoadFaultsHost";
-            return RegisterClassA(&wc) != 0;
-        }();
-        ASSERT_TRUE(registered);
-        m_host = CreateWindowExA(0, "VardelLoadFaultsHost", "host", WS_OVERLAPPEDWINDOW, 0, 0, 400,
-                                 300, nullptr, nullptr, nullptr, nullptr);
-        ASSERT_NE(m_host, nullptr);
-        m_ctrl = std::make_unique<CCodeEditCtrl>();
-        ASSERT_NE(m_ctrl->m_hSciLexer, nullptr)
-            << "the stand-in component was not found beside the test";
-        ASSERT_TRUE(
-            m_ctrl->Create(WS_EX_CLIENTEDGE, RECT{0, 0, 400, 300}, CWnd::FromHandle(m_host)));
+        ControlOnStandin::SetUp();
+        if (HasFatalFailure())
+            return;
         m_kept = m_dir.Put("kept.nc", "KEEP\r\n");
         ASSERT_TRUE(m_ctrl->LoadFile(m_kept.c_str()));
         m_standin.Reset();
@@ -60,8 +44,7 @@ protected:
     void TearDown() override {
         faults::ClearFailures();
         vardel::crt::testing::FailAllocationsFrom(0);
-        m_ctrl.reset();
-        DestroyWindow(m_host);
+        ControlOnStandin::TearDown();
     }
 
     // Loads path, which must raise; gives the exception's text, and checks that nothing changed.
@@ -83,9 +66,6 @@ protected:
 
     vardel::test::TempDir m_dir;
     std::string m_kept;
-    HWND m_host = nullptr;
-    std::unique_ptr<CCodeEditCtrl> m_ctrl;
-    Standin m_standin;
 };
 
 struct ChangeCase {

@@ -1,6 +1,6 @@
 // The program with its component present: no message at start, the component fills the window,
 // and its notifications keep the line-number margin fitted.
-#include "component/StandinFixture.h"
+#include "control_standin/StandinFixture.h"
 #include "testing/ProgramDriver.h"
 
 using vardel::testing::ProgramDriver;

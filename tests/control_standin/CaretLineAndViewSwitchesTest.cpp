@@ -1,38 +1,20 @@
 // The control's caret-line, selection and view switches, against the recording stand-in: what
 // they ask the component and what they make of its answers.
-#include "component/StandinFixture.h"
+#include "control_standin/StandinFixture.h"
 
 #include <climits>
 
 namespace {
 
-LRESULT CALLBACK HostProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-    return DefWindowProcA(h, m, w, l);
-}
-
-class CaretLineAndSwitches : public ::testing::Test {
+class CaretLineAndSwitches : public ControlOnStandin {
 protected:
     void SetUp() override {
-        static const bool registered = [] {
-            WNDCLASSA wc;
-            wc.lpfnWndProc = HostProc;
-            wc.lpszClassName = "VardelSwitchesHost";
-            return RegisterClassA(&wc) != 0;
-        }();
-        ASSERT_TRUE(registered);
-        m_host = CreateWindowExA(0, "VardelSwitchesHost", "host", WS_OVERLAPPEDWINDOW, 0, 0, 400,
-                                 300, nullptr, nullptr, nullptr, nullptr);
-        m_ctrl = std::make_unique<CCodeEditCtrl>();
-        ASSERT_NE(m_ctrl->m_hSciLexer, nullptr);
-        ASSERT_TRUE(
-            m_ctrl->Create(WS_EX_CLIENTEDGE, RECT{0, 0, 400, 300}, CWnd::FromHandle(m_host)));
+        ControlOnStandin::SetUp();
+        if (HasFatalFailure())
+            return;
         m_standin.SetState(false, 0);
         m_ctrl->SendMessage(SCI_CLEARALL, 0, 0);
         m_standin.Reset();
-    }
-    void TearDown() override {
-        m_ctrl.reset();
-        DestroyWindow(m_host);
     }
     void Document(const std::string& text, LPARAM caret) {
         m_ctrl->SendMessage(SCI_CLEARALL, 0, 0);
@@ -40,10 +22,6 @@ protected:
         m_ctrl->SendMessage(SCI_GOTOPOS, static_cast<WPARAM>(caret), 0);
         m_standin.Reset();
     }
-
-    HWND m_host = nullptr;
-    std::unique_ptr<CCodeEditCtrl> m_ctrl;
-    Standin m_standin;
 };
 
 } // namespace

@@ -5,10 +5,12 @@
 #include "editctrl/CodeEditCtrl.h"
 #include "component/include/EditComponent.h"
 #include "standin/RecordingComponent.h"
+#include "support/HostWindow.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,4 +64,27 @@ private:
     template <class F> F Fn(const char* name) const {
         return reinterpret_cast<F>(GetProcAddress(Module(), name));
     }
+};
+
+// A control in a host window of 400 x 300 pixels, with the stand-in as its component. A fixture
+// that derives calls SetUp first and stops when it failed.
+class ControlOnStandin : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_host = vardel::test::CreateHostWindow(400, 300);
+        ASSERT_NE(m_host, nullptr);
+        m_ctrl = std::make_unique<CCodeEditCtrl>();
+        ASSERT_NE(m_ctrl->m_hSciLexer, nullptr)
+            << "the stand-in component was not found beside the test";
+        ASSERT_TRUE(
+            m_ctrl->Create(WS_EX_CLIENTEDGE, RECT{0, 0, 400, 300}, CWnd::FromHandle(m_host)));
+    }
+    void TearDown() override {
+        m_ctrl.reset();
+        DestroyWindow(m_host);
+    }
+
+    HWND m_host = nullptr;
+    std::unique_ptr<CCodeEditCtrl> m_ctrl;
+    Standin m_standin;
 };

@@ -1,16 +1,13 @@
 // Real NC programs written by others: each loads, and loading what a save wrote gives the same
 // document again.
-#include "component/StandinFixture.h"
+#include "control_standin/StandinFixture.h"
+#include "support/NcCorpus.h"
 
 #include <filesystem>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-LRESULT CALLBACK HostProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-    return DefWindowProcA(h, m, w, l);
-}
 
 const fs::path kCorpus = fs::path(VARDEL_NC_CORPUS);
 
@@ -19,12 +16,7 @@ const fs::path kCorpus = fs::path(VARDEL_NC_CORPUS);
 TEST(Corpus, EveryProgramLoadsAndSurvivesASaveAndALoad) {
     if (!fs::is_directory(kCorpus))
         GTEST_SKIP() << "no NC corpus at " << kCorpus << " (it lives beside the project)";
-    WNDCLASSA wc;
-    wc.lpfnWndProc = HostProc;
-    wc.lpszClassName = "VardelCorpusHost";
-    RegisterClassA(&wc);
-    HWND host = CreateWindowExA(0, "VardelCorpusHost", "", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200,
-                                nullptr, nullptr, nullptr, nullptr);
+    HWND host = vardel::test::CreateHostWindow(300, 200);
     CCodeEditCtrl ctrl;
     ASSERT_NE(ctrl.m_hSciLexer, nullptr);
     ASSERT_TRUE(ctrl.Create(0, RECT{0, 0, 300, 200}, CWnd::FromHandle(host)));
@@ -32,11 +24,8 @@ TEST(Corpus, EveryProgramLoadsAndSurvivesASaveAndALoad) {
     vardel::test::TempDir dir;
     const std::string copy = dir / "copy.nc";
     int programs = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(kCorpus)) {
-        const auto ext = entry.path().extension().string();
-        if (!entry.is_regular_file() || ext == ".md" || ext == ".tsv")
-            continue;
-        const std::string path = entry.path().string();
+    for (const fs::path& program : vardel::test::NcCorpusPrograms(kCorpus)) {
+        const std::string path = program.string();
         ASSERT_TRUE(ctrl.LoadFile(path.c_str())) << path;
         const std::string loaded = standin.Text();
         vardel::test::WriteBytes(copy, "");

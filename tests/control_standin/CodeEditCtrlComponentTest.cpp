@@ -1,44 +1,20 @@
 // The control's conversation with its component: set-up, the margin, loading and saving.
-#include "component/StandinFixture.h"
+#include "control_standin/StandinFixture.h"
 
 #include <unistd.h>
 
 namespace {
 
-LRESULT CALLBACK HostProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-    return DefWindowProcA(h, m, w, l);
-}
-
-class ComponentMode : public ::testing::Test {
+class ComponentMode : public ControlOnStandin {
 protected:
     void SetUp() override {
-        static const bool registered = [] {
-            WNDCLASSA wc;
-            wc.lpfnWndProc = HostProc;
-            wc.lpszClassName = "VardelTestHost";
-            return RegisterClassA(&wc) != 0;
-        }();
-        ASSERT_TRUE(registered);
-        m_host = CreateWindowExA(0, "VardelTestHost", "host", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300,
-                                 nullptr, nullptr, nullptr, nullptr);
-        ASSERT_NE(m_host, nullptr);
-        m_ctrl = std::make_unique<CCodeEditCtrl>();
-        ASSERT_NE(m_ctrl->m_hSciLexer, nullptr)
-            << "the stand-in component was not found beside the test";
-        ASSERT_TRUE(
-            m_ctrl->Create(WS_EX_CLIENTEDGE, RECT{0, 0, 400, 300}, CWnd::FromHandle(m_host)));
+        ControlOnStandin::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(m_standin);
         m_standin.SetState(false, 0);
         m_standin.Reset();
     }
-    void TearDown() override {
-        m_ctrl.reset();
-        DestroyWindow(m_host);
-    }
-
-    HWND m_host = nullptr;
-    std::unique_ptr<CCodeEditCtrl> m_ctrl;
-    Standin m_standin;
 };
 
 } // namespace

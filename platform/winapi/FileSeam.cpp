@@ -1,0 +1,189 @@
+#include "winapi/FileSeam.h"
+
+#include "winapi/FileApi.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <mutex>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+using vardel::files::testing::Call;
+constexpr std::size_t kCallKinds = 6;
+
+struct ArmedFailure {
+    int countdown = 0; // calls left until the failing one; 0: not armed
+    int errorNumber = 0;
+};
+struct ArmedAction {
+    int countdown = 0; // calls left until the one the action precedes; 0: not armed
+    std::function<void()> action;
+};
+std::mutex g_failuresMutex;
+std::array<ArmedFailure, kCallKinds> g_failures;
+std::array<ArmedAction, kCallKinds> g_actions;
+std::atomic<bool> g_anyArmed{false};
+
+// Runs the action armed for this call, if any, then tells whether the call is the one chosen
+// to fail; *errorNumber is then its errno. The action runs outside the lock: it may use files.
+bool ShouldFail(Call call, int* errorNumber) {
+    if (!g_anyArmed.load(std::memory_order_relaxed))
+        return false;
+    std::function<void()> action;
+    bool fail = false;
+    {
+        std::lock_guard lock(g_failuresMutex);
+        ArmedAction& a = g_actions[static_cast<std::size_t>(call)];
+        if (a.countdown != 0 && --a.countdown == 0)
+            action = std::move(a.action);
+        ArmedFailure& f = g_failures[static_cast<std::size_t>(call)];
+        if (f.countdown != 0 && --f.countdown == 0) {
+            *errorNumber = f.errorNumber;
+            fail = true;
+        }
+    }
+    if (action)
+        action();
+    return fail;
+}
+
+} // namespace
+
+namespace vardel::files {
+
+namespace testing {
+
+void FailCall(Call call, int occurrence, int errorNumber) {
+    std::lock_guard lock(g_failuresMutex);
+    g_failures[static_cast<std::size_t>(call)] = {std::max(occurrence, 0), errorNumber};
+    g_anyArmed.store(true, std::memory_order_relaxed);
+}
+
+void OnCall(Call call, int occurrence, std::function<void()> action) {
+    std::lock_guard lock(g_failuresMutex);
+    g_actions[static_cast<std::size_t>(call)] = {std::max(occurrence, 0), std::move(action)};
+    g_anyArmed.store(true, std::memory_order_relaxed);
+}
+
+void ClearFailures() {
+    std::lock_guard lock(g_failuresMutex);
+    g_failures = {};
+    g_actions = {};
+    g_anyArmed.store(false, std::memory_order_relaxed);
+}
+
+} // namespace testing
+
+namespace detail {
+
+ssize_t SysRead(int fd, void* buffer, std::size_t count) {
+    int injected = 0;
+    if (ShouldFail(Call::Read, &injected)) {
+        errno = injected;
+        return -1;
+    }
+    ssize_t r;
+    do
+        r = ::read(fd, buffer, count);
+    while (r < 0 && errno == EINTR);
+    return r;
+}
+
+ssize_t SysWrite(int fd, const void* buffer, std::size_t count) {
+    int injected = 0;
+    if (ShouldFail(Call::Write, &injected)) {
+        errno = injected;
+        return -1;
+    }
+    ssize_t r;
+    do
+        r = ::write(fd, buffer, count);
+    while (r < 0 && errno == EINTR);
+    return r;
+}
+
+int SysFsync(int fd) {
+    int injected = 0;
+    if (ShouldFail(Call::Fsync, &injected)) {
+        errno = injected;
+        return -1;
+    }
+    int r;
+    do
+        r = ::fsync(fd);
+    while (r < 0 && errno == EINTR);
+    return r;
+}
+
+int SysClose(int fd) {
+    int injected = 0;
+    const bool fail = ShouldFail(Call::Close, &injected);
+    const int r = ::close(fd);
+    if (fail) {
+        errno = injected;
+        return -1;
+    }
+    if (r < 0 && errno == EINTR)
+        return 0; // on Linux the descriptor is gone; EINTR is not a loss of data
+    return r;
+}
+
+int SysRename(const char* from, const char* to) {
+    int injected = 0;
+    if (ShouldFail(Call::Rename, &injected)) {
+        errno = injected;
+        return -1;
+    }
+    return ::rename(from, to);
+}
+
+off_t SysSeek(int fd, off_t offset, int whence) {
+    int injected = 0;
+    if (ShouldFail(Call::Seek, &injected)) {
+        errno = injected;
+        return -1;
+    }
+    return ::lseek(fd, offset, whence);
+}
+
+int OpenNonBlocking(const char* path, int flags, mode_t mode) {
+    int fd;
+    do
+        fd = ::open(path, flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
+    while (fd < 0 && errno == EINTR);
+    if (fd >= 0) {
+        const int fl = ::fcntl(fd, F_GETFL);
+        if (fl >= 0)
+            ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    }
+    return fd;
+}
+
+void CloseQuietly(int fd) {
+    if (fd >= 0)
+        ::close(fd);
+}
+
+std::string ParentOf(std::string_view path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string_view::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return std::string(path.substr(0, slash));
+}
+
+std::string BaseOf(std::string_view path) {
+    const auto slash = path.find_last_of('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+} // namespace detail
+
+} // namespace vardel::files
