@@ -1,0 +1,66 @@
+// The host's searching and replacing: a target range, search flags, a search inside the target
+// and replacements of the target or of every match in it (include/EditComponent.h,
+// SCI_SETTARGETSTART..SCI_ENDUNDOACTION). The searching itself is the core's TextSearch; this
+// keeps the state between messages and turns replacements into edits of the document.
+//
+// The target is kept as the host set it or as the last search or replacement left it; it does
+// not follow other edits, and every use clamps it into the document. Replacements refuse
+// while the document is read-only or a notification is out (Editor::Blocked()).
+#pragma once
+
+#include "core/Document.h"
+#include "core/TextSearch.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace vardel::editor {
+
+class Editor;
+
+class TargetSearch {
+public:
+    static constexpr doc::Pos kNotFound = -1;
+    static constexpr doc::Pos kInvalid = -2; // an empty pattern, or one the engine refused
+
+    explicit TargetSearch(Editor& editor) : m_editor(editor) {}
+
+    void SetTargetStart(doc::Pos pos) { m_start = pos; }
+    void SetTargetEnd(doc::Pos pos) { m_end = pos; }
+    doc::Pos TargetStart() const { return m_start; }
+    doc::Pos TargetEnd() const { return m_end; }
+    void TargetWholeDocument();
+    void SetFlags(int flags) { m_flags = flags; }
+    int Flags() const { return m_flags; }
+
+    // From the target's start towards its end (backwards when start > end): the match's start,
+    // kNotFound or kInvalid. A match becomes the target; its groups are kept for ReplaceRE.
+    doc::Pos Search(std::string_view pattern);
+
+    enum class Groups { Literal, Expand }; // whether \0..\9 in the text stand for groups
+    // Replaces the target (one undo step); the target then covers the new text. Answers the
+    // new text's length, or -1 when refused.
+    doc::Pos Replace(std::string_view text, Groups groups);
+    // Every match in the target replaced as one change and one undo step; the target then
+    // covers the replaced range. Answers the count, kInvalid, or -1 when refused.
+    doc::Pos ReplaceAll(std::string_view pattern, std::string_view replacement);
+
+    // \0..\9 in `text` replaced by the groups of the last match, \\ by one backslash, \n, \r
+    // and \t by those bytes; any other backslash stays as it is.
+    std::string
+    Expand(std::string_view text,
+           const std::array<doc::TextSearch::Match, doc::TextSearch::kGroups>& groups) const;
+
+private:
+    doc::SearchOptions Options() const;
+    bool CanEdit() const;
+
+    Editor& m_editor;
+    doc::Pos m_start = 0;
+    doc::Pos m_end = 0;
+    int m_flags = 0;
+    std::array<doc::TextSearch::Match, doc::TextSearch::kGroups> m_groups{};
+};
+
+} // namespace vardel::editor
