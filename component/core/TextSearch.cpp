@@ -396,4 +396,63 @@ TextSearch::Match TextSearch::RegexBackward(Document& doc, Pos from, Pos to, Sta
     }
 }
 
+// ---- replacing -------------------------------------------------------------------------------
+
+std::string TextSearch::Expand(const Document& doc, std::string_view text, const Groups& groups) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\\' || i + 1 == text.size()) {
+            out += c;
+            continue;
+        }
+        const char next = text[++i];
+        if (next >= '0' && next <= '9') {
+            const Match& g = groups[static_cast<std::size_t>(next - '0')];
+            if (g.Found())
+                out += doc.Text(g.start, g.end - g.start);
+        } else if (next == '\\') {
+            out += '\\';
+        } else if (next == 'n') {
+            out += '\n';
+        } else if (next == 'r') {
+            out += '\r';
+        } else if (next == 't') {
+            out += '\t';
+        } else {
+            out += c;
+            out += next;
+        }
+    }
+    return out;
+}
+
+TextSearch::Status TextSearch::CollectAll(Document& doc, Pos from, Pos to,
+                                          std::string_view replacement, EditBatch& batch,
+                                          Pos* first) {
+    Status status = Valid() ? Status::Ok : Status::Invalid;
+    if (status != Status::Ok)
+        return status;
+    ClampRange(doc, from, to);
+    *first = -1;
+    std::string removed;
+    std::string expanded;
+    while (from <= to) {
+        const Match m =
+            m_regex ? RegexForward(doc, from, to, &status) : LiteralForward(doc, from, to);
+        if (!m.Found())
+            break;
+        if (*first < 0)
+            *first = m.start;
+        removed.resize(static_cast<std::size_t>(m.end - m.start));
+        doc.CopyRange(m.start, m.end - m.start, removed.data());
+        if (m_regex)
+            expanded = Expand(doc, replacement, m_groups);
+        batch.Add(m.start - *first, removed, m_regex ? std::string_view(expanded) : replacement);
+        from = m.end > m.start ? m.end : m.end + 1;
+    }
+    return status;
+}
+
 } // namespace vardel::doc

@@ -20,6 +20,7 @@
 #pragma once
 
 #include "core/Document.h"
+#include "core/EditBatch.h"
 
 #include <array>
 #include <memory>
@@ -61,7 +62,19 @@ public:
 
     // The groups of the last regular-expression match (group 0 is the match); unset groups
     // are not Found(). A literal's last match is its group 0.
-    const std::array<Match, kGroups>& Groups() const { return m_groups; }
+    const std::array<Match, kGroups>& LastGroups() const { return m_groups; }
+
+    using Groups = std::array<Match, kGroups>;
+    // `text` with \0..\9 replaced by the groups' bytes in the document (nothing for an unset
+    // group), \\ by one backslash, \n, \r and \t by those bytes; any other backslash stays.
+    static std::string Expand(const Document& doc, std::string_view text, const Groups& groups);
+
+    // Every match in [from, to), from the left and not overlapping (an empty match moves the
+    // next search on by a byte), into `batch` as a replacement by `replacement` (expanded
+    // with each match's groups for a regular expression); *first is where the first match
+    // starts, from which the batch's offsets count. Throws std::bad_alloc when memory runs out.
+    Status CollectAll(Document& doc, Pos from, Pos to, std::string_view replacement,
+                      EditBatch& batch, Pos* first);
 
     static bool IsWordByte(unsigned char c) {
         return c >= 0x80 || c == '_' || (c >= '0' && c <= '9') ||

@@ -44,41 +44,8 @@ Pos TargetSearch::Search(std::string_view pattern) {
         return kNotFound;
     m_start = m.start;
     m_end = m.end;
-    m_groups = search.Groups();
+    m_groups = search.LastGroups();
     return m.start;
-}
-
-std::string
-TargetSearch::Expand(std::string_view text,
-                     const std::array<TextSearch::Match, TextSearch::kGroups>& groups) const {
-    const doc::Document& d = m_editor.Document();
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c != '\\' || i + 1 == text.size()) {
-            out += c;
-            continue;
-        }
-        const char next = text[++i];
-        if (next >= '0' && next <= '9') {
-            const TextSearch::Match& g = groups[static_cast<std::size_t>(next - '0')];
-            if (g.Found())
-                out += d.Text(g.start, g.end - g.start);
-        } else if (next == '\\') {
-            out += '\\';
-        } else if (next == 'n') {
-            out += '\n';
-        } else if (next == 'r') {
-            out += '\r';
-        } else if (next == 't') {
-            out += '\t';
-        } else {
-            out += c;
-            out += next;
-        }
-    }
-    return out;
 }
 
 Pos TargetSearch::Replace(std::string_view text, Groups groups) {
@@ -90,7 +57,7 @@ Pos TargetSearch::Replace(std::string_view text, Groups groups) {
     const Pos end = std::clamp(std::max(m_start, m_end), Pos{0}, length);
     std::string expanded;
     if (groups == Groups::Expand) {
-        expanded = Expand(text, m_groups);
+        expanded = TextSearch::Expand(d, text, m_groups);
         text = expanded;
     }
     if (static_cast<long long>(text.size()) >=
@@ -119,27 +86,11 @@ Pos TargetSearch::ReplaceAll(std::string_view pattern, std::string_view replacem
     const Pos length = d.Length();
     const Pos start = std::clamp(std::min(m_start, m_end), Pos{0}, length);
     const Pos end = std::clamp(std::max(m_start, m_end), Pos{0}, length);
-    const bool expand = Options().regex;
     try {
         auto batch = std::make_shared<doc::EditBatch>();
         Pos first = -1;
-        std::string removed;
-        std::string inserted;
-        TextSearch::Status status = TextSearch::Status::Ok;
-        for (Pos from = start; from <= end;) {
-            const TextSearch::Match m = search.Forward(d, from, end, &status);
-            if (!m.Found())
-                break;
-            if (first < 0)
-                first = m.start;
-            removed.resize(static_cast<std::size_t>(m.end - m.start));
-            d.CopyRange(m.start, m.end - m.start, removed.data());
-            if (expand)
-                inserted = Expand(replacement, search.Groups());
-            batch->Add(m.start - first, removed, expand ? std::string_view(inserted) : replacement);
-            // An empty match moves on by a byte, so that the next search finds something else.
-            from = m.end > m.start ? m.end : m.end + 1;
-        }
+        const TextSearch::Status status =
+            search.CollectAll(d, start, end, replacement, *batch, &first);
         if (status == TextSearch::Status::Failed)
             return kInvalid;
         if (batch->Empty())

@@ -46,12 +46,6 @@ public:
     // covers the replaced range. Answers the count, kInvalid, or -1 when refused.
     doc::Pos ReplaceAll(std::string_view pattern, std::string_view replacement);
 
-    // \0..\9 in `text` replaced by the groups of the last match, \\ by one backslash, \n, \r
-    // and \t by those bytes; any other backslash stays as it is.
-    std::string
-    Expand(std::string_view text,
-           const std::array<doc::TextSearch::Match, doc::TextSearch::kGroups>& groups) const;
-
 private:
     doc::SearchOptions Options() const;
     bool CanEdit() const;
