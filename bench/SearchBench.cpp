@@ -252,7 +252,8 @@ std::size_t BuildReplaced(const std::string& text, const std::string& from, cons
     std::size_t n = 0;
     const char* p = text.data();
     const char* end = p + text.size();
-    while (const void* hit = ::memmem(p, static_cast<std::size_t>(end - p), from.data(), from.size())) {
+    while (const void* hit =
+               ::memmem(p, static_cast<std::size_t>(end - p), from.data(), from.size())) {
         const auto* h = static_cast<const char*>(hit);
         std::memcpy(out + n, p, static_cast<std::size_t>(h - p));
         n += static_cast<std::size_t>(h - p);
@@ -296,8 +297,9 @@ void ReplaceAll(benchmark::State& state) {
                 state.SkipWithError("replace refused");
             o = Seconds(t0, Clock::now());
             const long high = StatusKiB("VmHWM:");
-            peak = (static_cast<double>(high - before) * 1024.0 + static_cast<double>(text.size())) /
-                   static_cast<double>(text.size());
+            peak =
+                (static_cast<double>(high - before) * 1024.0 + static_cast<double>(text.size())) /
+                static_cast<double>(text.size());
             count = batch->Count();
             batch.reset();
             const auto t1 = Clock::now();
