@@ -27,9 +27,19 @@ bool TargetSearch::CanEdit() const {
     return !m_editor.Blocked() && !m_editor.Document().IsReadOnly();
 }
 
+TextSearch& TargetSearch::SearchFor(std::string_view pattern) {
+    if (!m_last || m_lastFlags != m_flags || m_lastPattern != pattern) {
+        m_last.reset();
+        m_lastPattern = pattern;
+        m_lastFlags = m_flags;
+        m_last = std::make_unique<TextSearch>(pattern, Options());
+    }
+    return *m_last;
+}
+
 Pos TargetSearch::Search(std::string_view pattern) {
     doc::Document& d = m_editor.Document();
-    TextSearch search(pattern, Options());
+    TextSearch& search = SearchFor(pattern);
     if (!search.Valid())
         return kInvalid;
     const Pos length = d.Length();
@@ -78,7 +88,7 @@ Pos TargetSearch::Replace(std::string_view text, Groups groups) {
 
 Pos TargetSearch::ReplaceAll(std::string_view pattern, std::string_view replacement) {
     doc::Document& d = m_editor.Document();
-    TextSearch search(pattern, Options());
+    TextSearch& search = SearchFor(pattern);
     if (!search.Valid())
         return kInvalid;
     if (!CanEdit())

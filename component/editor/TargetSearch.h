@@ -12,6 +12,7 @@
 #include "core/TextSearch.h"
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,9 @@ public:
 
 private:
     doc::SearchOptions Options() const;
+    // The search for this pattern with the current flags: the last one again when they are the
+    // same, so that a find-next does not compile (and JIT-compile) its expression anew.
+    doc::TextSearch& SearchFor(std::string_view pattern);
     bool CanEdit() const;
 
     Editor& m_editor;
@@ -55,6 +59,9 @@ private:
     doc::Pos m_end = 0;
     int m_flags = 0;
     std::array<doc::TextSearch::Match, doc::TextSearch::kGroups> m_groups{};
+    std::unique_ptr<doc::TextSearch> m_last;
+    std::string m_lastPattern;
+    int m_lastFlags = 0;
 };
 
 } // namespace vardel::editor
