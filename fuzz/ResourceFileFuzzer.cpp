@@ -45,6 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case kTypeVersion:
             CheckVersion(e.data);
             break;
+        case kTypeAccelerator:
+            CheckAccelerators(e.data);
+            break;
         case kTypeGroupIcon:
             CheckIconGroup(e.data);
             if (const auto group = ParseIconGroup(e.data)) {

@@ -176,3 +176,12 @@ UINT EnableMenuItem(HMENU menu, UINT id, UINT enable) {
     item->flags = (item->flags & ~(MF_GRAYED | MF_DISABLED)) | (enable & (MF_GRAYED | MF_DISABLED));
     return previous;
 }
+
+DWORD CheckMenuItem(HMENU menu, UINT id, UINT check) {
+    auto* item = FindItem(menu, id, check);
+    if (!item)
+        return static_cast<DWORD>(-1);
+    const DWORD previous = item->flags & MF_CHECKED;
+    item->flags = (item->flags & ~static_cast<UINT>(MF_CHECKED)) | (check & MF_CHECKED);
+    return previous;
+}
