@@ -14,8 +14,8 @@ public:
 
     CCodeEditCtrl* m_pEditCtrl;
     HICON m_hIcon;
-    HACCEL m_hAccel;   // the main window's shortcut keys, translated before the editor sees them
-    BOOL m_bWordWrap;  // the View menu's switches, as last given to the editor
+    HACCEL m_hAccel;  // the main window's shortcut keys, translated before the editor sees them
+    BOOL m_bWordWrap; // the View menu's switches, as last given to the editor
     BOOL m_bLineEnds;
 
     BOOL PreTranslateMessage(MSG* pMsg) override;

@@ -114,7 +114,7 @@ private:
 #define ON_WM_INITMENUPOPUP()                                                                      \
     {                                                                                              \
         WM_INITMENUPOPUP, 0, 0, 0,                                                                 \
-            AFX_THUNK(pThis->OnInitMenuPopup(CMenu::FromHandle(reinterpret_cast<HMENU>(wParam)),    \
+            AFX_THUNK(pThis->OnInitMenuPopup(CMenu::FromHandle(reinterpret_cast<HMENU>(wParam)),   \
                                              LOWORD(lParam), HIWORD(lParam) != 0);                 \
                       *pResult = 0)                                                                \
     }                                                                                              \
@@ -157,8 +157,8 @@ class CMenu;
 class CCmdUI {
 public:
     UINT m_nID = 0;
-    UINT m_nIndex = 0;      // the item's position in m_pMenu
-    UINT m_nIndexMax = 0;   // the number of items in m_pMenu
+    UINT m_nIndex = 0;    // the item's position in m_pMenu
+    UINT m_nIndexMax = 0; // the number of items in m_pMenu
     CMenu* m_pMenu = nullptr;
     BOOL m_bEnableChanged = FALSE;
     BOOL m_bEnabled = TRUE;

@@ -1,5 +1,5 @@
-// The Open and Save As dialogs over Qt's file dialog (Qt's own widgets, so it looks and behaves the same
-// everywhere, offscreen included).
+// The Open and Save As dialogs over Qt's file dialog (Qt's own widgets, so it looks and behaves the
+// same everywhere, offscreen included).
 #include "qt/FileDialogRegistry.h"
 #include "qt/MessageBoxRegistry.h"
 #include "qt/Peers.h"

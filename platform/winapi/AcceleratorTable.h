@@ -22,8 +22,8 @@ inline constexpr std::uint16_t kAccelLast = 0x80;
 inline constexpr std::size_t kAccelEntrySize = 8;
 
 struct Accelerator {
-    std::uint8_t flags = 0;   // kAccel* bits, the end marker removed
-    std::uint16_t key = 0;    // virtual key (kAccelVirtKey) or character code
+    std::uint8_t flags = 0; // kAccel* bits, the end marker removed
+    std::uint16_t key = 0;  // virtual key (kAccelVirtKey) or character code
     std::uint16_t command = 0;
 
     friend bool operator==(const Accelerator&, const Accelerator&) = default;

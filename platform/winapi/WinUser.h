@@ -544,4 +544,3 @@ BOOL DestroyIcon(HICON icon);
 
 // ---- misc --------------------------------------------------------------------------------
 BOOL MessageBeep(UINT type);
-

@@ -45,8 +45,8 @@ public:
     }
     std::string Text() {
         return m_d.Query<std::string>([&] {
-            std::string text(static_cast<std::size_t>(SendMessageA(m_edit, SCI_GETLENGTH, 0, 0)) + 1,
-                             '\0');
+            std::string text(
+                static_cast<std::size_t>(SendMessageA(m_edit, SCI_GETLENGTH, 0, 0)) + 1, '\0');
             text.resize(static_cast<std::size_t>(SendMessageA(
                 m_edit, SCI_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
             return text;
@@ -263,7 +263,8 @@ TEST(SaveQuestion, UnsavedChangesAreNeverLostWithoutAQuestion) {
         TempDir dir;
         const std::string prog = dir.Put("prog.nc", "O1\r\n");
         const std::string next = dir.Put("next.nc", "NEXT\r\n");
-        const bool proceeds = c.answer == Answer::None || c.answer == Answer::Yes || c.answer == Answer::No;
+        const bool proceeds =
+            c.answer == Answer::None || c.answer == Answer::Yes || c.answer == Answer::No;
         ProgramDriver::Run([&](ProgramDriver& d) {
             Program p(d);
             p.Drop(prog);
@@ -314,7 +315,8 @@ TEST(SaveQuestion, UnsavedChangesAreNeverLostWithoutAQuestion) {
             } else {
                 EXPECT_EQ(p.Text(), "O2\n");
                 EXPECT_TRUE(p.Modified());
-                EXPECT_TRUE(d.Query<bool>([] { return vardel::testing::FocusedWindow() != nullptr; }));
+                EXPECT_TRUE(
+                    d.Query<bool>([] { return vardel::testing::FocusedWindow() != nullptr; }));
             }
             if (p.Running())
                 d.CloseAll();
@@ -331,7 +333,8 @@ TEST(SaveQuestion, EveryWayOfClosingAsks) {
     const Way ways[] = {
         {"close box", [](ProgramDriver& d, Program& p) { d.CloseWindow(p.Main()); }},
         {"Alt+F4", [](ProgramDriver&, Program& p) { p.Key(VK_F4, Modifiers::Alt); }},
-        {"system menu", [](ProgramDriver& d, Program& p) { d.ChooseSystemMenuItem(p.Main(), "&Close"); }},
+        {"system menu",
+         [](ProgramDriver& d, Program& p) { d.ChooseSystemMenuItem(p.Main(), "&Close"); }},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.what);
@@ -374,7 +377,8 @@ TEST(Menus, ItemsAreGreyedWhenTheyCannotActAndTheViewSwitchesShowTheirState) {
                   (Texts{"撤销(&U) grey", "重做(&Y) grey", "剪切(&T) grey", "复制(&C) grey",
                          "粘贴(&P) grey", "全选(&L)", "查找(&F)... grey", "查找下一个(&N) grey",
                          "查找上一个(&V) grey", "替换(&R)... grey", "转到行(&G)... grey"}));
-        EXPECT_EQ(enabled(d.MenuItems(p.Main(), "查看(&V)")), (Texts{"自动换行(&W)", "显示行尾(&L)"}));
+        EXPECT_EQ(enabled(d.MenuItems(p.Main(), "查看(&V)")),
+                  (Texts{"自动换行(&W)", "显示行尾(&L)"}));
         const auto file = d.MenuItems(p.Main(), "文件(&F)");
         EXPECT_EQ(file[0].shortcut, "Ctrl+O");
         EXPECT_EQ(file[1].shortcut, "Ctrl+S");
@@ -387,10 +391,12 @@ TEST(Menus, ItemsAreGreyedWhenTheyCannotActAndTheViewSwitchesShowTheirState) {
         EXPECT_EQ(p.Send(SCI_GETSELECTIONEND), p.Send(SCI_GETLENGTH));
         auto edit = enabled(d.MenuItems(p.Main(), "编辑(&E)"));
         EXPECT_EQ(Texts(edit.begin(), edit.begin() + 6),
-                  (Texts{"撤销(&U) grey", "重做(&Y) grey", "剪切(&T)", "复制(&C)", "粘贴(&P)", "全选(&L)"}));
+                  (Texts{"撤销(&U) grey", "重做(&Y) grey", "剪切(&T)", "复制(&C)", "粘贴(&P)",
+                         "全选(&L)"}));
         p.Menu("编辑(&E)", "剪切(&T)");
         EXPECT_EQ(p.Text(), "");
-        EXPECT_EQ(d.Query<std::string>([] { return vardel::testing::ClipboardText(); }), "O1\nG01 X1\n");
+        EXPECT_EQ(d.Query<std::string>([] { return vardel::testing::ClipboardText(); }),
+                  "O1\nG01 X1\n");
         p.Menu("编辑(&E)", "撤销(&U)");
         EXPECT_EQ(p.Text(), "O1\nG01 X1\n");
         edit = enabled(d.MenuItems(p.Main(), "编辑(&E)"));
@@ -402,12 +408,14 @@ TEST(Menus, ItemsAreGreyedWhenTheyCannotActAndTheViewSwitchesShowTheirState) {
 
         // The view switches: a check mark, and the component's state with it.
         p.Menu("查看(&V)", "自动换行(&W)");
-        EXPECT_EQ(enabled(d.MenuItems(p.Main(), "查看(&V)")), (Texts{"自动换行(&W) checked", "显示行尾(&L)"}));
+        EXPECT_EQ(enabled(d.MenuItems(p.Main(), "查看(&V)")),
+                  (Texts{"自动换行(&W) checked", "显示行尾(&L)"}));
         EXPECT_EQ(p.Send(SCI_GETWRAPMODE), SC_WRAP_WORD);
         p.Menu("查看(&V)", "显示行尾(&L)");
         EXPECT_EQ(p.Send(SCI_GETVIEWEOL), 1);
         p.Menu("查看(&V)", "自动换行(&W)");
-        EXPECT_EQ(enabled(d.MenuItems(p.Main(), "查看(&V)")), (Texts{"自动换行(&W)", "显示行尾(&L) checked"}));
+        EXPECT_EQ(enabled(d.MenuItems(p.Main(), "查看(&V)")),
+                  (Texts{"自动换行(&W)", "显示行尾(&L) checked"}));
         EXPECT_EQ(p.Send(SCI_GETWRAPMODE), SC_WRAP_NONE);
         // A greyed command does not run, from the menu or its key.
         d.SetClipboardText("");

@@ -55,7 +55,8 @@ TEST(Accelerators, KeysOfTheTableBecomeCommandsAndGoNoFurther) {
     const Case cases[] = {
         {"Ctrl+S", 'S', Modifiers::Control, 101},
         {"S alone", 'S', Modifiers::None, 0},
-        {"Ctrl+Shift+S: modifiers must match exactly", 'S', Modifiers::Control | Modifiers::Shift, 0},
+        {"Ctrl+Shift+S: modifiers must match exactly", 'S', Modifiers::Control | Modifiers::Shift,
+         0},
         {"F3", VK_F3, Modifiers::None, 102},
         {"Shift+F3", VK_F3, Modifiers::Shift, 103},
         {"Ctrl+F3", VK_F3, Modifiers::Control, 0},
@@ -73,7 +74,8 @@ TEST(Accelerators, KeysOfTheTableBecomeCommandsAndGoNoFurther) {
         const auto cmds = w.Of(WM_COMMAND);
         bool keyReached = false;
         for (const auto& m : w.messages)
-            if ((m.msg == WM_KEYDOWN || m.msg == WM_SYSKEYDOWN) && m.wParam == static_cast<WPARAM>(c.vk))
+            if ((m.msg == WM_KEYDOWN || m.msg == WM_SYSKEYDOWN) &&
+                m.wParam == static_cast<WPARAM>(c.vk))
                 keyReached = true;
         if (c.command) {
             ASSERT_EQ(cmds.size(), 1u);
@@ -110,5 +112,6 @@ TEST(Accelerators, KeysOfTheTableBecomeCommandsAndGoNoFurther) {
     EXPECT_TRUE(DestroyAcceleratorTable(h));
     msg.message = WM_KEYDOWN;
     msg.wParam = 'S';
-    EXPECT_FALSE(TranslateAcceleratorA(w.hwnd(), h, &msg)) << "a destroyed table translates nothing";
+    EXPECT_FALSE(TranslateAcceleratorA(w.hwnd(), h, &msg))
+        << "a destroyed table translates nothing";
 }

@@ -42,11 +42,13 @@ const std::vector<Accelerator> kMainTable = {
 } // namespace
 
 TEST(Accelerators, TheMainTableAsCompiled) {
-    const auto table = ParseAcceleratorTable(vardel::test::AppResource(kTypeAccelerator, IDR_MAIN_ACCEL));
+    const auto table =
+        ParseAcceleratorTable(vardel::test::AppResource(kTypeAccelerator, IDR_MAIN_ACCEL));
     ASSERT_TRUE(table) << table.error();
     EXPECT_EQ(*table, kMainTable);
 
-    HACCEL h = LoadAcceleratorsA(vardel::modules::ExecutableModule(), MAKEINTRESOURCEA(IDR_MAIN_ACCEL));
+    HACCEL h =
+        LoadAcceleratorsA(vardel::modules::ExecutableModule(), MAKEINTRESOURCEA(IDR_MAIN_ACCEL));
     ASSERT_NE(h, nullptr);
     ASSERT_EQ(CopyAcceleratorTableA(h, nullptr, 0), static_cast<int>(kMainTable.size()));
     std::vector<ACCEL> copied(kMainTable.size());
@@ -62,7 +64,8 @@ TEST(Accelerators, TheMainTableAsCompiled) {
     EXPECT_EQ(CopyAcceleratorTableA(h, nullptr, 0), 0);
 
     SetLastError(0);
-    EXPECT_EQ(LoadAcceleratorsA(vardel::modules::ExecutableModule(), MAKEINTRESOURCEA(999)), nullptr);
+    EXPECT_EQ(LoadAcceleratorsA(vardel::modules::ExecutableModule(), MAKEINTRESOURCEA(999)),
+              nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND));
 }
 
