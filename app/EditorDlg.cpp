@@ -4,6 +4,7 @@
 #include "editctrl/CodeEditCtrl.h"
 #include "component/include/EditComponent.h"
 #include "res/resource.h"
+#include "winapi/FileNames.h"
 
 BEGIN_MESSAGE_MAP(CEditorDlg, CDialog)
 ON_WM_SYSCOMMAND()

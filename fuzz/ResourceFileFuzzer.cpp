@@ -3,6 +3,8 @@
 #include "FuzzSupport.h"
 #include "ResourceFormsCheck.h"
 
+#include "winapi/AcceleratorTable.h"
+
 #include "winapi/IconDecoder.h"
 
 using namespace vardel::resources;

@@ -20,6 +20,7 @@
 #include "afx/CWinApp.h"
 #include "afx/CWnd.h"
 #include "winapi/CommCtrl.h"
+#include "winapi/Commands.h"
 #include "winapi/ShellApi.h"
 #include "winapi/WinBase.h"
 #include "winapi/WinGdi.h"

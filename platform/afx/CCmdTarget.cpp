@@ -1,6 +1,7 @@
 #include "afx/CCmdTarget.h"
 
 #include "afx/CMenu.h"
+#include "winapi/Commands.h"
 
 const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
     static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, 0, nullptr}};

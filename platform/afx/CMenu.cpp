@@ -1,5 +1,7 @@
 #include "afx/CMenu.h"
 
+#include "winapi/Commands.h"
+
 #include "afx/AfxGlobals.h"
 #include "afx/AfxThreadState.h"
 

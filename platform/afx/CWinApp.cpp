@@ -4,6 +4,7 @@
 #include "afx/CMemoryException.h"
 #include "afx/CUserException.h"
 #include "afx/CWnd.h"
+#include "winapi/Commands.h"
 #include "winapi/WinBase.h"
 
 #include <filesystem>

@@ -5,6 +5,7 @@
 #include "qt/Gdi.h"
 #include "qt/Peers.h"
 #include "qt/WindowManager.h"
+#include "winapi/Commands.h"
 #include "winapi/WinBase.h"
 
 #include <QApplication>

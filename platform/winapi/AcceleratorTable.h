@@ -13,6 +13,8 @@
 
 namespace vardel::resources {
 
+inline constexpr std::uint16_t kTypeAccelerator = 9; // RT_ACCELERATOR
+
 inline constexpr std::uint8_t kAccelVirtKey = 0x01;
 inline constexpr std::uint8_t kAccelNoInvert = 0x02;
 inline constexpr std::uint8_t kAccelShift = 0x04;

@@ -1,5 +1,6 @@
 // Accelerator tables: loading them from resources, and translating key messages into commands.
 #include "winapi/AcceleratorTable.h"
+#include "winapi/Commands.h"
 #include "winapi/WinBase.h"
 #include "winapi/WinUser.h"
 

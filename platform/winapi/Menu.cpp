@@ -1,4 +1,5 @@
 // Menus as plain data, shared by menu bars, pop-ups and the system menu.
+#include "winapi/Commands.h"
 #include "winapi/MenuHandle.h"
 #include "winapi/WinUser.h"
 

@@ -58,7 +58,6 @@ inline constexpr std::uint16_t kTypeIcon = 3;
 inline constexpr std::uint16_t kTypeMenu = 4;
 inline constexpr std::uint16_t kTypeDialog = 5;
 inline constexpr std::uint16_t kTypeString = 6;
-inline constexpr std::uint16_t kTypeAccelerator = 9;
 inline constexpr std::uint16_t kTypeGroupCursor = 12;
 inline constexpr std::uint16_t kTypeGroupIcon = 14;
 inline constexpr std::uint16_t kTypeVersion = 16;

@@ -38,10 +38,6 @@ void GetStartupInfoA(STARTUPINFOA* info);
 
 DWORD GetTickCount();
 
-// Removes the file (never a folder) at the path; FALSE with the reason in GetLastError.
-BOOL DeleteFileA(LPCSTR fileName);
-#define DeleteFile DeleteFileA
-
 // ---- global memory (what the clipboard trades in) -------------------------------------------
 // Blocks are always zero-filled; a handle is checked against the live blocks, so a freed or
 // made-up handle fails instead of being dereferenced.

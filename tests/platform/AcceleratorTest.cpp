@@ -4,6 +4,7 @@
 #include "TestWindow.h"
 
 #include "testing/Desktop.h"
+#include "winapi/Commands.h"
 
 #include <gtest/gtest.h>
 

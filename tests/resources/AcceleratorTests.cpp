@@ -2,6 +2,7 @@
 // that are cut short or carry flags nobody defined.
 #include "resources/AppResources.h"
 #include "winapi/AcceleratorTable.h"
+#include "winapi/Commands.h"
 #include "winapi/ModuleRegistry.h"
 #include "winapi/WinUser.h"
 

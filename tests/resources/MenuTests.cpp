@@ -1,5 +1,6 @@
 // The main window's menu: the template's tree, and the menu LoadMenuA builds from it.
 #include "resources/AppResources.h"
+#include "winapi/Commands.h"
 #include "winapi/MenuTemplate.h"
 #include "winapi/ModuleRegistry.h"
 #include "winapi/WinUser.h"

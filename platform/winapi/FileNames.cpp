@@ -1,4 +1,5 @@
-// Removing a file by name.
+// Files by name: removing one.
+#include "winapi/FileNames.h"
 #include "winapi/FileApi.h"
 #include "winapi/WinBase.h"
 
