@@ -138,6 +138,7 @@ void CEditorDlg::OnFileOpen() {
                     nullptr, 0);
     if (dlg.DoModal() == IDOK) {
         CString strPath = dlg.GetPathName();
+        CWaitCursor wait;
         m_pEditCtrl->LoadFile(strPath);
     }
 }
@@ -154,8 +155,10 @@ void CEditorDlg::OnDropFiles(HDROP hDropInfo) {
     char szFilePath[MAX_PATH];
     const UINT nLength = DragQueryFileA(hDropInfo, 0, nullptr, 0);
     if (nLength > 0 && nLength < MAX_PATH &&
-        DragQueryFileA(hDropInfo, 0, szFilePath, MAX_PATH) != 0 && SaveModified())
+        DragQueryFileA(hDropInfo, 0, szFilePath, MAX_PATH) != 0 && SaveModified()) {
+        CWaitCursor wait;
         m_pEditCtrl->LoadFile(szFilePath);
+    }
     CDialog::OnDropFiles(hDropInfo);
 }
 
