@@ -3,6 +3,9 @@
 #pragma once
 
 #include "afx/AfxWin.h"
+#include "app/FindReplaceDlg.h"
+
+#include <memory>
 
 class CCodeEditCtrl;
 
@@ -13,6 +16,9 @@ public:
 
     CCodeEditCtrl* m_pEditCtrl;
     HICON m_hIcon;
+    // The find or replace dialog once opened (hidden between uses), and the last search.
+    std::unique_ptr<CFindReplaceDlg> m_pFindDlg;
+    SearchSettings m_search;
 
 protected:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
@@ -26,6 +32,15 @@ protected:
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnFileOpen();
     afx_msg void OnDropFiles(HDROP hDropInfo);
+    afx_msg void OnEditFind();
+    afx_msg void OnEditReplace();
+    afx_msg void OnEditFindNext();
+    afx_msg void OnEditFindPrev();
+    afx_msg void OnEditGotoLine();
+    afx_msg void OnUpdateEditSearch(CCmdUI* pCmdUI);
+
+    void ShowFindDialog(FindDialogKind kind);
+    void RepeatSearch(SearchDirection direction);
 
     DECLARE_MESSAGE_MAP()
 };

@@ -48,3 +48,10 @@
 #define VOS__WINDOWS32 0x00000004
 #define VFT_APP 0x00000001
 #define VFT2_UNKNOWN 0x00000000
+
+// Controls of the find, replace and go-to-line dialogs
+#define ES_AUTOHSCROLL 0x0080
+#define BS_AUTOCHECKBOX 0x00000003
+#define BS_GROUPBOX 0x00000007
+#define BS_AUTORADIOBUTTON 0x00000009
+#define IDCANCEL 2

@@ -12,6 +12,7 @@
 #include "afx/CStdioFile.h"
 #include "afx/CMemoryException.h"
 #include "afx/CUserException.h"
+#include "afx/CWaitCursor.h"
 #include "afx/CFont.h"
 #include "afx/CMenu.h"
 #include "afx/CPaintDC.h"

@@ -58,7 +58,7 @@ void CreatePeer(Window& w, HWND parent, HWND owner, QRect rect) {
             outer = inner = new StaticWidget(h, host);
             break;
         case PeerKind::Button:
-            outer = inner = new ButtonWidget(h, host);
+            outer = inner = ButtonWidget::Create(h, host);
             break;
         case PeerKind::Generic:
         case PeerKind::Dialog:
