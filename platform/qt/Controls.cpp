@@ -203,7 +203,13 @@ LRESULT CALLBACK EditClassProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam
                 edit->DefaultKeyPress(reinterpret_cast<QKeyEvent*>(v.toULongLong()));
         }
         return 0;
-    case WM_NCCREATE:
+    case WM_NCCREATE: {
+        // The window's text from its creation is the edit's first text.
+        const LRESULT r = DefWindowProcA(hWnd, msg, wParam, lParam);
+        if (Window* w = WindowTable::Instance().Get(hWnd); edit && w)
+            edit->setPlainText(ToEditText(w->text.c_str()));
+        return r;
+    }
     case WM_DESTROY:
     case WM_NCDESTROY:
         return DefWindowProcA(hWnd, msg, wParam, lParam);
