@@ -22,10 +22,11 @@ const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(const AFX_MSGMAP* map, UINT
 }
 
 BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, void*) {
-    // nCode carries the message in its high word for notifications (WM_NOTIFY), else 0.
+    // nCode carries the message in its high word for notifications (WM_NOTIFY), else 0; the
+    // enable query's code (all bits set) is a command's.
     UINT nMsg = HIWORD(static_cast<UINT>(nCode));
     UINT code = LOWORD(static_cast<UINT>(nCode));
-    if (nMsg == 0) {
+    if (nMsg == 0 || static_cast<UINT>(nCode) == CN_UPDATE_COMMAND_UI) {
         nMsg = WM_COMMAND;
         code = static_cast<UINT>(nCode);
     } else if (nMsg == WM_NOTIFY) {
