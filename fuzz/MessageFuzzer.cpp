@@ -166,6 +166,16 @@ const UINT kMessages[] = {
     WM_COPY,
     WM_PASTE,
     WM_CLEAR,
+    SCI_SETTARGETSTART,
+    SCI_SETTARGETEND,
+    SCI_TARGETWHOLEDOCUMENT,
+    SCI_SETSEARCHFLAGS,
+    SCI_SEARCHINTARGET,
+    SCI_REPLACETARGET,
+    SCI_REPLACETARGETRE,
+    SCI_REPLACEALLINTARGET,
+    SCI_BEGINUNDOACTION,
+    SCI_ENDUNDOACTION,
 };
 
 const int kKeys[] = {VK_LEFT, VK_RIGHT, VK_UP,     VK_DOWN,   VK_HOME, VK_END,    VK_PRIOR,
@@ -221,6 +231,28 @@ void SendOne(HWND h, Input& in) {
         Send(h, msg, w, reinterpret_cast<LPARAM>(face));
         return;
     }
+    case SCI_SEARCHINTARGET:
+    case SCI_REPLACETARGET:
+    case SCI_REPLACETARGETRE: {
+        const std::string text = in.Bytes(16);
+        const LRESULT length = Send(h, SCI_GETLENGTH, 0, 0);
+        const LRESULT answer = Send(h, msg, text.size(), reinterpret_cast<LPARAM>(text.data()));
+        if (msg == SCI_SEARCHINTARGET)
+            MESSAGE_CHECK(answer >= -2 && answer <= length);
+        return;
+    }
+    case SCI_REPLACEALLINTARGET: {
+        const std::string pattern = in.Bytes(8);
+        const std::string replacement = in.Bytes(8);
+        const Sci_ReplaceAll args{pattern.data(), static_cast<Sci_Position>(pattern.size()),
+                                  replacement.data(),
+                                  static_cast<Sci_Position>(replacement.size())};
+        MESSAGE_CHECK(Send(h, msg, 0, reinterpret_cast<LPARAM>(&args)) >= -2);
+        return;
+    }
+    case SCI_SETSEARCHFLAGS:
+        Send(h, msg, w & (SCFIND_WHOLEWORD | SCFIND_MATCHCASE | SCFIND_REGEXP), 0);
+        return;
     case WM_KEYDOWN:
         Send(h, msg, static_cast<WPARAM>(kKeys[in.Byte() % (sizeof kKeys / sizeof kKeys[0])]), 1);
         return;

@@ -14,6 +14,7 @@ packages=(
   desktop-file-utils appstream dpkg-dev file x11-utils
   openbox  # a window manager for the end-to-end keyboard tests
   clang libclang-rt-14-dev
+  libpcre2-dev  # regular expressions for find and replace (with its JIT)
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "core/Document.h"
 
+#include "core/EditBatch.h"
 #include "core/LineIndex.h"
 #include "core/MarkerTable.h"
 #include "core/TextBuffer.h"
@@ -100,6 +101,23 @@ struct Document::Impl {
         Notify([&](DocumentObserver& o) { o.OnTextChanged(change); });
     }
 
+    bool ApplyReplace(Pos pos, const std::shared_ptr<const EditBatch>& batch,
+                      EditBatch::Direction direction, ChangeSource source) {
+        Pos added = 0;
+        if (!batch->Apply(text, lines, markers, pos, direction, &added))
+            return false;
+        if (source == ChangeSource::User) {
+            if (collecting)
+                undo.RecordBatch(pos, batch);
+            else
+                undo.ChangedWithoutRecording();
+        }
+        Change change{ChangeKind::Replace, source, pos, batch->ResultLength(direction), added};
+        change.removed = batch->SourceLength(direction);
+        Notify([&](DocumentObserver& o) { o.OnTextChanged(change); });
+        return true;
+    }
+
     // Applies one step backwards (undo) or forwards (redo). A failure half way (no memory)
     // leaves a text the history no longer describes, so the history goes.
     bool ApplyStep(UndoHistory::Step& step, ChangeSource source) {
@@ -108,6 +126,14 @@ struct Document::Impl {
             for (std::size_t k = 0; k < n; ++k) {
                 const bool undoing = source == ChangeSource::Undo;
                 UndoHistory::Action& a = step.actions[undoing ? n - 1 - k : k];
+                if (a.kind == ChangeKind::Replace) {
+                    if (!ApplyReplace(a.position, a.batch,
+                                      undoing ? EditBatch::Direction::Backward
+                                              : EditBatch::Direction::Forward,
+                                      source))
+                        throw std::bad_alloc();
+                    continue;
+                }
                 const bool insert = (a.kind == ChangeKind::Insert) != undoing;
                 if (insert) {
                     if (!ApplyInsert(a.position, a.text.data(), a.length, source,
@@ -202,7 +228,30 @@ Document::Segments Document::Range(Pos start, Pos length) const {
     return {parts.first, parts.second};
 }
 
+std::span<const char> Document::Contiguous(Pos start, Pos length) {
+    start = Clamp(start, length, Length());
+    return m_impl->text.Contiguous(start, length);
+}
+
 // --- Changing --------------------------------------------------------------------------
+
+bool Document::ApplyBatch(Pos pos, std::shared_ptr<const EditBatch> batch) {
+    Impl& d = *m_impl;
+    using D = EditBatch::Direction;
+    if (!d.MayChange() || !batch || pos < 0 ||
+        std::int64_t{pos} + batch->SourceLength(D::Forward) > Length() ||
+        std::int64_t{Length()} - batch->SourceLength(D::Forward) +
+                batch->ResultLength(D::Forward) >=
+            kMaxLength)
+        return false;
+    if (batch->Empty())
+        return true;
+    const bool wasModified = !d.undo.AtSavePoint();
+    if (!d.ApplyReplace(pos, batch, D::Forward, ChangeSource::User))
+        return false;
+    d.NotifySavePoint(wasModified);
+    return true;
+}
 
 bool Document::InsertText(Pos pos, const char* text, Pos length, UndoMerge merge) {
     Impl& d = *m_impl;

@@ -22,7 +22,9 @@ namespace vardel::doc {
 using Pos = std::int32_t;
 inline constexpr Pos kMaxLength = 0x7FFFFFFF; // 2 GiB - 1
 
-enum class ChangeKind { Insert, Delete };
+// Replace: the `removed` bytes at position became the `length` bytes there (a replace-all, as
+// one change however many pieces it replaced).
+enum class ChangeKind { Insert, Delete, Replace };
 
 // Why a change happens, so that observers can tell an edit from its undoing.
 enum class ChangeSource { User, Undo, Redo };
@@ -30,9 +32,10 @@ enum class ChangeSource { User, Undo, Redo };
 struct Change {
     ChangeKind kind;
     ChangeSource source;
-    Pos position;   // where the text was inserted or deleted
-    Pos length;     // bytes inserted or deleted
-    Pos linesAdded; // change of LineCount(); negative for a deletion that joined lines
+    Pos position;    // where the text was inserted or deleted
+    Pos length;      // bytes inserted or deleted
+    Pos linesAdded;  // change of LineCount(); negative for a deletion that joined lines
+    Pos removed = 0; // Replace: the bytes that the `length` new ones took the place of
 };
 
 // The one way the layers above learn of changes. Called after the text, the line index, the
@@ -61,6 +64,8 @@ struct SelectionState {
 // as long as each insertion continues where the last one ended and nothing broke the run
 // (BreakUndoCoalescing).
 enum class UndoMerge { Separate, CoalesceTyping };
+
+class EditBatch;
 
 class Document {
 public:
@@ -93,6 +98,10 @@ public:
         std::span<const char> second;
     };
     Segments Range(Pos start, Pos length) const;
+    // The bytes [start, start + length) (clamped) in one run, for a search that needs them so:
+    // the gap moves out of them if it lies inside (a memmove of the bytes on the shorter
+    // side). Changes nothing else; valid until the next change.
+    std::span<const char> Contiguous(Pos start, Pos length);
 
     // --- Changing ------------------------------------------------------------------------
     // Both refuse (false, nothing changes) when the document is read-only, when a position or
@@ -103,6 +112,9 @@ public:
     bool DeleteRange(Pos pos, Pos length);
     // Deletes everything (refused when read-only).
     bool ClearAll();
+    // Applies the batch's edits to the text from pos on as one change (ChangeKind::Replace, one
+    // report) and one undo step that keeps the batch, not the range. Refused like InsertText.
+    bool ApplyBatch(Pos pos, std::shared_ptr<const EditBatch> batch);
 
     // --- Undo ----------------------------------------------------------------------------
     // With collection off nothing is recorded, not even a copy of what is inserted; switching

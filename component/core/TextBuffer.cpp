@@ -88,6 +88,34 @@ void TextBuffer::Erase(Pos pos, Pos length) {
         Reallocate(len, m_gapStart);
 }
 
+std::span<const char> TextBuffer::Contiguous(Pos start, Pos length) {
+    const auto s = static_cast<std::size_t>(start);
+    const auto e = s + static_cast<std::size_t>(length);
+    if (m_gapStart > s && m_gapStart < e)
+        MoveGap(m_gapStart - s <= e - m_gapStart ? s : e);
+    const Segments parts = Range(start, length);
+    return parts.first;
+}
+
+bool TextBuffer::BeginRewrite(Pos pos, Pos removed, std::size_t headroom) {
+    const auto p = static_cast<std::size_t>(pos);
+    if (m_gapLength < headroom) {
+        if (!Reallocate(static_cast<std::size_t>(Length()) + headroom, p))
+            return false;
+    } else {
+        MoveGap(p);
+    }
+    m_rewriteHeadroom = m_gapLength;
+    m_gapLength += static_cast<std::size_t>(removed);
+    return true;
+}
+
+void TextBuffer::EndRewrite(Pos inserted) {
+    m_gapStart += static_cast<std::size_t>(inserted);
+    m_gapLength -= static_cast<std::size_t>(inserted);
+    m_rewriteHeadroom = 0;
+}
+
 void TextBuffer::MoveGap(std::size_t pos) {
     char* data = m_bytes.data();
     if (pos < m_gapStart)

@@ -37,6 +37,23 @@ public:
     bool Insert(Pos pos, const char* text, Pos length);
     void Erase(Pos pos, Pos length);
 
+    // The bytes [start, start + length) in one run, moving the gap out of them when it lies
+    // inside: to whichever end of the run moves fewer bytes (a memmove of those bytes, never a
+    // copy of the text). Valid until the next change.
+    std::span<const char> Contiguous(Pos start, Pos length);
+
+    // An in-place rewrite of [pos, pos + removed) into new bytes, for many small replacements
+    // in one sweep (EditBatch). BeginRewrite moves the gap to pos, with at least `headroom`
+    // bytes of it, and takes the removed bytes into the gap: the text reads as if they were
+    // deleted, while they stay at RewriteSource() until written over. The new bytes are
+    // written from RewriteTarget() on, never past the source bytes not yet read (the caller
+    // keeps its written bytes within read bytes + headroom); EndRewrite makes the first
+    // `inserted` of them text. False (nothing changes) when the storage cannot grow.
+    bool BeginRewrite(Pos pos, Pos removed, std::size_t headroom);
+    const char* RewriteSource() const { return m_bytes.data() + m_gapStart + m_rewriteHeadroom; }
+    char* RewriteTarget() { return m_bytes.data() + m_gapStart; }
+    void EndRewrite(Pos inserted);
+
     void check_invariants() const;
 
 private:
@@ -47,6 +64,7 @@ private:
     MappedBytes m_bytes;
     std::size_t m_gapStart = 0;
     std::size_t m_gapLength = 0;
+    std::size_t m_rewriteHeadroom = 0; // gap bytes before the source of a rewrite
 };
 
 } // namespace vardel::doc

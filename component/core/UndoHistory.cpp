@@ -72,6 +72,16 @@ void UndoHistory::RecordDelete(Pos pos, std::string text) {
     m_coalescing = false;
 }
 
+void UndoHistory::RecordBatch(Pos pos, std::shared_ptr<const EditBatch> batch) {
+    using D = EditBatch::Direction;
+    const Pos removed = batch->SourceLength(D::Forward);
+    const Pos inserted = batch->ResultLength(D::Forward);
+    Step& step = StepForChange({pos, pos + removed}, {pos, pos + inserted});
+    step.actions.push_back(Action{ChangeKind::Replace, pos, removed, {}, std::move(batch)});
+    step.after = {pos, pos + inserted};
+    m_coalescing = false;
+}
+
 void UndoHistory::ChangedWithoutRecording() {
     m_steps.clear();
     m_current = 0;
@@ -126,6 +136,11 @@ void UndoHistory::check_invariants() const {
         if (step.actions.empty())
             Broken("empty step");
         for (const Action& action : step.actions) {
+            if (action.kind == ChangeKind::Replace) {
+                if (action.position < 0 || !action.batch || !action.text.empty())
+                    Broken("replace action without its batch");
+                continue;
+            }
             if (action.position < 0 || action.length <= 0)
                 Broken("action with a bad range");
             const bool textKept = action.kind == ChangeKind::Delete || i >= m_current;

@@ -11,8 +11,10 @@
 #pragma once
 
 #include "core/Document.h"
+#include "core/EditBatch.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@ public:
         Pos position;
         Pos length;
         std::string text; // deletions always; insertions only while undone
+        std::shared_ptr<const EditBatch> batch = {}; // Replace: the edits, both ways
     };
     struct Step {
         std::vector<Action> actions;
@@ -40,6 +43,8 @@ public:
     int GroupDepth() const { return m_groupDepth; }
     void RecordInsert(Pos pos, Pos length, UndoMerge merge);
     void RecordDelete(Pos pos, std::string text);
+    // A batch applied at pos (ChangeKind::Replace): its own step unless a group is open.
+    void RecordBatch(Pos pos, std::shared_ptr<const EditBatch> batch);
     // A change that was not recorded: the history no longer describes the text, so it goes,
     // and the save point with it.
     void ChangedWithoutRecording();

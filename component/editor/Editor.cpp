@@ -17,6 +17,8 @@ Pos MapThrough(Pos pos, const doc::Change& c) {
         return pos >= c.position ? pos + c.length : pos;
     if (pos <= c.position)
         return pos;
+    if (c.kind == doc::ChangeKind::Replace) // inside the range: its end, as after a replace
+        return pos >= c.position + c.removed ? pos - c.removed + c.length : c.position + c.length;
     return pos >= c.position + c.length ? pos - c.length : c.position;
 }
 
@@ -251,7 +253,9 @@ void Editor::OnTextChanged(const doc::Change& change) {
     n.length = change.length;
     n.linesAdded = change.linesAdded;
     n.modificationType =
-        (change.kind == doc::ChangeKind::Insert ? SC_MOD_INSERTTEXT : SC_MOD_DELETETEXT) |
+        (change.kind == doc::ChangeKind::Insert   ? SC_MOD_INSERTTEXT
+         : change.kind == doc::ChangeKind::Delete ? SC_MOD_DELETETEXT
+                                                  : SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT) |
         (change.source == doc::ChangeSource::Undo   ? SC_PERFORMED_UNDO
          : change.source == doc::ChangeSource::Redo ? SC_PERFORMED_REDO
                                                     : SC_PERFORMED_USER);

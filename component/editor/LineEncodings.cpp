@@ -110,7 +110,7 @@ void LineEncodings::TextChanged(const doc::Document& d, const doc::Change& chang
     // after it without adding one: "\n(" inserted after a lone CR makes CR LF of it and moves
     // "(" onto the next line. The line before is dropped too, whose end the change touches.
     const Pos at = std::min(change.position, d.Length());
-    const Pos inserted = change.kind == doc::ChangeKind::Insert ? change.length : 0;
+    const Pos inserted = change.kind == doc::ChangeKind::Delete ? 0 : change.length;
     const Pos first = std::max(0, d.LineFromPosition(at) - 1);
     const Pos last = d.LineFromPosition(std::min(d.Length(), at + inserted));
     std::erase_if(m_cache, [&](const auto& entry) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace vardel::editor {
@@ -48,6 +49,10 @@ bool MessageHandler::Handle(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* res
         return true;
     handled = true;
     *result = Appearance(msg, wParam, lParam, &handled);
+    if (handled)
+        return true;
+    handled = true;
+    *result = Search(msg, wParam, lParam, &handled);
     return handled;
 }
 
@@ -401,6 +406,85 @@ LRESULT MessageHandler::Appearance(UINT msg, WPARAM wParam, LPARAM lParam, bool*
     }
     case SCI_TEXTHEIGHT:
         return ed.Host().LineHeight();
+    default:
+        *handled = false;
+        return 0;
+    }
+}
+
+LRESULT MessageHandler::Search(UINT msg, WPARAM wParam, LPARAM lParam, bool* handled) {
+    Editor& ed = m_editor;
+    doc::Document& d = ed.Document();
+    // A text with a length: -1 (as a word) means zero-terminated; other negative lengths and
+    // texts without bytes are refused.
+    const auto text = [](WPARAM length, LPARAM bytes) -> std::optional<std::string_view> {
+        const auto* p = reinterpret_cast<const char*>(bytes);
+        const auto n = static_cast<LONG_PTR>(length);
+        if (!p)
+            return n == 0 ? std::optional<std::string_view>(std::string_view()) : std::nullopt;
+        if (n == -1)
+            return std::string_view(p, BoundedLength(p, doc::kMaxLength));
+        if (n < 0 || n >= doc::kMaxLength)
+            return std::nullopt;
+        return std::string_view(p, static_cast<std::size_t>(n));
+    };
+    switch (msg) {
+    case SCI_SETTARGETSTART:
+        m_search.SetTargetStart(std::clamp(WPos(wParam), 0, d.Length()));
+        return 0;
+    case SCI_GETTARGETSTART:
+        return m_search.TargetStart();
+    case SCI_SETTARGETEND:
+        m_search.SetTargetEnd(std::clamp(WPos(wParam), 0, d.Length()));
+        return 0;
+    case SCI_GETTARGETEND:
+        return m_search.TargetEnd();
+    case SCI_TARGETWHOLEDOCUMENT:
+        m_search.TargetWholeDocument();
+        return 0;
+    case SCI_SETSEARCHFLAGS:
+        m_search.SetFlags(
+            static_cast<int>(wParam & (SCFIND_WHOLEWORD | SCFIND_MATCHCASE | SCFIND_REGEXP)));
+        return 0;
+    case SCI_GETSEARCHFLAGS:
+        return m_search.Flags();
+    case SCI_SEARCHINTARGET: {
+        // Not a zero-terminated text: the length is the pattern's.
+        const auto pattern =
+            static_cast<LONG_PTR>(wParam) == -1 ? std::nullopt : text(wParam, lParam);
+        return pattern ? m_search.Search(*pattern) : TargetSearch::kInvalid;
+    }
+    case SCI_REPLACETARGET:
+    case SCI_REPLACETARGETRE: {
+        const auto replacement = text(wParam, lParam);
+        if (!replacement)
+            return 0;
+        const Pos length = m_search.Replace(*replacement, msg == SCI_REPLACETARGETRE
+                                                              ? TargetSearch::Groups::Expand
+                                                              : TargetSearch::Groups::Literal);
+        return length < 0 ? 0 : length;
+    }
+    case SCI_REPLACEALLINTARGET: {
+        const auto* args = reinterpret_cast<const Sci_ReplaceAll*>(lParam);
+        if (!args)
+            return TargetSearch::kInvalid;
+        const auto pattern =
+            text(static_cast<WPARAM>(args->patternLength), reinterpret_cast<LPARAM>(args->pattern));
+        const auto replacement = text(static_cast<WPARAM>(args->replacementLength),
+                                      reinterpret_cast<LPARAM>(args->replacement));
+        if (!pattern || !replacement)
+            return TargetSearch::kInvalid;
+        const Pos count = m_search.ReplaceAll(*pattern, *replacement);
+        return count < 0 && count != TargetSearch::kInvalid ? 0 : count;
+    }
+    case SCI_BEGINUNDOACTION:
+        if (!ed.Blocked())
+            d.BeginUndoGroup({ed.Anchor(), ed.Caret()});
+        return 0;
+    case SCI_ENDUNDOACTION:
+        if (!ed.Blocked())
+            d.EndUndoGroup({ed.Anchor(), ed.Caret()});
+        return 0;
     default:
         *handled = false;
         return 0;

@@ -4,6 +4,7 @@
 // the message has a sensible nearest meaning, and otherwise refused with 0; nothing crashes.
 #pragma once
 
+#include "editor/TargetSearch.h"
 #include "winapi/WinDef.h"
 
 namespace vardel::editor {
@@ -12,7 +13,7 @@ class Editor;
 
 class MessageHandler {
 public:
-    explicit MessageHandler(Editor& editor) : m_editor(editor) {}
+    explicit MessageHandler(Editor& editor) : m_editor(editor), m_search(editor) {}
 
     // Answers whether msg is one of the component's messages; *result is its answer then.
     bool Handle(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
@@ -21,8 +22,10 @@ private:
     LRESULT Document(UINT msg, WPARAM wParam, LPARAM lParam, bool* handled);
     LRESULT Selection(UINT msg, WPARAM wParam, LPARAM lParam, bool* handled);
     LRESULT Appearance(UINT msg, WPARAM wParam, LPARAM lParam, bool* handled);
+    LRESULT Search(UINT msg, WPARAM wParam, LPARAM lParam, bool* handled);
 
     Editor& m_editor;
+    TargetSearch m_search;
 };
 
 } // namespace vardel::editor

@@ -114,8 +114,16 @@
 // when start > end) for the pattern with the flags set by SCI_SETSEARCHFLAGS; on a match the
 // target becomes the match and the message answers its start; otherwise it answers -1 and
 // the target stays. An empty pattern or one the regular-expression engine refuses answers -2.
-// Regular expressions are PCRE2's, with ^ and $ at every line start and end (LF, CR LF, CR).
+// Backwards, the match found is the one that starts last and ends by the target's start. An
+// engine that gives up (its match limit) answers -2 as well.
+// Regular expressions are PCRE2's, in bytes, with ^ and $ at every line start and end (LF,
+// CR LF, CR; \R matches those three), and lookbehinds that see the text before the target.
+// Without SCFIND_MATCHCASE letters fold in ASCII only. With SCFIND_WHOLEWORD no word runs on
+// across either end of a match; word bytes are ASCII letters, digits, '_' and bytes >= 0x80.
 // Nothing copies the document: matches that cross the buffer's gap are found like any other.
+// Replacements answer 0 and change nothing while the document is read-only or a notification
+// is out; a replace all reports its change as one SCN_MODIFIED of type SC_MOD_INSERTTEXT |
+// SC_MOD_DELETETEXT: from position on, a range became `length` bytes (the new target).
 #define SCI_SETTARGETSTART 5060     // wParam position
 #define SCI_GETTARGETSTART 5061     // answers the target's start
 #define SCI_SETTARGETEND 5062       // wParam position
@@ -127,7 +135,7 @@
 #define SCI_REPLACETARGET 5068      // wParam length (-1: zero-terminated), lParam text: replaces
                                     // the target, which then covers the new text; answers its length
 #define SCI_REPLACETARGETRE 5069    // as SCI_REPLACETARGET, \0..\9 in the text standing for the
-                                    // last regular-expression match's groups
+                                    // last match's groups (\\, \n, \r, \t: those bytes)
 #define SCI_REPLACEALLINTARGET 5070 // lParam Sci_ReplaceAll: every match in the target replaced as
                                     // one undo step, one change report; answers the count or -2
 #define SCI_BEGINUNDOACTION 5071    // the edits until SCI_ENDUNDOACTION undo as one step (nested)
@@ -152,7 +160,8 @@
 #define SCFIND_REGEXP 0x00200000    // the pattern is a regular expression (PCRE2 syntax)
 
 // ---- notifications (WM_NOTIFY codes) -----------------------------------------------------
-#define SCN_MODIFIED 2008           // text inserted or deleted: position, length, linesAdded, type
+#define SCN_MODIFIED 2008           // text inserted, deleted or replaced: position, length,
+                                    // linesAdded, type
 #define SCN_ZOOM 2018               // the zoom changed
 #define SCN_SAVEPOINTREACHED 5100   // the text is back at the save point
 #define SCN_SAVEPOINTLEFT 5101      // the text left the save point

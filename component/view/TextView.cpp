@@ -327,7 +327,11 @@ void TextView::TextChanged(const doc::Change& change) {
     // A line in view whose rows came or went moves the rows below it.
     const bool inView = line >= m_top.line && line <= m_top.line + LinesOnScreen();
     const bool sameRows = !m_rows.Wrapping() || !inView || rowsBefore == m_rows.Count(line);
-    if (change.linesAdded == 0 && sameRows) {
+    // A replacement may span lines without changing their number.
+    const Pos lastLine = change.kind == doc::ChangeKind::Replace
+                             ? d.LineFromPosition(change.position + change.length)
+                             : line;
+    if (change.linesAdded == 0 && sameRows && lastLine == line) {
         InvalidateLines(line, line);
         return;
     }

@@ -59,8 +59,13 @@ void VisualRows::TextChanged(const doc::Change& change) {
     // A CR LF made or split at the change may touch the line before it.
     const Pos line = std::max(0, m_editor.Document().LineFromPosition(change.position) - 1);
     if (change.linesAdded == 0) {
-        m_lines.erase(line);
-        m_lines.erase(line + 1);
+        // A replacement may span lines without changing their number.
+        const Pos last = change.kind == doc::ChangeKind::Replace
+                             ? m_editor.Document().LineFromPosition(change.position + change.length)
+                             : line;
+        std::erase_if(m_lines, [&](const auto& kept) {
+            return kept.first >= line && kept.first <= last + 1;
+        });
         return;
     }
     std::erase_if(m_lines, [line](const auto& kept) { return kept.first >= line; });

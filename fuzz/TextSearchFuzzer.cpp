@@ -1,0 +1,106 @@
+// Searches any pattern with any flags in any text with the buffer's gap anywhere. Literal
+// searches are checked against a plain scan, every match against the searched range; then
+// every match is replaced as one batch, which must leave the document's invariants whole and
+// undo back to the text exactly.
+#include "FuzzSupport.h"
+
+#include "core/Document.h"
+#include "core/EditBatch.h"
+#include "core/TextSearch.h"
+
+#include <cctype>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+using namespace vardel::doc;
+
+namespace {
+
+#define VARDEL_NO_COVERAGE __attribute__((no_sanitize("coverage")))
+
+bool Word(unsigned char c) {
+    return c >= 0x80 || c == '_' || std::isalnum(c);
+}
+
+VARDEL_NO_COVERAGE bool ModelAt(const std::string& t, const std::string& p, std::size_t at,
+                                const SearchOptions& o) {
+    for (std::size_t k = 0; k < p.size(); ++k) {
+        unsigned char a = static_cast<unsigned char>(t[at + k]);
+        unsigned char b = static_cast<unsigned char>(p[k]);
+        if (!o.matchCase) {
+            a = static_cast<unsigned char>(a < 0x80 ? std::tolower(a) : a);
+            b = static_cast<unsigned char>(b < 0x80 ? std::tolower(b) : b);
+        }
+        if (a != b)
+            return false;
+    }
+    if (!o.wholeWord)
+        return true;
+    const std::size_t end = at + p.size();
+    const bool before = at > 0 && Word(static_cast<unsigned char>(t[at - 1]));
+    const bool after = end < t.size() && Word(static_cast<unsigned char>(t[end]));
+    return !(before && Word(static_cast<unsigned char>(t[at]))) &&
+           !(after && Word(static_cast<unsigned char>(t[end - 1])));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 6)
+        return 0;
+    const std::uint8_t flags = data[0];
+    const std::size_t patternLength = std::min<std::size_t>(data[1] & 63, size - 6);
+    const SearchOptions options{(flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0};
+    const std::string pattern(reinterpret_cast<const char*>(data) + 6, patternLength);
+    const std::string text(reinterpret_cast<const char*>(data) + 6 + patternLength,
+                           size - 6 - patternLength);
+    const auto length = static_cast<Pos>(text.size());
+    const Pos gap = data[2] % (length + 1);
+    const Pos from = data[3] % (length + 1);
+    const Pos to = from + data[4] % (length - from + 1);
+
+    Document doc;
+    doc.SetUndoCollection(false);
+    doc.InsertText(0, text.data(), length);
+    doc.InsertText(gap, "#", 1);
+    doc.DeleteRange(gap, 1);
+    doc.SetUndoCollection(true);
+
+    TextSearch search(pattern, options);
+    if (!options.regex)
+        FUZZ_CHECK(search.Valid() == !pattern.empty());
+    if (!search.Valid())
+        return 0;
+    const TextSearch::Match f = search.Forward(doc, from, to);
+    const TextSearch::Match b = search.Backward(doc, from, to);
+    for (const TextSearch::Match& m : {f, b})
+        FUZZ_CHECK(!m.Found() || (m.start >= from && m.start <= m.end && m.end <= to));
+    if (!options.regex) {
+        Pos first = -1, last = -1;
+        for (Pos at = from; at + static_cast<Pos>(pattern.size()) <= to; ++at)
+            if (ModelAt(text, pattern, static_cast<std::size_t>(at), options)) {
+                if (first < 0)
+                    first = at;
+                last = at;
+            }
+        FUZZ_CHECK(f.start == first);
+        FUZZ_CHECK(b.start == last);
+    }
+
+    const std::string replacement = (flags & 8) != 0 ? "\\0<\\1>\n" : "";
+    auto batch = std::make_shared<EditBatch>();
+    Pos first = -1;
+    if (search.CollectAll(doc, from, to, replacement, *batch, &first) != TextSearch::Status::Ok ||
+        batch->Empty())
+        return 0;
+    FUZZ_CHECK(doc.ApplyBatch(first, batch));
+    doc.check_invariants();
+    FUZZ_CHECK(doc.Undo(nullptr));
+    doc.check_invariants();
+    FUZZ_CHECK(doc.Text(0, doc.Length()) == text);
+    FUZZ_CHECK(doc.Redo(nullptr));
+    doc.check_invariants();
+    return 0;
+}
