@@ -37,10 +37,14 @@ TEST(ResourceTable, ProgramResources) {
     EXPECT_TRUE(has(kTypeGroupIcon, IDR_MAINFRAME));
     EXPECT_TRUE(has(kTypeString, StringBlockOf(IDS_ABOUTBOX)));
     EXPECT_TRUE(has(kTypeVersion, 1));
+    EXPECT_TRUE(has(kTypeDialog, IDD_FIND));
+    EXPECT_TRUE(has(kTypeDialog, IDD_REPLACE));
+    EXPECT_TRUE(has(kTypeDialog, IDD_GOTO_LINE));
     EXPECT_FALSE(has(kTypeString, StringBlockOf(57344)));
     EXPECT_FALSE(has(kTypeDialog, 101));
-    // Nine icon images, two dialogs, one each of menu, group, strings and version.
-    EXPECT_EQ(table->entries().size(), 9u + 2 + 4);
+    // Nine icon images, two dialogs, one each of menu, group, strings and version; the three
+    // dialogs of finding and going to a line, and the two string blocks of their texts.
+    EXPECT_EQ(table->entries().size(), 9u + 2 + 4 + 3 + 2);
 }
 
 TEST(ResourceTable, FindResourceEntryPoints) {

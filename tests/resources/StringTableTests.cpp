@@ -38,7 +38,7 @@ TEST(StringTables, OnlyTheAboutEntryIsThere) {
     int stringBlocks = 0;
     for (const auto& e : table->entries())
         stringBlocks += e.type == ResourceId::Ordinal(kTypeString);
-    EXPECT_EQ(stringBlocks, 1);
+    EXPECT_EQ(stringBlocks, 1 + 2); // and the two blocks of the find and go-to-line texts
 }
 
 TEST(StringTables, MissingStringsLoadEmpty) {
