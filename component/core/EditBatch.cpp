@@ -20,6 +20,22 @@ void EditBatch::Add(Pos offset, std::string_view removed, std::string_view inser
     m_newSpan += unchanged + n;
 }
 
+Pos EditBatch::MapOffset(Pos offset) const {
+    Pos oldAt = 0;
+    Pos newAt = 0;
+    for (const Edit& e : m_edits) {
+        if (offset <= oldAt + e.unchanged)
+            return newAt + (offset - oldAt);
+        oldAt += e.unchanged;
+        newAt += e.unchanged;
+        if (offset < oldAt + e.removed)
+            return newAt + e.inserted;
+        oldAt += e.removed;
+        newAt += e.inserted;
+    }
+    return newAt + (offset - oldAt);
+}
+
 std::size_t EditBatch::Headroom(Direction d) const {
     long long ahead = 0;
     long long most = 0;

@@ -38,6 +38,11 @@ public:
     Pos SourceLength(Direction d) const { return d == Direction::Forward ? m_oldSpan : m_newSpan; }
     Pos ResultLength(Direction d) const { return d == Direction::Forward ? m_newSpan : m_oldSpan; }
 
+    // Where an offset into the old range (Forward) lands in the new one: unchanged bytes keep
+    // their place among the edits, an offset inside a replaced piece goes to the end of its
+    // replacement. O(edits).
+    Pos MapOffset(Pos offset) const;
+
     // Rewrites [at, at + SourceLength(d)) of the text in place and updates the line index and
     // the markers; answers the line ends gained. Markers on lines inside the range move as for
     // a deletion of the range and an insertion of the result when the line count changes.

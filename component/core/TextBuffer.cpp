@@ -114,6 +114,10 @@ void TextBuffer::EndRewrite(Pos inserted) {
     m_gapStart += static_cast<std::size_t>(inserted);
     m_gapLength -= static_cast<std::size_t>(inserted);
     m_rewriteHeadroom = 0;
+    // As after Erase: a text that shrank to a quarter of a large block gives memory back.
+    const std::size_t len = static_cast<std::size_t>(Length());
+    if (m_bytes.size() > (std::size_t{1} << 20) && len < m_bytes.size() / 4)
+        Reallocate(len, m_gapStart);
 }
 
 void TextBuffer::MoveGap(std::size_t pos) {

@@ -107,8 +107,22 @@ Pos TargetSearch::ReplaceAll(std::string_view pattern, std::string_view replacem
             return 0;
         using D = doc::EditBatch::Direction;
         const Pos growth = batch->ResultLength(D::Forward) - batch->SourceLength(D::Forward);
+        // The selection keeps its place among the replacements rather than moving to the end
+        // of the replaced range, as the one change report alone would put it.
+        const Pos oldSpan = batch->SourceLength(D::Forward);
+        const auto map = [&](Pos pos) {
+            if (pos <= first)
+                return pos;
+            if (pos >= first + oldSpan)
+                return pos + growth;
+            return first + batch->MapOffset(pos - first);
+        };
+        const Pos anchor = map(m_editor.Anchor());
+        const Pos caret = map(m_editor.Caret());
         d.BeginUndoGroup({m_editor.Anchor(), m_editor.Caret()});
         const bool ok = d.ApplyBatch(first, batch);
+        if (ok)
+            m_editor.SetSelection(anchor, caret, Scroll::No);
         d.EndUndoGroup({m_editor.Anchor(), m_editor.Caret()});
         if (!ok)
             return -1;

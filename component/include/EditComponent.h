@@ -188,7 +188,8 @@ struct Sci_TextRange {
 
 // The argument of SCI_REPLACEALLINTARGET. The pattern is searched with the current search
 // flags from the target's start to its end; with SCFIND_REGEXP, \0..\9 in the replacement
-// stand for the match's groups. Afterwards the target covers the replaced range.
+// stand for the match's groups. A length of -1 means a zero-terminated text. Afterwards the
+// target covers the replaced range, and the selection keeps its place among the replacements.
 struct Sci_ReplaceAll {
     const char* pattern = nullptr;
     Sci_Position patternLength = 0;

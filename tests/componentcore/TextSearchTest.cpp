@@ -189,6 +189,27 @@ TEST(EditBatch, ReplaceAllUndoRedoAgreeWithAPlainModel) {
     }
 }
 
+TEST(EditBatch, ALargeTextShrunkToAFractionUndoesExactly) {
+    std::string text;
+    for (int i = 0; i < 300000; ++i)
+        text += i % 7 == 0 ? "G01\n" : "G01 X1.000 Y2.000\r\n";
+    Document doc;
+    Fill(doc, text, static_cast<Pos>(text.size() / 3));
+    TextSearch search("G01 X1.000 Y2.000", {true, false, false});
+    auto batch = std::make_shared<EditBatch>();
+    Pos first = -1;
+    search.CollectAll(doc, 0, doc.Length(), "", *batch, &first);
+    ASSERT_TRUE(doc.ApplyBatch(first, batch));
+    std::string model;
+    for (int i = 0; i < 300000; ++i)
+        model += i % 7 == 0 ? "G01\n" : "\r\n";
+    ExpectMatchesModel(doc, model, 500);
+    ASSERT_TRUE(doc.Undo(nullptr));
+    ExpectMatchesModel(doc, text, 500);
+    ASSERT_TRUE(doc.Redo(nullptr));
+    ExpectMatchesModel(doc, model, 500);
+}
+
 TEST(EditBatch, MarkersKeepTheirLinesWhenTheLineCountStays) {
     Document doc;
     Fill(doc, "G1 X1\nG1 X2\nG1 X3\n", 0);

@@ -215,6 +215,8 @@ TEST_F(Search, ReplaceAllIsOneChangeReportAndOneUndoStep) {
     EXPECT_EQ(reports[0].n.linesAdded, 3);
     EXPECT_EQ(reports[0].text, after); // the text stood complete when the host heard of it
     EXPECT_EQ(reports[0].lines, 8);
+    EXPECT_EQ(Send(SCI_GETANCHOR), 4); // the selection keeps its place among the replacements
+    EXPECT_EQ(Send(SCI_GETCURRENTPOS), 5);
 
     m_seen.clear();
     EXPECT_EQ(Send(SCI_UNDO), 1);
