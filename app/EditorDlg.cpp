@@ -1,6 +1,7 @@
 #include "app/EditorDlg.h"
 
 #include "app/AboutDlg.h"
+#include "app/GotoLineDlg.h"
 #include "editctrl/CodeEditCtrl.h"
 #include "component/include/EditComponent.h"
 #include "res/resource.h"
@@ -33,6 +34,16 @@ ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateEditCopy)
 ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateEditPaste)
 ON_UPDATE_COMMAND_UI(ID_VIEW_WORD_WRAP, OnUpdateViewWordWrap)
 ON_UPDATE_COMMAND_UI(ID_VIEW_LINE_ENDS, OnUpdateViewLineEnds)
+ON_COMMAND(ID_EDIT_FIND, OnEditFind)
+ON_COMMAND(ID_EDIT_REPLACE, OnEditReplace)
+ON_COMMAND(ID_EDIT_FIND_NEXT, OnEditFindNext)
+ON_COMMAND(ID_EDIT_FIND_PREV, OnEditFindPrev)
+ON_COMMAND(ID_EDIT_GOTO_LINE, OnEditGotoLine)
+ON_UPDATE_COMMAND_UI(ID_EDIT_FIND, OnUpdateEditSearch)
+ON_UPDATE_COMMAND_UI(ID_EDIT_REPLACE, OnUpdateEditSearch)
+ON_UPDATE_COMMAND_UI(ID_EDIT_FIND_NEXT, OnUpdateEditSearch)
+ON_UPDATE_COMMAND_UI(ID_EDIT_FIND_PREV, OnUpdateEditSearch)
+ON_UPDATE_COMMAND_UI(ID_EDIT_GOTO_LINE, OnUpdateEditSearch)
 END_MESSAGE_MAP()
 
 CEditorDlg::CEditorDlg(CWnd* pParent) : CDialog(IDD_MAIN_DIALOG, pParent) {
@@ -343,4 +354,60 @@ void CEditorDlg::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu) 
     // The system menu keeps its own states; the menu bar's pop-ups ask the handlers.
     if (!bSysMenu)
         CCmdUI::UpdateMenuItems(pPopupMenu, this);
+}
+
+// ---- find, replace, go to line ---------------------------------------------------------------
+
+void CEditorDlg::OnUpdateEditSearch(CCmdUI* pCmdUI) {
+    // Searching is the component's: in plain-edit mode the commands are greyed.
+    pCmdUI->Enable(m_pEditCtrl && m_pEditCtrl->m_hSciLexer);
+}
+
+void CEditorDlg::ShowFindDialog(FindDialogKind kind) {
+    if (!m_pFindDlg || m_pFindDlg->Kind() != kind || !::IsWindow(m_pFindDlg->GetSafeHwnd())) {
+        m_pFindDlg.reset(); // one of the two dialogs at a time
+        auto pDlg = std::make_unique<CFindReplaceDlg>(kind, m_pEditCtrl, m_search);
+        if (!pDlg->Create(this))
+            return;
+        m_pFindDlg = std::move(pDlg);
+    }
+    m_pFindDlg->Show();
+}
+
+void CEditorDlg::OnEditFind() {
+    ShowFindDialog(FindDialogKind::Find);
+}
+
+void CEditorDlg::OnEditReplace() {
+    ShowFindDialog(FindDialogKind::Replace);
+}
+
+void CEditorDlg::RepeatSearch(SearchDirection direction) {
+    if (m_search.strFindWhat.IsEmpty()) {
+        OnEditFind();
+        return;
+    }
+    const SearchResult result =
+        m_pEditCtrl->FindText(m_search.strFindWhat, m_search.nFlags, direction);
+    if (m_pFindDlg && m_pFindDlg->IsWindowVisible())
+        m_pFindDlg->ShowResult(result, direction);
+    else if (result == SearchResult::NotFound || result == SearchResult::BadPattern)
+        AfxMessageBox(CFindReplaceDlg::DescribeResult(result, m_search.strFindWhat, direction),
+                      MB_ICONINFORMATION);
+    else if (result == SearchResult::FoundAfterWrap)
+        MessageBeep(MB_OK);
+}
+
+void CEditorDlg::OnEditFindNext() {
+    RepeatSearch(SearchDirection::Forward);
+}
+
+void CEditorDlg::OnEditFindPrev() {
+    RepeatSearch(SearchDirection::Backward);
+}
+
+void CEditorDlg::OnEditGotoLine() {
+    CGotoLineDlg dlg(m_pEditCtrl->GetLineCount(), m_pEditCtrl->GetCurrentLine(), this);
+    if (dlg.DoModal() == IDOK)
+        m_pEditCtrl->GotoLine(dlg.m_nLine - 1);
 }

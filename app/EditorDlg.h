@@ -4,6 +4,9 @@
 #pragma once
 
 #include "afx/AfxWin.h"
+#include "app/FindReplaceDlg.h"
+
+#include <memory>
 
 class CCodeEditCtrl;
 
@@ -19,6 +22,9 @@ public:
     BOOL m_bLineEnds;
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    // The find or replace dialog once opened (hidden between uses), and the last search.
+    std::unique_ptr<CFindReplaceDlg> m_pFindDlg;
+    SearchSettings m_search;
 
 protected:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
@@ -67,6 +73,15 @@ protected:
     afx_msg void OnUpdateEditPaste(CCmdUI* pCmdUI);
     afx_msg void OnUpdateViewWordWrap(CCmdUI* pCmdUI);
     afx_msg void OnUpdateViewLineEnds(CCmdUI* pCmdUI);
+    afx_msg void OnEditFind();
+    afx_msg void OnEditReplace();
+    afx_msg void OnEditFindNext();
+    afx_msg void OnEditFindPrev();
+    afx_msg void OnEditGotoLine();
+    afx_msg void OnUpdateEditSearch(CCmdUI* pCmdUI);
+
+    void ShowFindDialog(FindDialogKind kind);
+    void RepeatSearch(SearchDirection direction);
 
     DECLARE_MESSAGE_MAP()
 };

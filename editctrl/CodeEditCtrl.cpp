@@ -311,3 +311,158 @@ void CCodeEditCtrl::SelectAll() {
     else
         SendMessage(EM_SETSEL, 0, -1);
 }
+
+// ---- searching and replacing ---------------------------------------------------------------
+// Every search goes through the component's target: the document is never copied, and a
+// search looks only as far as its first match.
+
+LRESULT CCodeEditCtrl::SearchRange(const CString& strPattern, LRESULT nFrom, LRESULT nTo) {
+    SendMessage(SCI_SETTARGETSTART, static_cast<WPARAM>(nFrom), 0);
+    SendMessage(SCI_SETTARGETEND, static_cast<WPARAM>(nTo), 0);
+    return SendMessage(SCI_SEARCHINTARGET, static_cast<WPARAM>(strPattern.GetLength()),
+                       reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(strPattern)));
+}
+
+void CCodeEditCtrl::CentreLine(LRESULT nLine) {
+    const LRESULT nOnScreen = SendMessage(SCI_LINESONSCREEN, 0, 0);
+    const LRESULT nTop = nLine - nOnScreen / 2;
+    SendMessage(SCI_SETFIRSTVISIBLELINE, static_cast<WPARAM>(nTop > 0 ? nTop : 0), 0);
+}
+
+void CCodeEditCtrl::SelectMatch(LRESULT nStart, LRESULT nEnd) {
+    // Whether the match's line is in view is asked before the selection scrolls it there.
+    const LRESULT nLine = SendMessage(SCI_LINEFROMPOSITION, static_cast<WPARAM>(nStart), 0);
+    const LRESULT nTop = SendMessage(SCI_GETFIRSTVISIBLELINE, 0, 0);
+    const LRESULT nOnScreen = SendMessage(SCI_LINESONSCREEN, 0, 0);
+    const bool bOffScreen = nLine < nTop || nLine >= nTop + (nOnScreen > 0 ? nOnScreen : 1);
+    SendMessage(SCI_SETSEL, static_cast<WPARAM>(nStart), nEnd);
+    if (bOffScreen)
+        CentreLine(nLine);
+}
+
+SearchResult CCodeEditCtrl::FindFrom(const CString& strPattern, LRESULT nStart,
+                                     SearchDirection direction) {
+    const bool bForward = direction == SearchDirection::Forward;
+    const LRESULT nLength = SendMessage(SCI_GETLENGTH, 0, 0);
+    const LRESULT nSelStart = SendMessage(SCI_GETSELECTIONSTART, 0, 0);
+    const LRESULT nSelEnd = SendMessage(SCI_GETSELECTIONEND, 0, 0);
+    // An empty match where the empty selection stands is the one found last time: the search
+    // steps over it, or it would never move on.
+    auto search = [&](LRESULT nFrom, LRESULT nTo) {
+        LRESULT nPos = SearchRange(strPattern, nFrom, nTo);
+        if (nPos >= 0 && nPos == nSelStart && nSelStart == nSelEnd &&
+            SendMessage(SCI_GETTARGETEND, 0, 0) == nPos) {
+            const LRESULT nNext = bForward ? nFrom + 1 : nFrom - 1;
+            nPos =
+                (bForward ? nNext <= nTo : nNext >= nTo) ? SearchRange(strPattern, nNext, nTo) : -1;
+        }
+        return nPos;
+    };
+    LRESULT nPos = search(nStart, bForward ? nLength : 0);
+    SearchResult result = SearchResult::Found;
+    if (nPos == -1) {
+        nPos = bForward ? search(0, nLength) : search(nLength, 0);
+        result = SearchResult::FoundAfterWrap;
+    }
+    if (nPos == -2)
+        return SearchResult::BadPattern;
+    if (nPos < 0)
+        return SearchResult::NotFound;
+    SelectMatch(nPos, SendMessage(SCI_GETTARGETEND, 0, 0));
+    return result;
+}
+
+SearchResult CCodeEditCtrl::FindText(LPCTSTR lpszPattern, int nFlags, SearchDirection direction) {
+    if (!m_hSciLexer)
+        return SearchResult::NotFound;
+    const CString strPattern(lpszPattern);
+    if (strPattern.IsEmpty())
+        return SearchResult::BadPattern;
+    SendMessage(SCI_SETSEARCHFLAGS, static_cast<WPARAM>(nFlags), 0);
+    const bool bForward = direction == SearchDirection::Forward;
+    const LRESULT nStart =
+        SendMessage(bForward ? SCI_GETSELECTIONEND : SCI_GETSELECTIONSTART, 0, 0);
+    return FindFrom(strPattern, nStart, direction);
+}
+
+SearchResult CCodeEditCtrl::ReplaceMatch(LPCTSTR lpszPattern, LPCTSTR lpszReplacement, int nFlags,
+                                         SearchDirection direction, BOOL* pbReplaced) {
+    if (pbReplaced)
+        *pbReplaced = FALSE;
+    if (!m_hSciLexer)
+        return SearchResult::NotFound;
+    const CString strPattern(lpszPattern);
+    if (strPattern.IsEmpty())
+        return SearchResult::BadPattern;
+    SendMessage(SCI_SETSEARCHFLAGS, static_cast<WPARAM>(nFlags), 0);
+    const LRESULT nSelStart = SendMessage(SCI_GETSELECTIONSTART, 0, 0);
+    const LRESULT nSelEnd = SendMessage(SCI_GETSELECTIONEND, 0, 0);
+    // The selection is the current match when a search of exactly its range finds all of it.
+    const LRESULT nPos = SearchRange(strPattern, nSelStart, nSelEnd);
+    if (nPos == -2)
+        return SearchResult::BadPattern;
+    if (nPos == nSelStart && SendMessage(SCI_GETTARGETEND, 0, 0) == nSelEnd &&
+        !SendMessage(SCI_GETREADONLY, 0, 0)) {
+        const UINT nReplace = (nFlags & SCFIND_REGEXP) ? SCI_REPLACETARGETRE : SCI_REPLACETARGET;
+        SendMessage(nReplace, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(lpszReplacement));
+        // The replacement is selected, so that the search goes on after it (before it,
+        // backwards) and never finds inside it.
+        SendMessage(SCI_SETSEL, static_cast<WPARAM>(nSelStart),
+                    SendMessage(SCI_GETTARGETEND, 0, 0));
+        if (pbReplaced)
+            *pbReplaced = TRUE;
+    }
+    return FindText(strPattern, nFlags, direction);
+}
+
+int CCodeEditCtrl::ReplaceAll(LPCTSTR lpszPattern, LPCTSTR lpszReplacement, int nFlags) {
+    if (!m_hSciLexer)
+        return 0;
+    const CString strPattern(lpszPattern);
+    const CString strReplacement(lpszReplacement);
+    if (strPattern.IsEmpty())
+        return -1;
+    SendMessage(SCI_SETSEARCHFLAGS, static_cast<WPARAM>(nFlags), 0);
+    SendMessage(SCI_TARGETWHOLEDOCUMENT, 0, 0);
+    Sci_ReplaceAll request;
+    request.pattern = strPattern;
+    request.patternLength = strPattern.GetLength();
+    request.replacement = strReplacement;
+    request.replacementLength = strReplacement.GetLength();
+    CWaitCursor wait; // a whole document of hundreds of megabytes takes a moment
+    const LRESULT nCount =
+        SendMessage(SCI_REPLACEALLINTARGET, 0, reinterpret_cast<LPARAM>(&request));
+    return nCount == -2 ? -1 : static_cast<int>(nCount);
+}
+
+CString CCodeEditCtrl::GetSelectedWord(int nMaxBytes) {
+    if (!m_hSciLexer)
+        return CString();
+    const LRESULT nStart = SendMessage(SCI_GETSELECTIONSTART, 0, 0);
+    const LRESULT nEnd = SendMessage(SCI_GETSELECTIONEND, 0, 0);
+    if (nEnd <= nStart || nEnd - nStart > nMaxBytes ||
+        SendMessage(SCI_LINEFROMPOSITION, static_cast<WPARAM>(nStart), 0) !=
+            SendMessage(SCI_LINEFROMPOSITION, static_cast<WPARAM>(nEnd), 0))
+        return CString();
+    CString strText;
+    Sci_TextRange range;
+    range.cpMin = static_cast<Sci_Position>(nStart);
+    range.cpMax = static_cast<Sci_Position>(nEnd);
+    range.lpstrText = strText.GetBuffer(static_cast<int>(nEnd - nStart));
+    const LRESULT nCopied = SendMessage(SCI_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range));
+    strText.ReleaseBuffer(static_cast<int>(nCopied));
+    return strText;
+}
+
+int CCodeEditCtrl::GetLineCount() {
+    if (!m_hSciLexer)
+        return 1;
+    return static_cast<int>(SendMessage(SCI_GETLINECOUNT, 0, 0));
+}
+
+void CCodeEditCtrl::GotoLine(int nLine) {
+    if (!m_hSciLexer)
+        return;
+    SendMessage(SCI_GOTOLINE, static_cast<WPARAM>(nLine), 0);
+    CentreLine(nLine);
+}

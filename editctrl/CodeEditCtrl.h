@@ -8,6 +8,13 @@
 
 #include "afx/AfxWin.h"
 
+// Searching (component mode only): which way a search goes from the selection, and how it
+// ended. A search that finds nothing before the document's end (or start, backwards) goes on
+// from the other end; a pattern that is empty or that the regular-expression engine refuses
+// is a bad pattern.
+enum class SearchDirection { Forward, Backward };
+enum class SearchResult { Found, FoundAfterWrap, NotFound, BadPattern };
+
 class CCodeEditCtrl : public CWnd {
 public:
     CCodeEditCtrl();
@@ -60,8 +67,36 @@ public:
     void Paste();
     void SelectAll();
 
+    // Searching and replacing, in component mode (in plain-edit mode: NotFound, 0, nothing).
+    // nFlags are the component's SCFIND_* bits. A match becomes the selection, scrolled into
+    // view, its line centred when it was off screen. Nothing copies the document.
+    SearchResult FindText(LPCTSTR lpszPattern, int nFlags, SearchDirection direction);
+    // Replaces the selection when it is exactly a match (with SCFIND_REGEXP, \0..\9 in the
+    // replacement stand for its groups), then finds the next match as FindText does. *pbReplaced
+    // (if given) tells whether a replacement was made.
+    SearchResult ReplaceMatch(LPCTSTR lpszPattern, LPCTSTR lpszReplacement, int nFlags,
+                              SearchDirection direction, BOOL* pbReplaced = nullptr);
+    // Replaces every match in the document as one undo step; answers the count, or -1 for a
+    // bad pattern.
+    int ReplaceAll(LPCTSTR lpszPattern, LPCTSTR lpszReplacement, int nFlags);
+    // The selection's text when it lies within one line and is at most nMaxBytes long, else "";
+    // for a search dialog's first pattern.
+    CString GetSelectedWord(int nMaxBytes = 256);
+
+    // The number of lines (1 in plain-edit mode).
+    int GetLineCount();
+    // Puts the caret at the start of the line (counted from 0) and centres the line in view.
+    void GotoLine(int nLine);
+
     HINSTANCE m_hSciLexer; // the component library; null in plain-edit mode
     CString m_strFilePath; // full path of the file last loaded
+
+private:
+    // Searches [nFrom, nTo) (backwards when nFrom > nTo); the match's start, -1 or -2.
+    LRESULT SearchRange(const CString& strPattern, LRESULT nFrom, LRESULT nTo);
+    SearchResult FindFrom(const CString& strPattern, LRESULT nStart, SearchDirection direction);
+    void SelectMatch(LRESULT nStart, LRESULT nEnd);
+    void CentreLine(LRESULT nLine);
 
     DECLARE_MESSAGE_MAP()
 };

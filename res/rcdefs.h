@@ -51,3 +51,10 @@
 
 // Virtual keys for accelerators
 #define VK_F3 0x72
+
+// Controls of the find, replace and go-to-line dialogs
+#define ES_AUTOHSCROLL 0x0080
+#define BS_AUTOCHECKBOX 0x00000003
+#define BS_GROUPBOX 0x00000007
+#define BS_AUTORADIOBUTTON 0x00000009
+#define IDCANCEL 2

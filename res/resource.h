@@ -41,3 +41,28 @@
 // Saving and closing.
 #define IDS_SAVE_CHANGES 200 // the question before unsaved changes are lost; %1 the file's name
 #define IDS_UNTITLED 201     // the name of a document that has no file yet
+
+// Controls of the find, replace and go-to-line dialogs.
+#define IDC_FIND_WHAT 1100
+#define IDC_REPLACE_WITH 1101
+#define IDC_FIND_WHOLE_WORD 1102
+#define IDC_FIND_MATCH_CASE 1103
+#define IDC_FIND_REGEXP 1104
+#define IDC_FIND_UP 1105
+#define IDC_FIND_DOWN 1106
+#define IDC_FIND_STATUS 1107
+#define IDC_REPLACE 1108
+#define IDC_REPLACE_ALL 1109
+#define IDC_GOTO_PROMPT 1110
+#define IDC_GOTO_LINE 1111
+#define IDC_GOTO_STATUS 1112
+
+// Their messages.
+#define IDS_FIND_NOT_FOUND 300
+#define IDS_FIND_WRAPPED_TO_START 301
+#define IDS_FIND_WRAPPED_TO_END 302
+#define IDS_FIND_EMPTY 303
+#define IDS_FIND_BAD_REGEXP 304
+#define IDS_REPLACE_COUNT 305
+#define IDS_GOTO_PROMPT 306
+#define IDS_GOTO_OUT_OF_RANGE 307

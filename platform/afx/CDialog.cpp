@@ -62,9 +62,37 @@ INT_PTR CDialog::DoModal() {
     return m_nModalResult;
 }
 
+BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
+    m_lpszTemplateName = MAKEINTRESOURCEA(nIDTemplate);
+    if (pParentWnd)
+        m_pParentWnd = pParentWnd;
+    HINSTANCE hInst = AfxGetResourceHandle();
+    HRSRC hResource = ::FindResourceA(hInst, m_lpszTemplateName, RT_DIALOG);
+    const void* tmpl = hResource ? ::LockResource(::LoadResource(hInst, hResource)) : nullptr;
+    if (!tmpl || m_hWnd)
+        return FALSE;
+    CWnd* pOwner = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
+    HWND hWndOwner = (pOwner && pOwner != this) ? pOwner->GetSafeHwnd() : nullptr;
+    while (hWndOwner && (::GetWindowLongPtrA(hWndOwner, GWL_STYLE) & WS_CHILD))
+        hWndOwner = ::GetParent(hWndOwner);
+    m_bModeless = TRUE;
+    AfxHookWindowCreate(this);
+    HWND hWnd = ::CreateDialogIndirectParamA(hInst, tmpl, hWndOwner, AfxDlgProc, 0);
+    AfxUnhookWindowCreate();
+    if (!hWnd || !::IsWindow(hWnd)) {
+        if (m_hWnd && !::IsWindow(m_hWnd))
+            Detach();
+        return FALSE;
+    }
+    return TRUE;
+}
+
 void CDialog::EndDialog(int nResult) {
     m_nModalResult = nResult;
-    ::EndDialog(m_hWnd, nResult);
+    if (m_bModeless)
+        ShowWindow(SW_HIDE);
+    else
+        ::EndDialog(m_hWnd, nResult);
 }
 
 LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM) {

@@ -1,6 +1,8 @@
-// A dialog of the class library, made from a template resource and run modally.
-// Implements modal dialogs (DoModal, EndDialog, OnOK, OnCancel, OnInitDialog, data exchange);
-// leaves out modeless dialogs made from memory templates and property sheets.
+// A dialog of the class library, made from a template resource and run modally (DoModal) or
+// modelessly (Create).
+// Implements modal and modeless dialogs (DoModal, Create, EndDialog, OnOK, OnCancel,
+// OnInitDialog, data exchange); leaves out dialogs made from memory templates and property
+// sheets.
 #pragma once
 
 #include "afx/CWnd.h"
@@ -14,6 +16,12 @@ public:
     // window) and returns what EndDialog was given: IDOK, IDCANCEL, or -1 when the dialog
     // could not be created.
     virtual INT_PTR DoModal();
+    // Creates the dialog modelessly, owned by pParentWnd (else the main window), and shows it
+    // when the template has WS_VISIBLE. The desktop's loop, also the nested loop of a modal
+    // main window, gives it the dialog keys (IsDialogMessage). FALSE when it could not be made.
+    virtual BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
+    // Ends a modal dialog with nResult; a modeless dialog is hidden, to be shown again or
+    // destroyed by its owner.
     void EndDialog(int nResult);
     virtual BOOL OnInitDialog();
 
@@ -28,6 +36,7 @@ protected:
     LPCTSTR m_lpszTemplateName;
     CWnd* m_pParentWnd;
     int m_nModalResult = -1;
+    BOOL m_bModeless = FALSE;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -227,6 +227,31 @@ CWnd* CWnd::GetDlgItem(int nID) const {
 int CWnd::GetDlgCtrlID() const {
     return ::GetDlgCtrlID(m_hWnd);
 }
+void CWnd::SetDlgItemText(int nID, LPCTSTR lpszString) {
+    ::SetDlgItemTextA(m_hWnd, nID, lpszString);
+}
+int CWnd::GetDlgItemText(int nID, CString& rString) const {
+    rString.Empty();
+    if (HWND hItem = ::GetDlgItem(m_hWnd, nID)) {
+        const int n = ::GetWindowTextLengthA(hItem);
+        char* buf = rString.GetBuffer(n);
+        ::GetWindowTextA(hItem, buf, n + 1);
+        rString.ReleaseBuffer();
+    }
+    return rString.GetLength();
+}
+LRESULT CWnd::SendDlgItemMessage(int nID, UINT message, WPARAM wParam, LPARAM lParam) const {
+    return ::SendDlgItemMessageA(m_hWnd, nID, message, wParam, lParam);
+}
+void CWnd::CheckDlgButton(int nIDButton, UINT nCheck) {
+    ::CheckDlgButton(m_hWnd, nIDButton, nCheck);
+}
+UINT CWnd::IsDlgButtonChecked(int nIDButton) const {
+    return ::IsDlgButtonChecked(m_hWnd, nIDButton);
+}
+void CWnd::CheckRadioButton(int nIDFirstButton, int nIDLastButton, int nIDCheckButton) {
+    ::CheckRadioButton(m_hWnd, nIDFirstButton, nIDLastButton, nIDCheckButton);
+}
 void CWnd::SetWindowText(LPCTSTR lpszString) {
     ::SetWindowTextA(m_hWnd, lpszString);
 }

@@ -53,10 +53,6 @@ Window* TopLevelOf(const QWidget* widget) {
     return w;
 }
 
-bool IsEnter(int key) {
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
 // The window that a key arriving at this widget is for: the window whose peer (frame, client,
 // or a widget inside a child window) it is. Null for parts of a top-level frame such as the
 // menu bar or the system-menu button, whose keys are the menus' own.
@@ -71,44 +67,19 @@ Window* WindowForKeys(const QWidget* widget) {
 bool ControlWantsKey(const Window& control, const QKeyEvent& key) {
     const int vk = VirtualKeyOf(key.key(), key.modifiers());
     const LRESULT code = SendFromEvent(control.handle, WM_GETDLGCODE, static_cast<WPARAM>(vk), 0);
-    if (code & DLGC_WANTALLKEYS)
-        return true;
-    switch (vk) {
-    case VK_LEFT:
-    case VK_RIGHT:
-    case VK_UP:
-    case VK_DOWN:
-        return code & DLGC_WANTARROWS;
-    case VK_TAB:
-        return code & DLGC_WANTTAB;
-    case VK_RETURN:
-        return code & DLGC_BUTTON; // a focused push button presses itself
-    default:
-        return (code & DLGC_WANTCHARS) && !key.text().isEmpty() && key.text().at(0).isPrint();
-    }
+    return ControlKeepsKey(code, vk, !key.text().isEmpty() && key.text().at(0).isPrint());
 }
 
-// The dialog manager's keyboard interface: Enter presses the default button and Esc cancels.
-// Called once for a key, where it first arrives, and only for keys that no control asked for.
-bool DialogKey(Window& top, const QKeyEvent& key) {
+// The dialog manager's keyboard interface (Tab, Enter, Esc), the processing IsDialogMessage
+// gives every dialog, modal or modeless. Called once for a key, where it first arrives, and
+// only for keys that no control asked for.
+bool DialogKey(Window& top, const Window* focus, const QKeyEvent& key) {
     if (top.cls->peer != PeerKind::Dialog)
         return false;
-    const bool enter = IsEnter(key.key());
-    const bool escape = key.key() == Qt::Key_Escape;
-    if (!enter && !escape)
-        return false;
-    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-        return false;
-    const HWND hDlg = top.handle;
-    if (escape) {
-        SendFromEvent(hDlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
-                      reinterpret_cast<LPARAM>(GetDlgItem(hDlg, IDCANCEL)));
-    } else {
-        const int id = LOWORD(SendFromEvent(hDlg, DM_GETDEFID, 0, 0));
-        SendFromEvent(hDlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                      reinterpret_cast<LPARAM>(GetDlgItem(hDlg, id)));
-    }
-    return true;
+    const auto mods = key.modifiers();
+    return DialogKeyboard(top.handle, focus ? focus->handle : nullptr,
+                          VirtualKeyOf(key.key(), mods), (mods & Qt::ShiftModifier) != 0,
+                          (mods & (Qt::ControlModifier | Qt::AltModifier)) != 0);
 }
 
 MESSAGELOOPFILTER g_loopFilter = nullptr;
@@ -177,7 +148,7 @@ public:
             OwnedKeyScope owned(event, receiver);
             return QApplication::notify(receiver, event);
         }
-        if (type == QEvent::KeyPress && DialogKey(*top, *key))
+        if (type == QEvent::KeyPress && DialogKey(*top, target != top ? target : nullptr, *key))
             return true;
         return QApplication::notify(receiver, event);
     }

@@ -4,8 +4,11 @@
 #include "qt/Peers.h"
 #include "qt/WindowManager.h"
 
+#include <QCheckBox>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -210,6 +213,24 @@ LRESULT CALLBACK EditClassProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam
         return 0;
     case EM_GETLINECOUNT:
         return edit ? edit->document()->blockCount() : 1;
+    case EM_SETSEL: // wParam start, lParam end in characters; -1 for the end
+        if (edit) {
+            const int length = edit->document()->characterCount() - 1;
+            const auto clamp = [length](LONG_PTR v) {
+                return (v < 0 || v > length) ? length : static_cast<int>(v);
+            };
+            QTextCursor cursor = edit->textCursor();
+            cursor.setPosition(static_cast<LONG_PTR>(wParam) < 0 ? length : clamp(wParam));
+            cursor.setPosition(clamp(lParam), QTextCursor::KeepAnchor);
+            edit->setTextCursor(cursor);
+        }
+        return 0;
+    case EM_GETSEL:
+        if (edit) {
+            const QTextCursor cursor = edit->textCursor();
+            return MAKELONG(cursor.selectionStart(), cursor.selectionEnd());
+        }
+        return 0;
     case EM_SETREADONLY:
         if (edit)
             edit->setReadOnly(wParam != 0);
@@ -235,7 +256,13 @@ LRESULT CALLBACK EditClassProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam
                 edit->DefaultKeyPress(reinterpret_cast<QKeyEvent*>(v.toULongLong()));
         }
         return 0;
-    case WM_NCCREATE:
+    case WM_NCCREATE: {
+        // The window's text from its creation is the edit's first text.
+        const LRESULT r = DefWindowProcA(hWnd, msg, wParam, lParam);
+        if (Window* w = WindowTable::Instance().Get(hWnd); edit && w)
+            edit->setPlainText(ToEditText(w->text.c_str()));
+        return r;
+    }
     case WM_DESTROY:
     case WM_NCDESTROY:
         return DefWindowProcA(hWnd, msg, wParam, lParam);
@@ -313,17 +340,104 @@ LRESULT CALLBACK StaticClassProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lPar
 }
 
 // ---- button ----------------------------------------------------------------------------------
+namespace {
+
+DWORD ButtonType(HWND hWnd) {
+    Window* w = WindowTable::Instance().Get(hWnd);
+    return w ? (w->style & BS_TYPEMASK) : BS_PUSHBUTTON;
+}
+
+bool IsRadio(DWORD type) {
+    return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
+}
+
+bool IsCheckBox(DWORD type) {
+    return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX;
+}
+
+// The other radio buttons of hWnd's group: its siblings from the nearest control with WS_GROUP
+// at or before it up to the next control with WS_GROUP.
+std::vector<HWND> RadioGroupOf(HWND hWnd) {
+    Window* w = WindowTable::Instance().Get(hWnd);
+    if (!w || !w->parent)
+        return {};
+    const auto siblings = WindowTable::Instance().ChildrenOf(w->parent);
+    auto at = std::find(siblings.begin(), siblings.end(), hWnd);
+    if (at == siblings.end())
+        return {};
+    auto first = at;
+    while (first != siblings.begin() && !(GetWindowLongPtrA(*first, GWL_STYLE) & WS_GROUP))
+        --first;
+    std::vector<HWND> group;
+    for (auto it = first; it != siblings.end(); ++it) {
+        if (it != first && (GetWindowLongPtrA(*it, GWL_STYLE) & WS_GROUP))
+            break;
+        if (*it != hWnd && IsRadio(ButtonType(*it)))
+            group.push_back(*it);
+    }
+    return group;
+}
+
+void SetCheck(HWND hWnd, bool checked) {
+    Window* w = WindowTable::Instance().Get(hWnd);
+    if (auto* button = w ? qobject_cast<QAbstractButton*>(w->client.data()) : nullptr) {
+        const QSignalBlocker quiet(button);
+        button->setChecked(checked);
+    }
+}
+
+// A click (by mouse, key, mnemonic or BM_CLICK) tells the parent with BN_CLICKED; a radio
+// button clicked is checked and the others of its group cleared.
+void ConnectClicked(QAbstractButton* button, HWND hWnd) {
+    QObject::connect(button, &QAbstractButton::clicked, button, [hWnd] {
+        if (IsRadio(ButtonType(hWnd))) {
+            SetCheck(hWnd, true);
+            for (HWND other : RadioGroupOf(hWnd))
+                SetCheck(other, false);
+        }
+        Window* self = WindowTable::Instance().Get(hWnd);
+        if (self && self->parent)
+            SendFromEvent(self->parent, WM_COMMAND, MAKEWPARAM(self->id, BN_CLICKED),
+                          reinterpret_cast<LPARAM>(hWnd));
+    });
+}
+
+Qt::FocusPolicy FocusPolicyOf(HWND hWnd) {
+    Window* w = WindowTable::Instance().Get(hWnd);
+    return (w && (w->style & WS_TABSTOP)) ? Qt::StrongFocus : Qt::ClickFocus;
+}
+
+} // namespace
+
+QWidget* ButtonWidget::Create(HWND hWnd, QWidget* parent) {
+    const DWORD type = ButtonType(hWnd);
+    if (type == BS_GROUPBOX) {
+        auto* box = new QGroupBox(parent);
+        box->setFocusPolicy(Qt::NoFocus);
+        box->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return box;
+    }
+    if (!IsCheckBox(type) && !IsRadio(type))
+        return new ButtonWidget(hWnd, parent);
+    QAbstractButton* choice = nullptr;
+    if (IsRadio(type)) {
+        auto* radio = new QRadioButton(parent);
+        radio->setAutoExclusive(false); // the group is the template's, kept by ConnectClicked
+        choice = radio;
+    } else {
+        choice = new QCheckBox(parent);
+    }
+    choice->setFocusPolicy(FocusPolicyOf(hWnd));
+    ConnectClicked(choice, hWnd);
+    return choice;
+}
+
 ButtonWidget::ButtonWidget(HWND hWnd, QWidget* parent) : QPushButton(parent), m_hWnd(hWnd) {
     Window* w = WindowTable::Instance().Get(hWnd);
     setDefault(w && (w->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
     setAutoDefault(false);
-    setFocusPolicy((w && (w->style & WS_TABSTOP)) ? Qt::StrongFocus : Qt::ClickFocus);
-    connect(this, &QPushButton::clicked, this, [this] {
-        Window* self = WindowTable::Instance().Get(m_hWnd);
-        if (self && self->parent)
-            SendFromEvent(self->parent, WM_COMMAND, MAKEWPARAM(self->id, BN_CLICKED),
-                          reinterpret_cast<LPARAM>(m_hWnd));
-    });
+    setFocusPolicy(FocusPolicyOf(hWnd));
+    ConnectClicked(this, hWnd);
 }
 
 void ButtonWidget::keyPressEvent(QKeyEvent* event) {
@@ -341,32 +455,82 @@ void ButtonWidget::focusInEvent(QFocusEvent* event) {
 }
 
 LRESULT CALLBACK ButtonClassProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    auto* button = PeerOf<ButtonWidget>(hWnd);
     Window* w = WindowTable::Instance().Get(hWnd);
+    QWidget* peer = w ? w->client.data() : nullptr;
+    auto* button = qobject_cast<QAbstractButton*>(peer);
+    const DWORD type = ButtonType(hWnd);
     switch (msg) {
     case WM_NCCREATE:
     case WM_SETTEXT: {
         LRESULT r = DefWindowProcA(hWnd, msg, wParam, lParam);
-        if (button && w)
-            button->setText(QString::fromUtf8(w->text.c_str()));
+        const QString text = w ? QString::fromUtf8(w->text.c_str()) : QString();
+        if (button)
+            button->setText(text);
+        else if (auto* box = qobject_cast<QGroupBox*>(peer))
+            box->setTitle(StaticText(hWnd, w->text));
         return r;
     }
     case WM_SETFONT:
         DefWindowProcA(hWnd, msg, wParam, lParam);
-        if (button)
-            button->setFont(FontOf(reinterpret_cast<HFONT>(wParam)));
+        if (peer)
+            peer->setFont(FontOf(reinterpret_cast<HFONT>(wParam)));
         return 0;
     case BM_CLICK:
         if (button)
             button->click();
         return 0;
+    case BM_GETCHECK:
+        return (button && button->isCheckable() && button->isChecked()) ? BST_CHECKED
+                                                                        : BST_UNCHECKED;
+    case BM_SETCHECK:
+        if (IsCheckBox(type) || IsRadio(type))
+            SetCheck(hWnd, wParam == BST_CHECKED);
+        return 0;
     case WM_GETDLGCODE:
-        return DLGC_BUTTON |
-               ((w && (w->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) ? DLGC_DEFPUSHBUTTON
-                                                                    : DLGC_UNDEFPUSHBUTTON);
+        if (type == BS_GROUPBOX)
+            return DLGC_STATIC;
+        if (IsCheckBox(type) || IsRadio(type))
+            return DLGC_BUTTON;
+        return DLGC_BUTTON | (type == BS_DEFPUSHBUTTON ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
     default:
         return DefWindowProcA(hWnd, msg, wParam, lParam);
     }
 }
 
 } // namespace vardel::qt
+
+// ---- dialog items ----------------------------------------------------------------------------
+BOOL SetDlgItemTextA(HWND hDlg, int id, LPCSTR text) {
+    HWND item = GetDlgItem(hDlg, id);
+    return item ? SetWindowTextA(item, text) : FALSE;
+}
+
+int GetDlgItemTextA(HWND hDlg, int id, LPSTR text, int maxCount) {
+    if (text && maxCount > 0)
+        text[0] = '\0';
+    HWND item = GetDlgItem(hDlg, id);
+    return item ? GetWindowTextA(item, text, maxCount) : 0;
+}
+
+LRESULT SendDlgItemMessageA(HWND hDlg, int id, UINT msg, WPARAM wParam, LPARAM lParam) {
+    HWND item = GetDlgItem(hDlg, id);
+    return item ? SendMessageA(item, msg, wParam, lParam) : 0;
+}
+
+BOOL CheckDlgButton(HWND hDlg, int id, UINT check) {
+    HWND item = GetDlgItem(hDlg, id);
+    if (!item)
+        return FALSE;
+    SendMessageA(item, BM_SETCHECK, check, 0);
+    return TRUE;
+}
+
+UINT IsDlgButtonChecked(HWND hDlg, int id) {
+    return static_cast<UINT>(SendDlgItemMessageA(hDlg, id, BM_GETCHECK, 0, 0));
+}
+
+BOOL CheckRadioButton(HWND hDlg, int idFirst, int idLast, int idCheck) {
+    for (int id = idFirst; id <= idLast; ++id)
+        SendDlgItemMessageA(hDlg, id, BM_SETCHECK, id == idCheck ? BST_CHECKED : BST_UNCHECKED, 0);
+    return TRUE;
+}

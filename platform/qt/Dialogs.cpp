@@ -1,5 +1,5 @@
 // Dialogs: windows made from templates, the dialog manager's default processing, keyboard
-// handling of dialogs (Enter, Esc), and modal loops.
+// handling of dialogs (Tab, Enter, Esc), and modal loops.
 #include "qt/DialogLayout.h"
 #include "qt/Gdi.h"
 #include "qt/Peers.h"
@@ -11,7 +11,9 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace vardel::qt {
 namespace {
@@ -69,10 +71,102 @@ void FocusControl(HWND hCtl) {
     SetFocus(hCtl);
 }
 
+bool Usable(HWND hWnd) {
+    return IsWindowVisible(hWnd) && IsWindowEnabled(hWnd);
+}
+
+// Sends a button's command to its dialog as a click of the button would.
+void SendButtonCommand(HWND hDlg, int id) {
+    SendFromEvent(hDlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                  reinterpret_cast<LPARAM>(GetDlgItem(hDlg, id)));
+}
+
 } // namespace
+
+bool ControlKeepsKey(LRESULT code, int vk, bool printable) {
+    if (code & DLGC_WANTALLKEYS)
+        return true;
+    switch (vk) {
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+        return code & DLGC_WANTARROWS;
+    case VK_TAB:
+        return code & DLGC_WANTTAB;
+    case VK_RETURN:
+        // A focused push button presses itself; a check box leaves Enter to the default button.
+        return code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON);
+    default:
+        return (code & DLGC_WANTCHARS) && printable;
+    }
+}
+
+bool DialogKeyboard(HWND hDlg, HWND hFocus, int vk, bool shift, bool ctrlOrAlt) {
+    if (ctrlOrAlt)
+        return false;
+    switch (vk) {
+    case VK_TAB: {
+        HWND next = GetNextDlgTabItem(hDlg, hFocus, shift);
+        if (!next)
+            return false;
+        SetFocus(next);
+        // An edit control entered by Tab has its whole text selected.
+        if (SendMessageA(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+            SendMessageA(next, EM_SETSEL, 0, -1);
+        return true;
+    }
+    case VK_ESCAPE:
+        SendButtonCommand(hDlg, IDCANCEL);
+        return true;
+    case VK_RETURN:
+        SendButtonCommand(hDlg, LOWORD(SendFromEvent(hDlg, DM_GETDEFID, 0, 0)));
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace vardel::qt
 
 using namespace vardel::qt;
+
+HWND GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL previous) {
+    std::vector<HWND> stops;
+    for (HWND child : WindowTable::Instance().ChildrenOf(hDlg))
+        if (child == hCtl || ((GetWindowLongPtrA(child, GWL_STYLE) & WS_TABSTOP) && Usable(child)))
+            stops.push_back(child);
+    auto at = std::find(stops.begin(), stops.end(), hCtl);
+    if (at == stops.end()) // no control of the dialog has the focus: the first (or last) stop
+        return stops.empty() ? nullptr : (previous ? stops.back() : stops.front());
+    const auto n = static_cast<std::ptrdiff_t>(stops.size());
+    const std::ptrdiff_t i = at - stops.begin();
+    return stops[static_cast<std::size_t>((i + (previous ? n - 1 : 1)) % n)];
+}
+
+BOOL IsDialogMessageA(HWND hDlg, MSG* msg) {
+    if (!msg || !IsWindow(hDlg) || (msg->hwnd != hDlg && !IsChild(hDlg, msg->hwnd)))
+        return FALSE;
+    if (msg->message != WM_KEYDOWN && msg->message != WM_CHAR)
+        return FALSE;
+    const bool isChar = msg->message == WM_CHAR;
+    const int vk = isChar ? (msg->wParam == '\t'   ? VK_TAB
+                             : msg->wParam == '\r' ? VK_RETURN
+                             : msg->wParam == 27   ? VK_ESCAPE
+                                                   : 0)
+                          : static_cast<int>(msg->wParam);
+    if (msg->hwnd != hDlg) {
+        const LRESULT code = SendMessageA(msg->hwnd, WM_GETDLGCODE, static_cast<WPARAM>(vk),
+                                          reinterpret_cast<LPARAM>(msg));
+        if (ControlKeepsKey(code, vk, isChar && msg->wParam >= 0x20))
+            return FALSE;
+    }
+    if (isChar) // the character of a key the dialog took: swallowed with it
+        return vk != 0;
+    const bool ctrlOrAlt = GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0;
+    return DialogKeyboard(hDlg, msg->hwnd != hDlg ? msg->hwnd : nullptr, vk,
+                          GetKeyState(VK_SHIFT) < 0, ctrlOrAlt);
+}
 
 HWND CreateDialogIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATE tmpl, HWND parent,
                                 DLGPROC dialogFunc, LPARAM initParam) {
@@ -151,7 +245,9 @@ HWND CreateDialogIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATE tmpl, HWND p
                 reinterpret_cast<WPARAM>(LoadIconA(hInstance, MAKEINTRESOURCEA(item.iconId))), 0);
         if (!firstTab && (item.style & WS_TABSTOP))
             firstTab = hCtl;
-        if ((item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON && item.className == "BUTTON")
+        if ((item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON &&
+            ClassRegistry::Instance().Find(item.className) ==
+                ClassRegistry::Instance().Find("BUTTON"))
             if (Window* w = WindowTable::Instance().Get(hDlg))
                 w->defaultId = static_cast<int>(item.id);
     }

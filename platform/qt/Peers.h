@@ -184,6 +184,9 @@ class ButtonWidget : public QPushButton {
     Q_OBJECT
 public:
     ButtonWidget(HWND hWnd, QWidget* parent);
+    // The peer of a window of the button class, by its BS_* type: a push button, check box,
+    // radio button or group box.
+    static QWidget* Create(HWND hWnd, QWidget* parent);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

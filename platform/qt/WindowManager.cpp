@@ -49,6 +49,8 @@ void CreatePeer(Window& w, HWND parent, HWND owner, QRect rect) {
             auto* edit = new EditWidget(h, host);
             if (w.exStyle & WS_EX_CLIENTEDGE)
                 edit->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+            else if (w.style & WS_BORDER) // a dialog's EDITTEXT: a thin line around it
+                edit->setFrameStyle(QFrame::Box | QFrame::Plain);
             else
                 edit->setFrameStyle(QFrame::NoFrame);
             outer = inner = edit;
@@ -58,7 +60,7 @@ void CreatePeer(Window& w, HWND parent, HWND owner, QRect rect) {
             outer = inner = new StaticWidget(h, host);
             break;
         case PeerKind::Button:
-            outer = inner = new ButtonWidget(h, host);
+            outer = inner = ButtonWidget::Create(h, host);
             break;
         case PeerKind::Generic:
         case PeerKind::Dialog:

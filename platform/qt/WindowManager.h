@@ -35,6 +35,13 @@ void NoteCursorWidget(QWidget* widget);
 // Keeps the keyboard and mouse-button state that GetKeyState reports, from each input event.
 void NoteInputState(const QEvent* event);
 
+// The dialog manager's keys. Whether a control whose WM_GETDLGCODE answer is `code` keeps the
+// key `vk` (`printable`: the key types a printable character) from its dialog.
+bool ControlKeepsKey(LRESULT code, int vk, bool printable);
+// Tab, Shift+Tab, Enter and Esc in the dialog hDlg, whose control hFocus (or null) has the
+// focus and did not keep the key; true when the key was one of the dialog's.
+bool DialogKeyboard(HWND hDlg, HWND hFocus, int vk, bool shift, bool ctrlOrAlt);
+
 // Which top-level window is blocked from input because a modal loop disabled it.
 bool InputBlocked(const QWidget* target);
 

@@ -156,6 +156,8 @@
 #define EM_REPLACESEL 0x00C2
 
 // Button and static messages
+#define BM_GETCHECK 0x00F0
+#define BM_SETCHECK 0x00F1
 #define BM_CLICK 0x00F5
 #define BM_SETSTYLE 0x00F4
 #define STM_SETICON 0x0170

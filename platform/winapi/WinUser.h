@@ -69,6 +69,11 @@
 // Button styles
 #define BS_PUSHBUTTON 0x00000000L
 #define BS_DEFPUSHBUTTON 0x00000001L
+#define BS_CHECKBOX 0x00000002L
+#define BS_AUTOCHECKBOX 0x00000003L
+#define BS_RADIOBUTTON 0x00000004L
+#define BS_GROUPBOX 0x00000007L
+#define BS_AUTORADIOBUTTON 0x00000009L
 #define BS_TYPEMASK 0x0000000FL
 
 // ---- window procedure and classes --------------------------------------------------------
@@ -173,6 +178,9 @@ HWND GetParent(HWND hWnd);
 HWND GetWindow(HWND hWnd, UINT cmd);
 HWND GetDlgItem(HWND hDlg, int id);
 int GetDlgCtrlID(HWND hWnd);
+BOOL SetDlgItemTextA(HWND hDlg, int id, LPCSTR text);
+int GetDlgItemTextA(HWND hDlg, int id, LPSTR text, int maxCount);
+LRESULT SendDlgItemMessageA(HWND hDlg, int id, UINT msg, WPARAM wParam, LPARAM lParam);
 HWND GetDesktopWindow();
 // The first top-level window with this class and caption (either may be null: any).
 HWND FindWindowA(LPCSTR className, LPCSTR windowName);
@@ -407,6 +415,26 @@ BOOL EndDialog(HWND hDlg, INT_PTR result);
 LRESULT DefDlgProcA(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
 BOOL MapDialogRect(HWND hDlg, LPRECT rect);
 LONG GetDialogBaseUnits();
+// The dialog's next (or previous) control after hCtl that is visible, enabled and has
+// WS_TABSTOP, in creation order and round the end; hCtl itself when it is the only one, null
+// when there is none.
+HWND GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL previous);
+// The dialog manager's keyboard interface for a key message of a window inside hDlg: Tab and
+// Shift+Tab move the focus among the tab stops, Enter presses the default button (DM_GETDEFID)
+// and Esc sends IDCANCEL, unless the control with the key asks for it (WM_GETDLGCODE). TRUE
+// when the message was the dialog's. The desktop's loops, the nested modal loops included,
+// pass every key that reaches a dialog, modal or modeless, through this processing first.
+BOOL IsDialogMessageA(HWND hDlg, MSG* msg);
+
+// Check boxes and radio buttons (BS_AUTOCHECKBOX, BS_AUTORADIOBUTTON: a click checks the radio
+// button and clears the others of its group, which runs from a control with WS_GROUP to the
+// next one). BS_CHECKBOX and BS_RADIOBUTTON work like their automatic forms here.
+#define BST_UNCHECKED 0
+#define BST_CHECKED 1
+BOOL CheckDlgButton(HWND hDlg, int id, UINT check);
+UINT IsDlgButtonChecked(HWND hDlg, int id);
+// Checks the radio button idCheck and clears the others from idFirst to idLast.
+BOOL CheckRadioButton(HWND hDlg, int idFirst, int idLast, int idCheck);
 #define WC_DIALOG "#32770"
 
 // Runs a modal loop for hWnd until EndModalLoop(hWnd, result) (or EndDialog for a dialog) is
