@@ -213,24 +213,6 @@ LRESULT CALLBACK EditClassProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam
         return 0;
     case EM_GETLINECOUNT:
         return edit ? edit->document()->blockCount() : 1;
-    case EM_SETSEL: // wParam start, lParam end in characters; -1 for the end
-        if (edit) {
-            const int length = edit->document()->characterCount() - 1;
-            const auto clamp = [length](LONG_PTR v) {
-                return (v < 0 || v > length) ? length : static_cast<int>(v);
-            };
-            QTextCursor cursor = edit->textCursor();
-            cursor.setPosition(static_cast<LONG_PTR>(wParam) < 0 ? length : clamp(wParam));
-            cursor.setPosition(clamp(lParam), QTextCursor::KeepAnchor);
-            edit->setTextCursor(cursor);
-        }
-        return 0;
-    case EM_GETSEL:
-        if (edit) {
-            const QTextCursor cursor = edit->textCursor();
-            return MAKELONG(cursor.selectionStart(), cursor.selectionEnd());
-        }
-        return 0;
     case EM_SETREADONLY:
         if (edit)
             edit->setReadOnly(wParam != 0);

@@ -54,6 +54,9 @@ TEST(Focus, TheComponentHasTheKeysAtTheStartAndAfterEveryModalBox) {
         EXPECT_EQ(ComponentText(d, editor), "g1");
 
         d.ChooseMenuItem(main, {"文件(&F)", "打开(&O)"});
+        // The typing is unsaved: the question comes first, and No goes on without saving.
+        EXPECT_NE(d.WaitForMessageBox().text.find("是否保存"), std::string::npos);
+        d.AnswerMessageBox(IDNO);
         ASSERT_TRUE(d.WaitForFileDialog().open);
         d.AnswerFileDialog(prog);
         EXPECT_EQ(ComponentText(d, editor), "M30\n");
@@ -69,6 +72,9 @@ TEST(Focus, TheComponentHasTheKeysAtTheStartAndAfterEveryModalBox) {
         EXPECT_EQ(Focus(d), editor);
 
         d.DropFiles(main, {dir.path()}); // a folder: the platform's message
+        // The typing is unsaved: the question comes first, and No goes on without saving.
+        EXPECT_NE(d.WaitForMessageBox().text.find("是否保存"), std::string::npos);
+        d.AnswerMessageBox(IDNO);
         d.WaitForMessageBox();
         d.AnswerMessageBox(IDOK);
         EXPECT_EQ(Focus(d), editor);

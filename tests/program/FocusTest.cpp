@@ -56,6 +56,9 @@ TEST(Focus, ThePlainEditorHasTheKeysAtTheStartAndAfterEveryModalBoxAndFile) {
 
         // File>Open: the Open dialog takes the keys while it is open, the editor after it.
         d.ChooseMenuItem(main, {"文件(&F)", "打开(&O)"});
+        // The typing is unsaved: the question comes first, and No goes on without saving.
+        EXPECT_NE(d.WaitForMessageBox().text.find("是否保存"), std::string::npos);
+        d.AnswerMessageBox(IDNO);
         ASSERT_TRUE(d.WaitForFileDialog().open);
         d.AnswerFileDialog(prog);
         EXPECT_EQ(EditorText(d, edit), "M30\r\n");
@@ -73,12 +76,18 @@ TEST(Focus, ThePlainEditorHasTheKeysAtTheStartAndAfterEveryModalBoxAndFile) {
 
         // A message box: a folder cannot be opened.
         d.DropFiles(main, {dir.path()});
+        // The typing is unsaved: the question comes first, and No goes on without saving.
+        EXPECT_NE(d.WaitForMessageBox().text.find("是否保存"), std::string::npos);
+        d.AnswerMessageBox(IDNO);
         d.WaitForMessageBox();
         d.AnswerMessageBox(IDOK);
         EXPECT_EQ(Focus(d), edit);
 
         // A drop keeps the focus where it was.
         d.DropFiles(main, {dropped});
+        // The typing is unsaved: the question comes first, and No goes on without saving.
+        EXPECT_NE(d.WaitForMessageBox().text.find("是否保存"), std::string::npos);
+        d.AnswerMessageBox(IDNO);
         EXPECT_EQ(EditorText(d, edit), "M02\r\n");
         EXPECT_EQ(Focus(d), edit);
         TypeToFocus(d, "g");
