@@ -3,7 +3,7 @@
 # window: typing right after the start and after File>Open without a click, Esc in the editor, Esc after the File menu (opened by key and by a click), the
 # system menu reached from the menu bar (Alt+F then Left, F10 then Left), its last entry
 # opening the About box, and Close and Alt+F4 on the typed document: the question about unsaved
-# changes, Cancel keeping the program, Yes saving it through the Save As dialog.
+# changes, Cancel keeping the program, Yes saving it over the opened file.
 # Runs in a bare Xvfb, or under a window manager that takes Alt+Space for itself.
 # Usage: run_keys_e2e.sh <folder of the built Vardel> <none|openbox> [folder for screenshots]
 set -euo pipefail
@@ -191,18 +191,14 @@ keys alt+F4
 answer_question "Alt+F4" Escape
 alive || fail "Cancel after Alt+F4 ended the program"
 
-step "Alt+F4, Yes: the Save As dialog; the typed text on disk; the program ends"
+step "Alt+F4, Yes: saved over the opened file; the typed text on disk; the program ends"
 xdotool windowfocus --sync "$main" 2>/dev/null || true
 keys alt+F4
 answer_question "Alt+F4" Return
-dialog=$(wait_window "Save As") || fail "Yes showed no Save As dialog for the untitled document"
-xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-keys ctrl+a
-xdotool type --delay 10 "$work/typed.nc"
-keys Return
 wait_for ended || fail "the program did not end after the save: $(windows)"
 wait "$app" || true
 app=""
-# The plain edit control types upper case; no line end was typed.
-[ "$(cat "$work/typed.nc" 2>/dev/null)" = "G01XYWZ" ] || fail "the saved file holds '$(cat "$work/typed.nc" 2>&1)'"
+# The plain edit control types upper case; the letters went to the end of the first line.
+first=$(head -n1 "$work/short.nc" 2>/dev/null | tr -d '\r')
+[ "$first" = "N10 G01 X100 Y200XYWZ" ] || fail "the saved file begins with '$first'"
 echo "e2e keys ($wm): passed"

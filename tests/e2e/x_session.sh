@@ -31,7 +31,7 @@ wait_window() {
     return 1
 }
 
-# File>Open by keys in the window <main> (Alt+F, O), <path> typed into the Open dialog, Enter;
+# File>Open by keys in the window <main> (Alt+F, O; No when asked about unsaved changes), <path> typed into the Open dialog, Enter;
 # returns when the dialog has gone. A screenshot of the dialog goes to [shot] when given.
 open_through_menu() {
     local main="$1" path="$2" shot="${3:-}" dialog
@@ -39,6 +39,18 @@ open_through_menu() {
     xdotool key --clearmodifiers alt+f
     sleep 0.5
     xdotool key o
+    # Unsaved typing is asked about first (a box captioned like the main window): No goes on.
+    local box="" _
+    for _ in $(seq 50); do
+        xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1 && break
+        box=$(xdotool search --onlyvisible --name '^Vardel$' 2>/dev/null | grep -vx "$main" | head -n1 || true)
+        if [ -n "$box" ]; then
+            xdotool windowfocus --sync "$box" 2>/dev/null || true
+            xdotool key alt+n
+            break
+        fi
+        sleep 0.1
+    done
     dialog=$(wait_window Open) || fail "File>Open showed no Open dialog"
     sleep 0.5
     [ -n "$shot" ] && import -window "$dialog" "$shot"
