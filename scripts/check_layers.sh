@@ -35,5 +35,8 @@ lexer=$(git grep -nE '#\s*include\s*"' -- 'component/lexer/' | grep -vE '#\s*inc
 if [ -n "$lexer" ]; then echo "the NC lexer includes more than itself and the standard library:"; echo "$lexer"; status=1; fi
 up=$(git grep -nE '#\s*include\s*"lexer/' -- 'component/view/' 'component/module/' || true)
 if [ -n "$up" ]; then echo "the lexer is reached past the editor's styler:"; echo "$up"; status=1; fi
+# The NC interpreter and its path: itself and the standard library only.
+toolpath=$(git grep -nE '#\s*include\s*"' -- 'toolpath/' | grep -vE '#\s*include\s*"toolpath/' || true)
+if [ -n "$toolpath" ]; then echo "the NC interpreter includes more than itself and the standard library:"; echo "$toolpath"; status=1; fi
 [ $status -eq 0 ] && echo "layers: 1 passed, 0 failed"
 exit $status

@@ -1,0 +1,186 @@
+#include "toolpath/BlockParser.h"
+
+#include "toolpath/Expression.h"
+
+#include <cmath>
+
+namespace vardel::toolpath {
+
+namespace {
+
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                             1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+
+bool IsAlpha(char c) {
+    return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+char Upper(char c) {
+    return static_cast<char>(c & ~0x20);
+}
+
+} // namespace
+
+bool Block::HasG(int code) const {
+    for (int i = 0; i < gCount; ++i)
+        if (g[i] == code)
+            return true;
+    return false;
+}
+
+bool Block::HasM(int code) const {
+    for (int i = 0; i < mCount; ++i)
+        if (m[i] == code)
+            return true;
+    return false;
+}
+
+bool Block::HasAxis() const {
+    constexpr std::uint32_t axes = 1u << ('X' - 'A') | 1u << ('Y' - 'A') | 1u << ('Z' - 'A');
+    return present & axes;
+}
+
+std::size_t BlockParser::SkipBlank(std::string_view text, std::size_t pos) {
+    while (pos < text.size()) {
+        const char c = text[pos];
+        if (c == ' ' || c == '\t' || c == '\r')
+            ++pos;
+        else if (c == '(') {
+            const std::size_t close = text.find(')', pos);
+            pos = close == std::string_view::npos ? text.size() : close + 1;
+        } else if (c == ';')
+            return text.size();
+        else
+            break;
+    }
+    return pos;
+}
+
+bool BlockParser::Number(std::string_view text, std::size_t& pos, double& value) {
+    std::size_t p = pos;
+    bool negative = false;
+    if (p < text.size() && (text[p] == '-' || text[p] == '+'))
+        negative = text[p++] == '-';
+    while (p < text.size() && text[p] == ' ')
+        ++p; // "X- 1.5" happens in hand-written programs
+    std::uint64_t mantissa = 0;
+    int digits = 0, fraction = 0;
+    bool any = false, point = false;
+    for (; p < text.size(); ++p) {
+        const char c = text[p];
+        if (IsDigit(c)) {
+            any = true;
+            if (digits < 18) {
+                mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+                ++digits;
+                fraction += point;
+            } else if (!point) {
+                return false; // too long to be a coordinate
+            }
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!any)
+        return false;
+    value = static_cast<double>(mantissa) / kPow10[fraction];
+    if (negative)
+        value = -value;
+    pos = p;
+    return true;
+}
+
+bool BlockParser::Parse(std::string_view text, std::size_t pos, Variables& vars, Block& out) {
+    for (;;) {
+        pos = SkipBlank(text, pos);
+        if (pos >= text.size())
+            return true;
+        const char c = text[pos];
+        if (c == '#') { // assignment: #n = expr, #<name> = expr
+            std::size_t p = pos + 1;
+            bool named = false;
+            std::string_view name;
+            double target = 0;
+            if (p < text.size() && text[p] == '<') {
+                const std::size_t close = text.find('>', p);
+                if (close == std::string_view::npos)
+                    return out.badExpression = true, false;
+                name = text.substr(p + 1, close - p - 1);
+                named = true;
+                p = close + 1;
+            } else if (!Expression::EvaluateOperand(text, p, vars, target)) {
+                return out.badExpression = true, false;
+            }
+            p = SkipBlank(text, p);
+            double v;
+            if (p >= text.size() || text[p] != '=' || !Expression::Evaluate(text, ++p, vars, v))
+                return out.badExpression = true, false;
+            if (named)
+                vars.SetNamed(name, v);
+            else if (!vars.Set(static_cast<int>(std::lround(Expression::Number(target))), v))
+                return out.badExpression = true, false;
+            pos = p;
+            continue;
+        }
+        if (!IsAlpha(c)) {
+            if (!out.badLetter)
+                out.badLetter = c;
+            ++pos;
+            continue;
+        }
+        const char letter = Upper(c);
+        std::size_t p = SkipBlank(text, pos + 1);
+        if (p < text.size() && IsAlpha(text[p]) && !(p + 1 < text.size() && text[p + 1] == '[')) {
+            // A run of letters: CR= (Sinumerik's radius) or a word this layer does not follow.
+            std::size_t end = p;
+            while (end < text.size() && IsAlpha(text[end]))
+                ++end;
+            const bool isCr = end == p + 1 && letter == 'C' && Upper(text[p]) == 'R';
+            std::size_t q = SkipBlank(text, end);
+            if (isCr && q < text.size() && text[q] == '=') {
+                q = SkipBlank(text, q + 1);
+                if (!Number(text, q, out.cr) && !Expression::EvaluateOperand(text, q, vars, out.cr))
+                    return out.badExpression = true, false;
+                out.hasCr = true;
+                pos = q;
+                continue;
+            }
+            if (!out.badLetter)
+                out.badLetter = letter;
+            pos = end;
+            continue;
+        }
+        if (p < text.size() && text[p] == '=') // Sinumerik "X=10"
+            p = SkipBlank(text, p + 1);
+        double v;
+        if (!Number(text, p, v)) {
+            if (!Expression::EvaluateOperand(text, p, vars, v)) {
+                if (!out.badLetter)
+                    out.badLetter = letter;
+                pos = p;
+                continue;
+            }
+            if (v != v) // a vacant variable: the address is ignored
+            {
+                pos = p;
+                continue;
+            }
+        }
+        pos = p;
+        if (letter == 'G' || letter == 'M') {
+            auto& codes = letter == 'G' ? out.g : out.m;
+            int& count = letter == 'G' ? out.gCount : out.mCount;
+            if (count < Block::kMaxCodes && std::fabs(v) < 1e6)
+                codes[count++] = static_cast<int>(std::lround(v * 10));
+            continue;
+        }
+        out.value[letter - 'A'] = v;
+        out.present |= 1u << (letter - 'A');
+    }
+}
+
+} // namespace vardel::toolpath
