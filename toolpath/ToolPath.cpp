@@ -10,12 +10,71 @@ namespace {
 constexpr std::uint8_t kEscape = 15;
 }
 
+void Box::Add(Vec3 p) {
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+}
+
+void Box::Add(const Box& b) {
+    if (!b.Empty()) {
+        Add(b.lo);
+        Add(b.hi);
+    }
+}
+
+namespace {
+// The box of a move; an arc's is the square of its whole circle in the plane: a bound, cheap and
+// never too small.
+void AddMove(MoveKind kind, Vec3 start, Vec3 end, Vec3 centre, Box& box) {
+    box.Add(start);
+    box.Add(end);
+    if (!IsArc(kind))
+        return;
+    const Plane p = ArcPlane(kind);
+    const float dx = start.x - centre.x, dy = start.y - centre.y, dz = start.z - centre.z;
+    const float r = std::sqrt(dx * dx + dy * dy + dz * dz) * 1.001f;
+    Vec3 lo = centre, hi = centre;
+    if (p != Plane::YZ)
+        lo.x -= r, hi.x += r;
+    if (p != Plane::ZX)
+        lo.y -= r, hi.y += r;
+    if (p != Plane::XY)
+        lo.z -= r, hi.z += r;
+    box.Add(lo);
+    box.Add(hi);
+}
+
+Vec3 CentreOf(MoveKind kind, Vec3 start, float a, float b) {
+    Vec3 c = start;
+    switch (ArcPlane(kind)) {
+    case Plane::XY:
+        c.x = a, c.y = b;
+        break;
+    case Plane::ZX:
+        c.z = a, c.x = b;
+        break;
+    case Plane::YZ:
+        c.y = a, c.z = b;
+        break;
+    }
+    return c;
+}
+} // namespace
+
+void ToolPath::AddToBox(std::size_t index, Box& box) const {
+    const Move m = At(index);
+    AddMove(m.kind, m.start, m.end, m.centre, box);
+}
+
 void ToolPath::Push(MoveKind kind, Vec3 end, std::uint32_t line, std::int32_t tool,
                     std::uint8_t frame) {
     const std::size_t index = ends_.size();
-    if (index % kChunk == 0)
-        chunks_.push_back({static_cast<std::uint32_t>(lineEscapes_.size()),
-                           static_cast<std::uint32_t>(centres_.size() / 2)});
+    if (index % kChunk == 0) {
+        Chunk chunk;
+        chunk.escapeStart = static_cast<std::uint32_t>(lineEscapes_.size());
+        chunk.arcStart = static_cast<std::uint32_t>(centres_.size() / 2);
+        chunks_.push_back(chunk);
+    }
     Chunk& chunk = chunks_.back();
     std::uint8_t step = kEscape;
     // The first move of a chunk always escapes, so a chunk decodes without the one before it.
@@ -37,6 +96,10 @@ void ToolPath::Push(MoveKind kind, Vec3 end, std::uint32_t line, std::int32_t to
 void ToolPath::Append(MoveKind kind, Vec3 end, std::uint32_t line, std::int32_t tool,
                       std::uint8_t frame) {
     Push(IsArc(kind) ? MoveKind::Feed : kind, end, line, tool, frame);
+    Box& box = chunks_.back().box;
+    box.Add(end);
+    if ((ends_.size() - 1) % kChunk == 0)
+        box.Add(Start(ends_.size() - 1));
 }
 
 void ToolPath::AppendArc(MoveKind kind, Vec3 end, float centreA, float centreB, std::uint32_t line,
@@ -44,6 +107,9 @@ void ToolPath::AppendArc(MoveKind kind, Vec3 end, float centreA, float centreB, 
     Push(kind, end, line, tool, frame);
     centres_.push_back(centreA);
     centres_.push_back(centreB);
+    const std::size_t index = ends_.size() - 1;
+    AddMove(kind, Start(index), end, CentreOf(kind, Start(index), centreA, centreB),
+            chunks_.back().box);
 }
 
 void ToolPath::TruncateRuns(std::vector<Run>& runs, std::size_t count) {
@@ -75,7 +141,9 @@ void ToolPath::Truncate(std::size_t count) {
         Chunk& chunk = chunks_.back();
         chunk.minLine = UINT32_MAX;
         chunk.maxLine = 0;
+        chunk.box = Box{};
         for (std::size_t i = (chunks_.size() - 1) * kChunk; i < count; ++i) {
+            AddToBox(i, chunk.box);
             const std::uint32_t line = Line(i);
             chunk.minLine = std::min(chunk.minLine, line);
             chunk.maxLine = std::max(chunk.maxLine, line);
@@ -205,7 +273,39 @@ Vec3 FromPlane(Plane p, double a, double b, double n) {
 } // namespace
 
 void ToolPath::Flatten(std::size_t index, float tolerance, std::vector<Vec3>& out) const {
-    const Move m = At(index);
+    Flatten(At(index), tolerance, out);
+}
+
+ToolPath::Reader::Reader(const ToolPath& path, std::size_t from) : path_(path) {
+    const std::size_t chunk = from / kChunk;
+    index_ = chunk * kChunk;
+    escape_ = chunk < path.chunks_.size() ? path.chunks_[chunk].escapeStart : 0;
+    arc_ = chunk < path.chunks_.size() ? path.chunks_[chunk].arcStart : 0;
+    Move skipped;
+    while (index_ < from && Next(skipped)) {
+    }
+}
+
+bool ToolPath::Reader::Next(Move& m) {
+    if (index_ >= path_.ends_.size())
+        return false;
+    const std::uint8_t code = path_.codes_[index_];
+    const std::uint8_t step = code & 15;
+    line_ = step == kEscape ? path_.lineEscapes_[escape_++] : line_ + step;
+    m.kind = static_cast<MoveKind>(code >> 4);
+    m.start = path_.Start(index_);
+    m.end = path_.ends_[index_];
+    m.line = line_;
+    if (IsArc(m.kind)) {
+        m.centre =
+            CentreOf(m.kind, m.start, path_.centres_[2 * arc_], path_.centres_[2 * arc_ + 1]);
+        ++arc_;
+    }
+    ++index_;
+    return true;
+}
+
+void ToolPath::Flatten(const Move& m, float tolerance, std::vector<Vec3>& out) {
     if (!IsArc(m.kind)) {
         out.push_back(m.end);
         return;
@@ -277,6 +377,13 @@ std::string ToolPath::Check() const {
         }
         if (lo != chunks_[c].minLine || hi != chunks_[c].maxLine)
             return "chunk " + std::to_string(c) + " line range";
+        Box box;
+        for (std::size_t i = c * kChunk; i < std::min(ends_.size(), (c + 1) * kChunk); ++i)
+            AddToBox(i, box);
+        const Box& held = chunks_[c].box;
+        if (box.lo.x < held.lo.x || box.lo.y < held.lo.y || box.lo.z < held.lo.z ||
+            box.hi.x > held.hi.x || box.hi.y > held.hi.y || box.hi.z > held.hi.z)
+            return "chunk " + std::to_string(c) + " box does not hold its moves";
     }
     if (escapes != lineEscapes_.size() || arcs * 2 != centres_.size())
         return "escape or arc table length";

@@ -50,6 +50,14 @@ constexpr MoveKind ArcKind(Plane p, bool clockwise) {
                                  (clockwise ? 0 : 1));
 }
 
+// An axis-aligned box; empty while lo > hi.
+struct Box {
+    Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    bool Empty() const { return lo.x > hi.x; }
+    void Add(Vec3 p);
+    void Add(const Box& b);
+};
+
 // A move as the queries hand it out.
 struct Move {
     MoveKind kind = MoveKind::Rapid;
@@ -91,6 +99,25 @@ public:
     // Points along move `index` (its start excluded, its end included) with chord error at most
     // `tolerance` (mm); a straight move gives its end alone.
     void Flatten(std::size_t index, float tolerance, std::vector<Vec3>& out) const;
+    static void Flatten(const Move& move, float tolerance, std::vector<Vec3>& out);
+
+    // Reads moves in order from any index, a step at a time (At() decodes from the chunk's
+    // start each time). Tool and frame are not filled in.
+    class Reader {
+    public:
+        Reader(const ToolPath& path, std::size_t from);
+        std::size_t Index() const { return index_; }
+        bool Next(Move& move);
+
+    private:
+        const ToolPath& path_;
+        std::size_t index_, escape_, arc_;
+        std::uint32_t line_ = 0;
+    };
+
+    // The moves in chunks of kChunk, each with the box around its moves (arcs' bulges included).
+    std::size_t ChunkCount() const { return chunks_.size(); }
+    const Box& ChunkBox(std::size_t chunk) const { return chunks_[chunk].box; }
 
     // Gives back what the vectors' growth left unused (the interpreter does when a run ends).
     void ShrinkToFit();
@@ -104,6 +131,7 @@ private:
         std::uint32_t escapeStart = 0; // first index into lineEscapes_ used by this chunk
         std::uint32_t arcStart = 0;    // first index into centres_
         std::uint32_t minLine = UINT32_MAX, maxLine = 0;
+        Box box;
     };
     struct Run {
         std::uint32_t from;
@@ -113,6 +141,7 @@ private:
     static std::int32_t RunValue(const std::vector<Run>& runs, std::size_t index);
     static void TruncateRuns(std::vector<Run>& runs, std::size_t count);
     std::size_t ArcIndex(std::size_t index) const;
+    void AddToBox(std::size_t index, Box& box) const;
 
     Vec3 origin_;
     std::vector<Vec3> ends_;
