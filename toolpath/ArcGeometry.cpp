@@ -5,13 +5,20 @@
 
 namespace vardel::toolpath {
 
+namespace {
+// Coordinates are far from overflow: hypot's care costs more than it gives here.
+double Length(double a, double b) {
+    return std::sqrt(a * a + b * b);
+}
+} // namespace
+
 double ArcGeometry::Tolerance(double radius) {
     return std::max(0.01, 0.001 * std::fabs(radius));
 }
 
 ArcResult ArcGeometry::CheckCentre(Point2 start, Point2 end, Point2 centre) {
-    const double r0 = std::hypot(start.a - centre.a, start.b - centre.b);
-    const double r1 = std::hypot(end.a - centre.a, end.b - centre.b);
+    const double r0 = Length(start.a - centre.a, start.b - centre.b);
+    const double r1 = Length(end.a - centre.a, end.b - centre.b);
     if (!std::isfinite(r0) || !std::isfinite(r1) || r0 < 1e-6)
         return ArcResult::Undefined;
     return std::fabs(r0 - r1) <= Tolerance(std::max(r0, r1)) ? ArcResult::Ok
@@ -21,7 +28,7 @@ ArcResult ArcGeometry::CheckCentre(Point2 start, Point2 end, Point2 centre) {
 ArcResult ArcGeometry::CentreFromRadius(Point2 start, Point2 end, double radius, bool clockwise,
                                         Point2& centre) {
     const double da = end.a - start.a, db = end.b - start.b;
-    const double chord = std::hypot(da, db);
+    const double chord = Length(da, db);
     const double r = std::fabs(radius);
     if (!(chord > 1e-9) || !(r > 1e-9) || !std::isfinite(chord) || !std::isfinite(r))
         return ArcResult::Undefined;

@@ -43,6 +43,8 @@ bool Block::HasAxis() const {
 }
 
 std::size_t BlockParser::SkipBlank(std::string_view text, std::size_t pos) {
+    if (pos < text.size() && text[pos] > ' ' && text[pos] != '(' && text[pos] != ';')
+        return pos; // the common case: a word follows at once
     while (pos < text.size()) {
         const char c = text[pos];
         if (c == ' ' || c == '\t' || c == '\r')
@@ -59,38 +61,40 @@ std::size_t BlockParser::SkipBlank(std::string_view text, std::size_t pos) {
 }
 
 bool BlockParser::Number(std::string_view text, std::size_t& pos, double& value) {
-    std::size_t p = pos;
+    const char* p = text.data() + pos;
+    const char* const end = text.data() + text.size();
     bool negative = false;
-    if (p < text.size() && (text[p] == '-' || text[p] == '+'))
-        negative = text[p++] == '-';
-    while (p < text.size() && text[p] == ' ')
+    if (p < end && (*p == '-' || *p == '+'))
+        negative = *p++ == '-';
+    while (p < end && *p == ' ')
         ++p; // "X- 1.5" happens in hand-written programs
     std::uint64_t mantissa = 0;
     int digits = 0, fraction = 0;
-    bool any = false, point = false;
-    for (; p < text.size(); ++p) {
-        const char c = text[p];
-        if (IsDigit(c)) {
-            any = true;
+    const char* const first = p;
+    for (; p < end && IsDigit(*p); ++p) {
+        if (++digits > 18)
+            return false; // too long to be a coordinate
+        mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+    }
+    bool any = p != first;
+    if (p < end && *p == '.') {
+        ++p;
+        const char* const fractionStart = p;
+        for (; p < end && IsDigit(*p); ++p) {
             if (digits < 18) {
-                mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+                mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
                 ++digits;
-                fraction += point;
-            } else if (!point) {
-                return false; // too long to be a coordinate
+                ++fraction;
             }
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            break;
         }
+        any = any || p != fractionStart;
     }
     if (!any)
         return false;
     value = static_cast<double>(mantissa) / kPow10[fraction];
     if (negative)
         value = -value;
-    pos = p;
+    pos = static_cast<std::size_t>(p - text.data());
     return true;
 }
 
@@ -175,7 +179,7 @@ bool BlockParser::Parse(std::string_view text, std::size_t pos, Variables& vars,
             auto& codes = letter == 'G' ? out.g : out.m;
             int& count = letter == 'G' ? out.gCount : out.mCount;
             if (count < Block::kMaxCodes && std::fabs(v) < 1e6)
-                codes[count++] = static_cast<int>(std::lround(v * 10));
+                codes[count++] = static_cast<int>(v * 10 + (v < 0 ? -0.5 : 0.5));
             continue;
         }
         out.value[letter - 'A'] = v;

@@ -14,11 +14,12 @@ namespace vardel::toolpath {
 
 struct Block {
     static constexpr int kMaxCodes = 12;
-    std::array<double, 26> value{};
+    // Left unset where `present` says nothing was written: a block is made for every line.
+    std::array<double, 26> value;
     std::uint32_t present = 0;
-    std::array<int, kMaxCodes> g{}; // G codes x 10 (G90.1 is 901)
+    std::array<int, kMaxCodes> g; // G codes x 10 (G90.1 is 901)
     int gCount = 0;
-    std::array<int, kMaxCodes> m{};
+    std::array<int, kMaxCodes> m;
     int mCount = 0;
     double cr = 0; // Sinumerik CR=
     bool hasCr = false;
@@ -26,7 +27,7 @@ struct Block {
     bool badExpression = false;
 
     bool Has(char letter) const { return present >> (letter - 'A') & 1; }
-    double Get(char letter) const { return value[letter - 'A']; }
+    double Get(char letter) const { return Has(letter) ? value[letter - 'A'] : 0.0; }
     bool HasG(int code) const;
     bool HasM(int code) const;
     bool HasAxis() const;

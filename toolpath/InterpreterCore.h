@@ -65,7 +65,7 @@ private:
     InterpreterOptions options_;
     ProgramReader reader_;
     ToolPath path_;
-    std::vector<Warning> warnings_;
+    HugeVector<Warning> warnings_;
     Motion motion_;
     MachineState st_;
     std::vector<Checkpoint> checkpoints_;

@@ -5,6 +5,8 @@
 // made it, found from a nibble per move and an escape table, a chunk of kChunk moves at a time.
 #pragma once
 
+#include "toolpath/HugePageAllocator.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -144,10 +146,10 @@ private:
     void AddToBox(std::size_t index, Box& box) const;
 
     Vec3 origin_;
-    std::vector<Vec3> ends_;
-    std::vector<std::uint8_t> codes_; // kind << 4 | line step from the previous move (15: escape)
-    std::vector<std::uint32_t> lineEscapes_;
-    std::vector<float> centres_; // two a move for arcs, in order
+    HugeVector<Vec3> ends_;
+    HugeVector<std::uint8_t> codes_; // kind << 4 | line step from the previous move (15: escape)
+    HugeVector<std::uint32_t> lineEscapes_;
+    HugeVector<float> centres_; // two a move for arcs, in order
     std::vector<Chunk> chunks_;
     std::vector<Run> tools_, frames_;
     std::uint32_t lastLine_ = 0;
