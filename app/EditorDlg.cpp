@@ -4,6 +4,7 @@
 #include "editctrl/CodeEditCtrl.h"
 #include "component/include/EditComponent.h"
 #include "res/resource.h"
+#include "winapi/FileNames.h"
 
 BEGIN_MESSAGE_MAP(CEditorDlg, CDialog)
 ON_WM_SYSCOMMAND()
@@ -13,16 +14,40 @@ ON_WM_CREATE()
 ON_WM_SIZE()
 ON_COMMAND(ID_OPEN_FILE, OnFileOpen)
 ON_WM_DROPFILES()
+ON_WM_INITMENUPOPUP()
+ON_COMMAND(ID_FILE_SAVE, OnFileSave)
+ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
+ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
+ON_COMMAND(ID_EDIT_REDO, OnEditRedo)
+ON_COMMAND(ID_EDIT_CUT, OnEditCut)
+ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
+ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)
+ON_COMMAND(ID_EDIT_SELECT_ALL, OnEditSelectAll)
+ON_COMMAND(ID_VIEW_WORD_WRAP, OnViewWordWrap)
+ON_COMMAND(ID_VIEW_LINE_ENDS, OnViewLineEnds)
+ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateFileSave)
+ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, OnUpdateEditUndo)
+ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, OnUpdateEditRedo)
+ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateEditCut)
+ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateEditCopy)
+ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateEditPaste)
+ON_UPDATE_COMMAND_UI(ID_VIEW_WORD_WRAP, OnUpdateViewWordWrap)
+ON_UPDATE_COMMAND_UI(ID_VIEW_LINE_ENDS, OnUpdateViewLineEnds)
 END_MESSAGE_MAP()
 
 CEditorDlg::CEditorDlg(CWnd* pParent) : CDialog(IDD_MAIN_DIALOG, pParent) {
     m_pEditCtrl = nullptr;
     m_hIcon = AfxGetApp()->LoadIcon(IDR_MAINFRAME);
+    m_hAccel = nullptr;
+    m_bWordWrap = FALSE;
+    m_bLineEnds = FALSE;
 }
 
 CEditorDlg::~CEditorDlg() {
     if (m_pEditCtrl)
         delete m_pEditCtrl;
+    if (m_hAccel)
+        ::DestroyAcceleratorTable(m_hAccel);
 }
 
 void CEditorDlg::DoDataExchange(CDataExchange* pDX) {
@@ -45,7 +70,14 @@ BOOL CEditorDlg::OnInitDialog() {
 
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
+    m_hAccel = ::LoadAccelerators(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_MAIN_ACCEL));
     return TRUE;
+}
+
+BOOL CEditorDlg::PreTranslateMessage(MSG* pMsg) {
+    if (m_hAccel && ::TranslateAccelerator(m_hWnd, m_hAccel, pMsg))
+        return TRUE;
+    return CDialog::PreTranslateMessage(pMsg);
 }
 
 void CEditorDlg::OnSysCommand(UINT nID, LPARAM lParam) {
@@ -100,6 +132,8 @@ void CEditorDlg::OnSize(UINT nType, int cx, int cy) {
 }
 
 void CEditorDlg::OnFileOpen() {
+    if (!SaveModified())
+        return;
     CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr,
                     nullptr, 0);
     if (dlg.DoModal() == IDOK) {
@@ -120,7 +154,7 @@ void CEditorDlg::OnDropFiles(HDROP hDropInfo) {
     char szFilePath[MAX_PATH];
     const UINT nLength = DragQueryFileA(hDropInfo, 0, nullptr, 0);
     if (nLength > 0 && nLength < MAX_PATH &&
-        DragQueryFileA(hDropInfo, 0, szFilePath, MAX_PATH) != 0)
+        DragQueryFileA(hDropInfo, 0, szFilePath, MAX_PATH) != 0 && SaveModified())
         m_pEditCtrl->LoadFile(szFilePath);
     CDialog::OnDropFiles(hDropInfo);
 }
@@ -130,4 +164,180 @@ BOOL CEditorDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     if (pNMHDR->code == SCN_MODIFIED || pNMHDR->code == SCN_ZOOM)
         m_pEditCtrl->RefreshMargin();
     return CDialog::OnNotify(wParam, lParam, pResult);
+}
+
+// ---- closing --------------------------------------------------------------------------------
+
+void CEditorDlg::OnOK() {
+    if (SaveModified())
+        CDialog::OnOK();
+}
+
+void CEditorDlg::OnCancel() {
+    if (SaveModified())
+        CDialog::OnCancel();
+}
+
+// ---- saving ---------------------------------------------------------------------------------
+
+CString CEditorDlg::GetDocumentName() const {
+    const CString& strPath = m_pEditCtrl->m_strFilePath;
+    if (strPath.IsEmpty()) {
+        CString strUntitled;
+        strUntitled.LoadString(IDS_UNTITLED);
+        return strUntitled;
+    }
+    const int nSlash = strPath.ReverseFind('/');
+    return strPath.Mid(nSlash + 1);
+}
+
+BOOL CEditorDlg::SaveModified() {
+    if (!m_pEditCtrl->IsModified())
+        return TRUE;
+    CString strPrompt;
+    strPrompt.LoadString(IDS_SAVE_CHANGES);
+    strPrompt.Replace("%1", GetDocumentName());
+    switch (AfxMessageBox(strPrompt, MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+    case IDYES:
+        return DoFileSave();
+    case IDNO:
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+BOOL CEditorDlg::DoFileSave() {
+    if (m_pEditCtrl->m_strFilePath.IsEmpty())
+        return DoFileSaveAs();
+    return DoSave(m_pEditCtrl->m_strFilePath);
+}
+
+BOOL CEditorDlg::DoFileSaveAs() {
+    // A document with a file offers that file, in its folder; an untitled one its name.
+    const CString& strPath = m_pEditCtrl->m_strFilePath;
+    const CString strInitial = strPath.IsEmpty() ? GetDocumentName() : strPath;
+    CFileDialog dlg(FALSE, nullptr, strInitial, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr,
+                    nullptr, 0);
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    return DoSave(dlg.GetPathName());
+}
+
+BOOL CEditorDlg::DoSave(const CString& strPath) {
+    CWaitCursor wait;
+    // The control writes only over a file that exists: a new one is made empty first and
+    // removed again unless the save succeeds, so a failed save leaves nothing behind.
+    BOOL bCreated = FALSE;
+    try {
+        if (!PathFileExistsA(strPath)) {
+            CFile fileNew(strPath, CFile::modeCreate | CFile::modeWrite);
+            fileNew.Close();
+            bCreated = TRUE;
+        }
+        // The file was there a moment ago; a save that finds it gone saved nothing.
+        if (!m_pEditCtrl->SaveFile(strPath))
+            AfxThrowFileException(CFileException::fileNotFound, ERROR_FILE_NOT_FOUND, strPath);
+    } catch (CException* e) {
+        if (bCreated)
+            ::DeleteFileA(strPath);
+        // Reported as the platform reports what leaves a handler; the document stays modified.
+        AfxGetApp()->ProcessWndProcException(e, AfxGetCurrentMessage());
+        e->Delete();
+        return FALSE;
+    }
+    m_pEditCtrl->m_strFilePath = strPath;
+    m_pEditCtrl->SetSavePoint();
+    return TRUE;
+}
+
+void CEditorDlg::OnFileSave() {
+    DoFileSave();
+}
+
+void CEditorDlg::OnFileSaveAs() {
+    DoFileSaveAs();
+}
+
+void CEditorDlg::OnUpdateFileSave(CCmdUI* pCmdUI) {
+    // An untitled document that holds nothing typed has nothing to keep.
+    pCmdUI->Enable(!m_pEditCtrl->m_strFilePath.IsEmpty() || m_pEditCtrl->IsModified());
+}
+
+// ---- editing --------------------------------------------------------------------------------
+
+void CEditorDlg::OnEditUndo() {
+    m_pEditCtrl->Undo();
+}
+
+void CEditorDlg::OnEditRedo() {
+    m_pEditCtrl->Redo();
+}
+
+void CEditorDlg::OnEditCut() {
+    m_pEditCtrl->Cut();
+}
+
+void CEditorDlg::OnEditCopy() {
+    m_pEditCtrl->Copy();
+}
+
+void CEditorDlg::OnEditPaste() {
+    m_pEditCtrl->Paste();
+}
+
+void CEditorDlg::OnEditSelectAll() {
+    m_pEditCtrl->SelectAll();
+}
+
+void CEditorDlg::OnUpdateEditUndo(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(m_pEditCtrl->CanUndo());
+}
+
+void CEditorDlg::OnUpdateEditRedo(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(m_pEditCtrl->CanRedo());
+}
+
+void CEditorDlg::OnUpdateEditCut(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(m_pEditCtrl->HasSelection() && !m_pEditCtrl->IsReadOnly());
+}
+
+void CEditorDlg::OnUpdateEditCopy(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(m_pEditCtrl->HasSelection());
+}
+
+void CEditorDlg::OnUpdateEditPaste(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(::IsClipboardFormatAvailable(CF_TEXT) && !m_pEditCtrl->IsReadOnly());
+}
+
+// ---- view -----------------------------------------------------------------------------------
+
+void CEditorDlg::OnViewWordWrap() {
+    m_bWordWrap = !m_bWordWrap;
+    m_pEditCtrl->SetWordWrap(m_bWordWrap);
+}
+
+void CEditorDlg::OnViewLineEnds() {
+    m_bLineEnds = !m_bLineEnds;
+    m_pEditCtrl->ShowLineEnds(m_bLineEnds);
+}
+
+// The switches act on the component only; the plain edit control has neither.
+void CEditorDlg::OnUpdateViewWordWrap(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(m_pEditCtrl->m_hSciLexer != nullptr);
+    pCmdUI->SetCheck(m_bWordWrap);
+}
+
+void CEditorDlg::OnUpdateViewLineEnds(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(m_pEditCtrl->m_hSciLexer != nullptr);
+    pCmdUI->SetCheck(m_bLineEnds);
+}
+
+// ---- menus ----------------------------------------------------------------------------------
+
+void CEditorDlg::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu) {
+    CDialog::OnInitMenuPopup(pPopupMenu, nIndex, bSysMenu);
+    // The system menu keeps its own states; the menu bar's pop-ups ask the handlers.
+    if (!bSysMenu)
+        CCmdUI::UpdateMenuItems(pPopupMenu, this);
 }

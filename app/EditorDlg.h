@@ -1,5 +1,6 @@
 // The main window: a resizable dialog with a menu bar whose client area the NC code editor
-// fills.
+// fills. It keeps the editor's document: opening, saving, and asking before unsaved changes
+// are lost.
 #pragma once
 
 #include "afx/AfxWin.h"
@@ -13,11 +14,32 @@ public:
 
     CCodeEditCtrl* m_pEditCtrl;
     HICON m_hIcon;
+    HACCEL m_hAccel;  // the main window's shortcut keys, translated before the editor sees them
+    BOOL m_bWordWrap; // the View menu's switches, as last given to the editor
+    BOOL m_bLineEnds;
+
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
 protected:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
+    // Every way the dialog ends (Enter, Esc, the close box, Alt+F4, the system menu) comes here
+    // and asks about unsaved changes first.
+    void OnOK() override;
+    void OnCancel() override;
+
+    // TRUE when the document may be replaced or dropped: it is unmodified, or the user saved
+    // it or chose not to. FALSE when the user cancelled or the save failed.
+    BOOL SaveModified();
+    // Save to the document's file (Save As when it has none); FALSE when nothing was saved.
+    BOOL DoFileSave();
+    BOOL DoFileSaveAs();
+    // Writes the document to strPath, creating the file when it does not exist (and removing
+    // it again when the save fails); the path becomes the document's file and the text its
+    // save point. Failures are reported to the user; FALSE then.
+    BOOL DoSave(const CString& strPath);
+    CString GetDocumentName() const;
 
     afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
     afx_msg void OnPaint();
@@ -26,6 +48,25 @@ protected:
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnFileOpen();
     afx_msg void OnDropFiles(HDROP hDropInfo);
+    afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
+    afx_msg void OnFileSave();
+    afx_msg void OnFileSaveAs();
+    afx_msg void OnEditUndo();
+    afx_msg void OnEditRedo();
+    afx_msg void OnEditCut();
+    afx_msg void OnEditCopy();
+    afx_msg void OnEditPaste();
+    afx_msg void OnEditSelectAll();
+    afx_msg void OnViewWordWrap();
+    afx_msg void OnViewLineEnds();
+    afx_msg void OnUpdateFileSave(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateEditUndo(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateEditRedo(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateEditCut(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateEditCopy(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateEditPaste(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateViewWordWrap(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateViewLineEnds(CCmdUI* pCmdUI);
 
     DECLARE_MESSAGE_MAP()
 };

@@ -242,3 +242,66 @@ void CCodeEditCtrl::ShowLineEnds(BOOL bShow) {
         return;
     SendMessage(SCI_SETVIEWEOL, bShow ? 1 : 0, 0);
 }
+
+BOOL CCodeEditCtrl::IsModified() {
+    const UINT nMessage = m_hSciLexer ? SCI_GETMODIFY : EM_GETMODIFY;
+    return SendMessage(nMessage, 0, 0) != 0;
+}
+
+void CCodeEditCtrl::SetSavePoint() {
+    if (m_hSciLexer)
+        SendMessage(SCI_SETSAVEPOINT, 0, 0);
+    else
+        SendMessage(EM_SETMODIFY, FALSE, 0);
+}
+
+BOOL CCodeEditCtrl::CanUndo() {
+    return SendMessage(m_hSciLexer ? SCI_CANUNDO : EM_CANUNDO, 0, 0) != 0;
+}
+
+BOOL CCodeEditCtrl::CanRedo() {
+    return m_hSciLexer && SendMessage(SCI_CANREDO, 0, 0) != 0;
+}
+
+BOOL CCodeEditCtrl::HasSelection() {
+    if (m_hSciLexer)
+        return SendMessage(SCI_GETSELECTIONSTART, 0, 0) != SendMessage(SCI_GETSELECTIONEND, 0, 0);
+    DWORD nStart = 0;
+    DWORD nEnd = 0;
+    SendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&nStart), reinterpret_cast<LPARAM>(&nEnd));
+    return nStart != nEnd;
+}
+
+BOOL CCodeEditCtrl::IsReadOnly() {
+    if (m_hSciLexer)
+        return SendMessage(SCI_GETREADONLY, 0, 0) != 0;
+    return (GetWindowLongPtrA(m_hWnd, GWL_STYLE) & ES_READONLY) != 0;
+}
+
+void CCodeEditCtrl::Undo() {
+    SendMessage(m_hSciLexer ? SCI_UNDO : EM_UNDO, 0, 0);
+}
+
+void CCodeEditCtrl::Redo() {
+    if (m_hSciLexer)
+        SendMessage(SCI_REDO, 0, 0);
+}
+
+void CCodeEditCtrl::Cut() {
+    SendMessage(m_hSciLexer ? SCI_CUT : WM_CUT, 0, 0);
+}
+
+void CCodeEditCtrl::Copy() {
+    SendMessage(m_hSciLexer ? SCI_COPY : WM_COPY, 0, 0);
+}
+
+void CCodeEditCtrl::Paste() {
+    SendMessage(m_hSciLexer ? SCI_PASTE : WM_PASTE, 0, 0);
+}
+
+void CCodeEditCtrl::SelectAll() {
+    if (m_hSciLexer)
+        SendMessage(SCI_SELECTALL, 0, 0);
+    else
+        SendMessage(EM_SETSEL, 0, -1);
+}

@@ -42,6 +42,24 @@ public:
     void SetWordWrap(BOOL bWrap);
     void ShowLineEnds(BOOL bShow);
 
+    // The document against its save point (the last load or save): TRUE when it differs.
+    BOOL IsModified();
+    // The text as it is now counts as saved.
+    void SetSavePoint();
+
+    // The editing commands of a host's menu, and whether each can act now. In plain-edit mode
+    // they go to the edit control, which has no redo.
+    BOOL CanUndo();
+    BOOL CanRedo();
+    BOOL HasSelection();
+    BOOL IsReadOnly();
+    void Undo();
+    void Redo();
+    void Cut();
+    void Copy();
+    void Paste();
+    void SelectAll();
+
     HINSTANCE m_hSciLexer; // the component library; null in plain-edit mode
     CString m_strFilePath; // full path of the file last loaded
 

@@ -3,6 +3,8 @@
 #include "FuzzSupport.h"
 #include "ResourceFormsCheck.h"
 
+#include "winapi/AcceleratorTable.h"
+
 #include "winapi/IconDecoder.h"
 
 using namespace vardel::resources;
@@ -44,6 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         case kTypeVersion:
             CheckVersion(e.data);
+            break;
+        case kTypeAccelerator:
+            CheckAccelerators(e.data);
             break;
         case kTypeGroupIcon:
             CheckIconGroup(e.data);

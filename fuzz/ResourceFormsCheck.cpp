@@ -2,6 +2,7 @@
 
 #include "FuzzSupport.h"
 
+#include "winapi/AcceleratorTable.h"
 #include "winapi/DialogTemplate.h"
 #include "winapi/IconDecoder.h"
 #include "winapi/MenuTemplate.h"
@@ -62,6 +63,33 @@ void CheckDialog(Bytes data) {
         CheckField(item.title);
         CheckUtf8(item.ClassName());
         FUZZ_CHECK(item.creationData.size() <= data.size());
+    }
+}
+
+void CheckAccelerators(Bytes data) {
+    const auto table = ParseAcceleratorTable(data);
+    if (!table) {
+        FUZZ_CHECK(!table.error().empty());
+        return;
+    }
+    // Entries of 8 bytes each, the last one marked, nothing read past it; no entry keeps the
+    // end mark or an unknown flag.
+    FUZZ_CHECK(!table->empty());
+    FUZZ_CHECK(table->size() * kAccelEntrySize <= data.size());
+    const auto lastFlags = static_cast<std::uint8_t>(data[(table->size() - 1) * kAccelEntrySize]);
+    FUZZ_CHECK((lastFlags & kAccelLast) != 0);
+    constexpr std::uint8_t kKnown =
+        kAccelVirtKey | kAccelNoInvert | kAccelShift | kAccelControl | kAccelAlt;
+    for (std::size_t i = 0; i < table->size(); ++i) {
+        const Accelerator& a = (*table)[i];
+        FUZZ_CHECK((a.flags & ~kKnown) == 0);
+        FUZZ_CHECK(i + 1 == table->size() ||
+                   (static_cast<std::uint8_t>(data[i * kAccelEntrySize]) & kAccelLast) == 0);
+        const auto* entry = &data[i * kAccelEntrySize];
+        FUZZ_CHECK(a.key ==
+                   (static_cast<unsigned>(entry[2]) | static_cast<unsigned>(entry[3]) << 8));
+        FUZZ_CHECK(a.command ==
+                   (static_cast<unsigned>(entry[4]) | static_cast<unsigned>(entry[5]) << 8));
     }
 }
 

@@ -20,5 +20,6 @@ void CheckStrings(vardel::resources::Bytes data);
 void CheckIconGroup(vardel::resources::Bytes data);
 void CheckIconImage(vardel::resources::Bytes data);
 void CheckVersion(vardel::resources::Bytes data);
+void CheckAccelerators(vardel::resources::Bytes data);
 
 } // namespace vardel::fuzz

@@ -48,3 +48,6 @@
 #define VOS__WINDOWS32 0x00000004
 #define VFT_APP 0x00000001
 #define VFT2_UNKNOWN 0x00000000
+
+// Virtual keys for accelerators
+#define VK_F3 0x72

@@ -37,3 +37,7 @@
 #define IDD_FIND 103
 #define IDD_REPLACE 104
 #define IDD_GOTO_LINE 105
+
+// Saving and closing.
+#define IDS_SAVE_CHANGES 200 // the question before unsaved changes are lost; %1 the file's name
+#define IDS_UNTITLED 201     // the name of a document that has no file yet

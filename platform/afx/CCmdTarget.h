@@ -111,12 +111,25 @@ private:
             AFX_THUNK(pThis->OnDropFiles(reinterpret_cast<HDROP>(wParam)); *pResult = 0)           \
     }                                                                                              \
     ,
+#define ON_WM_INITMENUPOPUP()                                                                      \
+    {                                                                                              \
+        WM_INITMENUPOPUP, 0, 0, 0,                                                                 \
+            AFX_THUNK(pThis->OnInitMenuPopup(CMenu::FromHandle(reinterpret_cast<HMENU>(wParam)),   \
+                                             LOWORD(lParam), HIWORD(lParam) != 0);                 \
+                      *pResult = 0)                                                                \
+    }                                                                                              \
+    ,
 #define ON_WM_CLOSE()                                                                              \
     { WM_CLOSE, 0, 0, 0, AFX_THUNK(pThis->OnClose(); *pResult = 0) }                               \
     ,
 #define ON_WM_TIMER()                                                                              \
     { WM_TIMER, 0, 0, 0, AFX_THUNK(pThis->OnTimer(static_cast<UINT_PTR>(wParam)); *pResult = 0) }  \
     ,
+
+// Filled by OnCmdMsg when it is only asked whether a handler exists.
+struct AFX_CMDHANDLERINFO {
+    CCmdTarget* pTarget = nullptr;
+};
 
 class CCmdTarget {
 public:
@@ -137,17 +150,29 @@ protected:
 };
 
 // The state of a command's user-interface item during an enable query. Starts enabled; only an
-// update handler changes it.
+// update handler changes it. For an item of a pop-up menu (m_pMenu set) the changes go to the
+// menu item at m_nIndex: greyed or enabled, checked or not.
+class CMenu;
+
 class CCmdUI {
 public:
     UINT m_nID = 0;
+    UINT m_nIndex = 0;    // the item's position in m_pMenu
+    UINT m_nIndexMax = 0; // the number of items in m_pMenu
+    CMenu* m_pMenu = nullptr;
     BOOL m_bEnableChanged = FALSE;
     BOOL m_bEnabled = TRUE;
+    BOOL m_bChecked = FALSE;
     virtual ~CCmdUI() = default;
-    virtual void Enable(BOOL bOn = TRUE) {
-        m_bEnabled = bOn;
-        m_bEnableChanged = TRUE;
-    }
-    // Routes the query to target; TRUE when some handler answered it.
-    BOOL DoUpdate(CCmdTarget* target);
+    virtual void Enable(BOOL bOn = TRUE);
+    // 0 clears the check mark, 1 sets it.
+    virtual void SetCheck(int nCheck = 1);
+    // Routes the query to target; TRUE when some handler answered it. With bDisableIfNoHndler
+    // an item that no update handler answered and that no command handler would run is
+    // disabled, as a program's menus grey commands it cannot carry out.
+    BOOL DoUpdate(CCmdTarget* target, BOOL bDisableIfNoHndler = FALSE);
+
+    // Asks target about every command item of the pop-up (sub-menus left alone), as a window
+    // does when the pop-up is about to open (WM_INITMENUPOPUP).
+    static void UpdateMenuItems(CMenu* pPopupMenu, CCmdTarget* target);
 };

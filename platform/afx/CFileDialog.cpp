@@ -38,7 +38,7 @@ INT_PTR CFileDialog::DoModal() {
     // No parent given: the application's main window owns the dialog.
     CWnd* pOwner = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
     m_ofn.hwndOwner = pOwner ? pOwner->GetSafeHwnd() : nullptr;
-    const BOOL ok = m_bOpenFileDialog ? ::GetOpenFileNameA(&m_ofn) : FALSE;
+    const BOOL ok = m_bOpenFileDialog ? ::GetOpenFileNameA(&m_ofn) : ::GetSaveFileNameA(&m_ofn);
     return ok ? IDOK : IDCANCEL;
 }
 

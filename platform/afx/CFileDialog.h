@@ -1,5 +1,5 @@
-// The class library's file dialog: fills the Open dialog's fields and runs it.
-// Implements the Open dialog for one file; leaves out the Save dialog and multiple selection.
+// The class library's file dialog: fills the Open or Save As dialog's fields and runs it.
+// Implements both for one file; leaves out multiple selection.
 #pragma once
 
 #include "afx/CString.h"

@@ -1,5 +1,7 @@
 #include "afx/CMenu.h"
 
+#include "winapi/Commands.h"
+
 #include "afx/AfxGlobals.h"
 #include "afx/AfxThreadState.h"
 
@@ -69,4 +71,12 @@ CMenu* CMenu::GetSubMenu(int nPos) const {
 
 UINT CMenu::EnableMenuItem(UINT nIDEnableItem, UINT nEnable) {
     return ::EnableMenuItem(m_hMenu, nIDEnableItem, nEnable);
+}
+
+UINT CMenu::CheckMenuItem(UINT nIDCheckItem, UINT nCheck) {
+    return static_cast<UINT>(::CheckMenuItem(m_hMenu, nIDCheckItem, nCheck));
+}
+
+UINT CMenu::GetMenuState(UINT nID, UINT nFlags) const {
+    return ::GetMenuState(m_hMenu, nID, nFlags);
 }

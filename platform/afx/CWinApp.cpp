@@ -4,6 +4,7 @@
 #include "afx/CMemoryException.h"
 #include "afx/CUserException.h"
 #include "afx/CWnd.h"
+#include "winapi/Commands.h"
 #include "winapi/WinBase.h"
 
 #include <filesystem>
@@ -86,6 +87,32 @@ int CWinThread::ExitInstance() {
     return m_nExitCode;
 }
 
+BOOL CWinThread::PreTranslateMessage(MSG* pMsg) {
+    // A message for a window of ours: the walk ends at its top-level window, so a dialog's
+    // accelerators never act on keys meant for another top-level window.
+    HWND hWndTop = pMsg->hwnd;
+    while (hWndTop && (::GetWindowLongPtrA(hWndTop, GWL_STYLE) & WS_CHILD))
+        hWndTop = ::GetParent(hWndTop);
+    return CWnd::WalkPreTranslateTree(hWndTop, pMsg);
+}
+
+namespace {
+BOOL AfxPreTranslateMessage(MSG* pMsg) {
+    CWinThread* pThread = AfxGetThread();
+    if (!pThread || !pMsg)
+        return FALSE;
+    // A handler reached from here runs outside any window procedure: what it raises is
+    // reported as a handler's would be.
+    try {
+        return pThread->PreTranslateMessage(pMsg);
+    } catch (CException* e) {
+        pThread->ProcessWndProcException(e, pMsg);
+        e->Delete();
+        return TRUE;
+    }
+}
+} // namespace
+
 LRESULT CWinThread::ProcessWndProcException(CException*, const MSG*) {
     return 0;
 }
@@ -142,6 +169,7 @@ int AfxWinMain(HINSTANCE hInstance, HINSTANCE, LPTSTR lpCmdLine, int nCmdShow) {
     pApp->m_lpCmdLine = lpCmdLine;
     pApp->m_nCmdShow = nCmdShow;
     pApp->InitApplicationName();
+    ::SetMessageLoopFilter(&AfxPreTranslateMessage);
     int nResult;
     if (!pApp->InitInstance()) {
         if (pApp->m_pMainWnd) // a main window that outlived InitInstance

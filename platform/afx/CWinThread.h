@@ -17,6 +17,9 @@ public:
     // Reports an exception that left a message handler and gives the message's result.
     virtual LRESULT ProcessWndProcException(CException* e, const MSG* pMsg);
     virtual CWnd* GetMainWnd() { return m_pMainWnd; }
+    // The message loop's look at a key message before it is dispatched: offers it to the
+    // windows from its target up to its top-level window. TRUE when one translated it.
+    virtual BOOL PreTranslateMessage(MSG* pMsg);
 
 protected:
     int m_nExitCode = 0;

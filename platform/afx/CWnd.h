@@ -81,6 +81,13 @@ public:
     virtual void DoDataExchange(CDataExchange* pDX) {}
     // The default processing of the message being handled.
     LRESULT Default();
+    // The message loop's look at a key message before it is dispatched (the platform's message
+    // loop filter): TRUE when this window translated it (an accelerator) and it must go no
+    // further. The default translates nothing.
+    virtual BOOL PreTranslateMessage(MSG* pMsg);
+    // Offers pMsg to PreTranslateMessage of the objects of the windows from pMsg->hwnd up to
+    // hWndStop, innermost first; TRUE when one of them took it.
+    static BOOL WalkPreTranslateTree(HWND hWndStop, MSG* pMsg);
 
     // Default handlers: each runs the default processing of its message.
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
@@ -91,6 +98,7 @@ public:
     afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
     afx_msg void OnDropFiles(HDROP hDropInfo);
     afx_msg void OnClose();
+    afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
     afx_msg HCURSOR OnQueryDragIcon();
 
     // The procedure the window had before it was attached.

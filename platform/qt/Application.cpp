@@ -5,6 +5,7 @@
 #include "qt/Gdi.h"
 #include "qt/Peers.h"
 #include "qt/WindowManager.h"
+#include "winapi/Commands.h"
 #include "winapi/WinBase.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QTimer>
 
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace vardel::qt {
@@ -109,6 +111,24 @@ bool DialogKey(Window& top, const QKeyEvent& key) {
     return true;
 }
 
+MESSAGELOOPFILTER g_loopFilter = nullptr;
+
+// The program's message loop looks at a key press before anybody else: its accelerators win
+// over the focus control's wish for the key and over the dialog manager.
+bool PreTranslateKey(const Window& target, const QKeyEvent& key) {
+    if (!g_loopFilter || key.key() == 0)
+        return false;
+    NoteInputState(&key); // the key state a translation asks for includes this key
+    const int vk = VirtualKeyOf(key.key(), key.modifiers());
+    MSG msg;
+    msg.hwnd = target.handle;
+    msg.message = (key.modifiers() & Qt::AltModifier) ? WM_SYSKEYDOWN : WM_KEYDOWN;
+    msg.wParam = static_cast<WPARAM>(vk);
+    msg.lParam = KeyParam(key, vk, false);
+    msg.time = GetTickCount();
+    return g_loopFilter(&msg) != FALSE;
+}
+
 // A key being delivered to a control that asked for it. Qt hands a key that a widget leaves
 // unaccepted on to the widget's parents; a key a control asked for belongs to that control
 // alone, so the input filter stops it before any parent (the dialog among them) sees it.
@@ -151,6 +171,8 @@ public:
         Window* top = TopLevelOf(widget);
         if (!target || !top || !top->enabled)
             return QApplication::notify(receiver, event);
+        if (type == QEvent::KeyPress && PreTranslateKey(*target, *key))
+            return true;
         if (target != top && ControlWantsKey(*target, *key)) {
             OwnedKeyScope owned(event, receiver);
             return QApplication::notify(receiver, event);
@@ -302,6 +324,10 @@ BOOL PostMessageA(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     m.time = GetTickCount();
     QCoreApplication::postEvent(&TheDispatcher(), new PostedMessage(m));
     return TRUE;
+}
+
+MESSAGELOOPFILTER SetMessageLoopFilter(MESSAGELOOPFILTER filter) {
+    return std::exchange(g_loopFilter, filter);
 }
 
 void PostQuitMessage(int exitCode) {

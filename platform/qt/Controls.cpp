@@ -8,7 +8,9 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextCursor>
 
+#include <algorithm>
 #include <cstring>
 
 namespace vardel::qt {
@@ -128,6 +130,7 @@ LRESULT CALLBACK EditClassProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam
         if (edit) {
             edit->setPlainText(ToEditText(reinterpret_cast<const char*>(lParam)));
             edit->document()->clearUndoRedoStacks();
+            edit->document()->setModified(false);
         }
         return TRUE;
     case WM_GETTEXT:
@@ -154,6 +157,57 @@ LRESULT CALLBACK EditClassProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam
             return TRUE;
         }
         return FALSE;
+    case EM_GETMODIFY:
+        return edit && edit->document()->isModified();
+    case EM_SETMODIFY:
+        if (edit)
+            edit->document()->setModified(wParam != 0);
+        return 0;
+    case EM_GETSEL: {
+        // Character positions of the selection's ends, smaller first.
+        const QTextCursor cursor = edit ? edit->textCursor() : QTextCursor();
+        const auto start = static_cast<DWORD>(edit ? cursor.selectionStart() : 0);
+        const auto end = static_cast<DWORD>(edit ? cursor.selectionEnd() : 0);
+        if (wParam)
+            *reinterpret_cast<DWORD*>(wParam) = start;
+        if (lParam)
+            *reinterpret_cast<DWORD*>(lParam) = end;
+        return MAKELONG(std::min<DWORD>(start, 0xFFFF), std::min<DWORD>(end, 0xFFFF));
+    }
+    case EM_SETSEL:
+        if (edit) {
+            // -1 as the end (or a start of -1: no selection) as the system's edit control takes it.
+            const int last = edit->document()->characterCount() - 1;
+            const auto clamp = [last](WPARAM v) {
+                const auto n = static_cast<long long>(static_cast<int>(v));
+                return n < 0 || n > last ? last : static_cast<int>(n);
+            };
+            QTextCursor cursor = edit->textCursor();
+            if (static_cast<int>(wParam) == -1) {
+                cursor.clearSelection();
+            } else {
+                cursor.setPosition(clamp(wParam));
+                cursor.setPosition(clamp(static_cast<WPARAM>(lParam)), QTextCursor::KeepAnchor);
+            }
+            edit->setTextCursor(cursor);
+        }
+        return 0;
+    case WM_CUT:
+        if (edit && !edit->isReadOnly())
+            edit->cut();
+        return 0;
+    case WM_COPY:
+        if (edit)
+            edit->copy();
+        return 0;
+    case WM_PASTE:
+        if (edit && !edit->isReadOnly())
+            edit->paste();
+        return 0;
+    case WM_CLEAR:
+        if (edit && !edit->isReadOnly())
+            edit->textCursor().removeSelectedText();
+        return 0;
     case EM_GETLINECOUNT:
         return edit ? edit->document()->blockCount() : 1;
     case EM_SETREADONLY:

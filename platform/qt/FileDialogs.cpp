@@ -1,6 +1,7 @@
-// The Open dialog over Qt's file dialog (Qt's own widgets, so it looks and behaves the same
-// everywhere, offscreen included).
+// The Open and Save As dialogs over Qt's file dialog (Qt's own widgets, so it looks and behaves the
+// same everywhere, offscreen included).
 #include "qt/FileDialogRegistry.h"
+#include "qt/MessageBoxRegistry.h"
 #include "qt/Peers.h"
 #include "qt/WindowManager.h"
 #include "winapi/CommDlg.h"
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 
 #include <cstring>
 
@@ -45,19 +47,24 @@ DWORD CommDlgExtendedError() {
     return g_lastError;
 }
 
-BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) {
-    g_lastError = 0;
-    if (!ofn || !ofn->lpstrFile || ofn->nMaxFile == 0)
-        return FALSE;
-    EnsureApplication();
+namespace {
+
+enum class Purpose { Open, Save };
+
+// Shows the dialog once; the chosen full path, or an empty string when it was cancelled.
+QString AskOnce(OPENFILENAMEA* ofn, Purpose purpose, const QString& initial) {
     Window* owner = WindowTable::Instance().Get(ofn->hwndOwner);
     QFileDialog dialog(owner ? owner->widget.data() : nullptr);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // The program asks before replacing a file itself, in the desktop's own message box.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(purpose == Purpose::Save ? QFileDialog::AcceptSave
+                                                  : QFileDialog::AcceptOpen);
     // Any name may be typed: the program decides what a missing file means.
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setWindowTitle(ofn->lpstrTitle ? QString::fromUtf8(ofn->lpstrTitle)
-                                          : QStringLiteral("Open"));
+    const QString defaultTitle =
+        purpose == Purpose::Save ? QStringLiteral("Save As") : QStringLiteral("Open");
+    dialog.setWindowTitle(ofn->lpstrTitle ? QString::fromUtf8(ofn->lpstrTitle) : defaultTitle);
     const QStringList filters = FiltersOf(ofn->lpstrFilter);
     if (!filters.isEmpty())
         dialog.setNameFilters(filters);
@@ -65,28 +72,57 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) {
         dialog.setDefaultSuffix(QString::fromUtf8(ofn->lpstrDefExt));
     dialog.setDirectory(ofn->lpstrInitialDir ? QString::fromUtf8(ofn->lpstrInitialDir)
                                              : QDir::currentPath());
-    if (ofn->lpstrFile[0])
-        dialog.selectFile(QString::fromUtf8(ofn->lpstrFile));
+    if (!initial.isEmpty())
+        dialog.selectFile(initial);
     if (!(ofn->Flags & OFN_ENABLESIZING) && (ofn->Flags & OFN_ENABLEHOOK)) {
         dialog.setSizeGripEnabled(false);
         dialog.setFixedSize(dialog.sizeHint());
     }
+    OpenFileDialogs().push_back(&dialog);
+    const int result = dialog.exec();
+    std::erase(OpenFileDialogs(), &dialog);
+    if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return QDir::cleanPath(dialog.selectedFiles().front());
+}
 
+// Whether the user lets the file at path be replaced (asked only when something is there).
+bool MayReplace(HWND owner, const QString& path) {
+    if (!QFileInfo::exists(path))
+        return true;
+    const QByteArray text =
+        QStringLiteral("%1 已存在。\n要替换它吗?").arg(QFileInfo(path).fileName()).toUtf8();
+    const QByteArray caption = QStringLiteral("确认另存为").toUtf8();
+    return ShowMessageBox(owner, text.constData(), caption.constData(),
+                          MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
+}
+
+BOOL RunFileDialog(OPENFILENAMEA* ofn, Purpose purpose) {
+    g_lastError = 0;
+    if (!ofn || !ofn->lpstrFile || ofn->nMaxFile == 0)
+        return FALSE;
+    EnsureApplication();
+    Window* owner = WindowTable::Instance().Get(ofn->hwndOwner);
     const bool disableOwner = owner && IsWindowEnabled(ofn->hwndOwner);
     const HWND focus = GetFocus();
     if (disableOwner)
         EnableWindow(ofn->hwndOwner, FALSE);
-    OpenFileDialogs().push_back(&dialog);
-    const int result = dialog.exec();
-    std::erase(OpenFileDialogs(), &dialog);
+    QString chosen = ofn->lpstrFile[0] ? QString::fromUtf8(ofn->lpstrFile) : QString();
+    for (;;) {
+        chosen = AskOnce(ofn, purpose, chosen);
+        // A save over an existing file asks first; No shows the dialog again.
+        if (chosen.isEmpty() || purpose != Purpose::Save || !(ofn->Flags & OFN_OVERWRITEPROMPT) ||
+            MayReplace(ofn->hwndOwner, chosen))
+            break;
+    }
     if (disableOwner && IsWindow(ofn->hwndOwner))
         EnableWindow(ofn->hwndOwner, TRUE);
     if (focus && IsWindow(focus))
         SetFocus(focus);
 
-    if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (chosen.isEmpty())
         return FALSE;
-    const QByteArray path = QDir::cleanPath(dialog.selectedFiles().front()).toUtf8();
+    const QByteArray path = chosen.toUtf8();
     if (static_cast<DWORD>(path.size()) >= ofn->nMaxFile) {
         // The path does not fit: the dialog fails rather than hand out a cut name.
         g_lastError = FNERR_BUFFERTOOSMALL;
@@ -98,4 +134,14 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) {
     const int dot = path.lastIndexOf('.');
     ofn->nFileExtension = static_cast<WORD>(dot > slash ? dot + 1 : path.size());
     return TRUE;
+}
+
+} // namespace
+
+BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) {
+    return RunFileDialog(ofn, Purpose::Open);
+}
+
+BOOL GetSaveFileNameA(OPENFILENAMEA* ofn) {
+    return RunFileDialog(ofn, Purpose::Save);
 }

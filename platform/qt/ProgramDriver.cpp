@@ -86,12 +86,23 @@ int ProgramDriver::RunWith(const Script& script, std::span<const std::byte> exec
     vardel::modules::SetSearchFolders(vardel::modules::ExecutableFolder(), "");
     ProgramDriver driver;
     std::atomic<bool> done{false};
+    std::atomic<bool> ended{false};
     std::thread scriptThread([&] {
         script(driver);
+        // The program may be asking about unsaved changes that the script never meant to keep.
+        WaitUntil(kTimeout, [&] {
+            if (ended)
+                return true;
+            const auto boxes = driver.OpenMessageBoxes();
+            if (!boxes.empty() && (boxes.back().type & MB_TYPEMASK) == MB_YESNOCANCEL)
+                driver.AnswerMessageBox(IDNO);
+            return false;
+        });
         done = true;
     });
     char args[] = "";
     const int result = AfxWinMain(::GetModuleHandleA(nullptr), nullptr, args, SW_SHOWDEFAULT);
+    ended = true;
     // The script may still be asking questions about the ended program.
     while (!done)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -220,6 +231,31 @@ void ProgramDriver::Click(HWND hWnd, int x, int y) {
     });
 }
 
+std::vector<MenuItemSeen> ProgramDriver::MenuItems(HWND hWnd, const std::string& popup) {
+    return Query<std::vector<MenuItemSeen>>([&] {
+        std::vector<MenuItemSeen> out;
+        auto* frame = qobject_cast<TopLevelFrame*>(FrameOf(hWnd));
+        if (!frame)
+            return out;
+        for (QAction* a : frame->MenuBar()->actions()) {
+            if (!a->menu() || a->text() != QString::fromStdString(popup))
+                continue;
+            emit a->menu()->aboutToShow(); // updates and fills it as opening it would
+            for (QAction* item : a->menu()->actions()) {
+                MenuItemSeen seen;
+                if (!item->isSeparator()) {
+                    seen.text = item->text().toStdString();
+                    seen.shortcut = item->shortcut().toString().toStdString();
+                    seen.enabled = item->isEnabled();
+                    seen.checked = item->isChecked();
+                }
+                out.push_back(seen);
+            }
+        }
+        return out;
+    });
+}
+
 void ProgramDriver::ChooseMenuItem(HWND hWnd, const std::vector<std::string>& path) {
     QAction* action = Query<QAction*>([&]() -> QAction* {
         auto* frame = qobject_cast<TopLevelFrame*>(FrameOf(hWnd));
@@ -311,6 +347,7 @@ FileDialogSeen ProgramDriver::WaitForFileDialog(std::chrono::milliseconds timeou
                 return false;
             QFileDialog* dlg = dialogs.back();
             seen.open = true;
+            seen.save = dlg->acceptMode() == QFileDialog::AcceptSave;
             seen.title = dlg->windowTitle().toStdString();
             Window* owner = WindowOfWidget(dlg->parentWidget());
             seen.owner = owner ? owner->handle : nullptr;
@@ -387,8 +424,11 @@ void ProgramDriver::CloseWindow(HWND hWnd) {
 
 void ProgramDriver::CloseAll() {
     for (int round = 0; round < 20; ++round) {
-        if (!OpenMessageBoxes().empty()) {
-            AnswerMessageBox(IDOK);
+        if (const auto boxes = OpenMessageBoxes(); !boxes.empty()) {
+            // A question about unsaved changes is answered No: a test keeps no file it did not
+            // save itself.
+            const bool question = (boxes.back().type & MB_TYPEMASK) == MB_YESNOCANCEL;
+            AnswerMessageBox(question ? IDNO : IDOK);
             continue;
         }
         HWND top = Query<HWND>([]() -> HWND {

@@ -26,11 +26,19 @@ struct MessageBoxSeen {
 };
 
 struct FileDialogSeen {
-    bool open = false;
+    bool open = false; // a dialog is showing
+    bool save = false; // it is a Save As dialog
     std::string title;
     HWND owner = nullptr;
     bool resizable = true;
     std::vector<std::string> filters; // the file-type list
+};
+
+struct MenuItemSeen {
+    std::string text;     // before the tab ("" for a separator)
+    std::string shortcut; // after it
+    bool enabled = true;
+    bool checked = false;
 };
 
 class ProgramDriver {
@@ -40,7 +48,9 @@ public:
 
     // Runs the linked program's AfxWinMain with `script` beside it; returns AfxWinMain's
     // result once both have finished. A script that fails an ASSERT should still close the
-    // program's windows (CloseAll) so that the run ends.
+    // program's windows (CloseAll) so that the run ends. A script that ends while the program
+    // asks whether to save changes (a Yes/No/Cancel box) gets No answered for it, so that a
+    // script that closes a modified document need not know of the question.
     static int Run(const Script& script) { return RunWith(script, vardel::ExecutableResources()); }
     static int RunWith(const Script& script, std::span<const std::byte> executableResources);
 
@@ -70,6 +80,9 @@ public:
     void Click(HWND hWnd, int x, int y);
     // Puts text on the desktop's clipboard, for a paste.
     void SetClipboardText(const std::string& utf8);
+    // The items of a pop-up of the window's menu bar as the user sees them when it opens (the
+    // program updates them first).
+    std::vector<MenuItemSeen> MenuItems(HWND hWnd, const std::string& popup);
     // Chooses a command of the window's menu bar by the texts on the way ("文件(&F)", "打开(&O)").
     void ChooseMenuItem(HWND hWnd, const std::vector<std::string>& path);
     // Opens the system menu with a click on its button and chooses the item with this text.
@@ -88,7 +101,8 @@ public:
     void DropFiles(HWND hWnd, const std::vector<std::string>& paths, POINT at = {20, 20});
     // The desktop's close button of the window (a real close event).
     void CloseWindow(HWND hWnd);
-    // Closes every open top-level window, newest first, answering message boxes with OK.
+    // Closes every open top-level window, newest first, answering message boxes with OK (a
+    // question about unsaved changes with No).
     void CloseAll();
     Image Capture(HWND hWnd);
     // Whether the desktop lets the user resize the top-level window.

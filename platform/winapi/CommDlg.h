@@ -1,6 +1,6 @@
-// The desktop's common dialogs: the Open dialog.
-// Implements GetOpenFileNameA with the fields a program fills for a single file; leaves out
-// multiple selection, the Save dialog, templates and hook procedures (a hook is accepted and
+// The desktop's common dialogs: the Open and Save As dialogs.
+// Implements GetOpenFileNameA and GetSaveFileNameA with the fields a program fills for a single
+// file; leaves out multiple selection, templates and hook procedures (a hook is accepted and
 // never called).
 #pragma once
 
@@ -47,4 +47,7 @@ struct OPENFILENAMEA {
 // chose a name and its full path fits lpstrFile; zero when the dialog was cancelled or failed
 // (CommDlgExtendedError tells which: 0 for cancelled).
 BOOL GetOpenFileNameA(OPENFILENAMEA* ofn);
+// The Save As dialog, the same way. With OFN_OVERWRITEPROMPT a chosen name of a file that
+// exists is confirmed in a message box over hwndOwner first; No shows the dialog again.
+BOOL GetSaveFileNameA(OPENFILENAMEA* ofn);
 DWORD CommDlgExtendedError();

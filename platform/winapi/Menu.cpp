@@ -1,4 +1,5 @@
 // Menus as plain data, shared by menu bars, pop-ups and the system menu.
+#include "winapi/Commands.h"
 #include "winapi/MenuHandle.h"
 #include "winapi/WinUser.h"
 
@@ -174,5 +175,14 @@ UINT EnableMenuItem(HMENU menu, UINT id, UINT enable) {
         return static_cast<UINT>(-1);
     const UINT previous = item->flags & (MF_GRAYED | MF_DISABLED);
     item->flags = (item->flags & ~(MF_GRAYED | MF_DISABLED)) | (enable & (MF_GRAYED | MF_DISABLED));
+    return previous;
+}
+
+DWORD CheckMenuItem(HMENU menu, UINT id, UINT check) {
+    auto* item = FindItem(menu, id, check);
+    if (!item)
+        return static_cast<DWORD>(-1);
+    const DWORD previous = item->flags & MF_CHECKED;
+    item->flags = (item->flags & ~static_cast<UINT>(MF_CHECKED)) | (check & MF_CHECKED);
     return previous;
 }

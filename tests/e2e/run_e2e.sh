@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end: the built program in a real X server. Starts Vardel in component mode (the
-# editing component beside it), types, selects, undoes and redoes, opens a file through the
-# menu, closes the window through the system menu, and checks that a renamed copy in a folder
+# editing component beside it), types, selects, undoes and redoes, saves the typing with Ctrl+S
+# through the Save As dialog, opens a file through the menu, closes the window through the system menu, and checks that a renamed copy in a folder
 # without the component shows the missing-component message captioned with its own name.
 # The file opened is a real NC program when one is given (it is shown in NC colours, the
 # caret's line tinted); else a small program of its own.
@@ -85,7 +85,24 @@ redone=$(dark_pixels "$out/main-window-redone.png")
 kill -0 "$app" 2>/dev/null || fail "the program ended while editing"
 xdotool search --onlyvisible --name '^Vardel$' >/dev/null || fail "the main window went away"
 
-# 3. File>Open through the real menu (Alt+F, O) and the Open dialog: the file loads.
+# 3. Ctrl+S saves the untitled document through the Save As dialog: the typed line on disk.
+xdotool key --clearmodifiers ctrl+s
+dialog=$(wait_window "Save As") || fail "Ctrl+S on an untitled document showed no Save As dialog"
+sleep 0.5
+import -window "$dialog" "$out/save-as-dialog.png"
+xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 10 "$work/typed.nc"
+xdotool key Return
+for _ in $(seq 50); do
+    [ -f "$work/typed.nc" ] && ! xdotool search --onlyvisible --name '^Save As$' >/dev/null 2>&1 && break
+    sleep 0.1
+done
+[ "$(od -An -c "$work/typed.nc" 2>/dev/null | tr -s ' ')" = " g 0 1 x 1 0" ] ||
+    fail "the saved file does not hold the typed line: $(od -An -c "$work/typed.nc" 2>&1)"
+
+# 4. File>Open through the real menu (Alt+F, O) and the Open dialog: the file loads. The
+#    document was saved, so nothing is asked first.
 printf '%%\r\nO1234 (E2E)\r\nN10 G00 X0 Y0\r\nN20 G01 X50 F300\r\nM30\r\n' >"$work/e2e.nc"
 [ -n "$program" ] && [ -f "$program" ] && cp "$program" "$work/e2e.nc"
 open_through_menu "$main" "$work/e2e.nc" "$out/open-dialog.png"
@@ -107,7 +124,7 @@ blue=$(count_colour "$out/main-window-loaded.png" 'rgb(0,0,255)')
 tint=$(count_colour "$out/main-window-loaded.png" 'rgb(255,255,155)')
 [ "${tint:-0}" -gt 1000 ] || fail "the caret's line is not tinted yellow ($tint pixels)"
 
-# 4. Close through the system menu (Alt+Space, then Close); the process ends.
+# 5. Close through the system menu (Alt+Space, then Close); the process ends.
 xdotool windowfocus --sync "$main" 2>/dev/null || true
 xdotool key --clearmodifiers alt+space
 sleep 0.5
@@ -125,7 +142,7 @@ if grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:' "$work/vard
     fail "the sanitizers reported a fault in Vardel"
 fi
 
-# 5. Plain-edit mode: a renamed copy in a folder without the component shows the message,
+# 6. Plain-edit mode: a renamed copy in a folder without the component shows the message,
 #    captioned with its own name.
 cp "$bin/Vardel" "$work/Other"
 cp "$bin"/libvardelplatform.so "$work/"

@@ -2,7 +2,8 @@
 # End-to-end keyboard paths, with every key sent through the X server (XTEST) to the focused
 # window: Esc in the editor, Esc after the File menu (opened by key and by a click), the
 # system menu reached from the menu bar (Alt+F then Left, F10 then Left), its last entry
-# opening the About box, and Close.
+# opening the About box, and Close and Alt+F4 on the typed document: the question about unsaved
+# changes, Cancel keeping the program, Yes saving it through the Save As dialog.
 # Runs in a bare Xvfb, or under a window manager that takes Alt+Space for itself.
 # Usage: run_keys_e2e.sh <folder of the built Vardel> <none|openbox> [folder for screenshots]
 set -euo pipefail
@@ -42,7 +43,7 @@ windows() {
     done
 }
 alive() { kill -0 "$app" 2>/dev/null && xdotool getwindowname "$main" >/dev/null 2>&1; }
-# The open pop-up menu taller than the one-entry File menu: the system menu.
+# The open pop-up menu taller than the three-entry File menu: the system menu.
 system_menu_open() { windows | awk -v main="$main" '$1 != main && $3 > 100 && $2 < 400' | grep -q .; }
 system_menu_closed() { ! system_menu_open; }
 # Polls a check for up to five seconds: the machine may be busy.
@@ -150,16 +151,47 @@ if [ "$wm" = none ]; then
     keys Escape
 fi
 
-step "Alt+F, Left, C: Close from the system menu ends the program"
+# The message box that asks about unsaved changes (captioned like the main window, smaller).
+question() { windows | awk -v main="$main" '$1 != main && $2 < 400 && $4 == "Vardel" {print $1}' | head -n1; }
+answer_question() {
+    local box=""
+    for _ in $(seq 50); do
+        box=$(question)
+        [ -n "$box" ] && break
+        sleep 0.1
+    done
+    [ -n "$box" ] || fail "$1: no question about the unsaved changes: $(windows)"
+    xdotool windowfocus --sync "$box" 2>/dev/null || true
+    keys "$2"
+}
+ended() { ! kill -0 "$app" 2>/dev/null; }
+
+step "Alt+F, Left, C: Close from the system menu asks about the typing; Esc (Cancel) keeps it"
 keys alt+f
 keys Left
 wait_for system_menu_open || fail "no system menu for Close"
 keys c
-for _ in $(seq 50); do
-    kill -0 "$app" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$app" 2>/dev/null && fail "Close from the system menu did not end the program"
+answer_question "Close" Escape
+alive || fail "Cancel in the question ended the program"
+
+step "Alt+F4 asks again; Cancel keeps the program"
+xdotool windowfocus --sync "$main" 2>/dev/null || true
+keys alt+F4
+answer_question "Alt+F4" Escape
+alive || fail "Cancel after Alt+F4 ended the program"
+
+step "Alt+F4, Yes: the Save As dialog; the typed text on disk; the program ends"
+xdotool windowfocus --sync "$main" 2>/dev/null || true
+keys alt+F4
+answer_question "Alt+F4" Return
+dialog=$(wait_window "Save As") || fail "Yes showed no Save As dialog for the untitled document"
+xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+keys ctrl+a
+xdotool type --delay 10 "$work/typed.nc"
+keys Return
+wait_for ended || fail "the program did not end after the save: $(windows)"
 wait "$app" || true
 app=""
+# The plain edit control types upper case; no line end was typed.
+[ "$(cat "$work/typed.nc" 2>/dev/null)" = "G01XYWZ" ] || fail "the saved file holds '$(cat "$work/typed.nc" 2>&1)'"
 echo "e2e keys ($wm): passed"

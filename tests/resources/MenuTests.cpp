@@ -1,41 +1,87 @@
 // The main window's menu: the template's tree, and the menu LoadMenuA builds from it.
 #include "resources/AppResources.h"
+#include "winapi/Commands.h"
 #include "winapi/MenuTemplate.h"
 #include "winapi/ModuleRegistry.h"
 #include "winapi/WinUser.h"
 
 #include "resource.h"
 
+#include <cstdint>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 using namespace vardel::resources;
 
+namespace {
+// The main menu as the user reads it: each pop-up's items, "" for a separator.
+struct Expected {
+    const char* text;
+    std::uint16_t id;
+};
+const std::vector<std::pair<std::string, std::vector<Expected>>> kMainMenu = {
+    {"文件(&F)",
+     {{"打开(&O)\tCtrl+O", ID_OPEN_FILE},
+      {"保存(&S)\tCtrl+S", ID_FILE_SAVE},
+      {"另存为(&A)...", ID_FILE_SAVE_AS}}},
+    {"编辑(&E)",
+     {{"撤销(&U)\tCtrl+Z", ID_EDIT_UNDO},
+      {"重做(&Y)\tCtrl+Y", ID_EDIT_REDO},
+      {"", 0},
+      {"剪切(&T)\tCtrl+X", ID_EDIT_CUT},
+      {"复制(&C)\tCtrl+C", ID_EDIT_COPY},
+      {"粘贴(&P)\tCtrl+V", ID_EDIT_PASTE},
+      {"全选(&L)\tCtrl+A", ID_EDIT_SELECT_ALL},
+      {"", 0},
+      {"查找(&F)...\tCtrl+F", ID_EDIT_FIND},
+      {"查找下一个(&N)\tF3", ID_EDIT_FIND_NEXT},
+      {"查找上一个(&V)\tShift+F3", ID_EDIT_FIND_PREV},
+      {"替换(&R)...\tCtrl+H", ID_EDIT_REPLACE},
+      {"转到行(&G)...\tCtrl+G", ID_EDIT_GOTO_LINE}}},
+    {"查看(&V)", {{"自动换行(&W)", ID_VIEW_WORD_WRAP}, {"显示行尾(&L)", ID_VIEW_LINE_ENDS}}},
+};
+} // namespace
+
 TEST(MenuTemplates, MainMenuTree) {
     const auto menu = ParseMenuTemplate(vardel::test::AppResource(kTypeMenu, IDR_MAIN_MENU));
     ASSERT_TRUE(menu) << menu.error();
-    ASSERT_EQ(menu->items.size(), 1u);
-    const MenuItem& file = menu->items[0];
-    EXPECT_EQ(file.text, "文件(&F)");
-    EXPECT_EQ(file.flags, kMenuPopup | kMenuEnd);
-    EXPECT_TRUE(file.IsPopup());
-    EXPECT_TRUE(file.IsLast());
-    ASSERT_EQ(file.children.size(), 1u);
-    const MenuItem& open = file.children[0];
-    EXPECT_EQ(open.text, "打开(&O)");
-    EXPECT_EQ(open.id, ID_OPEN_FILE);
+    ASSERT_EQ(menu->items.size(), kMainMenu.size());
+    for (std::size_t p = 0; p < kMainMenu.size(); ++p) {
+        const MenuItem& popup = menu->items[p];
+        const auto& [title, items] = kMainMenu[p];
+        SCOPED_TRACE(title);
+        EXPECT_EQ(popup.text, title);
+        EXPECT_TRUE(popup.IsPopup());
+        EXPECT_EQ(popup.IsLast(), p + 1 == kMainMenu.size());
+        ASSERT_EQ(popup.children.size(), items.size());
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const MenuItem& item = popup.children[i];
+            EXPECT_EQ(item.text, items[i].text);
+            EXPECT_EQ(item.id, items[i].id);
+            EXPECT_EQ(item.IsSeparator(), items[i].id == 0);
+            // Enabled and unchecked in the template; only the last item carries the end mark.
+            EXPECT_EQ(item.flags, i + 1 == items.size() ? kMenuEnd : 0);
+            EXPECT_FALSE(item.IsPopup());
+        }
+    }
+    // File>Open stays the first item, with the text the program always had before its tab.
+    const MenuItem& open = menu->items[0].children[0];
+    EXPECT_EQ(open.text.substr(0, open.text.find('\t')), "打开(&O)");
     EXPECT_EQ(open.id, 0x8004);
-    EXPECT_EQ(open.flags, kMenuEnd); // enabled, not greyed, not checked; the pop-up's last
-    EXPECT_FALSE(open.IsPopup());
-    EXPECT_FALSE(open.IsSeparator());
-    EXPECT_TRUE(open.children.empty());
+    // The commands that another window adds later are not there yet.
+    for (const auto& popup : menu->items)
+        for (const auto& item : popup.children)
+            EXPECT_NE(item.id, ID_VIEW_TOOLPATH);
 }
 
-TEST(MenuTemplates, LoadMenuBuildsTheBarAndItsPopup) {
+TEST(MenuTemplates, LoadMenuBuildsTheBarAndItsPopups) {
     HMENU bar = LoadMenuA(vardel::modules::ExecutableModule(), MAKEINTRESOURCEA(IDR_MAIN_MENU));
     ASSERT_NE(bar, nullptr);
-    ASSERT_EQ(GetMenuItemCount(bar), 1);
+    ASSERT_EQ(GetMenuItemCount(bar), 3);
     char text[64] = {};
     EXPECT_EQ(GetMenuStringA(bar, 0, text, sizeof text, MF_BYPOSITION),
               static_cast<int>(std::strlen("文件(&F)")));
@@ -44,11 +90,22 @@ TEST(MenuTemplates, LoadMenuBuildsTheBarAndItsPopup) {
 
     HMENU file = GetSubMenu(bar, 0);
     ASSERT_NE(file, nullptr);
-    ASSERT_EQ(GetMenuItemCount(file), 1);
+    ASSERT_EQ(GetMenuItemCount(file), 3);
     EXPECT_EQ(GetMenuItemID(file, 0), static_cast<UINT>(ID_OPEN_FILE));
     EXPECT_GT(GetMenuStringA(file, ID_OPEN_FILE, text, sizeof text, MF_BYCOMMAND), 0);
-    EXPECT_STREQ(text, "打开(&O)");
+    EXPECT_STREQ(text, "打开(&O)\tCtrl+O");
     EXPECT_EQ(GetMenuState(bar, ID_OPEN_FILE, MF_BYCOMMAND), 0u); // enabled, unchecked
+
+    // Commands are found through the bar in any pop-up, and take check marks.
+    HMENU view = GetSubMenu(bar, 2);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(GetSubMenu(bar, 2), view);
+    EXPECT_EQ(CheckMenuItem(bar, ID_VIEW_WORD_WRAP, MF_BYCOMMAND | MF_CHECKED),
+              static_cast<DWORD>(MF_UNCHECKED));
+    EXPECT_EQ(GetMenuState(view, 0, MF_BYPOSITION), static_cast<UINT>(MF_CHECKED));
+    EXPECT_EQ(CheckMenuItem(view, 0, MF_BYPOSITION | MF_UNCHECKED), static_cast<DWORD>(MF_CHECKED));
+    EXPECT_EQ(GetMenuState(view, ID_VIEW_WORD_WRAP, MF_BYCOMMAND), 0u);
+    EXPECT_EQ(CheckMenuItem(view, 9, MF_BYPOSITION | MF_CHECKED), static_cast<DWORD>(-1));
     EXPECT_TRUE(DestroyMenu(bar));
 }
 

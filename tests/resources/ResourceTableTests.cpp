@@ -1,6 +1,7 @@
 // The .res image as a table: the real one, lookups by name and language, and the handles.
 #include "resources/AppResources.h"
 #include "resources/ResBuilder.h"
+#include "winapi/AcceleratorTable.h"
 #include "winapi/ModuleRegistry.h"
 #include "winapi/Resources.h"
 #include "winapi/WinUser.h"
@@ -37,10 +38,13 @@ TEST(ResourceTable, ProgramResources) {
     EXPECT_TRUE(has(kTypeGroupIcon, IDR_MAINFRAME));
     EXPECT_TRUE(has(kTypeString, StringBlockOf(IDS_ABOUTBOX)));
     EXPECT_TRUE(has(kTypeVersion, 1));
+    EXPECT_TRUE(has(kTypeAccelerator, IDR_MAIN_ACCEL));
+    EXPECT_TRUE(has(kTypeString, StringBlockOf(IDS_SAVE_CHANGES)));
     EXPECT_FALSE(has(kTypeString, StringBlockOf(57344)));
     EXPECT_FALSE(has(kTypeDialog, 101));
-    // Nine icon images, two dialogs, one each of menu, group, strings and version.
-    EXPECT_EQ(table->entries().size(), 9u + 2 + 4);
+    // Nine icon images, two dialogs, one each of menu, accelerators, group and version, and two
+    // string blocks.
+    EXPECT_EQ(table->entries().size(), 9u + 2 + 4 + 2);
 }
 
 TEST(ResourceTable, FindResourceEntryPoints) {

@@ -86,12 +86,14 @@ TEST(Robustness, EveryTruncationOfARealResourceIsRefused) {
 
 TEST(Robustness, TruncatedResourceFileNeverReadsPastItsEnd) {
     const Bytes full = vardel::test::AppResources();
+    const auto whole = ResourceTable::Parse(full);
+    ASSERT_TRUE(whole);
     for (std::size_t n = 0; n < full.size(); ++n) {
         const auto copy = Copy(full, n);
         const auto table = ResourceTable::Parse(Bytes(copy.get(), n));
         // A cut at a record's end leaves a shorter, valid table; any other cut is an error.
         if (table) {
-            EXPECT_LT(table->entries().size(), 15u);
+            EXPECT_LT(table->entries().size(), whole->entries().size());
             for (const auto& e : table->entries())
                 EXPECT_LE(e.data.data() + e.data.size(), copy.get() + n);
         }

@@ -26,7 +26,7 @@ TEST(StringTables, AboutEntryText) {
     EXPECT_EQ(std::string(buffer), kAboutEntry);
 }
 
-TEST(StringTables, OnlyTheAboutEntryIsThere) {
+TEST(StringTables, TheAboutEntryAndTheSavingStringsAreAllThereIs) {
     // Block 7 holds 96..111: only 101 has a text.
     const auto block = ParseStringBlock(vardel::test::AppResource(kTypeString, StringBlockOf(101)));
     ASSERT_TRUE(block) << block.error();
@@ -38,7 +38,15 @@ TEST(StringTables, OnlyTheAboutEntryIsThere) {
     int stringBlocks = 0;
     for (const auto& e : table->entries())
         stringBlocks += e.type == ResourceId::Ordinal(kTypeString);
-    EXPECT_EQ(stringBlocks, 1);
+    EXPECT_EQ(stringBlocks, 2);
+    // Block 13 holds 192..207: the question before changes are lost, and the untitled name.
+    const auto saving =
+        ParseStringBlock(vardel::test::AppResource(kTypeString, StringBlockOf(IDS_SAVE_CHANGES)));
+    ASSERT_TRUE(saving) << saving.error();
+    for (unsigned id = 192; id < 208; ++id)
+        EXPECT_EQ((*saving)[id & 15].empty(), id != IDS_SAVE_CHANGES && id != IDS_UNTITLED) << id;
+    EXPECT_EQ((*saving)[IDS_SAVE_CHANGES & 15], "是否保存对 “%1” 的更改?");
+    EXPECT_EQ((*saving)[IDS_UNTITLED & 15], "无标题");
 }
 
 TEST(StringTables, MissingStringsLoadEmpty) {

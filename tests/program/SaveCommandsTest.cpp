@@ -1,0 +1,63 @@
+// Saving and the question before unsaved changes are lost, in plain-edit mode (the component is
+// not beside the program): the edit control's modify flag stands for the save point, and the
+// commands the edit control cannot carry out are greyed.
+#include "support/TempDir.h"
+#include "testing/ProgramDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using vardel::test::ReadBytes;
+using vardel::testing::Modifiers;
+using vardel::testing::ProgramDriver;
+
+namespace {
+
+std::vector<std::string> States(const std::vector<vardel::testing::MenuItemSeen>& items) {
+    std::vector<std::string> out;
+    for (const auto& i : items)
+        if (!i.text.empty())
+            out.push_back(i.text + (i.enabled ? "" : " grey") + (i.checked ? " checked" : ""));
+    return out;
+}
+
+} // namespace
+
+TEST(PlainEditCommands, TheEditControlsModifyFlagDecidesTheQuestionAndSaveClearsIt) {
+    vardel::test::TempDir dir;
+    const std::string path = dir / "typed.nc";
+    ProgramDriver::Run([&](ProgramDriver& d) {
+        d.WaitForMessageBox();
+        d.AnswerMessageBox(IDOK);
+        const HWND main = d.WaitForWindow("Vardel");
+        const HWND edit = d.Query<HWND>([&] { return GetWindow(main, GW_CHILD); });
+        d.OnGui([&] { SetFocus(edit); });
+        using Texts = std::vector<std::string>;
+        EXPECT_EQ(States(d.MenuItems(main, "查看(&V)")),
+                  (Texts{"自动换行(&W) grey", "显示行尾(&L) grey"}));
+        EXPECT_EQ(States(d.MenuItems(main, "文件(&F)"))[1], "保存(&S) grey");
+
+        // Closing an untouched document asks nothing; typing makes it modified.
+        d.TypeText(edit, "g1\nx2");
+        EXPECT_EQ(States(d.MenuItems(main, "文件(&F)"))[1], "保存(&S)");
+        EXPECT_EQ(States(d.MenuItems(main, "编辑(&E)"))[0], "撤销(&U)");
+        EXPECT_EQ(States(d.MenuItems(main, "编辑(&E)"))[1], "重做(&Y) grey")
+            << "the edit control has no redo";
+        d.CloseWindow(main);
+        EXPECT_EQ(d.WaitForMessageBox().text, "是否保存对 “无标题” 的更改?");
+        d.AnswerMessageBox(IDCANCEL);
+        EXPECT_TRUE(d.Query<bool>([&] { return IsWindow(main) != 0; }));
+
+        d.PressKey(edit, 'S', Modifiers::Control);
+        ASSERT_TRUE(d.WaitForFileDialog().save);
+        d.AnswerFileDialog(path);
+        EXPECT_EQ(ReadBytes(path), "G1\r\nX2");
+        EXPECT_EQ(d.Query<LRESULT>([&] { return SendMessageA(edit, EM_GETMODIFY, 0, 0); }), 0);
+        d.CloseWindow(main);
+        d.Settle();
+        EXPECT_TRUE(d.OpenMessageBoxes().empty());
+        EXPECT_FALSE(d.Query<bool>([&] { return IsWindow(main) != 0; }));
+    });
+}
