@@ -29,7 +29,7 @@ enum Special : int {
 } // namespace
 
 InterpreterCore::InterpreterCore(NcSource& source, InterpreterOptions options)
-    : source_(source), options_(options), reader_(source), motion_(path_, warnings_) {
+    : options_(options), reader_(source), motion_(path_, warnings_) {
     Restart();
 }
 
@@ -137,6 +137,13 @@ void InterpreterCore::ExecuteLine(std::string_view text, LinePlace here) {
     }
     if (c == ':')
         return;
+    if (c >= '0' && c <= '9') {
+        HeidenhainBlock h;
+        if (HeidenhainParser::Parse(text, h)) {
+            Heidenhain(h, here.line);
+            return;
+        }
+    }
     if (IsAlpha(c) && p + 1 < text.size() && IsAlpha(text[p + 1]) && FanucFlow(text, p, here))
         return;
     Block b;
@@ -405,6 +412,56 @@ void InterpreterCore::Moves(const Block& b, std::uint32_t line, int special) {
         if (t.given)
             motion_.Warn(line, WarningCode::UnsupportedCode, 800); // axis words without a motion
         break;
+    }
+}
+
+void InterpreterCore::Heidenhain(const HeidenhainBlock& h, std::uint32_t line) {
+    using Kind = HeidenhainBlock::Kind;
+    int a, b, n;
+    Motion::PlaneAxes(st_.plane, a, b, n);
+    Target t;
+    for (int i = 0; i < 3; ++i) {
+        if (h.given >> i & 1) {
+            t.v[i] = h.value[i] * st_.unit + (h.incremental[i] ? st_.pos[i] : 0);
+            t.given |= 1u << i;
+        }
+    }
+    switch (h.kind) {
+    case Kind::Begin:
+        st_.unit = h.inches ? 25.4 : 1.0;
+        return;
+    case Kind::End:
+        st_.ended = true;
+        return;
+    case Kind::Ignored:
+        return;
+    case Kind::Unsupported:
+        motion_.Warn(line, WarningCode::UnsupportedWord, h.word);
+        return;
+    case Kind::ToolCall:
+        st_.tool = st_.nextTool = h.tool;
+        st_.plane = h.toolAxis == 2 ? Plane::XY : h.toolAxis == 1 ? Plane::ZX : Plane::YZ;
+        return;
+    case Kind::Centre: // CC: given axes, or where the tool is
+        st_.hhCentre[0] = h.given >> a & 1 ? t.v[a] : st_.pos[a];
+        st_.hhCentre[1] = h.given >> b & 1 ? t.v[b] : st_.pos[b];
+        return;
+    case Kind::Line:
+        motion_.Linear(st_, h.rapid ? MoveKind::Rapid : MoveKind::Feed, t, line,
+                       h.machine ? ToolPath::kMachineFrame : st_.frame);
+        return;
+    case Kind::Arc:
+    case Kind::RadiusArc: {
+        double offsets[3] = {0, 0, 0};
+        offsets[a] = st_.hhCentre[0] - st_.pos[a];
+        offsets[b] = st_.hhCentre[1] - st_.pos[b];
+        const bool absolute = st_.arcAbsolute;
+        st_.arcAbsolute = false;
+        motion_.Arc(st_, h.sense < 0, t, offsets, 1u << a | 1u << b, h.kind == Kind::RadiusArc,
+                    h.radius * st_.unit, line);
+        st_.arcAbsolute = absolute;
+        return;
+    }
     }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "toolpath/BlockParser.h"
+#include "toolpath/HeidenhainBlock.h"
 #include "toolpath/Interpreter.h"
 #include "toolpath/MachineState.h"
 #include "toolpath/Motion.h"
@@ -45,6 +46,7 @@ private:
     void Moves(const Block& b, std::uint32_t line, int special);
     void CycleBlock(const Block& b, std::uint32_t line);
     Target AxisTarget(const Block& b, bool absolute) const;
+    void Heidenhain(const HeidenhainBlock& h, std::uint32_t line);
     void Call(const Block& b, std::uint32_t line, bool macro);
     void Return(std::uint32_t line);
 
@@ -61,7 +63,6 @@ private:
     void JumpPast(LinePlace place);
     bool Condition(std::string_view text, std::size_t& p, std::uint32_t line, double& value);
 
-    NcSource& source_;
     InterpreterOptions options_;
     ProgramReader reader_;
     ToolPath path_;
