@@ -312,3 +312,22 @@ TEST(InterpreterTable, Dialects) {
 
 } // namespace
 } // namespace vardel::toolpath::test
+
+namespace vardel::toolpath::test {
+namespace {
+
+TEST(InterpreterTable, SinumerikParametersAndRadius) {
+    const Case c{"Sinumerik R parameters, X=, CR=",
+                 "N10 G0 X0 Y0 Z0 ; start\nR1=10 R2=(R1+2)*2\nN20 G1 X=R1 Y=R2/4\n"
+                 "N30 G2 X=R1+10 Y=6 CR=(R1/2)\nN40 G1 X=R9+\n",
+                 {{K::Break, 0, 0, 0, 0}, {K::Feed, 10, 6, 0, 2}, {K::ArcCwXY, 20, 6, 0, 3}},
+                 {{4, W::BadExpression}}};
+    Compare(c, Interpret(c.program));
+    const Result r = Interpret(c.program);
+    ASSERT_EQ(r.moves.size(), 3u);
+    EXPECT_NEAR(r.moves[2].centre.x, 15, 1e-3);
+    EXPECT_NEAR(r.moves[2].centre.y, 6, 1e-3);
+}
+
+} // namespace
+} // namespace vardel::toolpath::test
