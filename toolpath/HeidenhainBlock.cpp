@@ -89,7 +89,16 @@ bool HeidenhainParser::Parse(std::string_view t, HeidenhainBlock& out) {
         out.kind = HeidenhainBlock::Kind::Arc;
     else if (w == "CR")
         out.kind = HeidenhainBlock::Kind::RadiusArc;
-    else if (w == "BEGIN" || w == "END") {
+    else if (w == "RND")
+        out.kind = HeidenhainBlock::Kind::Round;
+    else if (w == "CHF") {
+        out.kind = HeidenhainBlock::Kind::Chamfer;
+        p = BlockParser::SkipBlank(t, p);
+        double v;
+        if (BlockParser::Number(t, p, v))
+            out.radius = v, out.hasRadius = true;
+        return true;
+    } else if (w == "BEGIN" || w == "END") {
         out.kind = w == "BEGIN" ? HeidenhainBlock::Kind::Begin : HeidenhainBlock::Kind::End;
         out.inches = t.find("INCH", afterNumber) != std::string_view::npos;
         return true;

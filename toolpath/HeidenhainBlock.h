@@ -1,6 +1,7 @@
 // A Heidenhain plain-language line: its number, then L (straight), CC (circle centre), C (arc
 // around CC), CR (arc of a radius), TOOL CALL, BEGIN PGM / END PGM; coordinates as X+10 or IX-5
-// (incremental), DR+ / DR- the arc's sense, FMAX a rapid, M91 machine coordinates.
+// (incremental), DR+ / DR- the arc's sense, FMAX a rapid, M91 machine coordinates; RND and CHF
+// round or cut the corner between two straight moves.
 #pragma once
 
 #include <cstdint>
@@ -15,10 +16,12 @@ struct HeidenhainBlock {
         Arc,       // C
         RadiusArc, // CR
         ToolCall,
+        Round,   // RND R..: the corner between the moves before and after becomes an arc
+        Chamfer, // CHF ..: the corner is cut by a straight line, this far from it on each side
         Begin,
         End,
         Ignored,     // BLK FORM, TOOL DEF, a comment, an empty numbered line
-        Unsupported, // RND, CHF, CT, CYCL DEF, LBL, FN ...: `word` names it
+        Unsupported, // CT, CYCL DEF, LBL, FN ...: `word` names it
     } kind = Kind::Ignored;
     double value[3] = {0, 0, 0};
     bool incremental[3] = {false, false, false};

@@ -47,6 +47,9 @@ private:
     void CycleBlock(const Block& b, std::uint32_t line);
     Target AxisTarget(const Block& b, bool absolute) const;
     void Heidenhain(const HeidenhainBlock& h, std::uint32_t line);
+    // Rounds or cuts the corner at the position between the last straight move and one to
+    // `target`; false (with a warning) when it does not fit.
+    bool Corner(const Target& target);
     void Call(const Block& b, std::uint32_t line, bool macro);
     void Return(std::uint32_t line);
 
