@@ -112,7 +112,7 @@ bool HeidenhainParser::Parse(std::string_view t, HeidenhainBlock& out) {
         double v;
         p = BlockParser::SkipBlank(t, p);
         if (BlockParser::Number(t, p, v))
-            out.tool = static_cast<int>(v);
+            out.tool = static_cast<int>(WholeNumber(v));
         const std::string axis = Word(t, p);
         if (axis == "X" || axis == "Y" || axis == "Z")
             out.toolAxis = axis[0] - 'X';

@@ -190,7 +190,7 @@ void InterpreterCore::ExecuteBlock(const Block& b, std::uint32_t line) {
             motion_.Warn(line, WarningCode::UnsupportedWord, letter);
     }
     if (b.Has('T')) {
-        const auto t = static_cast<std::int32_t>(b.Get('T'));
+        const auto t = static_cast<std::int32_t>(WholeNumber(b.Get('T')));
         if (lathe) // T0303: tool 3 with offset 3
             st_.tool = st_.nextTool = t >= 100 ? t / 100 : t;
         else
@@ -584,8 +584,8 @@ void InterpreterCore::Call(const Block& b, std::uint32_t line, bool macro) {
         motion_.Warn(line, WarningCode::UnknownLabel);
         return;
     }
-    auto program = static_cast<std::int64_t>(b.Get('P'));
-    std::int64_t repeats = b.Has('L') ? static_cast<std::int64_t>(b.Get('L')) : 1;
+    auto program = WholeNumber(b.Get('P'));
+    std::int64_t repeats = b.Has('L') ? WholeNumber(b.Get('L')) : 1;
     if (!macro && !b.Has('L') && program > 9999) { // M98 P30010: three times O0010
         repeats = program / 10000;
         program %= 10000;
@@ -673,10 +673,11 @@ bool InterpreterCore::FanucFlow(std::string_view text, std::size_t p, LinePlace 
     };
     auto gotoBlock = [&](double n) {
         LinePlace target;
-        if (reader_.FindBlockNumber(static_cast<std::int64_t>(n), target))
+        if (reader_.FindBlockNumber(WholeNumber(n), target))
             JumpTo(target);
         else
-            motion_.Warn(here.line, WarningCode::UnknownLabel, static_cast<std::int32_t>(n));
+            motion_.Warn(here.line, WarningCode::UnknownLabel,
+                         static_cast<std::int32_t>(WholeNumber(n)));
     };
     if (word == "GOTO") {
         double n;
@@ -721,7 +722,7 @@ bool InterpreterCore::FanucFlow(std::string_view text, std::size_t p, LinePlace 
         double n;
         if (!number(q, n))
             return true;
-        const std::string id = std::to_string(static_cast<long long>(n));
+        const std::string id = std::to_string(static_cast<long long>(WholeNumber(n)));
         const bool again = !st_.loops.empty() && st_.loops.back().offset == here.offset;
         if (cond != 0) {
             if (!again)
@@ -739,7 +740,8 @@ bool InterpreterCore::FanucFlow(std::string_view text, std::size_t p, LinePlace 
                 return false;
             s += 3;
             double v;
-            return BlockParser::Number(t, s, v) && std::to_string(static_cast<long long>(v)) == id;
+            return BlockParser::Number(t, s, v) &&
+                   std::to_string(static_cast<long long>(WholeNumber(v))) == id;
         };
         if (reader_.ScanForward({st_.offset, st_.line}, isEnd, end))
             JumpPast(end);
@@ -753,7 +755,7 @@ bool InterpreterCore::FanucFlow(std::string_view text, std::size_t p, LinePlace 
         double n;
         if (q >= text.size() || !BlockParser::Number(text, q, n))
             return false; // not ENDn/DOn: leave the line to the word parser
-        const std::string id = std::to_string(static_cast<long long>(n));
+        const std::string id = std::to_string(static_cast<long long>(WholeNumber(n)));
         if (word == "DO") { // DOn without WHILE: a loop without end
             st_.loops.push_back({LoopFrame::Kind::Do, id, st_.offset, st_.line});
             return true;
