@@ -1,5 +1,6 @@
 // The interpreter's working part behind Interpreter: the run loop in slices, checkpoints and
-// edits, and the meaning of each block (modal words, motion, calls, macro and o-word flow).
+// edits, and the meaning of each block (modal words, motion, calls) in InterpreterCore.cpp;
+// macro and o-word flow in InterpreterFlow.cpp.
 #pragma once
 
 #include "toolpath/BlockParser.h"
