@@ -592,6 +592,7 @@ void InterpreterCore::Call(const Block& b, std::uint32_t line, bool macro) {
     }
     LinePlace place;
     if (!reader_.FindProgram(program, place)) {
+        SearchedToTheEnd();
         motion_.Warn(line, WarningCode::UnknownLabel, static_cast<std::int32_t>(program));
         return;
     }

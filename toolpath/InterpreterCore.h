@@ -10,6 +10,7 @@
 #include "toolpath/Motion.h"
 #include "toolpath/ProgramReader.h"
 
+#include <algorithm>
 #include <span>
 #include <string>
 #include <vector>
@@ -63,6 +64,8 @@ private:
     // when `past`. False (with a warning) when there is none.
     bool SkipTo(LinePlace from, const std::string& id,
                 std::initializer_list<std::string_view> keywords, bool past, std::uint32_t line);
+    // A search that found nothing read the whole program: an edit anywhere may change that.
+    void SearchedToTheEnd() { st_.maxReadEnd = std::max(st_.maxReadEnd, reader_.Size() + 1); }
     void JumpTo(LinePlace place);
     void JumpPast(LinePlace place);
     bool Condition(std::string_view text, std::size_t& p, std::uint32_t line, double& value);

@@ -46,11 +46,13 @@ bool InterpreterCore::FanucFlow(std::string_view text, std::size_t p, LinePlace 
     };
     auto gotoBlock = [&](double n) {
         LinePlace target;
-        if (reader_.FindBlockNumber(WholeNumber(n), target))
+        if (reader_.FindBlockNumber(WholeNumber(n), target)) {
             JumpTo(target);
-        else
-            motion_.Warn(here.line, WarningCode::UnknownLabel,
-                         static_cast<std::int32_t>(WholeNumber(n)));
+            return;
+        }
+        SearchedToTheEnd();
+        motion_.Warn(here.line, WarningCode::UnknownLabel,
+                     static_cast<std::int32_t>(WholeNumber(n)));
     };
     if (word == "GOTO") {
         double n;
@@ -119,6 +121,7 @@ bool InterpreterCore::FanucFlow(std::string_view text, std::size_t p, LinePlace 
         if (reader_.ScanForward({st_.offset, st_.line}, isEnd, end))
             JumpPast(end);
         else {
+            SearchedToTheEnd();
             motion_.Warn(here.line, WarningCode::FlowMismatch);
             st_.ended = true;
         }
@@ -159,6 +162,7 @@ bool InterpreterCore::SkipTo(LinePlace from, const std::string& id,
     };
     LinePlace found;
     if (!reader_.ScanForward(from, matches, found)) {
+        SearchedToTheEnd();
         motion_.Warn(line, WarningCode::FlowMismatch);
         st_.ended = true;
         return false;
@@ -203,6 +207,7 @@ void InterpreterCore::OWordFlow(std::string_view text, LinePlace here, const std
         }
         LinePlace place;
         if (!reader_.FindOSub(id, place)) {
+            SearchedToTheEnd();
             motion_.Warn(line, WarningCode::UnknownLabel);
             return;
         }
