@@ -169,6 +169,7 @@ void CEditorDlg::OnFileOpen() {
                     nullptr, 0);
     if (dlg.DoModal() == IDOK) {
         CString strPath = dlg.GetPathName();
+        CWaitCursor wait;
         m_pEditCtrl->LoadFile(strPath);
     }
 }
@@ -185,8 +186,10 @@ void CEditorDlg::OnDropFiles(HDROP hDropInfo) {
     char szFilePath[MAX_PATH];
     const UINT nLength = DragQueryFileA(hDropInfo, 0, nullptr, 0);
     if (nLength > 0 && nLength < MAX_PATH &&
-        DragQueryFileA(hDropInfo, 0, szFilePath, MAX_PATH) != 0 && SaveModified())
+        DragQueryFileA(hDropInfo, 0, szFilePath, MAX_PATH) != 0 && SaveModified()) {
+        CWaitCursor wait;
         m_pEditCtrl->LoadFile(szFilePath);
+    }
     CDialog::OnDropFiles(hDropInfo);
 }
 

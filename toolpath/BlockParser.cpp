@@ -3,6 +3,7 @@
 #include "toolpath/Expression.h"
 
 #include <cmath>
+#include <string>
 
 namespace vardel::toolpath {
 
@@ -19,6 +20,42 @@ bool IsDigit(char c) {
 }
 char Upper(char c) {
     return static_cast<char>(c & ~0x20);
+}
+
+std::size_t SkipSpaces(std::string_view text, std::size_t pos) {
+    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t'))
+        ++pos;
+    return pos;
+}
+
+// A Sinumerik value after '=': a number, an R parameter or an expression of them in parentheses
+// (X=R1, CR=(R2+1)/2), up to the next blank. It is rewritten into the macro syntax that
+// Expression reads: ( ) as [ ], Rn as the global #<_rn>.
+bool SinumerikValue(std::string_view text, std::size_t& pos, const Variables& vars, double& value) {
+    std::size_t end = pos;
+    while (end < text.size() && text[end] != ' ' && text[end] != '\t' && text[end] != ';')
+        ++end;
+    std::string macro;
+    for (std::size_t i = pos; i < end; ++i) {
+        const char c = text[i];
+        if (c == '(' || c == ')') {
+            macro += c == '(' ? '[' : ']';
+        } else if ((c == 'R' || c == 'r') && i + 1 < end && IsDigit(text[i + 1]) &&
+                   (i == pos || !IsAlpha(text[i - 1]))) {
+            macro += "#<_r";
+            while (i + 1 < end && IsDigit(text[i + 1]))
+                macro += text[++i];
+            macro += '>';
+        } else {
+            macro += c;
+        }
+    }
+    std::size_t at = 0;
+    if (!Expression::Evaluate(macro, at, vars, value) || at != macro.size())
+        return false;
+    value = Expression::Number(value);
+    pos = end;
+    return true;
 }
 
 } // namespace
@@ -138,6 +175,22 @@ bool BlockParser::Parse(std::string_view text, std::size_t pos, Variables& vars,
         }
         const char letter = Upper(c);
         std::size_t p = SkipBlank(text, pos + 1);
+        if (letter == 'R' && p < text.size() && IsDigit(text[p])) { // Sinumerik: R1=...
+            std::size_t q = p;
+            while (q < text.size() && IsDigit(text[q]))
+                ++q;
+            const std::size_t digitsEnd = q;
+            q = SkipBlank(text, q);
+            if (q < text.size() && text[q] == '=') {
+                q = SkipSpaces(text, q + 1); // "(" opens a group here, not a comment
+                double v;
+                if (!SinumerikValue(text, q, vars, v))
+                    return out.badExpression = true, false;
+                vars.SetNamed("_r" + std::string(text.substr(p, digitsEnd - p)), v);
+                pos = q;
+                continue;
+            }
+        }
         if (p < text.size() && IsAlpha(text[p]) && !(p + 1 < text.size() && text[p + 1] == '[')) {
             // A run of letters: CR= (Sinumerik's radius) or a word this layer does not follow.
             std::size_t end = p;
@@ -146,8 +199,8 @@ bool BlockParser::Parse(std::string_view text, std::size_t pos, Variables& vars,
             const bool isCr = end == p + 1 && letter == 'C' && Upper(text[p]) == 'R';
             std::size_t q = SkipBlank(text, end);
             if (isCr && q < text.size() && text[q] == '=') {
-                q = SkipBlank(text, q + 1);
-                if (!Number(text, q, out.cr) && !Expression::EvaluateOperand(text, q, vars, out.cr))
+                q = SkipSpaces(text, q + 1);
+                if (!SinumerikValue(text, q, vars, out.cr))
                     return out.badExpression = true, false;
                 out.hasCr = true;
                 pos = q;
@@ -158,10 +211,12 @@ bool BlockParser::Parse(std::string_view text, std::size_t pos, Variables& vars,
             pos = end;
             continue;
         }
-        if (p < text.size() && text[p] == '=') // Sinumerik "X=10"
-            p = SkipBlank(text, p + 1);
         double v;
-        if (!Number(text, p, v)) {
+        if (p < text.size() && text[p] == '=') { // Sinumerik "X=10", "X=R1+2"
+            p = SkipSpaces(text, p + 1);
+            if (!SinumerikValue(text, p, vars, v))
+                return out.badExpression = true, false;
+        } else if (!Number(text, p, v)) {
             if (!Expression::EvaluateOperand(text, p, vars, v)) {
                 if (!out.badLetter)
                     out.badLetter = letter;

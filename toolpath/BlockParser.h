@@ -33,6 +33,14 @@ struct Block {
     bool HasAxis() const;
 };
 
+// A word's value as a whole number, held within [-1e9, 1e9] (NaN gives 0): programs' numbers can
+// be anything, and a conversion out of range is undefined.
+inline std::int64_t WholeNumber(double v) {
+    if (!(v == v))
+        return 0;
+    return static_cast<std::int64_t>(v < -1e9 ? -1e9 : v > 1e9 ? 1e9 : v);
+}
+
 class BlockParser {
 public:
     // Parses `text` (one line, comments included, no line end) from `pos`. Returns false when

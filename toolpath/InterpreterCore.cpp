@@ -29,7 +29,7 @@ enum Special : int {
 } // namespace
 
 InterpreterCore::InterpreterCore(NcSource& source, InterpreterOptions options)
-    : source_(source), options_(options), reader_(source), motion_(path_, warnings_) {
+    : options_(options), reader_(source), motion_(path_, warnings_) {
     Restart();
 }
 
@@ -137,6 +137,13 @@ void InterpreterCore::ExecuteLine(std::string_view text, LinePlace here) {
     }
     if (c == ':')
         return;
+    if (c >= '0' && c <= '9') {
+        HeidenhainBlock h;
+        if (HeidenhainParser::Parse(text, h)) {
+            Heidenhain(h, here.line);
+            return;
+        }
+    }
     if (IsAlpha(c) && p + 1 < text.size() && IsAlpha(text[p + 1]) && FanucFlow(text, p, here))
         return;
     Block b;
@@ -183,7 +190,7 @@ void InterpreterCore::ExecuteBlock(const Block& b, std::uint32_t line) {
             motion_.Warn(line, WarningCode::UnsupportedWord, letter);
     }
     if (b.Has('T')) {
-        const auto t = static_cast<std::int32_t>(b.Get('T'));
+        const auto t = static_cast<std::int32_t>(WholeNumber(b.Get('T')));
         if (lathe) // T0303: tool 3 with offset 3
             st_.tool = st_.nextTool = t >= 100 ? t / 100 : t;
         else
@@ -408,6 +415,121 @@ void InterpreterCore::Moves(const Block& b, std::uint32_t line, int special) {
     }
 }
 
+void InterpreterCore::Heidenhain(const HeidenhainBlock& h, std::uint32_t line) {
+    using Kind = HeidenhainBlock::Kind;
+    int a, b, n;
+    Motion::PlaneAxes(st_.plane, a, b, n);
+    Target t;
+    for (int i = 0; i < 3; ++i) {
+        if (h.given >> i & 1) {
+            t.v[i] = h.value[i] * st_.unit + (h.incremental[i] ? st_.pos[i] : 0);
+            t.given |= 1u << i;
+        }
+    }
+    switch (h.kind) {
+    case Kind::Begin:
+        st_.unit = h.inches ? 25.4 : 1.0;
+        return;
+    case Kind::End:
+        st_.ended = true;
+        return;
+    case Kind::Ignored:
+        return;
+    case Kind::Unsupported:
+        motion_.Warn(line, WarningCode::UnsupportedWord, h.word);
+        return;
+    case Kind::ToolCall:
+        st_.tool = st_.nextTool = h.tool;
+        st_.plane = h.toolAxis == 2 ? Plane::XY : h.toolAxis == 1 ? Plane::ZX : Plane::YZ;
+        return;
+    case Kind::Centre: // CC: given axes, or where the tool is
+        st_.hhCentre[0] = h.given >> a & 1 ? t.v[a] : st_.pos[a];
+        st_.hhCentre[1] = h.given >> b & 1 ? t.v[b] : st_.pos[b];
+        return;
+    case Kind::Round:
+    case Kind::Chamfer:
+        st_.hhCorner = h.radius * st_.unit;
+        st_.hhCornerKind = h.kind == Kind::Round ? 1 : 2;
+        st_.hhCornerLine = line;
+        if (!h.hasRadius || !(st_.hhCorner > 0)) {
+            st_.hhCornerKind = 0;
+            motion_.Warn(line, WarningCode::BadExpression);
+        }
+        return;
+    case Kind::Line:
+        if (st_.hhCornerKind && !h.rapid)
+            Corner(t);
+        st_.hhCornerKind = 0;
+        motion_.Linear(st_, h.rapid ? MoveKind::Rapid : MoveKind::Feed, t, line,
+                       h.machine ? ToolPath::kMachineFrame : st_.frame);
+        return;
+    case Kind::Arc:
+    case Kind::RadiusArc: {
+        double offsets[3] = {0, 0, 0};
+        offsets[a] = st_.hhCentre[0] - st_.pos[a];
+        offsets[b] = st_.hhCentre[1] - st_.pos[b];
+        const bool absolute = st_.arcAbsolute;
+        st_.arcAbsolute = false;
+        motion_.Arc(st_, h.sense < 0, t, offsets, 1u << a | 1u << b, h.kind == Kind::RadiusArc,
+                    h.radius * st_.unit, line);
+        st_.arcAbsolute = absolute;
+        return;
+    }
+    }
+}
+
+bool InterpreterCore::Corner(const Target& target) {
+    int a, b, n;
+    Motion::PlaneAxes(st_.plane, a, b, n);
+    const std::uint32_t line = st_.hhCornerLine;
+    const std::size_t last = path_.Size();
+    auto fail = [&] {
+        motion_.Warn(line, WarningCode::ArcUndefined);
+        return false;
+    };
+    if (last == 0 || path_.Kind(last - 1) != MoveKind::Feed)
+        return fail();
+    const Move before = path_.At(last - 1);
+    const double s[3] = {before.start.x, before.start.y, before.start.z};
+    const double pa = st_.pos[a], pb = st_.pos[b];
+    const double ea = target.given >> a & 1 ? target.v[a] : pa;
+    const double eb = target.given >> b & 1 ? target.v[b] : pb;
+    double d1a = pa - s[a], d1b = pb - s[b], d2a = ea - pa, d2b = eb - pb;
+    const double l1 = std::sqrt(d1a * d1a + d1b * d1b), l2 = std::sqrt(d2a * d2a + d2b * d2b);
+    if (!(l1 > 1e-9) || !(l2 > 1e-9))
+        return fail();
+    d1a /= l1, d1b /= l1, d2a /= l2, d2b /= l2;
+    const double cross = d1a * d2b - d1b * d2a;
+    const double turn = std::atan2(std::fabs(cross), d1a * d2a + d1b * d2b); // 0: straight on
+    if (turn < 1e-6 || turn > 3.14159)
+        return fail();
+    const double r = st_.hhCorner;
+    const double t = st_.hhCornerKind == 1 ? r * std::tan(turn / 2) : r;
+    if (t > l1 || t > l2)
+        return fail();
+    // The move before now ends where the corner begins.
+    path_.Truncate(last - 1);
+    double p1[3] = {s[0], s[1], s[2]};
+    for (int i = 0; i < 3; ++i)
+        p1[i] = i == a ? pa - d1a * t : i == b ? pb - d1b * t : st_.pos[i];
+    path_.Append(MoveKind::Feed, {float(p1[0]), float(p1[1]), float(p1[2])}, before.line,
+                 before.tool, before.frame);
+    double p2[3] = {st_.pos[0], st_.pos[1], st_.pos[2]};
+    p2[a] = pa + d2a * t;
+    p2[b] = pb + d2b * t;
+    const Vec3 end{float(p2[0]), float(p2[1]), float(p2[2])};
+    if (st_.hhCornerKind == 1) {
+        const bool left = cross > 0; // a left turn goes round counter-clockwise
+        const double ca = p1[a] + (left ? -d1b : d1b) * r, cb = p1[b] + (left ? d1a : -d1a) * r;
+        path_.AppendArc(ArcKind(st_.plane, !left), end, float(ca), float(cb), line, st_.tool,
+                        st_.frame);
+    } else {
+        path_.Append(MoveKind::Feed, end, line, st_.tool, st_.frame);
+    }
+    std::copy(p2, p2 + 3, st_.pos);
+    return true;
+}
+
 void InterpreterCore::CycleBlock(const Block& b, std::uint32_t line) {
     int a, bb, n;
     Motion::PlaneAxes(st_.plane, a, bb, n);
@@ -462,14 +584,15 @@ void InterpreterCore::Call(const Block& b, std::uint32_t line, bool macro) {
         motion_.Warn(line, WarningCode::UnknownLabel);
         return;
     }
-    auto program = static_cast<std::int64_t>(b.Get('P'));
-    std::int64_t repeats = b.Has('L') ? static_cast<std::int64_t>(b.Get('L')) : 1;
+    auto program = WholeNumber(b.Get('P'));
+    std::int64_t repeats = b.Has('L') ? WholeNumber(b.Get('L')) : 1;
     if (!macro && !b.Has('L') && program > 9999) { // M98 P30010: three times O0010
         repeats = program / 10000;
         program %= 10000;
     }
     LinePlace place;
     if (!reader_.FindProgram(program, place)) {
+        SearchedToTheEnd();
         motion_.Warn(line, WarningCode::UnknownLabel, static_cast<std::int32_t>(program));
         return;
     }
@@ -520,307 +643,6 @@ void InterpreterCore::Return(std::uint32_t line) {
     st_.calls.pop_back();
     st_.offset = back.offset;
     st_.line = back.line;
-}
-
-bool InterpreterCore::Condition(std::string_view text, std::size_t& p, std::uint32_t line,
-                                double& value) {
-    p = BlockParser::SkipBlank(text, p);
-    if (!Expression::Evaluate(text, p, st_.vars, value)) {
-        motion_.Warn(line, WarningCode::BadExpression);
-        return false;
-    }
-    value = Expression::Number(value);
-    return true;
-}
-
-bool InterpreterCore::FanucFlow(std::string_view text, std::size_t p, LinePlace here) {
-    std::size_t q = p;
-    std::string word;
-    while (q < text.size() && IsAlpha(text[q]))
-        word += static_cast<char>(std::toupper(static_cast<unsigned char>(text[q++])));
-    auto number = [&](std::size_t& at, double& v) {
-        at = BlockParser::SkipBlank(text, at);
-        if (BlockParser::Number(text, at, v))
-            return true;
-        if (Expression::EvaluateOperand(text, at, st_.vars, v)) {
-            v = Expression::Number(v);
-            return true;
-        }
-        motion_.Warn(here.line, WarningCode::BadExpression);
-        return false;
-    };
-    auto gotoBlock = [&](double n) {
-        LinePlace target;
-        if (reader_.FindBlockNumber(static_cast<std::int64_t>(n), target))
-            JumpTo(target);
-        else
-            motion_.Warn(here.line, WarningCode::UnknownLabel, static_cast<std::int32_t>(n));
-    };
-    if (word == "GOTO") {
-        double n;
-        if (number(q, n))
-            gotoBlock(n);
-        return true;
-    }
-    if (word == "IF") {
-        double cond;
-        if (!Condition(text, q, here.line, cond))
-            return true;
-        q = BlockParser::SkipBlank(text, q);
-        std::string then;
-        while (q < text.size() && IsAlpha(text[q]))
-            then += static_cast<char>(std::toupper(static_cast<unsigned char>(text[q++])));
-        if (then == "GOTO") {
-            double n;
-            if (number(q, n) && cond != 0)
-                gotoBlock(n);
-        } else if (then == "THEN") {
-            if (cond != 0) {
-                Block b;
-                BlockParser::Parse(text, q, st_.vars, b);
-                ExecuteBlock(b, here.line);
-            }
-        } else {
-            motion_.Warn(here.line, WarningCode::BadExpression);
-        }
-        return true;
-    }
-    if (word == "WHILE") {
-        double cond;
-        if (!Condition(text, q, here.line, cond))
-            return true;
-        q = BlockParser::SkipBlank(text, q);
-        if (q + 1 >= text.size() || std::toupper(static_cast<unsigned char>(text[q])) != 'D' ||
-            std::toupper(static_cast<unsigned char>(text[q + 1])) != 'O') {
-            motion_.Warn(here.line, WarningCode::BadExpression);
-            return true;
-        }
-        q += 2;
-        double n;
-        if (!number(q, n))
-            return true;
-        const std::string id = std::to_string(static_cast<long long>(n));
-        const bool again = !st_.loops.empty() && st_.loops.back().offset == here.offset;
-        if (cond != 0) {
-            if (!again)
-                st_.loops.push_back({LoopFrame::Kind::FanucWhile, id, here.offset, here.line});
-            return true;
-        }
-        if (again)
-            st_.loops.pop_back();
-        LinePlace end;
-        auto isEnd = [&id](std::string_view t) {
-            std::size_t s = ProgramReader::BlockStart(t);
-            if (s + 3 > t.size() || std::toupper(static_cast<unsigned char>(t[s])) != 'E' ||
-                std::toupper(static_cast<unsigned char>(t[s + 1])) != 'N' ||
-                std::toupper(static_cast<unsigned char>(t[s + 2])) != 'D')
-                return false;
-            s += 3;
-            double v;
-            return BlockParser::Number(t, s, v) && std::to_string(static_cast<long long>(v)) == id;
-        };
-        if (reader_.ScanForward({st_.offset, st_.line}, isEnd, end))
-            JumpPast(end);
-        else {
-            motion_.Warn(here.line, WarningCode::FlowMismatch);
-            st_.ended = true;
-        }
-        return true;
-    }
-    if (word == "END" || word == "DO") {
-        double n;
-        if (q >= text.size() || !BlockParser::Number(text, q, n))
-            return false; // not ENDn/DOn: leave the line to the word parser
-        const std::string id = std::to_string(static_cast<long long>(n));
-        if (word == "DO") { // DOn without WHILE: a loop without end
-            st_.loops.push_back({LoopFrame::Kind::Do, id, st_.offset, st_.line});
-            return true;
-        }
-        if (st_.loops.empty() || st_.loops.back().id != id ||
-            (st_.loops.back().kind != LoopFrame::Kind::FanucWhile &&
-             st_.loops.back().kind != LoopFrame::Kind::Do)) {
-            motion_.Warn(here.line, WarningCode::FlowMismatch);
-            return true;
-        }
-        const LoopFrame& f = st_.loops.back();
-        JumpTo({f.offset, f.line});
-        return true;
-    }
-    return false;
-}
-
-bool InterpreterCore::SkipTo(LinePlace from, const std::string& id,
-                             std::initializer_list<std::string_view> keywords, bool past,
-                             std::uint32_t line) {
-    // Nested blocks of other ids are skipped over by the id; one id is not nested in itself.
-    auto matches = [&](std::string_view t) {
-        std::string i, k;
-        std::size_t after;
-        if (!ProgramReader::OWord(t, i, k, after) || i != id)
-            return false;
-        return std::find(keywords.begin(), keywords.end(), k) != keywords.end();
-    };
-    LinePlace found;
-    if (!reader_.ScanForward(from, matches, found)) {
-        motion_.Warn(line, WarningCode::FlowMismatch);
-        st_.ended = true;
-        return false;
-    }
-    if (past)
-        JumpPast(found);
-    else
-        JumpTo(found);
-    return true;
-}
-
-void InterpreterCore::OWordFlow(std::string_view text, LinePlace here, const std::string& id,
-                                const std::string& keyword, std::size_t after) {
-    const LinePlace next{st_.offset, st_.line};
-    const std::uint32_t line = here.line;
-    auto top = [&](LoopFrame::Kind kind) {
-        return !st_.loops.empty() && st_.loops.back().id == id && st_.loops.back().kind == kind;
-    };
-    if (keyword == "sub") { // a definition reached in sequence: not run
-        SkipTo(next, id, {"endsub"}, true, line);
-    } else if (keyword == "endsub" || keyword == "return") {
-        if (st_.calls.empty() || st_.calls.back().oword != id) {
-            motion_.Warn(line, WarningCode::FlowMismatch);
-            return;
-        }
-        while (!st_.loops.empty() && st_.loops.size() > 0 && keyword == "return" &&
-               st_.loops.back().offset >= st_.calls.back().bodyOffset)
-            st_.loops.pop_back();
-        Return(line);
-    } else if (keyword == "call") {
-        double args[30];
-        int count = 0;
-        std::size_t p = after;
-        for (;;) {
-            p = BlockParser::SkipBlank(text, p);
-            if (p >= text.size() || text[p] != '[' || count == 30)
-                break;
-            if (!Expression::EvaluateOperand(text, p, st_.vars, args[count++])) {
-                motion_.Warn(line, WarningCode::BadExpression);
-                return;
-            }
-        }
-        LinePlace place;
-        if (!reader_.FindOSub(id, place)) {
-            motion_.Warn(line, WarningCode::UnknownLabel);
-            return;
-        }
-        if (st_.calls.size() >= kMaxCallDepth) {
-            motion_.Warn(line, WarningCode::CallTooDeep);
-            return;
-        }
-        CallFrame f;
-        f.returnOffset = next.offset;
-        f.returnLine = next.line;
-        f.macro = true;
-        f.oword = id;
-        JumpPast(place);
-        f.bodyOffset = st_.offset;
-        f.bodyLine = st_.line;
-        st_.calls.push_back(f);
-        st_.vars.PushFrame();
-        for (int i = 0; i < count; ++i)
-            st_.vars.Set(i + 1, args[i]);
-    } else if (keyword == "if") {
-        double cond;
-        std::size_t p = after;
-        if (!Condition(text, p, line, cond))
-            cond = 0;
-        st_.loops.push_back({LoopFrame::Kind::If, id, here.offset, here.line, 0, cond != 0});
-        if (cond == 0)
-            SkipTo(next, id, {"elseif", "else", "endif"}, false, line);
-    } else if (keyword == "elseif" || keyword == "else") {
-        if (!top(LoopFrame::Kind::If)) {
-            motion_.Warn(line, WarningCode::FlowMismatch);
-            return;
-        }
-        LoopFrame& f = st_.loops.back();
-        double cond = 1;
-        std::size_t p = after;
-        if (!f.taken && keyword == "elseif" && !Condition(text, p, line, cond))
-            cond = 0;
-        if (f.taken)
-            SkipTo(next, id, {"endif"}, false, line);
-        else if (cond != 0)
-            f.taken = true;
-        else
-            SkipTo(next, id, {"elseif", "else", "endif"}, false, line);
-    } else if (keyword == "endif") {
-        if (top(LoopFrame::Kind::If))
-            st_.loops.pop_back();
-        else
-            motion_.Warn(line, WarningCode::FlowMismatch);
-    } else if (keyword == "do") {
-        st_.loops.push_back({LoopFrame::Kind::Do, id, next.offset, next.line});
-    } else if (keyword == "while") {
-        double cond;
-        std::size_t p = after;
-        if (!Condition(text, p, line, cond))
-            cond = 0;
-        if (top(LoopFrame::Kind::Do)) { // the end of a do ... while
-            if (cond != 0)
-                JumpTo({st_.loops.back().offset, st_.loops.back().line});
-            else
-                st_.loops.pop_back();
-            return;
-        }
-        const bool again = top(LoopFrame::Kind::While) && st_.loops.back().offset == here.offset;
-        if (cond != 0) {
-            if (!again)
-                st_.loops.push_back({LoopFrame::Kind::While, id, here.offset, here.line});
-            return;
-        }
-        if (again)
-            st_.loops.pop_back();
-        SkipTo(next, id, {"endwhile"}, true, line);
-    } else if (keyword == "endwhile") {
-        if (top(LoopFrame::Kind::While))
-            JumpTo({st_.loops.back().offset, st_.loops.back().line});
-        else
-            motion_.Warn(line, WarningCode::FlowMismatch);
-    } else if (keyword == "repeat") {
-        double count;
-        std::size_t p = after;
-        if (!Condition(text, p, line, count))
-            count = 0;
-        if (count >= 1)
-            st_.loops.push_back({LoopFrame::Kind::Repeat, id, next.offset, next.line, count});
-        else
-            SkipTo(next, id, {"endrepeat"}, true, line);
-    } else if (keyword == "endrepeat") {
-        if (!top(LoopFrame::Kind::Repeat)) {
-            motion_.Warn(line, WarningCode::FlowMismatch);
-            return;
-        }
-        LoopFrame& f = st_.loops.back();
-        if (--f.remaining >= 1)
-            JumpTo({f.offset, f.line});
-        else
-            st_.loops.pop_back();
-    } else if (keyword == "break" || keyword == "continue") {
-        while (!st_.loops.empty() && st_.loops.back().id != id)
-            st_.loops.pop_back();
-        if (st_.loops.empty()) {
-            motion_.Warn(line, WarningCode::FlowMismatch);
-            return;
-        }
-        const LoopFrame f = st_.loops.back();
-        if (keyword == "continue") {
-            if (f.kind == LoopFrame::Kind::While)
-                JumpTo({f.offset, f.line});
-            else
-                SkipTo(next, id, {"endrepeat", "while", "endwhile"}, false, line);
-            return;
-        }
-        st_.loops.pop_back();
-        SkipTo(next, id, {"endwhile", "endrepeat", "while"}, true, line);
-    } else {
-        motion_.Warn(line, WarningCode::UnsupportedWord, 'O');
-    }
 }
 
 } // namespace vardel::toolpath

@@ -1,13 +1,16 @@
 // The interpreter's working part behind Interpreter: the run loop in slices, checkpoints and
-// edits, and the meaning of each block (modal words, motion, calls, macro and o-word flow).
+// edits, and the meaning of each block (modal words, motion, calls) in InterpreterCore.cpp;
+// macro and o-word flow in InterpreterFlow.cpp.
 #pragma once
 
 #include "toolpath/BlockParser.h"
+#include "toolpath/HeidenhainBlock.h"
 #include "toolpath/Interpreter.h"
 #include "toolpath/MachineState.h"
 #include "toolpath/Motion.h"
 #include "toolpath/ProgramReader.h"
 
+#include <algorithm>
 #include <span>
 #include <string>
 #include <vector>
@@ -45,6 +48,10 @@ private:
     void Moves(const Block& b, std::uint32_t line, int special);
     void CycleBlock(const Block& b, std::uint32_t line);
     Target AxisTarget(const Block& b, bool absolute) const;
+    void Heidenhain(const HeidenhainBlock& h, std::uint32_t line);
+    // Rounds or cuts the corner at the position between the last straight move and one to
+    // `target`; false (with a warning) when it does not fit.
+    bool Corner(const Target& target);
     void Call(const Block& b, std::uint32_t line, bool macro);
     void Return(std::uint32_t line);
 
@@ -57,11 +64,12 @@ private:
     // when `past`. False (with a warning) when there is none.
     bool SkipTo(LinePlace from, const std::string& id,
                 std::initializer_list<std::string_view> keywords, bool past, std::uint32_t line);
+    // A search that found nothing read the whole program: an edit anywhere may change that.
+    void SearchedToTheEnd() { st_.maxReadEnd = std::max(st_.maxReadEnd, reader_.Size() + 1); }
     void JumpTo(LinePlace place);
     void JumpPast(LinePlace place);
     bool Condition(std::string_view text, std::size_t& p, std::uint32_t line, double& value);
 
-    NcSource& source_;
     InterpreterOptions options_;
     ProgramReader reader_;
     ToolPath path_;

@@ -63,8 +63,12 @@ struct MachineState {
     double pos[3] = {0, 0, 0};
     bool known[3] = {false, false, false};
 
-    // Heidenhain's circle centre (mm)
+    // Heidenhain's circle centre (mm), and a corner to round (RND) or cut (CHF) when the next
+    // straight move comes
     double hhCentre[2] = {0, 0};
+    double hhCorner = 0;  // mm
+    int hhCornerKind = 0; // 0 none, 1 round, 2 chamfer
+    std::uint32_t hhCornerLine = 0;
 
     std::vector<CallFrame> calls;
     std::vector<LoopFrame> loops;

@@ -192,6 +192,26 @@ void PathView::Draw(const ToolPath& path, const ViewQuery& view, DrawList& out) 
     writer.Flush();
 }
 
+std::optional<std::uint32_t> PathView::PickDrawn(const DrawList& drawn, float u, float v,
+                                                 float radius) {
+    std::optional<std::uint32_t> best;
+    float bestDistance = radius;
+    for (const Segment& s : drawn.segments) {
+        // Both ends beyond the same side of the square around the point: too far.
+        if ((s.u0 < u - bestDistance && s.u1 < u - bestDistance) ||
+            (s.u0 > u + bestDistance && s.u1 > u + bestDistance) ||
+            (s.v0 < v - bestDistance && s.v1 < v - bestDistance) ||
+            (s.v0 > v + bestDistance && s.v1 > v + bestDistance) || s.kind == MoveKind::Break)
+            continue;
+        const float d = SegmentDistance(u, v, s);
+        if (d <= bestDistance) {
+            bestDistance = d;
+            best = s.move;
+        }
+    }
+    return best;
+}
+
 std::optional<std::uint32_t> PathView::Pick(const ToolPath& path, const ViewQuery& view, float u,
                                             float v, float radius) const {
     std::vector<std::uint32_t> all;

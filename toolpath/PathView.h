@@ -51,9 +51,14 @@ public:
     void Update(const ToolPath& path);
     // The segments to draw in the view (dwells are left out).
     void Draw(const ToolPath& path, const ViewQuery& view, DrawList& out) const;
-    // The move drawn nearest to (u, v) within `radius` millimetres, among those Draw would give.
+    // The move drawn nearest to (u, v) within `radius` millimetres, among those Draw would give,
+    // from the path's own geometry (arcs flattened finely, each move on its own).
     std::optional<std::uint32_t> Pick(const ToolPath& path, const ViewQuery& view, float u, float v,
                                       float radius) const;
+    // The same from the segments the pane drew last: what a click lands on is what it sees,
+    // and a thinned view of 256 MiB is answered in a fraction of a millisecond.
+    static std::optional<std::uint32_t> PickDrawn(const DrawList& drawn, float u, float v,
+                                                  float radius);
 
 private:
     struct Rect {

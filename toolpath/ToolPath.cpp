@@ -328,7 +328,8 @@ void ToolPath::Flatten(const Move& m, float tolerance, std::vector<Vec3>& out) {
     const double r = std::max(r0, r1);
     const double tol = std::max<double>(tolerance, 1e-6 * std::max(1.0, r));
     double step = r > tol ? 2 * std::acos(std::max(-1.0, 1 - tol / r)) : kTwoPi;
-    const int segments = std::clamp(static_cast<int>(std::ceil(std::abs(sweep) / step)), 1, 4096);
+    const double pieces = std::clamp(std::ceil(std::abs(sweep) / step), 1.0, 4096.0);
+    const int segments = pieces == pieces ? static_cast<int>(pieces) : 1;
     for (int i = 1; i < segments; ++i) {
         const double t = double(i) / segments;
         const double angle = a0 + sweep * t, radius = r0 + (r1 - r0) * t;

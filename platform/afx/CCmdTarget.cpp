@@ -26,9 +26,10 @@ const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(const AFX_MSGMAP* map, UINT
 
 BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) {
     // nCode carries the message in its high word for notifications (WM_NOTIFY), else 0.
+    // An enable query (CN_UPDATE_COMMAND_UI, all bits set) is a command code, not a notification.
     UINT nMsg = HIWORD(static_cast<UINT>(nCode));
     UINT code = LOWORD(static_cast<UINT>(nCode));
-    if (nMsg == 0) {
+    if (nMsg == 0 || static_cast<UINT>(nCode) == CN_UPDATE_COMMAND_UI) {
         nMsg = WM_COMMAND;
         code = static_cast<UINT>(nCode);
     } else if (nMsg == WM_NOTIFY) {

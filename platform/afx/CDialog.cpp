@@ -96,7 +96,7 @@ BOOL CDialog::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) {
     // Commands go to the dialog first, then to the application.
     if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
-    if (HIWORD(static_cast<UINT>(nCode)) != 0)
+    if (HIWORD(static_cast<UINT>(nCode)) != 0 && static_cast<UINT>(nCode) != CN_UPDATE_COMMAND_UI)
         return FALSE; // notifications stay with the window
     CWinApp* pApp = AfxGetApp();
     return pApp && pApp->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);

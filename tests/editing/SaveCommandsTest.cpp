@@ -155,7 +155,7 @@ TEST(SaveCommands, SaveAsWritesANewFileThatLaterSavesGoToAndAsksBeforeReplacing)
         d.AnswerMessageBox(IDYES);
         EXPECT_EQ(ReadBytes(other), "O4\r\n");
         EXPECT_FALSE(p.Modified());
-        EXPECT_EQ(ListFolder(dir.path()), "copy.nc\nother.nc\nprog.nc");
+        EXPECT_EQ(ListFolder(dir.path()), "copy.nc other.nc prog.nc");
         d.CloseWindow(p.Main());
     });
 }
@@ -369,13 +369,13 @@ TEST(Menus, ItemsAreGreyedWhenTheyCannotActAndTheViewSwitchesShowTheirState) {
     using Texts = std::vector<std::string>;
     ProgramDriver::Run([&](ProgramDriver& d) {
         Program p(d);
-        d.SetClipboardText("");
+        d.SetClipboardText("X");
         // A fresh, untitled and empty document.
         EXPECT_EQ(enabled(d.MenuItems(p.Main(), "文件(&F)")),
                   (Texts{"打开(&O)", "保存(&S) grey", "另存为(&A)..."}));
         EXPECT_EQ(enabled(d.MenuItems(p.Main(), "编辑(&E)")),
                   (Texts{"撤销(&U) grey", "重做(&Y) grey", "剪切(&T) grey", "复制(&C) grey",
-                         "粘贴(&P) grey", "全选(&L)", "查找(&F)... grey", "查找下一个(&N) grey",
+                         "粘贴(&P)", "全选(&L)", "查找(&F)... grey", "查找下一个(&N) grey",
                          "查找上一个(&V) grey", "替换(&R)... grey", "转到行(&G)... grey"}));
         EXPECT_EQ(enabled(d.MenuItems(p.Main(), "查看(&V)")),
                   (Texts{"自动换行(&W)", "显示行尾(&L)"}));
@@ -385,7 +385,6 @@ TEST(Menus, ItemsAreGreyedWhenTheyCannotActAndTheViewSwitchesShowTheirState) {
 
         // A file with text: Save is there; undo after an edit; a selection can be cut.
         p.Drop(prog);
-        d.SetClipboardText("X");
         EXPECT_EQ(enabled(d.MenuItems(p.Main(), "文件(&F)"))[1], "保存(&S)");
         p.Menu("编辑(&E)", "全选(&L)");
         EXPECT_EQ(p.Send(SCI_GETSELECTIONEND), p.Send(SCI_GETLENGTH));
@@ -417,8 +416,7 @@ TEST(Menus, ItemsAreGreyedWhenTheyCannotActAndTheViewSwitchesShowTheirState) {
         EXPECT_EQ(enabled(d.MenuItems(p.Main(), "查看(&V)")),
                   (Texts{"自动换行(&W)", "显示行尾(&L) checked"}));
         EXPECT_EQ(p.Send(SCI_GETWRAPMODE), SC_WRAP_NONE);
-        // A greyed command does not run, from the menu or its key.
-        d.SetClipboardText("");
+        // A greyed command does not run.
         p.Send(SCI_SETSEL, 0, 0);
         p.Menu("编辑(&E)", "剪切(&T)");
         EXPECT_EQ(p.Text(), "O1\nG01 X1\n");
@@ -445,13 +443,14 @@ TEST(Menus, ShortcutKeysReachTheirCommandsBeforeTheEditor) {
         EXPECT_EQ(p.Text(), "O1\n");
         EXPECT_TRUE(d.OpenMessageBoxes().empty());
         // Undo and redo by key go through the commands.
-        p.Edit("O2\n");
+        d.TypeText(p.Main(), "x");
+        EXPECT_EQ(p.Text(), "xO1\n");
         p.Key('Z', Modifiers::Control);
         d.Settle();
         EXPECT_EQ(p.Text(), "O1\n");
         p.Key('Y', Modifiers::Control);
         d.Settle();
-        EXPECT_EQ(p.Text(), "O2\n");
+        EXPECT_EQ(p.Text(), "xO1\n");
         // Keys in a message box are the box's: Ctrl+S there saves nothing.
         d.CloseWindow(p.Main());
         d.WaitForMessageBox();

@@ -277,3 +277,71 @@ TEST(InterpreterTable, EndlessLoopStopsWithAWarning) {
 
 } // namespace
 } // namespace vardel::toolpath::test
+
+namespace vardel::toolpath::test {
+namespace {
+
+const Case kDialects[] = {
+    {"Heidenhain plain language",
+     "0 BEGIN PGM 11 MM\n1 BLK FORM 0.1 Z X+0 Y+0 Z-10\n2 TOOL CALL 5 Z S3000\n"
+     "3 L X+10 Y+0 Z+2 FMAX\n4 L Z-1 F100\n5 CC X+0 Y+0\n6 C X+0 Y-10 DR-\n"
+     "7 CR X-10 Y+0 R+10 DR-\n8 L IX+5 IY+5\n9 CT X+0 Y+0\n10 END PGM 11 MM\n11 L X+99\n",
+     {{K::Break, 10, 0, 2, 3},
+      {K::Feed, 10, 0, -1, 4},
+      {K::ArcCwXY, 0, -10, -1, 6},
+      {K::ArcCwXY, -10, 0, -1, 7},
+      {K::Feed, -5, 5, -1, 8}},
+     {{9, W::UnsupportedWord}}},
+    {"Heidenhain RND and CHF at right-angle corners",
+     "0 BEGIN PGM 3 MM\n1 L X+0 Y+0 Z+0 FMAX\n2 L X+10 F100\n3 RND R2\n4 L Y+10\n5 CHF 1\n"
+     "6 L X+0\n",
+     {{K::Break, 0, 0, 0, 1},
+      {K::Feed, 8, 0, 0, 2},
+      {K::ArcCcwXY, 10, 2, 0, 3},
+      {K::Feed, 10, 9, 0, 4},
+      {K::Feed, 9, 10, 0, 5},
+      {K::Feed, 0, 10, 0, 6}},
+     {}},
+    {"Heidenhain in inches",
+     "0 BEGIN PGM 2 INCH\n1 L X+1 Y+0 Z+0 FMAX\n2 L X+2\n",
+     {{K::Break, 25.4f, 0, 0, 1}, {K::Feed, 50.8f, 0, 0, 2}},
+     {}},
+};
+
+TEST(InterpreterTable, Dialects) {
+    for (const Case& c : kDialects)
+        Compare(c, Interpret(c.program));
+    // The arcs of the Heidenhain program lie on their circles, the CR one clockwise around
+    // (0, 0) from (0, -10) to (-10, 0).
+    const Result r = Interpret(kDialects[0].program);
+    ASSERT_GE(r.moves.size(), 4u);
+    EXPECT_NEAR(r.moves[2].centre.x, 0, 1e-3);
+    EXPECT_NEAR(r.moves[3].centre.x, 0, 1e-3);
+    EXPECT_NEAR(r.moves[3].centre.y, 0, 1e-3);
+    const Result rounded = Interpret(kDialects[1].program);
+    ASSERT_EQ(rounded.moves.size(), 6u);
+    EXPECT_NEAR(rounded.moves[2].centre.x, 8, 1e-3); // tangent to both sides, radius 2
+    EXPECT_NEAR(rounded.moves[2].centre.y, 2, 1e-3);
+}
+
+} // namespace
+} // namespace vardel::toolpath::test
+
+namespace vardel::toolpath::test {
+namespace {
+
+TEST(InterpreterTable, SinumerikParametersAndRadius) {
+    const Case c{"Sinumerik R parameters, X=, CR=",
+                 "N10 G0 X0 Y0 Z0 ; start\nR1=10 R2=(R1+2)*2\nN20 G1 X=R1 Y=R2/4\n"
+                 "N30 G2 X=R1+10 Y=6 CR=(R1/2)\nN40 G1 X=R9+\n",
+                 {{K::Break, 0, 0, 0, 0}, {K::Feed, 10, 6, 0, 2}, {K::ArcCwXY, 20, 6, 0, 3}},
+                 {{4, W::BadExpression}}};
+    Compare(c, Interpret(c.program));
+    const Result r = Interpret(c.program);
+    ASSERT_EQ(r.moves.size(), 3u);
+    EXPECT_NEAR(r.moves[2].centre.x, 15, 1e-3);
+    EXPECT_NEAR(r.moves[2].centre.y, 6, 1e-3);
+}
+
+} // namespace
+} // namespace vardel::toolpath::test

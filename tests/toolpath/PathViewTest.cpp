@@ -68,12 +68,20 @@ TEST(PathView, PickFindsTheNearestMove) {
             if (path.Kind(i) != MoveKind::Break)
                 best = std::min(best, Distance(path, i, u, v));
         const auto picked = view.Pick(path, q, u, v, radius);
+        ViewQuery near = q;
+        near.u0 = u - radius, near.u1 = u + radius, near.v0 = v - radius, near.v1 = v + radius;
+        DrawList drawn;
+        view.Draw(path, near, drawn);
+        const auto pickedDrawn = PathView::PickDrawn(drawn, u, v, radius);
         if (best >= radius) {
             EXPECT_FALSE(picked) << u << ',' << v;
+            EXPECT_FALSE(pickedDrawn) << u << ',' << v;
             continue;
         }
         ASSERT_TRUE(picked) << u << ',' << v;
         EXPECT_NEAR(Distance(path, *picked, u, v), best, 0.02) << u << ',' << v;
+        ASSERT_TRUE(pickedDrawn) << u << ',' << v;
+        EXPECT_NEAR(Distance(path, *pickedDrawn, u, v), best, 0.02) << u << ',' << v;
     }
 }
 
