@@ -141,9 +141,9 @@ TEST(ToolpathPane, CtrlTOpensThePaneBesideTheEditorAndClosesIt) {
         EXPECT_EQ(p.Pane(), nullptr) << "the program starts without the pane";
         auto item = [&] {
             for (const auto& i : d.MenuItems(p.Main(), "查看(&V)"))
-            for (const auto& i : d.MenuItems(p.Main(), "查看(&V)"))
-                if (i.text == "刀路图(&T)")
-                    return i;
+                for (const auto& i : d.MenuItems(p.Main(), "查看(&V)"))
+                    if (i.text == "刀路图(&T)")
+                        return i;
             ADD_FAILURE() << "no toolpath item";
             return vardel::testing::MenuItemSeen{};
         };
