@@ -48,6 +48,7 @@ public:
     const vardel::toolpath::ToolPath& GetPath() const;
     std::size_t GetWarningCount() const;
     void SetViewKind(PathViewKind kind);
+    PathViewKind GetViewKind() const { return m_viewport.GetKind(); }
     void FitToWindow();
     // Where a point of the path shows in the pane's client area (plot coordinates).
     POINT PointOfPath(vardel::toolpath::Vec3 p) const;

@@ -272,3 +272,61 @@ TEST(ToolpathPane, RapidMovesAreDashedAndEditsRunAgain) {
         d.CloseAll();
     });
 }
+
+TEST(ToolpathPane, KeysChooseTheViewAndAClickOnAWarningSelectsItsLine) {
+    TempDir dir;
+    // Line 1 cuts from an unknown position: a warning, and a break instead of a move.
+    const std::string prog = dir.Put("warn.nc", "G90 G21\nG1 X10 Z-1 F100\nG1 X20\nM30\n");
+    ProgramDriver::Run([&](ProgramDriver& d) {
+        Program p(d);
+        p.Open(prog);
+        p.Key('T', Modifiers::Control);
+        ASSERT_TRUE(p.WaitForRun());
+        const HWND pane = p.Pane();
+        ASSERT_EQ(d.Query<std::size_t>([&] { return p.PaneObject().GetWarningCount(); }), 1u);
+
+        // The warning's row, under the plot and the status strip.
+        const RECT rc = p.ClientRect(pane);
+        d.Click(pane, 40, rc.bottom - CToolpathPane::kWarningRowHeight / 2);
+        d.Settle();
+        EXPECT_EQ(p.SelectionStartLine(), 1);
+
+        // The click gave the pane the focus: 1-4 choose the view, from the pane's keys.
+        const struct {
+            int key;
+            PathViewKind kind;
+        } views[] = {{'2', PathViewKind::Front},
+                     {'3', PathViewKind::Side},
+                     {'4', PathViewKind::Isometric},
+                     {'1', PathViewKind::Top}};
+        for (const auto& v : views) {
+            p.Key(v.key);
+            EXPECT_EQ(d.Query<int>([&] { return static_cast<int>(p.PaneObject().GetViewKind()); }),
+                      static_cast<int>(v.kind))
+                << static_cast<char>(v.key);
+        }
+        // The feed move at Z-1 from X10 to X20: a horizontal run of pixels in the front view,
+        // longer than anything else drawn between the fit margins; a dot seen from the side.
+        const int plotHeight =
+            rc.bottom - CToolpathPane::kStatusHeight - 2 * CToolpathPane::kWarningRowHeight;
+        auto longRows = [&] {
+            const Image img = d.Capture(pane);
+            int rows = 0;
+            for (int y = CPathViewport::kFitMargin - 2;
+                 y < plotHeight - CPathViewport::kFitMargin + 2; ++y) {
+                int run = 0, longest = 0;
+                for (int x = 0; x < rc.right; ++x) {
+                    run = img.Rgb(x, y) != kWhite ? run + 1 : 0;
+                    longest = std::max(longest, run);
+                }
+                rows += longest >= 40;
+            }
+            return rows;
+        };
+        p.Key('2');
+        EXPECT_EQ(longRows(), 1) << "front view";
+        p.Key('3');
+        EXPECT_EQ(longRows(), 0) << "side view";
+        d.CloseAll();
+    });
+}
