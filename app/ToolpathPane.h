@@ -29,8 +29,9 @@ public:
     static constexpr int kStatusHeight = 20;
     static constexpr int kWarningRowHeight = 16;
     static constexpr int kWarningRows = 5;
-    // Moves PathView looks at for a paint, at most (about).
-    static constexpr std::uint32_t kDrawBudget = 120000;
+    // Moves PathView looks at for a paint, at most (about): a whole repaint then stays near
+    // 12 ms on these machines, whatever the program's size (ToolpathPaneBench).
+    static constexpr std::uint32_t kDrawBudget = 12000;
 
     CToolpathPane();
     ~CToolpathPane() override;
