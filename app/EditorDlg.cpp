@@ -2,10 +2,13 @@
 
 #include "app/AboutDlg.h"
 #include "app/GotoLineDlg.h"
+#include "app/ToolpathPane.h"
 #include "editctrl/CodeEditCtrl.h"
 #include "component/include/EditComponent.h"
 #include "res/resource.h"
 #include "winapi/FileNames.h"
+
+#include <algorithm>
 
 BEGIN_MESSAGE_MAP(CEditorDlg, CDialog)
 ON_WM_SYSCOMMAND()
@@ -26,6 +29,11 @@ ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)
 ON_COMMAND(ID_EDIT_SELECT_ALL, OnEditSelectAll)
 ON_COMMAND(ID_VIEW_WORD_WRAP, OnViewWordWrap)
 ON_COMMAND(ID_VIEW_LINE_ENDS, OnViewLineEnds)
+ON_COMMAND(ID_VIEW_TOOLPATH, OnViewToolpath)
+ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLPATH, OnUpdateViewToolpath)
+ON_WM_LBUTTONDOWN()
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONUP()
 ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateFileSave)
 ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, OnUpdateEditUndo)
 ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, OnUpdateEditRedo)
@@ -52,9 +60,13 @@ CEditorDlg::CEditorDlg(CWnd* pParent) : CDialog(IDD_MAIN_DIALOG, pParent) {
     m_hAccel = nullptr;
     m_bWordWrap = FALSE;
     m_bLineEnds = FALSE;
+    m_bToolpathShown = FALSE;
+    m_nPaneWidth = -1;
+    m_bSplitterDrag = FALSE;
 }
 
 CEditorDlg::~CEditorDlg() {
+    m_pToolpathPane.reset(); // it reads the editor's document
     if (m_pEditCtrl)
         delete m_pEditCtrl;
     if (m_hAccel)
@@ -137,9 +149,28 @@ int CEditorDlg::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 
 void CEditorDlg::OnSize(UINT nType, int cx, int cy) {
     CDialog::OnSize(nType, cx, cy);
+    LayoutChildren();
+}
+
+void CEditorDlg::LayoutChildren() {
     RECT rect;
     GetClientRect(&rect);
-    m_pEditCtrl->MoveWindow(&rect, TRUE);
+    if (!m_bToolpathShown || !m_pToolpathPane) {
+        m_pEditCtrl->MoveWindow(&rect, TRUE);
+        return;
+    }
+    const int cx = rect.right - rect.left;
+    if (m_nPaneWidth < 0)
+        m_nPaneWidth = cx * 2 / 5;
+    // Each side keeps at least 40 pixels while the window is wide enough for both.
+    const int nPane =
+        std::clamp(m_nPaneWidth, std::min(40, cx / 2), std::max(cx - kSplitterWidth - 40, cx / 2));
+    const RECT rcEdit{rect.left, rect.top, rect.right - nPane - kSplitterWidth, rect.bottom};
+    const RECT rcPane{rect.right - nPane, rect.top, rect.right, rect.bottom};
+    m_pEditCtrl->MoveWindow(&rcEdit, TRUE);
+    m_pToolpathPane->MoveWindow(&rcPane, TRUE);
+    const RECT rcSplit{rcEdit.right, rect.top, rcPane.left, rect.bottom};
+    ::InvalidateRect(m_hWnd, &rcSplit, TRUE);
 }
 
 void CEditorDlg::OnFileOpen() {
@@ -177,6 +208,13 @@ BOOL CEditorDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     const NMHDR* pNMHDR = reinterpret_cast<const NMHDR*>(lParam);
     if (pNMHDR->code == SCN_MODIFIED || pNMHDR->code == SCN_ZOOM)
         m_pEditCtrl->RefreshMargin();
+    if (m_pToolpathPane && pNMHDR->hwndFrom == m_pEditCtrl->GetSafeHwnd()) {
+        const auto* pNotify = reinterpret_cast<const ComponentNotification*>(lParam);
+        if (pNMHDR->code == SCN_MODIFIED)
+            m_pToolpathPane->OnDocumentModified(*pNotify);
+        else if (pNMHDR->code == SCN_UPDATEUI)
+            m_pToolpathPane->OnCaretMoved();
+    }
     return CDialog::OnNotify(wParam, lParam, pResult);
 }
 
@@ -345,6 +383,64 @@ void CEditorDlg::OnUpdateViewWordWrap(CCmdUI* pCmdUI) {
 void CEditorDlg::OnUpdateViewLineEnds(CCmdUI* pCmdUI) {
     pCmdUI->Enable(m_pEditCtrl->m_hSciLexer != nullptr);
     pCmdUI->SetCheck(m_bLineEnds);
+}
+
+void CEditorDlg::OnViewToolpath() {
+    if (!m_pToolpathPane) {
+        m_pToolpathPane = std::make_unique<CToolpathPane>();
+        const RECT rect{0, 0, 0, 0};
+        if (!m_pToolpathPane->Create(rect, this, m_pEditCtrl)) {
+            m_pToolpathPane.reset();
+            return;
+        }
+    }
+    m_bToolpathShown = !m_bToolpathShown;
+    m_pToolpathPane->ShowWindow(m_bToolpathShown ? SW_SHOW : SW_HIDE);
+    LayoutChildren();
+    if (!m_bToolpathShown)
+        m_pEditCtrl->SetFocus();
+}
+
+// The interpreter reads the component's document; the plain edit control has none.
+void CEditorDlg::OnUpdateViewToolpath(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(m_pEditCtrl->m_hSciLexer != nullptr);
+    pCmdUI->SetCheck(m_bToolpathShown);
+}
+
+// ---- the splitter ---------------------------------------------------------------------------
+// The bar between editor and pane is the dialog's own client area: dragging it moves the pane's
+// left edge.
+
+void CEditorDlg::OnLButtonDown(UINT nFlags, POINT point) {
+    if (m_bToolpathShown) {
+        m_bSplitterDrag = TRUE;
+        ::SetCapture(m_hWnd);
+        ::SetCursor(::LoadCursorA(nullptr, IDC_SIZEWE));
+        return;
+    }
+    Default();
+}
+
+void CEditorDlg::OnMouseMove(UINT nFlags, POINT point) {
+    if (m_bToolpathShown)
+        ::SetCursor(::LoadCursorA(nullptr, IDC_SIZEWE));
+    if (m_bSplitterDrag) {
+        RECT rect;
+        GetClientRect(&rect);
+        m_nPaneWidth = rect.right - point.x - kSplitterWidth / 2;
+        LayoutChildren();
+        return;
+    }
+    Default();
+}
+
+void CEditorDlg::OnLButtonUp(UINT nFlags, POINT point) {
+    if (m_bSplitterDrag) {
+        m_bSplitterDrag = FALSE;
+        ::ReleaseCapture();
+        return;
+    }
+    Default();
 }
 
 // ---- menus ----------------------------------------------------------------------------------

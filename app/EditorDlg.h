@@ -8,7 +8,10 @@
 
 #include <memory>
 
+#include <memory>
+
 class CCodeEditCtrl;
+class CToolpathPane;
 
 class CEditorDlg : public CDialog {
 public:
@@ -20,6 +23,13 @@ public:
     HACCEL m_hAccel;  // the main window's shortcut keys, translated before the editor sees them
     BOOL m_bWordWrap; // the View menu's switches, as last given to the editor
     BOOL m_bLineEnds;
+    // The toolpath pane at the right of the editor, made the first time it is shown and
+    // hidden, not destroyed, when closed (its run goes on following the edits).
+    std::unique_ptr<CToolpathPane> m_pToolpathPane;
+    BOOL m_bToolpathShown;
+    int m_nPaneWidth;     // pixels, the splitter's position counted from the right edge
+    BOOL m_bSplitterDrag; // the splitter bar is being dragged
+    static constexpr int kSplitterWidth = 5;
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
     // The find or replace dialog once opened (hidden between uses), and the last search.
@@ -65,6 +75,13 @@ protected:
     afx_msg void OnEditSelectAll();
     afx_msg void OnViewWordWrap();
     afx_msg void OnViewLineEnds();
+    afx_msg void OnViewToolpath();
+    afx_msg void OnUpdateViewToolpath(CCmdUI* pCmdUI);
+    afx_msg void OnLButtonDown(UINT nFlags, POINT point);
+    afx_msg void OnMouseMove(UINT nFlags, POINT point);
+    afx_msg void OnLButtonUp(UINT nFlags, POINT point);
+    // Editor | splitter | pane while the pane is shown; the editor alone otherwise.
+    void LayoutChildren();
     afx_msg void OnUpdateFileSave(CCmdUI* pCmdUI);
     afx_msg void OnUpdateEditUndo(CCmdUI* pCmdUI);
     afx_msg void OnUpdateEditRedo(CCmdUI* pCmdUI);

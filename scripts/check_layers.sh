@@ -43,5 +43,12 @@ if [ -n "$up" ]; then echo "the lexer is reached past the editor's styler:"; ech
 # One check for invariants and preconditions in the component: core/Verify.h.
 abort=$(git grep -nE 'std::abort\(|[^_]assert\(' -- 'component/' ':!component/core/Verify.h' || true)
 if [ -n "$abort" ]; then echo "the component checks without core/Verify.h:"; echo "$abort"; status=1; fi
+# The NC interpreter and its path: itself and the standard library only.
+toolpath=$(git grep -nE '#\s*include\s*"' -- 'toolpath/' | grep -vE '#\s*include\s*"toolpath/' || true)
+if [ -n "$toolpath" ]; then echo "the NC interpreter includes more than itself and the standard library:"; echo "$toolpath"; status=1; fi
+# Only the host program draws on the interpreter: the control, the component and the platform
+# stay usable without it.
+up=$(git grep -nE '#\s*include\s*"toolpath/' -- 'editctrl/' 'component/' 'platform/' || true)
+if [ -n "$up" ]; then echo "the control, the component or the platform includes the interpreter:"; echo "$up"; status=1; fi
 [ $status -eq 0 ] && echo "layers: 1 passed, 0 failed"
 exit $status

@@ -126,6 +126,30 @@ private:
     { WM_TIMER, 0, 0, 0, AFX_THUNK(pThis->OnTimer(static_cast<UINT_PTR>(wParam)); *pResult = 0) }  \
     ,
 
+// Mouse and key messages. Points are client coordinates, except the wheel's, which are the
+// screen's (as the message carries them).
+#define AFX_MOUSE_THUNK(fn)                                                                        \
+    AFX_THUNK(                                                                                     \
+        pThis->fn(static_cast<UINT>(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});   \
+        *pResult = 0)
+#define ON_WM_LBUTTONDOWN() {WM_LBUTTONDOWN, 0, 0, 0, AFX_MOUSE_THUNK(OnLButtonDown)},
+#define ON_WM_LBUTTONUP() {WM_LBUTTONUP, 0, 0, 0, AFX_MOUSE_THUNK(OnLButtonUp)},
+#define ON_WM_RBUTTONUP() {WM_RBUTTONUP, 0, 0, 0, AFX_MOUSE_THUNK(OnRButtonUp)},
+#define ON_WM_MOUSEMOVE() {WM_MOUSEMOVE, 0, 0, 0, AFX_MOUSE_THUNK(OnMouseMove)},
+#define ON_WM_MOUSEWHEEL()                                                                         \
+    {WM_MOUSEWHEEL, 0, 0, 0,                                                                       \
+     AFX_THUNK(*pResult =                                                                          \
+                   pThis->OnMouseWheel(LOWORD(wParam), static_cast<short>(HIWORD(wParam)),         \
+                                       POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}))},
+#define ON_WM_KEYDOWN()                                                                            \
+    {                                                                                              \
+        WM_KEYDOWN, 0, 0, 0,                                                                       \
+            AFX_THUNK(pThis->OnKeyDown(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam)); \
+                      *pResult = 0)                                                                \
+    }                                                                                              \
+    ,
+#define ON_WM_GETDLGCODE() {WM_GETDLGCODE, 0, 0, 0, AFX_THUNK(*pResult = pThis->OnGetDlgCode())},
+
 // Filled by OnCmdMsg when it is only asked whether a handler exists.
 struct AFX_CMDHANDLERINFO {
     CCmdTarget* pTarget = nullptr;

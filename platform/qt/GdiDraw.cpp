@@ -3,6 +3,9 @@
 
 #include <QPainter>
 
+#include <optional>
+#include <vector>
+
 namespace vardel::qt {
 
 void ApplyClip(HDC hdc) {
@@ -130,6 +133,58 @@ BOOL LineTo(HDC hdc, int x, int y) {
     }
     p.setPen(*pen);
     p.drawLine(QPointF(from) + QPointF(0.5, 0.5), QPointF(to) + QPointF(0.5, 0.5));
+    return TRUE;
+}
+
+namespace {
+
+// Square caps, so that a line's first pixel is drawn whole (a flat cap starts it at the pixel's
+// centre, where aliased drawing may leave it out).
+QPen PolylinePen(QPen pen) {
+    pen.setCapStyle(Qt::SquareCap);
+    return pen;
+}
+
+void DrawPolyline(QPainter& p, const POINT* points, int count, std::vector<QPointF>& scratch) {
+    scratch.clear();
+    for (int i = 0; i < count; ++i)
+        scratch.emplace_back(points[i].x + 0.5, points[i].y + 0.5);
+    p.drawPolyline(scratch.data(), static_cast<int>(scratch.size()));
+}
+
+} // namespace
+
+BOOL Polyline(HDC hdc, const POINT* points, int count) {
+    if (!hdc || !hdc->painter || !points || count < 2)
+        return FALSE;
+    const std::optional<QPen> pen = PainterPen(hdc);
+    if (!pen)
+        return TRUE;
+    QPainter& p = *hdc->painter;
+    p.setPen(PolylinePen(*pen));
+    p.setBrush(Qt::NoBrush);
+    std::vector<QPointF> scratch;
+    DrawPolyline(p, points, count, scratch);
+    return TRUE;
+}
+
+BOOL PolyPolyline(HDC hdc, const POINT* points, const DWORD* counts, DWORD polylines) {
+    if (!hdc || !hdc->painter || !points || !counts)
+        return FALSE;
+    for (DWORD i = 0; i < polylines; ++i)
+        if (counts[i] < 2)
+            return FALSE;
+    const std::optional<QPen> pen = PainterPen(hdc);
+    if (!pen)
+        return TRUE;
+    QPainter& p = *hdc->painter;
+    p.setPen(PolylinePen(*pen));
+    p.setBrush(Qt::NoBrush);
+    std::vector<QPointF> scratch;
+    for (DWORD i = 0; i < polylines; ++i) {
+        DrawPolyline(p, points, static_cast<int>(counts[i]), scratch);
+        points += counts[i];
+    }
     return TRUE;
 }
 

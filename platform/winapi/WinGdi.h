@@ -133,6 +133,13 @@ int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush); // a one-pixel border in
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);
 BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT previous);
 BOOL LineTo(HDC hdc, int x, int y); // in the current pen, the end point excluded
+// Connected lines through `count` points in the current pen (a dashed pen's pattern runs on
+// along the whole line, not restarting at each point). Whether the last pixel is drawn is not
+// promised. The current position is neither used nor changed.
+BOOL Polyline(HDC hdc, const POINT* points, int count);
+// `polylines` polylines one after another in `points`, counts[i] points each (at least 2), all
+// in the current pen: many lines for the cost of one call.
+BOOL PolyPolyline(HDC hdc, const POINT* points, const DWORD* counts, DWORD polylines);
 
 // ---- clipping and state --------------------------------------------------------------------
 #define ERROR 0

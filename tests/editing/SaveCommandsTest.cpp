@@ -378,7 +378,7 @@ TEST(Menus, ItemsAreGreyedWhenTheyCannotActAndTheViewSwitchesShowTheirState) {
                          "粘贴(&P)", "全选(&L)", "查找(&F)... grey", "查找下一个(&N) grey",
                          "查找上一个(&V) grey", "替换(&R)... grey", "转到行(&G)... grey"}));
         EXPECT_EQ(enabled(d.MenuItems(p.Main(), "查看(&V)")),
-                  (Texts{"自动换行(&W)", "显示行尾(&L)"}));
+                  (Texts{"自动换行(&W)", "显示行尾(&L)", "刀路图(&T)"}));
         const auto file = d.MenuItems(p.Main(), "文件(&F)");
         EXPECT_EQ(file[0].shortcut, "Ctrl+O");
         EXPECT_EQ(file[1].shortcut, "Ctrl+S");
@@ -408,13 +408,13 @@ TEST(Menus, ItemsAreGreyedWhenTheyCannotActAndTheViewSwitchesShowTheirState) {
         // The view switches: a check mark, and the component's state with it.
         p.Menu("查看(&V)", "自动换行(&W)");
         EXPECT_EQ(enabled(d.MenuItems(p.Main(), "查看(&V)")),
-                  (Texts{"自动换行(&W) checked", "显示行尾(&L)"}));
+                  (Texts{"自动换行(&W) checked", "显示行尾(&L)", "刀路图(&T)"}));
         EXPECT_EQ(p.Send(SCI_GETWRAPMODE), SC_WRAP_WORD);
         p.Menu("查看(&V)", "显示行尾(&L)");
         EXPECT_EQ(p.Send(SCI_GETVIEWEOL), 1);
         p.Menu("查看(&V)", "自动换行(&W)");
         EXPECT_EQ(enabled(d.MenuItems(p.Main(), "查看(&V)")),
-                  (Texts{"自动换行(&W)", "显示行尾(&L) checked"}));
+                  (Texts{"自动换行(&W)", "显示行尾(&L) checked", "刀路图(&T)"}));
         EXPECT_EQ(p.Send(SCI_GETWRAPMODE), SC_WRAP_NONE);
         // A greyed command does not run.
         p.Send(SCI_SETSEL, 0, 0);

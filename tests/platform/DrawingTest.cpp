@@ -336,3 +336,40 @@ TEST(Drawing, PensAndBrushesDrawBoxedMarks) {
     EXPECT_EQ(img.Rgb(39, 39), 0x0000FFu);
     EXPECT_EQ(img.Rgb(35, 35), 0xFFFFFFu);
 }
+
+// Many lines in one call: every polyline in the pen, a dashed pen leaving gaps along its line.
+TEST(Drawing, PolyPolylineDrawsEachLineInThePen) {
+    TestWindow w(0, 120, 60);
+    w.onPaint = [&](HDC dc, const PAINTSTRUCT&) {
+        Fill(dc, RECT{0, 0, 120, 60}, kWhite);
+        HPEN solid = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+        HGDIOBJ old = SelectObject(dc, solid);
+        const POINT points[] = {{10, 10}, {100, 10}, {10, 20}, {50, 20}, {50, 40}};
+        const DWORD counts[] = {2, 3};
+        EXPECT_TRUE(PolyPolyline(dc, points, counts, 2));
+        const DWORD bad[] = {1};
+        EXPECT_FALSE(PolyPolyline(dc, points, bad, 1)) << "a polyline of one point";
+        HPEN dashed = CreatePen(PS_DASH, 1, RGB(0, 0, 255));
+        SelectObject(dc, dashed);
+        const POINT line[] = {{0, 50}, {119, 50}};
+        EXPECT_TRUE(Polyline(dc, line, 2));
+        SelectObject(dc, old);
+        DeleteObject(solid);
+        DeleteObject(dashed);
+    };
+    InvalidateRect(w.hwnd(), nullptr, TRUE);
+    const Image img = CaptureClient(w.hwnd());
+    for (int x = 10; x < 100; ++x)
+        ASSERT_EQ(img.Rgb(x, 10), 0xFF0000u) << x;
+    for (int x = 10; x < 50; ++x)
+        ASSERT_EQ(img.Rgb(x, 20), 0xFF0000u) << x;
+    for (int y = 20; y < 40; ++y)
+        ASSERT_EQ(img.Rgb(50, y), 0xFF0000u) << y;
+    EXPECT_EQ(img.Rgb(30, 30), 0xFFFFFFu);
+    int blue = 0, white = 0;
+    for (int x = 0; x < 119; ++x)
+        (img.Rgb(x, 50) == 0x0000FFu ? blue : white) +=
+            img.Rgb(x, 50) == 0x0000FFu || img.Rgb(x, 50) == 0xFFFFFFu;
+    EXPECT_GT(blue, 30) << "dashes";
+    EXPECT_GT(white, 20) << "gaps between them";
+}

@@ -36,7 +36,7 @@ TEST(PlainEditCommands, TheEditControlsModifyFlagDecidesTheQuestionAndSaveClears
         d.OnGui([&] { SetFocus(edit); });
         using Texts = std::vector<std::string>;
         EXPECT_EQ(States(d.MenuItems(main, "查看(&V)")),
-                  (Texts{"自动换行(&W) grey", "显示行尾(&L) grey"}));
+                  (Texts{"自动换行(&W) grey", "显示行尾(&L) grey", "刀路图(&T) grey"}));
         EXPECT_EQ(States(d.MenuItems(main, "文件(&F)"))[1], "保存(&S) grey");
 
         // Closing an untouched document asks nothing; typing makes it modified.

@@ -38,6 +38,7 @@ const std::vector<Accelerator> kMainTable = {
     {kAccelVirtKey | kAccelShift | kAccelNoInvert, VK_F3, ID_EDIT_FIND_PREV},
     {kCtrlKey, 'H', ID_EDIT_REPLACE},
     {kCtrlKey, 'G', ID_EDIT_GOTO_LINE},
+    {kCtrlKey, 'T', ID_VIEW_TOOLPATH},
 };
 
 } // namespace

@@ -42,7 +42,11 @@ const std::vector<std::pair<std::string, std::vector<Expected>>> kMainMenu = {
       {"查找上一个(&V)\tShift+F3", ID_EDIT_FIND_PREV},
       {"替换(&R)...\tCtrl+H", ID_EDIT_REPLACE},
       {"转到行(&G)...\tCtrl+G", ID_EDIT_GOTO_LINE}}},
-    {"查看(&V)", {{"自动换行(&W)", ID_VIEW_WORD_WRAP}, {"显示行尾(&L)", ID_VIEW_LINE_ENDS}}},
+    {"查看(&V)",
+     {{"自动换行(&W)", ID_VIEW_WORD_WRAP},
+      {"显示行尾(&L)", ID_VIEW_LINE_ENDS},
+      {"", 0},
+      {"刀路图(&T)\tCtrl+T", ID_VIEW_TOOLPATH}}},
 };
 } // namespace
 
@@ -72,10 +76,6 @@ TEST(MenuTemplates, MainMenuTree) {
     const MenuItem& open = menu->items[0].children[0];
     EXPECT_EQ(open.text.substr(0, open.text.find('\t')), "打开(&O)");
     EXPECT_EQ(open.id, 0x8004);
-    // The commands that another window adds later are not there yet.
-    for (const auto& popup : menu->items)
-        for (const auto& item : popup.children)
-            EXPECT_NE(item.id, ID_VIEW_TOOLPATH);
 }
 
 TEST(MenuTemplates, LoadMenuBuildsTheBarAndItsPopups) {

@@ -1,0 +1,369 @@
+#include "app/ToolpathPane.h"
+
+#include "app/EditorSource.h"
+#include "component/include/EditComponent.h"
+#include "editctrl/CodeEditCtrl.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstdio>
+
+using namespace vardel::toolpath;
+
+BEGIN_MESSAGE_MAP(CToolpathPane, CWnd)
+ON_WM_PAINT()
+ON_WM_SIZE()
+ON_WM_TIMER()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_RBUTTONUP()
+ON_WM_MOUSEMOVE()
+ON_WM_MOUSEWHEEL()
+ON_WM_KEYDOWN()
+ON_WM_GETDLGCODE()
+END_MESSAGE_MAP()
+
+namespace {
+
+// A slice of the run: blocks between looks at the clock, and the time a timer tick may take.
+constexpr std::uint64_t kSliceBlocks = 4096;
+constexpr auto kSliceTime = std::chrono::milliseconds(8);
+constexpr UINT kTimerMs = 15;
+// While the run goes on, the plot is redrawn at most this often.
+constexpr unsigned long long kRefreshMs = 150;
+
+unsigned long long NowMs() {
+    return static_cast<unsigned long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                               std::chrono::steady_clock::now().time_since_epoch())
+                                               .count());
+}
+
+void EnsureClassRegistered() {
+    WNDCLASSA wc;
+    if (::GetClassInfoA(nullptr, CToolpathPane::kClassName, &wc))
+        return;
+    wc = WNDCLASSA{};
+    wc.lpfnWndProc = ::DefWindowProcA;
+    wc.hCursor = ::LoadCursorA(nullptr, IDC_CROSS);
+    wc.lpszClassName = CToolpathPane::kClassName;
+    ::RegisterClassA(&wc);
+}
+
+} // namespace
+
+CToolpathPane::CToolpathPane() = default;
+
+CToolpathPane::~CToolpathPane() {
+    if (m_hWnd)
+        DestroyWindow();
+}
+
+BOOL CToolpathPane::Create(const RECT& rect, CWnd* pParentWnd, CCodeEditCtrl* pEditCtrl) {
+    EnsureClassRegistered();
+    m_pEditCtrl = pEditCtrl;
+    if (!CreateEx(0, kClassName, "", WS_CHILD | WS_VISIBLE, rect, pParentWnd,
+                  static_cast<UINT>(-1)))
+        return FALSE;
+    m_pSource = std::make_unique<CEditorSource>(pEditCtrl->GetSafeHwnd());
+    m_pInterpreter = std::make_unique<Interpreter>(*m_pSource);
+    StartRun();
+    UpdateCaretState();
+    return TRUE;
+}
+
+// ---- the run --------------------------------------------------------------------------------
+
+void CToolpathPane::StartRun() {
+    if (!m_bTimerRunning && m_hWnd) {
+        ::SetTimer(m_hWnd, kRunTimer, kTimerMs, nullptr);
+        m_bTimerRunning = TRUE;
+    }
+}
+
+void CToolpathPane::OnTimer(UINT_PTR nIDEvent) {
+    if (nIDEvent != kRunTimer || !m_pInterpreter)
+        return;
+    const auto start = std::chrono::steady_clock::now();
+    RunStatus status = RunStatus::Running;
+    do {
+        status = m_pInterpreter->Run(kSliceBlocks);
+    } while (status == RunStatus::Running && std::chrono::steady_clock::now() - start < kSliceTime);
+    if (status == RunStatus::Finished) {
+        ::KillTimer(m_hWnd, kRunTimer);
+        m_bTimerRunning = FALSE;
+    }
+    m_pathView.Update(m_pInterpreter->Path());
+    const unsigned long long now = NowMs();
+    if (status == RunStatus::Finished || now - m_nLastRefreshMs >= kRefreshMs) {
+        m_nLastRefreshMs = now;
+        AfterSlice();
+    }
+}
+
+void CToolpathPane::AfterSlice() {
+    if (m_bAutoFit)
+        m_viewport.Fit(m_pInterpreter->Path());
+    UpdateCaretState();
+    Invalidate(FALSE);
+}
+
+void CToolpathPane::RunToEnd() {
+    m_pInterpreter->RunToEnd();
+    if (m_bTimerRunning) {
+        ::KillTimer(m_hWnd, kRunTimer);
+        m_bTimerRunning = FALSE;
+    }
+    m_pathView.Update(m_pInterpreter->Path());
+    AfterSlice();
+}
+
+BOOL CToolpathPane::IsRunFinished() const {
+    return m_pInterpreter && m_pInterpreter->Finished();
+}
+
+const ToolPath& CToolpathPane::GetPath() const {
+    return m_pInterpreter->Path();
+}
+
+std::size_t CToolpathPane::GetWarningCount() const {
+    return m_pInterpreter->Warnings().size();
+}
+
+void CToolpathPane::OnDocumentModified(const ComponentNotification& n) {
+    if (!m_pInterpreter || !(n.modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)))
+        return;
+    const auto length = static_cast<std::size_t>(std::max(n.length, 0));
+    const bool bInsert = (n.modificationType & SC_MOD_INSERTTEXT) != 0;
+    m_pInterpreter->Edited(static_cast<std::size_t>(std::max(n.position, 0)), bInsert ? 0 : length,
+                           bInsert ? length : 0, n.linesAdded);
+    m_pathView.Update(m_pInterpreter->Path());
+    // The caret's moves may have gone with the truncation; they come back as the run resumes.
+    m_vecCaretMoves.clear();
+    m_nLastRefreshMs = 0; // the first slice after an edit shows at once
+    StartRun();
+}
+
+// ---- the caret ------------------------------------------------------------------------------
+
+void CToolpathPane::OnCaretMoved() {
+    UpdateCaretState();
+}
+
+void CToolpathPane::UpdateCaretState() {
+    if (!m_pEditCtrl || !m_pInterpreter)
+        return;
+    const LRESULT nStart = m_pEditCtrl->SendMessage(SCI_GETSELECTIONSTART, 0, 0);
+    const int nLine = static_cast<int>(m_pEditCtrl->SendMessage(SCI_LINEFROMPOSITION, nStart, 0));
+    const ToolPath& path = m_pInterpreter->Path();
+    std::vector<std::uint32_t> moves;
+    path.MovesOfLine(static_cast<std::uint32_t>(nLine), moves);
+    // The path before the caret ends with the last move of the caret's block, or of the
+    // nearest block above it that made one.
+    long long nBoundary = moves.empty() ? -1 : moves.back();
+    if (moves.empty() && !path.Empty()) {
+        std::vector<std::uint32_t> above;
+        for (int l = nLine - 1; l >= 0 && l >= nLine - 256 && above.empty(); --l)
+            path.MovesOfLine(static_cast<std::uint32_t>(l), above);
+        if (!above.empty())
+            nBoundary = above.back();
+        else if (static_cast<std::uint32_t>(nLine) > path.Line(path.Size() - 1))
+            nBoundary = static_cast<long long>(path.Size()) - 1;
+    }
+    if (nLine != m_nCaretLine || moves != m_vecCaretMoves || nBoundary != m_nBoundaryMove) {
+        m_nCaretLine = nLine;
+        m_vecCaretMoves = std::move(moves);
+        m_nBoundaryMove = nBoundary;
+        Invalidate(FALSE);
+    }
+}
+
+// ---- the view -------------------------------------------------------------------------------
+
+CToolpathPane::Layout CToolpathPane::GetLayout() const {
+    RECT rc;
+    GetClientRect(&rc);
+    Layout layout;
+    const std::size_t nWarnings = m_pInterpreter ? m_pInterpreter->Warnings().size() : 0;
+    const int cyWarnings =
+        nWarnings
+            ? kWarningRowHeight * (1 + std::min<int>(kWarningRows, static_cast<int>(nWarnings)))
+            : 0;
+    layout.warnings = {rc.left, std::max(rc.top, rc.bottom - cyWarnings), rc.right, rc.bottom};
+    layout.status = {rc.left, std::max(rc.top, layout.warnings.top - kStatusHeight), rc.right,
+                     layout.warnings.top};
+    layout.plot = {rc.left, rc.top, rc.right, layout.status.top};
+    return layout;
+}
+
+void CToolpathPane::OnSize(UINT nType, int cx, int cy) {
+    CWnd::OnSize(nType, cx, cy);
+    const Layout layout = GetLayout();
+    m_viewport.SetPlotSize(layout.plot.right - layout.plot.left,
+                           layout.plot.bottom - layout.plot.top);
+    if (m_bAutoFit && m_pInterpreter)
+        m_viewport.Fit(m_pInterpreter->Path());
+    Invalidate(FALSE);
+}
+
+void CToolpathPane::SetViewKind(PathViewKind kind) {
+    m_viewport.SetKind(kind);
+    FitToWindow();
+}
+
+void CToolpathPane::FitToWindow() {
+    m_bAutoFit = TRUE;
+    const Layout layout = GetLayout();
+    m_viewport.SetPlotSize(layout.plot.right - layout.plot.left,
+                           layout.plot.bottom - layout.plot.top);
+    m_viewport.Fit(m_pInterpreter->Path());
+    Invalidate(FALSE);
+}
+
+POINT CToolpathPane::PointOfPath(Vec3 p) const {
+    const Vec3 q = m_viewport.Project(p);
+    float x, y;
+    m_viewport.ToPlot(q.x, q.y, x, y);
+    return POINT{static_cast<LONG>(std::lround(x - 0.5f)),
+                 static_cast<LONG>(std::lround(y - 0.5f))};
+}
+
+std::optional<std::uint32_t> CToolpathPane::MoveAt(POINT point) const {
+    const Layout layout = GetLayout();
+    if (point.x < layout.plot.left || point.x >= layout.plot.right || point.y < layout.plot.top ||
+        point.y >= layout.plot.bottom || !m_pInterpreter)
+        return std::nullopt;
+    float u, v;
+    m_viewport.ToPlane(point.x + 0.5f, point.y + 0.5f, u, v);
+    return m_pathView.Pick(m_pInterpreter->Path(), m_viewport.Query(kDrawBudget), u, v,
+                           6 * m_viewport.GetPixel());
+}
+
+// ---- mouse and keys -------------------------------------------------------------------------
+
+void CToolpathPane::OnLButtonDown(UINT, POINT point) {
+    ::SetFocus(m_hWnd);
+    ::SetCapture(m_hWnd);
+    m_ptDown = m_ptLast = point;
+    m_bButtonDown = TRUE;
+    m_bDragging = FALSE;
+}
+
+void CToolpathPane::OnMouseMove(UINT nFlags, POINT point) {
+    if (m_bButtonDown && (nFlags & MK_LBUTTON)) {
+        if (!m_bDragging &&
+            (std::abs(point.x - m_ptDown.x) > 3 || std::abs(point.y - m_ptDown.y) > 3))
+            m_bDragging = TRUE;
+        if (m_bDragging) {
+            m_viewport.Pan(point.x - m_ptLast.x, point.y - m_ptLast.y);
+            m_bAutoFit = FALSE;
+            m_ptLast = point;
+            Invalidate(FALSE);
+        }
+        return;
+    }
+    const std::optional<std::uint32_t> hover = MoveAt(point);
+    if (hover != m_hoverMove) {
+        m_hoverMove = hover;
+        const RECT rcStatus = GetLayout().status;
+        ::InvalidateRect(m_hWnd, &rcStatus, FALSE);
+    }
+}
+
+void CToolpathPane::OnLButtonUp(UINT, POINT point) {
+    if (!m_bButtonDown)
+        return;
+    m_bButtonDown = FALSE;
+    ::ReleaseCapture();
+    if (!m_bDragging)
+        ClickAt(point);
+    m_bDragging = FALSE;
+}
+
+void CToolpathPane::ClickAt(POINT point) {
+    const Layout layout = GetLayout();
+    if (point.y >= layout.warnings.top + kWarningRowHeight && point.y < layout.warnings.bottom) {
+        const auto nRow =
+            static_cast<std::size_t>((point.y - layout.warnings.top) / kWarningRowHeight - 1);
+        const auto warnings = m_pInterpreter->Warnings();
+        if (nRow < warnings.size())
+            m_pEditCtrl->SelectLine(static_cast<int>(warnings[nRow].line));
+        return;
+    }
+    if (const std::optional<std::uint32_t> move = MoveAt(point))
+        m_pEditCtrl->SelectLine(static_cast<int>(m_pInterpreter->Path().Line(*move)));
+}
+
+BOOL CToolpathPane::OnMouseWheel(UINT, short zDelta, POINT pt) {
+    ::ScreenToClient(m_hWnd, &pt);
+    const float factor = std::pow(1.25f, static_cast<float>(zDelta) / WHEEL_DELTA);
+    m_viewport.ZoomAt(pt.x, pt.y, factor);
+    m_bAutoFit = FALSE;
+    Invalidate(FALSE);
+    return TRUE;
+}
+
+void CToolpathPane::OnRButtonUp(UINT, POINT point) {
+    enum : UINT { kTop = 1, kFront, kSide, kIso, kFit };
+    HMENU hMenu = ::CreatePopupMenu();
+    const PathViewKind kind = m_viewport.GetKind();
+    auto item = [&](UINT id, const char* text, bool checked) {
+        ::AppendMenuA(hMenu, MF_STRING | (checked ? MF_CHECKED : 0), id, text);
+    };
+    item(kTop, "俯视 XY(&1)\t1", kind == PathViewKind::Top);
+    item(kFront, "前视 XZ(&2)\t2", kind == PathViewKind::Front);
+    item(kSide, "侧视 YZ(&3)\t3", kind == PathViewKind::Side);
+    item(kIso, "等轴测(&4)\t4", kind == PathViewKind::Isometric);
+    ::AppendMenuA(hMenu, MF_SEPARATOR, 0, nullptr);
+    item(kFit, "适合窗口(&F)\tHome", false);
+    ::ClientToScreen(m_hWnd, &point);
+    const UINT nCmd = static_cast<UINT>(::TrackPopupMenu(hMenu, TPM_LEFTALIGN | TPM_RETURNCMD,
+                                                         point.x, point.y, 0, m_hWnd, nullptr));
+    ::DestroyMenu(hMenu);
+    switch (nCmd) {
+    case kTop:
+        SetViewKind(PathViewKind::Top);
+        break;
+    case kFront:
+        SetViewKind(PathViewKind::Front);
+        break;
+    case kSide:
+        SetViewKind(PathViewKind::Side);
+        break;
+    case kIso:
+        SetViewKind(PathViewKind::Isometric);
+        break;
+    case kFit:
+        FitToWindow();
+        break;
+    default:
+        break;
+    }
+}
+
+void CToolpathPane::OnKeyDown(UINT nChar, UINT, UINT) {
+    switch (nChar) {
+    case '1':
+        SetViewKind(PathViewKind::Top);
+        break;
+    case '2':
+        SetViewKind(PathViewKind::Front);
+        break;
+    case '3':
+        SetViewKind(PathViewKind::Side);
+        break;
+    case '4':
+        SetViewKind(PathViewKind::Isometric);
+        break;
+    case VK_HOME:
+        FitToWindow();
+        break;
+    default:
+        break;
+    }
+}
+
+UINT CToolpathPane::OnGetDlgCode() {
+    return DLGC_WANTARROWS | DLGC_WANTCHARS;
+}

@@ -1,0 +1,110 @@
+// The toolpath pane: a child window of the main window that draws the path the open program
+// makes, beside the editor. It runs the interpreter over the editor's document in slices from
+// a timer (so typing never waits), re-runs from the last checkpoint before each edit, and asks
+// PathView for a budgeted draw list at each paint, so a paint costs about the same for any
+// program size. It follows the editor's caret (the caret's block highlighted, the path before it
+// stronger than after it) and steers it (a click on a move or a warning selects its line).
+//
+// Keys while it has the focus: 1-4 top, front, side and isometric view; Home fits the path.
+// The wheel zooms at the pointer, dragging pans, the right button opens its view menu.
+#pragma once
+
+#include "afx/AfxWin.h"
+#include "app/PathViewport.h"
+#include "toolpath/Interpreter.h"
+#include "toolpath/PathView.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CCodeEditCtrl;
+class CEditorSource;
+struct ComponentNotification;
+
+class CToolpathPane : public CWnd {
+public:
+    static constexpr const char* kClassName = "VardelToolpathPane";
+    static constexpr UINT_PTR kRunTimer = 1;
+    static constexpr int kStatusHeight = 20;
+    static constexpr int kWarningRowHeight = 16;
+    static constexpr int kWarningRows = 5;
+    // Moves PathView looks at for a paint, at most (about): a whole repaint then stays near
+    // 12 ms on these machines, whatever the program's size (ToolpathPaneBench).
+    static constexpr std::uint32_t kDrawBudget = 12000;
+
+    CToolpathPane();
+    ~CToolpathPane() override;
+
+    // Creates the window over the editor's document and starts the run.
+    BOOL Create(const RECT& rect, CWnd* pParentWnd, CCodeEditCtrl* pEditCtrl);
+
+    // The host's reports from the editor's notifications.
+    void OnDocumentModified(const ComponentNotification& n);
+    void OnCaretMoved();
+
+    // Runs the interpreter to the end at once (tests, a finished file before a screenshot).
+    void RunToEnd();
+    BOOL IsRunFinished() const;
+    const vardel::toolpath::ToolPath& GetPath() const;
+    std::size_t GetWarningCount() const;
+    void SetViewKind(PathViewKind kind);
+    PathViewKind GetViewKind() const { return m_viewport.GetKind(); }
+    void FitToWindow();
+    // Where a point of the path shows in the pane's client area (plot coordinates).
+    POINT PointOfPath(vardel::toolpath::Vec3 p) const;
+    // The move nearest to a client point within a few pixels, as a click picks it.
+    std::optional<std::uint32_t> MoveAt(POINT point) const;
+    int GetHighlightLine() const { return m_nCaretLine; }
+
+protected:
+    afx_msg void OnPaint();
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnLButtonDown(UINT nFlags, POINT point);
+    afx_msg void OnLButtonUp(UINT nFlags, POINT point);
+    afx_msg void OnRButtonUp(UINT nFlags, POINT point);
+    afx_msg void OnMouseMove(UINT nFlags, POINT point);
+    afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, POINT pt);
+    afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg UINT OnGetDlgCode();
+
+private:
+    struct Layout {
+        RECT plot, status, warnings;
+    };
+    Layout GetLayout() const;
+    void StartRun();
+    void AfterSlice();
+    void UpdateCaretState();
+    void PaintPlot(HDC hdc, const RECT& rcPlot);
+    void PaintPath(HDC hdc, const RECT& rcPlot);
+    void PaintHighlight(HDC hdc);
+    void PaintDecorations(HDC hdc, const RECT& rcPlot);
+    void PaintLegend(HDC hdc, const RECT& rcPlot);
+    void PaintStatus(HDC hdc, const RECT& rcStatus);
+    void PaintWarnings(HDC hdc, const RECT& rcWarnings);
+    void ClickAt(POINT point);
+
+    CCodeEditCtrl* m_pEditCtrl = nullptr;
+    std::unique_ptr<CEditorSource> m_pSource;
+    std::unique_ptr<vardel::toolpath::Interpreter> m_pInterpreter;
+    vardel::toolpath::PathView m_pathView;
+    CPathViewport m_viewport;
+    BOOL m_bAutoFit = TRUE; // until the user zooms or pans, the view follows the path
+    BOOL m_bTimerRunning = FALSE;
+    unsigned long long m_nLastRefreshMs = 0;
+
+    int m_nCaretLine = -1;                      // 0-based line of the selection's start
+    std::vector<std::uint32_t> m_vecCaretMoves; // the moves of the caret's block
+    long long m_nBoundaryMove = -1;             // moves up to this one are before the caret
+
+    std::optional<std::uint32_t> m_hoverMove;
+    POINT m_ptDown{};
+    POINT m_ptLast{};
+    BOOL m_bButtonDown = FALSE;
+    BOOL m_bDragging = FALSE;
+    std::vector<int> m_vecLegendTools; // the tools seen in the last paint
+
+    DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,273 @@
+// The NC interpreter and its path on generated programs of 1, 64 and 256 MiB (scripts/gen_nc.py),
+// with the baseline measured in the same run: a plain pass that only splits the same bytes into
+// words (a letter and its number, comments skipped). Compare the bytes_per_second figures.
+// Then the queries a toolpath pane makes on the interpreted path: caret to highlight (a line's
+// moves), click to block (the move nearest a point, drawn at a pixel size, and its line), a
+// full view's draw list; an edit near the end resumed from the last checkpoint before it; and a
+// program of macro loops (blocks per second against the generated program's).
+// Counters: path_per_file is the path store's bytes over the file's (the target is at most 0.5).
+#include "toolpath/Interpreter.h"
+#include "toolpath/PathView.h"
+
+#include "support/BenchFiles.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+
+using namespace vardel::toolpath;
+
+namespace {
+
+std::string Read(int mib) {
+    std::ifstream in(vardel::bench::GeneratedProgram(mib), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// One interpreted program kept between benchmarks of the same size (the largest is 256 MiB).
+struct Interpreted {
+    std::unique_ptr<NcBufferSource> source;
+    std::unique_ptr<Interpreter> interpreter;
+    PathView view;
+    int mib = 0;
+};
+
+Interpreted& Get(int mib) {
+    static Interpreted held;
+    if (held.mib != mib) {
+        held = Interpreted{};
+        held.source = std::make_unique<NcBufferSource>(Read(mib));
+        held.interpreter = std::make_unique<Interpreter>(*held.source);
+        held.interpreter->RunToEnd();
+        held.view.Update(held.interpreter->Path());
+        held.mib = mib;
+    }
+    return held;
+}
+
+bool IsLetter(char c) {
+    return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+}
+
+// The baseline: words split out of the bytes, their numbers parsed, nothing else.
+std::size_t SplitWords(const std::string& text, double& sum) {
+    std::size_t words = 0;
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end) {
+        const char c = *p;
+        if (c == '(') {
+            while (p < end && *p != ')')
+                ++p;
+            ++p;
+            continue;
+        }
+        if (!IsLetter(c)) {
+            ++p;
+            continue;
+        }
+        ++p;
+        bool negative = false;
+        if (p < end && (*p == '-' || *p == '+'))
+            negative = *p++ == '-';
+        long long mantissa = 0;
+        int fraction = 0;
+        bool point = false;
+        for (; p < end; ++p) {
+            if (*p >= '0' && *p <= '9') {
+                mantissa = mantissa * 10 + (*p - '0');
+                fraction += point;
+            } else if (*p == '.' && !point) {
+                point = true;
+            } else {
+                break;
+            }
+        }
+        static constexpr double kPow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+        const double v = double(mantissa) / kPow10[fraction > 9 ? 9 : fraction];
+        sum += negative ? -v : v;
+        ++words;
+    }
+    return words;
+}
+
+void BM_SplitWords(benchmark::State& state) {
+    const std::string text = Read(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        double sum = 0;
+        benchmark::DoNotOptimize(SplitWords(text, sum));
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void BM_Interpret(benchmark::State& state) {
+    NcBufferSource source(Read(static_cast<int>(state.range(0))));
+    std::size_t moves = 0, memory = 0, warnings = 0;
+    for (auto _ : state) {
+        Interpreter interpreter(source);
+        interpreter.RunToEnd();
+        moves = interpreter.Path().Size();
+        memory = interpreter.Path().MemoryBytes();
+        warnings = interpreter.Warnings().size();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.Size()));
+    state.counters["moves"] = double(moves);
+    state.counters["warnings"] = double(warnings);
+    state.counters["path_per_file"] = double(memory) / double(source.Size());
+}
+
+void BM_CaretToMoves(benchmark::State& state) {
+    Interpreted& p = Get(static_cast<int>(state.range(0)));
+    const ToolPath& path = p.interpreter->Path();
+    std::mt19937 rng(1);
+    std::vector<std::uint32_t> moves;
+    for (auto _ : state) {
+        const std::uint32_t line = path.Line(rng() % path.Size());
+        moves.clear();
+        path.MovesOfLine(line, moves);
+        for (std::uint32_t m : moves)
+            benchmark::DoNotOptimize(path.At(m));
+    }
+}
+
+ViewQuery WholeView(const ToolPath& path, const PathView&) {
+    Box all;
+    for (std::size_t c = 0; c < path.ChunkCount(); ++c)
+        all.Add(path.ChunkBox(c));
+    ViewQuery q;
+    q.u0 = all.lo.x, q.v0 = all.lo.y, q.u1 = all.hi.x, q.v1 = all.hi.y;
+    q.pixel = (q.u1 - q.u0) / 1000; // a 1000-pixel-wide pane
+    return q;
+}
+
+void BM_ClickToLine(benchmark::State& state) {
+    Interpreted& p = Get(static_cast<int>(state.range(0)));
+    const ToolPath& path = p.interpreter->Path();
+    ViewQuery q = WholeView(path, p.view);
+    if (state.range(1)) { // zoomed in 100 times around the middle
+        const float cu = (q.u0 + q.u1) / 2, cv = (q.v0 + q.v1) / 2;
+        const float hu = (q.u1 - q.u0) / 200, hv = (q.v1 - q.v0) / 200;
+        q = {q.projection, cu - hu, cv - hv, cu + hu, cv + hv, q.pixel / 100, q.budget};
+    }
+    // The pane picks among the segments of its last paint.
+    DrawList drawn;
+    p.view.Draw(path, q, drawn);
+    std::mt19937 rng(2);
+    std::int64_t found = 0;
+    for (auto _ : state) {
+        const float u = q.u0 + (q.u1 - q.u0) * float(rng() % 1000) / 1000;
+        const float v = q.v0 + (q.v1 - q.v0) * float(rng() % 1000) / 1000;
+        const auto move = PathView::PickDrawn(drawn, u, v, 5 * q.pixel);
+        if (move) {
+            benchmark::DoNotOptimize(path.Line(*move));
+            ++found;
+        }
+    }
+    state.counters["found"] = double(found) / double(state.iterations());
+    state.counters["segments"] = double(drawn.segments.size());
+}
+
+void BM_DrawWholeView(benchmark::State& state) {
+    Interpreted& p = Get(static_cast<int>(state.range(0)));
+    const ToolPath& path = p.interpreter->Path();
+    const ViewQuery q = WholeView(path, p.view);
+    DrawList list;
+    for (auto _ : state) {
+        p.view.Draw(path, q, list);
+        benchmark::DoNotOptimize(list.segments.data());
+    }
+    state.counters["segments"] = double(list.segments.size());
+}
+
+// Replaces one block near the end with another and back, the run resuming each time.
+void BM_EditNearEnd(benchmark::State& state) {
+    Interpreted& p = Get(static_cast<int>(state.range(0)));
+    const std::string& text = p.source->Bytes();
+    const std::size_t start = text.rfind('\n', text.size() - 2000) + 1;
+    const std::size_t end = text.find('\n', start);
+    const std::string original = text.substr(start, end - start);
+    const std::string other = "G1 X1 Y2";
+    bool edited = false;
+    std::uint64_t redone = 0;
+    for (auto _ : state) {
+        const std::string& from = edited ? other : original;
+        const std::string& to = edited ? original : other;
+        p.source->Replace(start, from.size(), to);
+        p.interpreter->Edited(start, from.size(), to.size(), 0);
+        const std::uint64_t before = p.interpreter->BlocksExecuted();
+        p.interpreter->RunToEnd();
+        redone = p.interpreter->BlocksExecuted() - before;
+        p.view.Update(p.interpreter->Path());
+        edited = !edited;
+    }
+    if (edited) { // leave the program as it was
+        p.source->Replace(start, other.size(), original);
+        p.interpreter->Edited(start, other.size(), original.size(), 0);
+        p.interpreter->RunToEnd();
+        p.view.Update(p.interpreter->Path());
+    }
+    state.counters["blocks_redone"] = double(redone);
+}
+
+// Macro loops: a WHILE loop, an o-word repeat and a subprogram called in a loop.
+std::string MacroProgram() {
+    std::ostringstream p;
+    p << "G21 G90 G0 X0 Y0 Z5\n#1=0\nWHILE [#1 LT 200000] DO1\n"
+         "G1 X[#1 MOD 100] Y[FIX[#1/100] MOD 50] Z[-1-SIN[#1]]\n#1=#1+1\nEND1\n"
+         "o10 repeat [100000]\nG91 G1 X0.01\nG90\no10 endrepeat\n"
+         "#2=0\nWHILE [#2 LT 50000] DO2\nM98 P100\n#2=#2+1\nEND2\nM30\n"
+         "O100\nG1 X[#2 MOD 7] Y1\nM99\n";
+    return p.str();
+}
+
+void BM_MacroLoops(benchmark::State& state) {
+    NcBufferSource source(MacroProgram());
+    std::uint64_t blocks = 0;
+    std::size_t moves = 0;
+    for (auto _ : state) {
+        Interpreter interpreter(source);
+        interpreter.RunToEnd();
+        blocks = interpreter.BlocksExecuted();
+        moves = interpreter.Path().Size();
+    }
+    state.counters["blocks_per_second"] = benchmark::Counter(
+        double(blocks) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["moves"] = double(moves);
+}
+
+// The generated program's blocks per second, for comparison with the macro loops'.
+void BM_GeneratedBlocks(benchmark::State& state) {
+    NcBufferSource source(Read(64));
+    std::uint64_t blocks = 0;
+    for (auto _ : state) {
+        Interpreter interpreter(source);
+        interpreter.RunToEnd();
+        blocks = interpreter.BlocksExecuted();
+    }
+    state.counters["blocks_per_second"] = benchmark::Counter(
+        double(blocks) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+} // namespace
+
+BENCHMARK(BM_SplitWords)->Arg(1)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Interpret)->Arg(1)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaretToMoves)->Arg(1)->Arg(64)->Arg(256)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClickToLine)
+    ->Args({1, 0})
+    ->Args({256, 0})
+    ->Args({256, 1})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawWholeView)->Arg(256)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditNearEnd)->Arg(256)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MacroLoops)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GeneratedBlocks)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

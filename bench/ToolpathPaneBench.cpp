@@ -1,0 +1,120 @@
+// The toolpath pane over a generated program (256 MiB, or 16 MiB with --quick) loaded into the
+// editor: the run to its end, then medians of a whole repaint of the pane fitted, zoomed in at
+// its centre and at a corner, and while panned; of a caret move to its highlight; of a click's
+// pick; and of the run catching up after an edit near the end. Prints one table; no Google
+// Benchmark loop, since each figure needs the loaded program.
+#include "BenchFiles.h"
+#include "ControlHost.h"
+
+#include "app/ToolpathPane.h"
+#include "component/include/EditComponent.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using Clock = std::chrono::steady_clock;
+using vardel::bench::Median;
+
+namespace {
+
+double Ms(Clock::time_point since) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
+}
+
+template <typename F> double MedianOf(int runs, F&& f) {
+    std::vector<double> each;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = Clock::now();
+        f();
+        each.push_back(Ms(start));
+    }
+    return Median(each);
+}
+
+void Repaint(HWND pane) {
+    InvalidateRect(pane, nullptr, FALSE);
+    UpdateWindow(pane);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    const int mib = quick ? 16 : 256;
+    vardel::bench::ControlHost host(1200, 900, vardel::bench::ControlHost::Visibility::Shown);
+    CCodeEditCtrl& ctrl = host.Ctrl();
+    ctrl.LoadFile(vardel::bench::GeneratedProgram(mib).c_str());
+    const HWND hHost = ::GetParent(ctrl.GetSafeHwnd());
+
+    CToolpathPane pane;
+    pane.Create(RECT{0, 0, 1000, 800}, CWnd::FromHandle(hHost), &ctrl);
+    const HWND hPane = pane.GetSafeHwnd();
+    auto start = Clock::now();
+    pane.RunToEnd();
+    const double run = Ms(start);
+    const std::size_t moves = pane.GetPath().Size();
+
+    const double fitted = MedianOf(21, [&] { Repaint(hPane); });
+    // Eight wheel notches in at the centre, then at a corner.
+    auto wheel = [&](int x, int y, int notches) {
+        POINT pt{x, y};
+        ClientToScreen(hPane, &pt);
+        SendMessageA(hPane, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<short>(notches * WHEEL_DELTA)),
+                     MAKELPARAM(pt.x, pt.y));
+    };
+    wheel(500, 390, 8);
+    const double zoomed = MedianOf(21, [&] { Repaint(hPane); });
+    SendMessageA(hPane, WM_KEYDOWN, VK_HOME, 0);
+    wheel(60, 60, 8);
+    const double corner = MedianOf(21, [&] { Repaint(hPane); });
+    SendMessageA(hPane, WM_KEYDOWN, VK_HOME, 0);
+    // A pan step and a zoom step, each with its repaint.
+    SendMessageA(hPane, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(500, 400));
+    int x = 500;
+    const double pan = MedianOf(21, [&] {
+        x += 7;
+        SendMessageA(hPane, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, 400));
+        UpdateWindow(hPane);
+    });
+    SendMessageA(hPane, WM_LBUTTONUP, 0, MAKELPARAM(x, 400));
+    int step = 0;
+    const double zoomStep = MedianOf(21, [&] {
+        wheel(500, 390, (step++ % 2) ? -1 : 1);
+        UpdateWindow(hPane);
+    });
+    SendMessageA(hPane, WM_KEYDOWN, VK_HOME, 0);
+
+    // The caret to its block's highlight, the pick under a click.
+    const LRESULT lines = ctrl.SendMessage(SCI_GETLINECOUNT, 0, 0);
+    int k = 0;
+    const double caret = MedianOf(51, [&] {
+        const LRESULT line = (lines * (++k % 50)) / 50;
+        ctrl.SendMessage(SCI_GOTOPOS, ctrl.SendMessage(SCI_POSITIONFROMLINE, line, 0), 0);
+        pane.OnCaretMoved();
+    });
+    const double pick = MedianOf(51, [&] { (void)pane.MoveAt(POINT{100 + (++k % 50) * 15, 400}); });
+
+    // An edit near the end: typed there, then the run catches up.
+    const LRESULT end = ctrl.SendMessage(SCI_POSITIONFROMLINE, lines - 3, 0);
+    start = Clock::now();
+    ctrl.SendMessage(SCI_SETSEL, end, end);
+    ctrl.SendMessage(SCI_REPLACESEL, 0, reinterpret_cast<LPARAM>("G1 X1 Y1\n"));
+    pane.RunToEnd();
+    Repaint(hPane);
+    const double editEnd = Ms(start);
+
+    std::printf("toolpath pane, %d MiB program, %zu moves: run to the end %.0f ms\n", mib, moves,
+                run);
+    std::printf("  repaint fitted %.2f ms, zoomed x%.0f at centre %.2f ms, at a corner %.2f ms\n",
+                fitted, 1.25 * 1.25 * 1.25 * 1.25 * 1.25 * 1.25 * 1.25 * 1.25, zoomed, corner);
+    std::printf("  pan step %.2f ms, zoom step %.2f ms (each with its repaint)\n", pan, zoomStep);
+    std::printf("  caret to highlight %.3f ms, click to move %.3f ms, edit near the end to its "
+                "plot %.1f ms\n",
+                caret, pick, editEnd);
+    return 0;
+}

@@ -1,0 +1,90 @@
+// libFuzzer target for the NC interpreter: any bytes give moves or warnings, never a crash, in
+// bounded time and memory (a small block limit holds endless loops); the path store checks its
+// invariants; running in slices gives the path one run gives; an edit (the input's last tenth
+// cut off) resumed from a checkpoint ends where a fresh run of the shorter input ends; and the
+// view queries answer on whatever came out.
+//
+//   clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -I . fuzz/ToolpathFuzzer.cpp \
+//       toolpath/*.cpp
+#include "toolpath/Interpreter.h"
+#include "toolpath/PathView.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+using namespace vardel::toolpath;
+
+namespace {
+
+void Check(bool ok) {
+    if (!ok)
+        std::abort();
+}
+
+InterpreterOptions Options(const std::string& text) {
+    InterpreterOptions o;
+    o.minBlockLimit = 20000;
+    o.blocksPerLine = 4;
+    o.checkpointBlocks = 16;
+    if (!text.empty() && (text[0] & 1))
+        o.machine = InterpreterOptions::Machine::Lathe;
+    return o;
+}
+
+bool SamePath(const ToolPath& a, const ToolPath& b) {
+    if (a.Size() != b.Size())
+        return false;
+    for (std::size_t i = 0; i < a.Size(); ++i) {
+        const Move x = a.At(i), y = b.At(i);
+        const bool sameEnd = x.end == y.end || (std::isnan(x.end.x) && std::isnan(y.end.x));
+        if (x.kind != y.kind || x.line != y.line || !sameEnd)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size > 64 * 1024)
+        return 0;
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    NcBufferSource source(text);
+    Interpreter whole(source, Options(text));
+    Check(whole.RunToEnd() == RunStatus::Finished);
+    Check(whole.Path().Check().empty());
+    for (const Warning& w : whole.Warnings())
+        Check(WarningText(w.code).size() > 0);
+
+    Interpreter sliced(source, Options(text));
+    while (sliced.Run(3) == RunStatus::Running) {
+    }
+    Check(SamePath(whole.Path(), sliced.Path()));
+    Check(whole.Warnings().size() == sliced.Warnings().size());
+
+    // Cut the last tenth, as an edit, and resume.
+    const std::size_t cut = size - size / 10;
+    source.Replace(cut, size - cut, "");
+    whole.Edited(cut, size - cut, 0, 0);
+    whole.RunToEnd();
+    NcBufferSource shorter(text.substr(0, cut));
+    Interpreter fresh(shorter, Options(text));
+    fresh.RunToEnd();
+    Check(SamePath(whole.Path(), fresh.Path()));
+
+    PathView view;
+    view.Update(whole.Path());
+    ViewQuery q;
+    q.u0 = -1000, q.v0 = -1000, q.u1 = 1000, q.v1 = 1000;
+    q.pixel = 0.5f;
+    q.budget = 5000;
+    DrawList list;
+    view.Draw(whole.Path(), q, list);
+    (void)view.Pick(whole.Path(), q, 0, 0, 10);
+    std::vector<std::uint32_t> moves;
+    if (whole.Path().Size())
+        whole.Path().MovesOfLine(whole.Path().Line(0), moves);
+    return 0;
+}

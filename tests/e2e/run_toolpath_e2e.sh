@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# End-to-end: the toolpath pane of the built program in a real X server. Opens a 10 mm square
+# through File>Open, shows the pane with Ctrl+T (keys through XTEST) and finds the square's
+# coloured lines in the right part of the window, where nothing coloured was before; then a
+# click on the square's right side selects its line ("G1 Y10"), which Edit>Cut and Ctrl+S take
+# out of the file on disk.
+# Usage: run_toolpath_e2e.sh <folder of the built Vardel> [folder for screenshots]
+set -euo pipefail
+bin="$1"
+out="${2:-$(mktemp -d)}/toolpath"
+mkdir -p "$out"
+work=$(mktemp -d)
+source "$(dirname "$0")/x_session.sh"
+app="" xvfb=""
+trap 'end_session "$app" "$xvfb"' EXIT
+
+fail() { echo "e2e toolpath: FAIL: $*" >&2; exit 1; }
+step() { echo "e2e toolpath: $*"; }
+
+start_display
+printf 'G90 G17 G21\nT1 M6\nG0 X0 Y0 Z5\nG1 Z-1 F100\nG1 X10\nG1 Y10\nG1 X0\nG1 Y0\nG0 Z5\nM30\n' \
+    >"$work/square.nc"
+
+"$bin/Vardel" >"$work/vardel.log" 2>&1 &
+app=$!
+main=$(wait_window Vardel) || fail "the main window did not appear"
+sleep 0.5
+step "open the square"
+open_through_menu "$main" "$work/square.nc"
+sleep 0.5
+
+read -r width height < <(xdotool getwindowgeometry "$main" | awk '/Geometry/ {sub("x", " ", $2); print $2}')
+# Pixels in the colour of tool 1's feed moves (green with some blue: RGB 0,150,60, or faded
+# towards white after the caret; the Y axis is green without blue) in the right 35 % of the
+# window, below the menu bar and the pane's legend, above the status strip: "x y" a line.
+coloured() {
+    import -window "$main" "$1"
+    local x0=$((width * 65 / 100))
+    convert "$1" -crop "$((width - x0))x$((height - 70 - 40))+$x0+70" +repage txt:- |
+        awk -v x0="$x0" -F'[,:() ]+' 'NR > 1 {
+            r = $3; g = $4; b = $5
+            if (b >= r + 15 && g >= b + 20) print $1 + x0, $2 + 70 }'
+}
+before=$(coloured "$out/before.png" | wc -l)
+[ "$before" -lt 20 ] || fail "coloured pixels at the right before the pane was shown ($before)"
+
+step "Ctrl+T shows the pane with the path"
+xdotool mousemove --window "$main" 100 200 click 1
+sleep 0.3
+xdotool key --clearmodifiers ctrl+t
+sleep 1.5
+coloured "$out/pane.png" >"$work/square.txt"
+inked=$(wc -l <"$work/square.txt")
+[ "$inked" -gt 200 ] || fail "the pane does not show the square ($inked coloured pixels)"
+read -r minx maxx miny maxy < <(awk 'NR == 1 {a = $1; b = $1; c = $2; d = $2}
+    {if ($1 < a) a = $1; if ($1 > b) b = $1; if ($2 < c) c = $2; if ($2 > d) d = $2}
+    END {print a, b, c, d}' "$work/square.txt")
+side=$((maxx - minx))
+tall=$((maxy - miny))
+[ "$side" -gt 50 ] && [ $((side - tall)) -le 3 ] && [ $((tall - side)) -le 3 ] ||
+    fail "the path is not a square: ${side}x${tall} at $minx,$miny"
+
+step "a click on the right side selects its line"
+xdotool mousemove --window "$main" "$maxx" $(((miny + maxy) / 2)) click 1
+sleep 0.5
+import -window "$main" "$out/clicked.png"
+xdotool key --clearmodifiers alt+e
+sleep 0.5
+xdotool key t
+sleep 0.5
+xdotool key --clearmodifiers ctrl+s
+sleep 1
+expected=$(printf 'G90 G17 G21\r\nT1 M6\r\nG0 X0 Y0 Z5\r\nG1 Z-1 F100\r\nG1 X10\r\nG1 X0\r\nG1 Y0\r\nG0 Z5\r\nM30\r\n')
+[ "$(cat "$work/square.nc")" = "$expected" ] ||
+    fail "the clicked move's line was not the one selected: $(od -c "$work/square.nc" | head -5)"
+step "pass"

@@ -1,0 +1,97 @@
+// The compact path store against a plain vector of moves: random appends and truncations, lines
+// that step, jump back and repeat across chunk boundaries.
+#include "toolpath/ToolPath.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace vardel::toolpath {
+namespace {
+
+struct ModelMove {
+    MoveKind kind;
+    Vec3 end;
+    float ca, cb;
+    std::uint32_t line;
+    std::int32_t tool;
+    std::uint8_t frame;
+};
+
+TEST(ToolPathStore, AgreesWithAPlainModel) {
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    ToolPath path;
+    std::vector<ModelMove> model;
+    std::uint32_t line = 0;
+    int tool = 1;
+    for (int step = 0; step < 20000; ++step) {
+        const int what = static_cast<int>(rng() % 100);
+        if (what < 2 && !model.empty()) {
+            const std::size_t keep = rng() % (model.size() + 1);
+            model.resize(keep);
+            path.Truncate(keep);
+            line = keep ? model.back().line : 0;
+            continue;
+        }
+        // Lines mostly step by 0..3, sometimes jump (a subprogram) or go back (a loop).
+        const int jump = static_cast<int>(rng() % 20);
+        line = jump == 0   ? static_cast<std::uint32_t>(rng() % 100000)
+               : jump == 1 ? line / 2
+                           : line + static_cast<std::uint32_t>(rng() % 4);
+        if (rng() % 50 == 0)
+            tool = static_cast<int>(rng() % 30);
+        const auto kind = static_cast<MoveKind>(rng() % 10);
+        const Vec3 end{float(rng() % 1000), float(rng() % 1000), float(rng() % 1000)};
+        const std::uint8_t frame = rng() % 40 == 0 ? 6 : 0;
+        const float ca = float(rng() % 100), cb = float(rng() % 100);
+        if (IsArc(kind))
+            path.AppendArc(kind, end, ca, cb, line, tool, frame);
+        else
+            path.Append(kind, end, line, tool, frame);
+        model.push_back({kind, end, ca, cb, line, tool, frame});
+    }
+    ASSERT_EQ(path.Check(), "");
+    ASSERT_EQ(path.Size(), model.size());
+    for (std::size_t i = 0; i < model.size(); ++i) {
+        const Move m = path.At(i);
+        ASSERT_EQ(m.kind, model[i].kind) << i;
+        ASSERT_EQ(m.end, model[i].end) << i;
+        ASSERT_EQ(m.line, model[i].line) << i;
+        ASSERT_EQ(m.tool, model[i].tool) << i;
+        ASSERT_EQ(m.frame, model[i].frame) << i;
+        if (i) {
+            ASSERT_EQ(m.start, model[i - 1].end);
+        }
+        if (IsArc(m.kind)) {
+            const Plane p = ArcPlane(m.kind);
+            const float a = p == Plane::XY ? m.centre.x : p == Plane::ZX ? m.centre.z : m.centre.y;
+            const float b = p == Plane::XY ? m.centre.y : p == Plane::ZX ? m.centre.x : m.centre.z;
+            ASSERT_EQ(a, model[i].ca) << i;
+            ASSERT_EQ(b, model[i].cb) << i;
+        }
+    }
+    // Line -> moves finds exactly the model's moves of a few lines.
+    for (int probe = 0; probe < 50; ++probe) {
+        const std::uint32_t want = model[rng() % model.size()].line;
+        std::vector<std::uint32_t> got, expected;
+        path.MovesOfLine(want, got);
+        for (std::size_t i = 0; i < model.size(); ++i)
+            if (model[i].line == want)
+                expected.push_back(static_cast<std::uint32_t>(i));
+        ASSERT_EQ(got, expected) << "line " << want;
+    }
+}
+
+TEST(ToolPathStore, StaysSmall) {
+    ToolPath path;
+    for (std::uint32_t i = 0; i < 100000; ++i)
+        path.Append(MoveKind::Feed, {float(i), 0, 0}, i, 1, 0);
+    path.ShrinkToFit();
+    // 12 bytes of coordinates, one byte of kind and line step, chunk headers and escapes.
+    EXPECT_LT(path.MemoryBytes(), 100000u * 14);
+}
+
+} // namespace
+} // namespace vardel::toolpath

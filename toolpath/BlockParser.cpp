@@ -1,0 +1,245 @@
+#include "toolpath/BlockParser.h"
+
+#include "toolpath/Expression.h"
+
+#include <cmath>
+#include <string>
+
+namespace vardel::toolpath {
+
+namespace {
+
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                             1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+
+bool IsAlpha(char c) {
+    return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+char Upper(char c) {
+    return static_cast<char>(c & ~0x20);
+}
+
+std::size_t SkipSpaces(std::string_view text, std::size_t pos) {
+    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t'))
+        ++pos;
+    return pos;
+}
+
+// A Sinumerik value after '=': a number, an R parameter or an expression of them in parentheses
+// (X=R1, CR=(R2+1)/2), up to the next blank. It is rewritten into the macro syntax that
+// Expression reads: ( ) as [ ], Rn as the global #<_rn>.
+bool SinumerikValue(std::string_view text, std::size_t& pos, const Variables& vars, double& value) {
+    std::size_t end = pos;
+    while (end < text.size() && text[end] != ' ' && text[end] != '\t' && text[end] != ';')
+        ++end;
+    std::string macro;
+    for (std::size_t i = pos; i < end; ++i) {
+        const char c = text[i];
+        if (c == '(' || c == ')') {
+            macro += c == '(' ? '[' : ']';
+        } else if ((c == 'R' || c == 'r') && i + 1 < end && IsDigit(text[i + 1]) &&
+                   (i == pos || !IsAlpha(text[i - 1]))) {
+            macro += "#<_r";
+            while (i + 1 < end && IsDigit(text[i + 1]))
+                macro += text[++i];
+            macro += '>';
+        } else {
+            macro += c;
+        }
+    }
+    std::size_t at = 0;
+    if (!Expression::Evaluate(macro, at, vars, value) || at != macro.size())
+        return false;
+    value = Expression::Number(value);
+    pos = end;
+    return true;
+}
+
+} // namespace
+
+bool Block::HasG(int code) const {
+    for (int i = 0; i < gCount; ++i)
+        if (g[i] == code)
+            return true;
+    return false;
+}
+
+bool Block::HasM(int code) const {
+    for (int i = 0; i < mCount; ++i)
+        if (m[i] == code)
+            return true;
+    return false;
+}
+
+bool Block::HasAxis() const {
+    constexpr std::uint32_t axes = 1u << ('X' - 'A') | 1u << ('Y' - 'A') | 1u << ('Z' - 'A');
+    return present & axes;
+}
+
+std::size_t BlockParser::SkipBlank(std::string_view text, std::size_t pos) {
+    if (pos < text.size() && text[pos] > ' ' && text[pos] != '(' && text[pos] != ';')
+        return pos; // the common case: a word follows at once
+    while (pos < text.size()) {
+        const char c = text[pos];
+        if (c == ' ' || c == '\t' || c == '\r')
+            ++pos;
+        else if (c == '(') {
+            const std::size_t close = text.find(')', pos);
+            pos = close == std::string_view::npos ? text.size() : close + 1;
+        } else if (c == ';')
+            return text.size();
+        else
+            break;
+    }
+    return pos;
+}
+
+bool BlockParser::Number(std::string_view text, std::size_t& pos, double& value) {
+    const char* p = text.data() + pos;
+    const char* const end = text.data() + text.size();
+    bool negative = false;
+    if (p < end && (*p == '-' || *p == '+'))
+        negative = *p++ == '-';
+    while (p < end && *p == ' ')
+        ++p; // "X- 1.5" happens in hand-written programs
+    std::uint64_t mantissa = 0;
+    int digits = 0, fraction = 0;
+    const char* const first = p;
+    for (; p < end && IsDigit(*p); ++p) {
+        if (++digits > 18)
+            return false; // too long to be a coordinate
+        mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+    }
+    bool any = p != first;
+    if (p < end && *p == '.') {
+        ++p;
+        const char* const fractionStart = p;
+        for (; p < end && IsDigit(*p); ++p) {
+            if (digits < 18) {
+                mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+                ++digits;
+                ++fraction;
+            }
+        }
+        any = any || p != fractionStart;
+    }
+    if (!any)
+        return false;
+    value = static_cast<double>(mantissa) / kPow10[fraction];
+    if (negative)
+        value = -value;
+    pos = static_cast<std::size_t>(p - text.data());
+    return true;
+}
+
+bool BlockParser::Parse(std::string_view text, std::size_t pos, Variables& vars, Block& out) {
+    for (;;) {
+        pos = SkipBlank(text, pos);
+        if (pos >= text.size())
+            return true;
+        const char c = text[pos];
+        if (c == '#') { // assignment: #n = expr, #<name> = expr
+            std::size_t p = pos + 1;
+            bool named = false;
+            std::string_view name;
+            double target = 0;
+            if (p < text.size() && text[p] == '<') {
+                const std::size_t close = text.find('>', p);
+                if (close == std::string_view::npos)
+                    return out.badExpression = true, false;
+                name = text.substr(p + 1, close - p - 1);
+                named = true;
+                p = close + 1;
+            } else if (!Expression::EvaluateOperand(text, p, vars, target)) {
+                return out.badExpression = true, false;
+            }
+            p = SkipBlank(text, p);
+            double v;
+            if (p >= text.size() || text[p] != '=' || !Expression::Evaluate(text, ++p, vars, v))
+                return out.badExpression = true, false;
+            if (named)
+                vars.SetNamed(name, v);
+            else if (!vars.Set(static_cast<int>(std::lround(Expression::Number(target))), v))
+                return out.badExpression = true, false;
+            pos = p;
+            continue;
+        }
+        if (!IsAlpha(c)) {
+            if (!out.badLetter)
+                out.badLetter = c;
+            ++pos;
+            continue;
+        }
+        const char letter = Upper(c);
+        std::size_t p = SkipBlank(text, pos + 1);
+        if (letter == 'R' && p < text.size() && IsDigit(text[p])) { // Sinumerik: R1=...
+            std::size_t q = p;
+            while (q < text.size() && IsDigit(text[q]))
+                ++q;
+            const std::size_t digitsEnd = q;
+            q = SkipBlank(text, q);
+            if (q < text.size() && text[q] == '=') {
+                q = SkipSpaces(text, q + 1); // "(" opens a group here, not a comment
+                double v;
+                if (!SinumerikValue(text, q, vars, v))
+                    return out.badExpression = true, false;
+                vars.SetNamed("_r" + std::string(text.substr(p, digitsEnd - p)), v);
+                pos = q;
+                continue;
+            }
+        }
+        if (p < text.size() && IsAlpha(text[p]) && !(p + 1 < text.size() && text[p + 1] == '[')) {
+            // A run of letters: CR= (Sinumerik's radius) or a word this layer does not follow.
+            std::size_t end = p;
+            while (end < text.size() && IsAlpha(text[end]))
+                ++end;
+            const bool isCr = end == p + 1 && letter == 'C' && Upper(text[p]) == 'R';
+            std::size_t q = SkipBlank(text, end);
+            if (isCr && q < text.size() && text[q] == '=') {
+                q = SkipSpaces(text, q + 1);
+                if (!SinumerikValue(text, q, vars, out.cr))
+                    return out.badExpression = true, false;
+                out.hasCr = true;
+                pos = q;
+                continue;
+            }
+            if (!out.badLetter)
+                out.badLetter = letter;
+            pos = end;
+            continue;
+        }
+        double v;
+        if (p < text.size() && text[p] == '=') { // Sinumerik "X=10", "X=R1+2"
+            p = SkipSpaces(text, p + 1);
+            if (!SinumerikValue(text, p, vars, v))
+                return out.badExpression = true, false;
+        } else if (!Number(text, p, v)) {
+            if (!Expression::EvaluateOperand(text, p, vars, v)) {
+                if (!out.badLetter)
+                    out.badLetter = letter;
+                pos = p;
+                continue;
+            }
+            if (v != v) // a vacant variable: the address is ignored
+            {
+                pos = p;
+                continue;
+            }
+        }
+        pos = p;
+        if (letter == 'G' || letter == 'M') {
+            auto& codes = letter == 'G' ? out.g : out.m;
+            int& count = letter == 'G' ? out.gCount : out.mCount;
+            if (count < Block::kMaxCodes && std::fabs(v) < 1e6)
+                codes[count++] = static_cast<int>(v * 10 + (v < 0 ? -0.5 : 0.5));
+            continue;
+        }
+        out.value[letter - 'A'] = v;
+        out.present |= 1u << (letter - 'A');
+    }
+}
+
+} // namespace vardel::toolpath

@@ -1,0 +1,73 @@
+// Runs an NC program into a ToolPath: modal state, moves, canned cycles, subprograms, macro
+// variables and flow, in resumable slices.
+//
+// How a host runs it (the toolpath pane): make one over an NcSource, then call Run(budget) from
+// a UI timer until it returns Finished; each call executes at most `budget` blocks (about 20,000
+// blocks take a millisecond), so typing never waits. The path and warnings grow as it runs and
+// may be drawn between slices. After an edit of the document, call Edited(): the run goes back
+// to the last checkpoint whose blocks all lie before the edit (a checkpoint of the whole state is
+// taken every InterpreterOptions::checkpointBlocks blocks), drops the moves and warnings made
+// after it, and resumes from there on the next Run.
+//
+// Coordinates are millimetres (G20 programs are converted), in the frame of the active work
+// offset; the offsets' values are unknown, so every frame is drawn from its own zero and the
+// machine frame (G53, G28/G30's return) coincides with them. The position starts unknown: a rapid
+// from an unknown start is a Break, a cutting move from one a Break with a warning.
+#pragma once
+
+#include "toolpath/NcSource.h"
+#include "toolpath/ToolPath.h"
+#include "toolpath/Warning.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace vardel::toolpath {
+
+struct InterpreterOptions {
+    // Blocks between checkpoints of the whole state.
+    std::uint32_t checkpointBlocks = 4096;
+    // A run ends with a warning after max(minBlockLimit, blocksPerLine x the program's lines)
+    // executed blocks; the program's lines are those the run has read so far unless given.
+    std::uint64_t minBlockLimit = 1'000'000;
+    std::uint32_t blocksPerLine = 10;
+    std::uint64_t programLines = 0;
+    // Lathe: G18 by default, X words are diameters (U, W incremental X, Z).
+    enum class Machine : std::uint8_t { Mill, Lathe } machine = Machine::Mill;
+};
+
+enum class RunStatus : std::uint8_t { Running, Finished };
+
+class Interpreter {
+public:
+    explicit Interpreter(NcSource& source, InterpreterOptions options = {});
+    ~Interpreter();
+    Interpreter(const Interpreter&) = delete;
+    Interpreter& operator=(const Interpreter&) = delete;
+
+    // Executes at most `blocks` blocks.
+    RunStatus Run(std::uint64_t blocks);
+    RunStatus RunToEnd() { return Run(UINT64_MAX); }
+    bool Finished() const;
+    // The source changed: `removed` bytes at `position` became `inserted` bytes, adding
+    // `linesAdded` lines (negative when lines went). The next Run resumes before the change.
+    void Edited(std::size_t position, std::size_t removed, std::size_t inserted,
+                std::int64_t linesAdded);
+    // Starts again from the program's first byte.
+    void Restart();
+
+    const ToolPath& Path() const;
+    std::span<const Warning> Warnings() const;
+    // How far the run has read in the source (bytes), for a progress figure.
+    std::size_t Offset() const;
+    std::uint64_t BlocksExecuted() const;
+    std::size_t Checkpoints() const;
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace vardel::toolpath

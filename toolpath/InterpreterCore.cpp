@@ -1,0 +1,648 @@
+#include "toolpath/InterpreterCore.h"
+
+#include "toolpath/Expression.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace vardel::toolpath {
+
+namespace {
+bool IsAlpha(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) != 0;
+}
+constexpr int kNoMotion = -1;
+bool IsCycle(int g) {
+    return g == 730 || g == 740 || g == 760 || (g >= 810 && g <= 890 && g % 10 == 0);
+}
+// Special codes of a block, acted on after its modal codes.
+enum Special : int {
+    kDwell = 1,
+    kHome = 2,
+    kMachine = 4,
+    kSetPosition = 8,
+    kMacroCall = 16,
+    kCycleCode = 32,
+    kAxesAreData = 64, // the block's axis words are not a move (G10, G52, G68 ...)
+};
+} // namespace
+
+InterpreterCore::InterpreterCore(NcSource& source, InterpreterOptions options)
+    : options_(options), reader_(source), motion_(path_, warnings_) {
+    Restart();
+}
+
+void InterpreterCore::Restart() {
+    st_ = MachineState{};
+    if (options_.machine == InterpreterOptions::Machine::Lathe) {
+        st_.plane = Plane::ZX;
+        st_.diameter = true;
+        st_.known[1] = true; // a lathe has no Y: the path lies in Y = 0
+    }
+    path_.Clear();
+    warnings_.clear();
+    reader_.Forget();
+    checkpoints_.clear();
+    checkpoints_.push_back({st_, 0, 0});
+}
+
+void InterpreterCore::Edited(std::size_t position, std::size_t, std::size_t, std::int64_t) {
+    reader_.Forget();
+    // The last checkpoint none of whose blocks reach the edit. maxReadEnd grows with blocks.
+    auto it = std::upper_bound(
+        checkpoints_.begin(), checkpoints_.end(), position,
+        [](std::size_t pos, const Checkpoint& c) { return pos < c.state.maxReadEnd; });
+    if (it == checkpoints_.begin()) {
+        Restart();
+        return;
+    }
+    --it;
+    st_ = it->state;
+    path_.Truncate(it->moves);
+    warnings_.resize(it->warnings);
+    checkpoints_.erase(std::next(it), checkpoints_.end());
+}
+
+std::uint64_t InterpreterCore::BlockLimit() const {
+    const std::uint64_t lines = std::max<std::uint64_t>(options_.programLines, st_.highestLine + 1);
+    return std::max(options_.minBlockLimit, lines * options_.blocksPerLine);
+}
+
+RunStatus InterpreterCore::Run(std::uint64_t blocks) {
+    for (; blocks && !st_.ended; --blocks) {
+        if (st_.offset >= reader_.Size()) {
+            st_.ended = true;
+            break;
+        }
+        Step();
+        if (++st_.blocks > BlockLimit() && !st_.ended) {
+            motion_.Warn(st_.line, WarningCode::TooManyBlocks);
+            st_.ended = true;
+        }
+        if (st_.blocks % options_.checkpointBlocks == 0 && !st_.ended)
+            checkpoints_.push_back({st_, path_.Size(), warnings_.size()});
+    }
+    if (!st_.ended)
+        return RunStatus::Running;
+    path_.ShrinkToFit();
+    return RunStatus::Finished;
+}
+
+void InterpreterCore::Step() {
+    const LinePlace here{st_.offset, st_.line};
+    const ProgramReader::Line l = reader_.Read(st_.offset);
+    st_.maxReadEnd = std::max(st_.maxReadEnd, l.next + (l.newline ? 0 : 1));
+    st_.offset = l.next;
+    st_.line += l.newline;
+    st_.highestLine = std::max(st_.highestLine, here.line);
+    ExecuteLine(l.text, here);
+}
+
+void InterpreterCore::JumpTo(LinePlace place) {
+    st_.maxReadEnd = std::max(st_.maxReadEnd, place.offset);
+    st_.offset = place.offset;
+    st_.line = place.line;
+}
+
+void InterpreterCore::JumpPast(LinePlace place) {
+    JumpTo(place);
+    const ProgramReader::Line l = reader_.Read(place.offset);
+    st_.maxReadEnd = std::max(st_.maxReadEnd, l.next + (l.newline ? 0 : 1));
+    st_.offset = l.next;
+    st_.line += l.newline;
+}
+
+void InterpreterCore::ExecuteLine(std::string_view text, LinePlace here) {
+    const std::size_t p = ProgramReader::BlockStart(text);
+    if (p >= text.size())
+        return;
+    const char c = text[p];
+    if (c == '%') {
+        if (st_.begun)
+            st_.ended = true;
+        return;
+    }
+    st_.begun = true;
+    if (c == 'o' || c == 'O') {
+        std::string id, keyword;
+        std::size_t after;
+        if (ProgramReader::OWord(text, id, keyword, after)) {
+            OWordFlow(text, here, id, keyword, after);
+            return;
+        }
+        if (p + 1 < text.size() &&
+            (std::isdigit(static_cast<unsigned char>(text[p + 1])) || text[p + 1] == '<'))
+            return; // a program number: nothing to do when reached in sequence
+    }
+    if (c == ':')
+        return;
+    if (c >= '0' && c <= '9') {
+        HeidenhainBlock h;
+        if (HeidenhainParser::Parse(text, h)) {
+            Heidenhain(h, here.line);
+            return;
+        }
+    }
+    if (IsAlpha(c) && p + 1 < text.size() && IsAlpha(text[p + 1]) && FanucFlow(text, p, here))
+        return;
+    Block b;
+    BlockParser::Parse(text, p, st_.vars, b);
+    ExecuteBlock(b, here.line);
+}
+
+Target InterpreterCore::AxisTarget(const Block& b, bool absolute) const {
+    Target t;
+    static constexpr char kAxes[3] = {'X', 'Y', 'Z'};
+    static constexpr char kIncrementalAxes[3] = {'U', 'V', 'W'};
+    const bool lathe = options_.machine == InterpreterOptions::Machine::Lathe;
+    const bool incremental = st_.incremental && !absolute;
+    for (int i = 0; i < 3; ++i) {
+        const double scale = st_.unit / (i == 0 && st_.diameter ? 2.0 : 1.0);
+        if (b.Has(kAxes[i])) {
+            const double v = b.Get(kAxes[i]) * scale;
+            t.v[i] = incremental ? st_.pos[i] + v : v;
+            t.given |= 1u << i;
+        } else if (lathe && b.Has(kIncrementalAxes[i])) {
+            t.v[i] = st_.pos[i] + b.Get(kIncrementalAxes[i]) * scale;
+            t.given |= 1u << i;
+        }
+    }
+    return t;
+}
+
+void InterpreterCore::ExecuteBlock(const Block& b, std::uint32_t line) {
+    if (b.badExpression) {
+        motion_.Warn(line, WarningCode::BadExpression);
+        return;
+    }
+    if (b.badLetter)
+        motion_.Warn(line, WarningCode::UnsupportedWord, b.badLetter);
+    int special = 0;
+    ModalCodes(b, line, special);
+    const bool lathe = options_.machine == InterpreterOptions::Machine::Lathe;
+    for (char letter : {'A', 'B', 'C', 'E', 'U', 'V', 'W'}) {
+        if (!b.Has(letter) || (lathe && (letter == 'U' || letter == 'W')))
+            continue;
+        // A B C U V W name axes this view does not draw; a rotary move drawn as if it were not
+        // there would be wrong in silence.
+        if (!(letter == 'C' && b.hasCr))
+            motion_.Warn(line, WarningCode::UnsupportedWord, letter);
+    }
+    if (b.Has('T')) {
+        const auto t = static_cast<std::int32_t>(WholeNumber(b.Get('T')));
+        if (lathe) // T0303: tool 3 with offset 3
+            st_.tool = st_.nextTool = t >= 100 ? t / 100 : t;
+        else
+            st_.nextTool = t;
+    }
+    if (b.HasM(60))
+        st_.tool = st_.nextTool;
+    Moves(b, line, special);
+    if (special & kMacroCall)
+        Call(b, line, true);
+    for (int i = 0; i < b.mCount; ++i) {
+        switch (b.m[i]) {
+        case 20:
+        case 300:
+            st_.ended = true;
+            break;
+        case 980:
+            Call(b, line, false);
+            break;
+        case 990:
+            Return(line);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void InterpreterCore::ModalCodes(const Block& b, std::uint32_t line, int& special) {
+    for (int i = 0; i < b.gCount; ++i) {
+        const int g = b.g[i];
+        switch (g) {
+        case 0:
+        case 10:
+        case 20:
+        case 30:
+            st_.motion = g;
+            st_.inCycle = false;
+            break;
+        case 40:
+            special |= kDwell;
+            break;
+        case 70:
+            st_.diameter = true;
+            break; // lathe diameter mode
+        case 80:
+            st_.diameter = false;
+            break; // lathe radius mode
+        case 170:
+            st_.plane = Plane::XY;
+            break;
+        case 180:
+            st_.plane = Plane::ZX;
+            break;
+        case 190:
+            st_.plane = Plane::YZ;
+            break;
+        case 200:
+            st_.unit = 25.4;
+            break;
+        case 210:
+            st_.unit = 1.0;
+            break;
+        case 280:
+        case 300:
+            special |= kHome;
+            break;
+        case 530:
+            special |= kMachine;
+            break;
+        case 540:
+        case 550:
+        case 560:
+        case 570:
+        case 580:
+        case 590:
+            st_.frame = static_cast<std::uint8_t>((g - 540) / 10);
+            break;
+        case 591:
+        case 592:
+        case 593:
+            st_.frame = static_cast<std::uint8_t>(7 + g - 591);
+            break;
+        case 541: {
+            const double p = b.Has('P') ? b.Get('P') : 1;
+            st_.frame = static_cast<std::uint8_t>(std::clamp(10 + p - 1, 10.0, 255.0));
+            break;
+        }
+        case 650:
+            special |= kMacroCall;
+            break;
+        case 800:
+            st_.motion = kNoMotion;
+            st_.inCycle = false;
+            st_.hasCycleZ = st_.hasCycleR = false;
+            break;
+        case 900:
+            st_.incremental = false;
+            break;
+        case 910:
+            st_.incremental = true;
+            break;
+        case 901:
+            st_.arcAbsolute = true;
+            break;
+        case 911:
+            st_.arcAbsolute = false;
+            break;
+        case 920:
+            special |= kSetPosition;
+            break;
+        case 980:
+            st_.retractToR = false;
+            break;
+        case 990:
+            st_.retractToR = true;
+            break;
+        // Known, and without effect on the programmed path: exact stop, offsets' set-up, cutter
+        // radius and length compensation (the path is the programmed one), path modes, feed
+        // modes, spindle modes.
+        case 100:
+        case 510:
+        case 520:
+        case 680:
+        case 681:
+            special |= kAxesAreData;
+            if (g != 100)
+                motion_.Warn(line, WarningCode::UnsupportedCode, g);
+            break;
+        case 500: // a lathe's G50 sets the position as G92 does; a mill's cancels scaling
+            special |= options_.machine == InterpreterOptions::Machine::Lathe ? kSetPosition : 0;
+            break;
+        case 90:
+        case 400:
+        case 410:
+        case 420:
+        case 430:
+        case 431:
+        case 440:
+        case 490:
+        case 610:
+        case 611:
+        case 640:
+        case 930:
+        case 940:
+        case 950:
+        case 960:
+        case 970:
+        case 150:
+        case 690:
+        case 1000:
+            break;
+        default:
+            if (IsCycle(g)) {
+                st_.motion = g;
+                special |= kCycleCode;
+            } else {
+                motion_.Warn(line, WarningCode::UnsupportedCode, g);
+            }
+            break;
+        }
+    }
+}
+
+void InterpreterCore::Moves(const Block& b, std::uint32_t line, int special) {
+    if (special & (kMacroCall | kAxesAreData))
+        return; // G65's letters are its arguments; G10's and G68's are data
+    if (special & kHome) {
+        motion_.Home(st_, AxisTarget(b, false), line);
+        return;
+    }
+    if (special & kSetPosition) {
+        motion_.SetPosition(st_, AxisTarget(b, true), line);
+        return;
+    }
+    if (special & kDwell) {
+        motion_.Dwell(st_, line);
+        return;
+    }
+    const Target t = AxisTarget(b, (special & kMachine) != 0);
+    if (special & kMachine) {
+        motion_.Linear(st_, st_.motion == 10 ? MoveKind::Feed : MoveKind::Rapid, t, line,
+                       ToolPath::kMachineFrame);
+        return;
+    }
+    if (IsCycle(st_.motion)) {
+        if (t.given || (special & kCycleCode))
+            CycleBlock(b, line);
+        return;
+    }
+    switch (st_.motion) {
+    case 0:
+        motion_.Linear(st_, MoveKind::Rapid, t, line, st_.frame);
+        break;
+    case 10:
+        motion_.Linear(st_, MoveKind::Feed, t, line, st_.frame);
+        break;
+    case 20:
+    case 30: {
+        const bool hasOffsets = b.Has('I') || b.Has('J') || b.Has('K');
+        if (!t.given && !hasOffsets && !b.Has('R') && !b.hasCr)
+            return;
+        double offsets[3];
+        unsigned given = 0;
+        int k = 0;
+        for (char letter : {'I', 'J', 'K'}) {
+            offsets[k] = b.Has(letter) ? b.Get(letter) * st_.unit : 0.0;
+            given |= b.Has(letter) ? 1u << k : 0u;
+            ++k;
+        }
+        const bool hasRadius = b.Has('R') || b.hasCr;
+        const double radius = (b.hasCr ? b.cr : b.Get('R')) * st_.unit;
+        if (b.Has('P') && b.Get('P') > 1)
+            motion_.Warn(line, WarningCode::UnsupportedWord, 'P'); // extra turns
+        motion_.Arc(st_, st_.motion == 20, t, offsets, given, hasRadius, radius, line);
+        break;
+    }
+    default:
+        if (t.given)
+            motion_.Warn(line, WarningCode::UnsupportedCode, 800); // axis words without a motion
+        break;
+    }
+}
+
+void InterpreterCore::Heidenhain(const HeidenhainBlock& h, std::uint32_t line) {
+    using Kind = HeidenhainBlock::Kind;
+    int a, b, n;
+    Motion::PlaneAxes(st_.plane, a, b, n);
+    Target t;
+    for (int i = 0; i < 3; ++i) {
+        if (h.given >> i & 1) {
+            t.v[i] = h.value[i] * st_.unit + (h.incremental[i] ? st_.pos[i] : 0);
+            t.given |= 1u << i;
+        }
+    }
+    switch (h.kind) {
+    case Kind::Begin:
+        st_.unit = h.inches ? 25.4 : 1.0;
+        return;
+    case Kind::End:
+        st_.ended = true;
+        return;
+    case Kind::Ignored:
+        return;
+    case Kind::Unsupported:
+        motion_.Warn(line, WarningCode::UnsupportedWord, h.word);
+        return;
+    case Kind::ToolCall:
+        st_.tool = st_.nextTool = h.tool;
+        st_.plane = h.toolAxis == 2 ? Plane::XY : h.toolAxis == 1 ? Plane::ZX : Plane::YZ;
+        return;
+    case Kind::Centre: // CC: given axes, or where the tool is
+        st_.hhCentre[0] = h.given >> a & 1 ? t.v[a] : st_.pos[a];
+        st_.hhCentre[1] = h.given >> b & 1 ? t.v[b] : st_.pos[b];
+        return;
+    case Kind::Round:
+    case Kind::Chamfer:
+        st_.hhCorner = h.radius * st_.unit;
+        st_.hhCornerKind = h.kind == Kind::Round ? 1 : 2;
+        st_.hhCornerLine = line;
+        if (!h.hasRadius || !(st_.hhCorner > 0)) {
+            st_.hhCornerKind = 0;
+            motion_.Warn(line, WarningCode::BadExpression);
+        }
+        return;
+    case Kind::Line:
+        if (st_.hhCornerKind && !h.rapid)
+            Corner(t);
+        st_.hhCornerKind = 0;
+        motion_.Linear(st_, h.rapid ? MoveKind::Rapid : MoveKind::Feed, t, line,
+                       h.machine ? ToolPath::kMachineFrame : st_.frame);
+        return;
+    case Kind::Arc:
+    case Kind::RadiusArc: {
+        double offsets[3] = {0, 0, 0};
+        offsets[a] = st_.hhCentre[0] - st_.pos[a];
+        offsets[b] = st_.hhCentre[1] - st_.pos[b];
+        const bool absolute = st_.arcAbsolute;
+        st_.arcAbsolute = false;
+        motion_.Arc(st_, h.sense < 0, t, offsets, 1u << a | 1u << b, h.kind == Kind::RadiusArc,
+                    h.radius * st_.unit, line);
+        st_.arcAbsolute = absolute;
+        return;
+    }
+    }
+}
+
+bool InterpreterCore::Corner(const Target& target) {
+    int a, b, n;
+    Motion::PlaneAxes(st_.plane, a, b, n);
+    const std::uint32_t line = st_.hhCornerLine;
+    const std::size_t last = path_.Size();
+    auto fail = [&] {
+        motion_.Warn(line, WarningCode::ArcUndefined);
+        return false;
+    };
+    if (last == 0 || path_.Kind(last - 1) != MoveKind::Feed)
+        return fail();
+    const Move before = path_.At(last - 1);
+    const double s[3] = {before.start.x, before.start.y, before.start.z};
+    const double pa = st_.pos[a], pb = st_.pos[b];
+    const double ea = target.given >> a & 1 ? target.v[a] : pa;
+    const double eb = target.given >> b & 1 ? target.v[b] : pb;
+    double d1a = pa - s[a], d1b = pb - s[b], d2a = ea - pa, d2b = eb - pb;
+    const double l1 = std::sqrt(d1a * d1a + d1b * d1b), l2 = std::sqrt(d2a * d2a + d2b * d2b);
+    if (!(l1 > 1e-9) || !(l2 > 1e-9))
+        return fail();
+    d1a /= l1, d1b /= l1, d2a /= l2, d2b /= l2;
+    const double cross = d1a * d2b - d1b * d2a;
+    const double turn = std::atan2(std::fabs(cross), d1a * d2a + d1b * d2b); // 0: straight on
+    if (turn < 1e-6 || turn > 3.14159)
+        return fail();
+    const double r = st_.hhCorner;
+    const double t = st_.hhCornerKind == 1 ? r * std::tan(turn / 2) : r;
+    if (t > l1 || t > l2)
+        return fail();
+    // The move before now ends where the corner begins.
+    path_.Truncate(last - 1);
+    double p1[3] = {s[0], s[1], s[2]};
+    for (int i = 0; i < 3; ++i)
+        p1[i] = i == a ? pa - d1a * t : i == b ? pb - d1b * t : st_.pos[i];
+    path_.Append(MoveKind::Feed, {float(p1[0]), float(p1[1]), float(p1[2])}, before.line,
+                 before.tool, before.frame);
+    double p2[3] = {st_.pos[0], st_.pos[1], st_.pos[2]};
+    p2[a] = pa + d2a * t;
+    p2[b] = pb + d2b * t;
+    const Vec3 end{float(p2[0]), float(p2[1]), float(p2[2])};
+    if (st_.hhCornerKind == 1) {
+        const bool left = cross > 0; // a left turn goes round counter-clockwise
+        const double ca = p1[a] + (left ? -d1b : d1b) * r, cb = p1[b] + (left ? d1a : -d1a) * r;
+        path_.AppendArc(ArcKind(st_.plane, !left), end, float(ca), float(cb), line, st_.tool,
+                        st_.frame);
+    } else {
+        path_.Append(MoveKind::Feed, end, line, st_.tool, st_.frame);
+    }
+    std::copy(p2, p2 + 3, st_.pos);
+    return true;
+}
+
+void InterpreterCore::CycleBlock(const Block& b, std::uint32_t line) {
+    int a, bb, n;
+    Motion::PlaneAxes(st_.plane, a, bb, n);
+    static constexpr char kAxes[3] = {'X', 'Y', 'Z'};
+    if (!st_.inCycle) {
+        st_.inCycle = true;
+        st_.cycleInitial = st_.pos[n];
+    }
+    if (b.Has(kAxes[n])) {
+        st_.cycleZ = b.Get(kAxes[n]);
+        st_.hasCycleZ = true;
+    }
+    if (b.Has('R')) {
+        st_.cycleR = b.Get('R');
+        st_.hasCycleR = true;
+    }
+    if (b.Has('Q'))
+        st_.cycleQ = b.Get('Q');
+    if (b.Has('P'))
+        st_.cycleP = b.Get('P');
+    if (!st_.hasCycleZ || !st_.hasCycleR || !st_.known[n]) {
+        motion_.Warn(line, WarningCode::CycleIncomplete);
+        return;
+    }
+    CycleHole hole;
+    hole.code = st_.motion;
+    hole.rLevel =
+        st_.incremental ? st_.cycleInitial + st_.cycleR * st_.unit : st_.cycleR * st_.unit;
+    hole.bottom = st_.incremental ? hole.rLevel + st_.cycleZ * st_.unit : st_.cycleZ * st_.unit;
+    hole.peck = std::fabs(st_.cycleQ) * st_.unit;
+    hole.dwell = st_.cycleP;
+    const double repeats = b.Has('K') ? b.Get('K') : b.Has('L') ? b.Get('L') : 1;
+    Target at;
+    for (int i : {a, bb}) {
+        if (b.Has(kAxes[i])) {
+            at.v[i] = b.Get(kAxes[i]) * st_.unit;
+            at.given |= 1u << i;
+        }
+    }
+    for (int r = 0; r < std::min(repeats, 100000.0); ++r) {
+        Target hereAt = at;
+        if (st_.incremental)
+            for (int i : {a, bb})
+                hereAt.v[i] = st_.pos[i] + (at.given >> i & 1 ? at.v[i] : 0);
+        motion_.Cycle(st_, hole, hereAt, line);
+        // The drilling axis stays at the retract level between holes; the initial level holds.
+    }
+}
+
+void InterpreterCore::Call(const Block& b, std::uint32_t line, bool macro) {
+    if (!b.Has('P')) {
+        motion_.Warn(line, WarningCode::UnknownLabel);
+        return;
+    }
+    auto program = WholeNumber(b.Get('P'));
+    std::int64_t repeats = b.Has('L') ? WholeNumber(b.Get('L')) : 1;
+    if (!macro && !b.Has('L') && program > 9999) { // M98 P30010: three times O0010
+        repeats = program / 10000;
+        program %= 10000;
+    }
+    LinePlace place;
+    if (!reader_.FindProgram(program, place)) {
+        SearchedToTheEnd();
+        motion_.Warn(line, WarningCode::UnknownLabel, static_cast<std::int32_t>(program));
+        return;
+    }
+    if (st_.calls.size() >= kMaxCallDepth) {
+        motion_.Warn(line, WarningCode::CallTooDeep);
+        return;
+    }
+    if (repeats < 1)
+        return;
+    CallFrame f;
+    f.returnOffset = st_.offset;
+    f.returnLine = st_.line;
+    f.repeatsLeft = static_cast<std::uint32_t>(std::min<std::int64_t>(repeats - 1, 1'000'000));
+    f.macro = macro;
+    JumpPast(place);
+    f.bodyOffset = st_.offset;
+    f.bodyLine = st_.line;
+    st_.calls.push_back(f);
+    if (macro) {
+        // G65's arguments: A B C I J K D E F H M Q R S T U V W X Y Z become #1 ... #26.
+        static constexpr struct {
+            char letter;
+            int number;
+        } kArgs[] = {{'A', 1},  {'B', 2},  {'C', 3},  {'I', 4},  {'J', 5},  {'K', 6},  {'D', 7},
+                     {'E', 8},  {'F', 9},  {'H', 11}, {'M', 13}, {'Q', 17}, {'R', 18}, {'S', 19},
+                     {'T', 20}, {'U', 21}, {'V', 22}, {'W', 23}, {'X', 24}, {'Y', 25}, {'Z', 26}};
+        st_.vars.PushFrame();
+        for (const auto& arg : kArgs)
+            if (b.Has(arg.letter))
+                st_.vars.Set(arg.number, b.Get(arg.letter));
+    }
+}
+
+void InterpreterCore::Return(std::uint32_t line) {
+    if (st_.calls.empty()) {
+        st_.ended = true; // M99 in a main program: its end (a control would start it again)
+        return;
+    }
+    CallFrame& f = st_.calls.back();
+    if (f.repeatsLeft > 0) {
+        --f.repeatsLeft;
+        JumpTo({f.bodyOffset, f.bodyLine});
+        return;
+    }
+    if (f.macro)
+        st_.vars.PopFrame();
+    const LinePlace back{f.returnOffset, f.returnLine};
+    st_.calls.pop_back();
+    st_.offset = back.offset;
+    st_.line = back.line;
+}
+
+} // namespace vardel::toolpath

@@ -1,0 +1,82 @@
+// The interpreter's working part behind Interpreter: the run loop in slices, checkpoints and
+// edits, and the meaning of each block (modal words, motion, calls) in InterpreterCore.cpp;
+// macro and o-word flow in InterpreterFlow.cpp.
+#pragma once
+
+#include "toolpath/BlockParser.h"
+#include "toolpath/HeidenhainBlock.h"
+#include "toolpath/Interpreter.h"
+#include "toolpath/MachineState.h"
+#include "toolpath/Motion.h"
+#include "toolpath/ProgramReader.h"
+
+#include <algorithm>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace vardel::toolpath {
+
+class InterpreterCore {
+public:
+    InterpreterCore(NcSource& source, InterpreterOptions options);
+
+    RunStatus Run(std::uint64_t blocks);
+    bool Finished() const { return st_.ended; }
+    void Edited(std::size_t position, std::size_t removed, std::size_t inserted,
+                std::int64_t linesAdded);
+    void Restart();
+
+    const ToolPath& Path() const { return path_; }
+    std::span<const Warning> Warnings() const { return warnings_; }
+    std::size_t Offset() const { return st_.offset; }
+    std::uint64_t BlocksExecuted() const { return st_.blocks; }
+    std::size_t Checkpoints() const { return checkpoints_.size(); }
+
+private:
+    struct Checkpoint {
+        MachineState state;
+        std::size_t moves = 0, warnings = 0;
+    };
+    static constexpr std::size_t kMaxCallDepth = 200;
+
+    void Step();
+    std::uint64_t BlockLimit() const;
+    void ExecuteLine(std::string_view text, LinePlace here);
+    void ExecuteBlock(const Block& b, std::uint32_t line);
+    void ModalCodes(const Block& b, std::uint32_t line, int& special);
+    void Moves(const Block& b, std::uint32_t line, int special);
+    void CycleBlock(const Block& b, std::uint32_t line);
+    Target AxisTarget(const Block& b, bool absolute) const;
+    void Heidenhain(const HeidenhainBlock& h, std::uint32_t line);
+    // Rounds or cuts the corner at the position between the last straight move and one to
+    // `target`; false (with a warning) when it does not fit.
+    bool Corner(const Target& target);
+    void Call(const Block& b, std::uint32_t line, bool macro);
+    void Return(std::uint32_t line);
+
+    // Fanuc macro B flow: IF, GOTO, WHILE ... DOn, ENDn. True when the line was one.
+    bool FanucFlow(std::string_view text, std::size_t p, LinePlace here);
+    // LinuxCNC o-words.
+    void OWordFlow(std::string_view text, LinePlace here, const std::string& id,
+                   const std::string& keyword, std::size_t after);
+    // Skips to the line (of o-word `id`) whose keyword is one of `keywords`; to the line after it
+    // when `past`. False (with a warning) when there is none.
+    bool SkipTo(LinePlace from, const std::string& id,
+                std::initializer_list<std::string_view> keywords, bool past, std::uint32_t line);
+    // A search that found nothing read the whole program: an edit anywhere may change that.
+    void SearchedToTheEnd() { st_.maxReadEnd = std::max(st_.maxReadEnd, reader_.Size() + 1); }
+    void JumpTo(LinePlace place);
+    void JumpPast(LinePlace place);
+    bool Condition(std::string_view text, std::size_t& p, std::uint32_t line, double& value);
+
+    InterpreterOptions options_;
+    ProgramReader reader_;
+    ToolPath path_;
+    HugeVector<Warning> warnings_;
+    Motion motion_;
+    MachineState st_;
+    std::vector<Checkpoint> checkpoints_;
+};
+
+} // namespace vardel::toolpath

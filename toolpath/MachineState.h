@@ -1,0 +1,78 @@
+// Everything a run carries from one block to the next: the reading position, the modal state,
+// the position, calls and loops, macro variables. A checkpoint is a copy of it.
+#pragma once
+
+#include "toolpath/ToolPath.h"
+#include "toolpath/Variables.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vardel::toolpath {
+
+struct CallFrame {
+    std::size_t returnOffset = 0; // the line after the call
+    std::uint32_t returnLine = 0;
+    std::size_t bodyOffset = 0; // the first line of the body, for repeats
+    std::uint32_t bodyLine = 0;
+    std::uint32_t repeatsLeft = 0;
+    bool macro = false; // G65 or an o-word call: has its own local variables
+    std::string oword;  // an o-word subroutine's id; empty for M98 and G65
+};
+
+// An open WHILE ... DOn (Fanuc), or an o-word if, while, do or repeat.
+struct LoopFrame {
+    enum class Kind : std::uint8_t { FanucWhile, If, While, Do, Repeat } kind;
+    std::string id;     // "3" for DO3, the o-word's id
+    std::size_t offset; // the opening line (WHILE, o.. while) or the line after it (do, repeat)
+    std::uint32_t line;
+    double remaining = 0; // repeat: passes still to run
+    bool taken = false;   // if: a branch already ran
+};
+
+struct MachineState {
+    // Reading
+    std::size_t offset = 0;
+    std::uint32_t line = 0;
+    std::uint32_t highestLine = 0; // the furthest line read in sequence, for the block limit
+    std::size_t maxReadEnd = 0;    // one past the last byte any executed block depends on (+1)
+    std::uint64_t blocks = 0;
+    bool begun = false; // a block other than '%' was executed
+    bool ended = false;
+
+    // Modal state
+    double unit = 1.0; // mm per program unit: 25.4 under G20
+    bool incremental = false;
+    bool arcAbsolute = false; // G90.1
+    Plane plane = Plane::XY;
+    int motion = 0; // G code x 10; -1: none (after G80 the cycle stops, G0/G1 must be said again)
+    std::int32_t tool = 0, nextTool = 0;
+    std::uint8_t frame = 0;
+    bool diameter = false; // lathe: X words are diameters
+
+    // Canned cycles
+    bool retractToR = false; // G99
+    bool inCycle = false;
+    double cycleInitial = 0; // the drilling axis' position when the cycle began (mm)
+    double cycleZ = 0, cycleR = 0, cycleQ = 0, cycleP = 0; // program units, as written
+    bool hasCycleZ = false, hasCycleR = false;
+
+    // Position (mm, the active frame)
+    double pos[3] = {0, 0, 0};
+    bool known[3] = {false, false, false};
+
+    // Heidenhain's circle centre (mm), and a corner to round (RND) or cut (CHF) when the next
+    // straight move comes
+    double hhCentre[2] = {0, 0};
+    double hhCorner = 0;  // mm
+    int hhCornerKind = 0; // 0 none, 1 round, 2 chamfer
+    std::uint32_t hhCornerLine = 0;
+
+    std::vector<CallFrame> calls;
+    std::vector<LoopFrame> loops;
+    Variables vars;
+};
+
+} // namespace vardel::toolpath

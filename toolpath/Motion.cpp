@@ -1,0 +1,187 @@
+#include "toolpath/Motion.h"
+
+#include "toolpath/ArcGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vardel::toolpath {
+
+namespace {
+Vec3 ToVec(const double p[3]) {
+    return {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])};
+}
+} // namespace
+
+void Motion::PlaneAxes(Plane p, int& a, int& b, int& n) {
+    switch (p) {
+    case Plane::XY:
+        a = 0, b = 1, n = 2;
+        return;
+    case Plane::ZX:
+        a = 2, b = 0, n = 1;
+        return;
+    case Plane::YZ:
+        a = 1, b = 2, n = 0;
+        return;
+    }
+}
+
+void Motion::Warn(std::uint32_t line, WarningCode code, std::int32_t detail) {
+    warnings_.push_back({line, code, detail});
+}
+
+void Motion::Emit(MachineState& st, MoveKind kind, const double end[3], std::uint32_t line,
+                  std::uint8_t frame) {
+    if (path_.Empty())
+        path_.SetOrigin(ToVec(st.pos));
+    path_.Append(kind, ToVec(end), line, st.tool, frame);
+    std::copy(end, end + 3, st.pos);
+}
+
+void Motion::Linear(MachineState& st, MoveKind kind, const Target& t, std::uint32_t line,
+                    std::uint8_t frame) {
+    if (!t.given)
+        return;
+    double end[3];
+    bool startKnown = true;
+    for (int i = 0; i < 3; ++i) {
+        end[i] = t.given >> i & 1 ? t.v[i] : st.pos[i];
+        // Only the axes that move need a known start: an axis never named (Z of a plasma
+        // cutter's program, Y on a lathe) stays at 0 and does not break the path.
+        if (t.given >> i & 1 && !st.known[i])
+            startKnown = false;
+    }
+    if (!startKnown) {
+        if (kind != MoveKind::Rapid && kind != MoveKind::Break)
+            Warn(line, WarningCode::UnknownStart);
+        kind = MoveKind::Break;
+    }
+    for (int i = 0; i < 3; ++i)
+        if (t.given >> i & 1)
+            st.known[i] = true;
+    Emit(st, kind, end, line, frame);
+}
+
+void Motion::Arc(MachineState& st, bool clockwise, const Target& t, const double offsets[3],
+                 unsigned offsetsGiven, bool hasRadius, double radius, std::uint32_t line) {
+    int a, b, n;
+    PlaneAxes(st.plane, a, b, n);
+    double end[3];
+    for (int i = 0; i < 3; ++i)
+        end[i] = t.given >> i & 1 ? t.v[i] : st.pos[i];
+    const bool helix = (t.given >> n & 1) && end[n] != st.pos[n];
+    if (!st.known[a] || !st.known[b] || (helix && !st.known[n])) {
+        Warn(line, WarningCode::UnknownStart);
+        for (int i = 0; i < 3; ++i)
+            st.known[i] = st.known[i] || (t.given >> i & 1);
+        Emit(st, MoveKind::Break, end, line, st.frame);
+        return;
+    }
+    const Point2 s{st.pos[a], st.pos[b]}, e{end[a], end[b]};
+    Point2 c;
+    ArcResult result;
+    if (hasRadius) {
+        result = ArcGeometry::CentreFromRadius(s, e, radius, clockwise, c);
+    } else if (offsetsGiven & (1u << a | 1u << b)) {
+        c = st.arcAbsolute ? Point2{offsets[a], offsets[b]}
+                           : Point2{s.a + offsets[a], s.b + offsets[b]};
+        result = ArcGeometry::CheckCentre(s, e, c);
+    } else {
+        result = ArcResult::Undefined;
+    }
+    if (result != ArcResult::Ok) {
+        Warn(line, result == ArcResult::RadiusMismatch ? WarningCode::ArcRadiusMismatch
+                                                       : WarningCode::ArcUndefined);
+        Emit(st, MoveKind::Break, end, line, st.frame);
+        return;
+    }
+    if (path_.Empty())
+        path_.SetOrigin(ToVec(st.pos));
+    path_.AppendArc(ArcKind(st.plane, clockwise), ToVec(end), static_cast<float>(c.a),
+                    static_cast<float>(c.b), line, st.tool, st.frame);
+    std::copy(end, end + 3, st.pos);
+}
+
+void Motion::Dwell(MachineState& st, std::uint32_t line) {
+    if (!path_.Empty() || st.known[0] || st.known[1] || st.known[2])
+        Emit(st, MoveKind::Dwell, st.pos, line, st.frame);
+}
+
+void Motion::SetPosition(MachineState& st, const Target& t, std::uint32_t line) {
+    double end[3];
+    for (int i = 0; i < 3; ++i) {
+        end[i] = t.given >> i & 1 ? t.v[i] : st.pos[i];
+        st.known[i] = st.known[i] || (t.given >> i & 1);
+    }
+    Emit(st, MoveKind::Break, end, line, st.frame);
+}
+
+void Motion::MoveAxis(MachineState& st, MoveKind kind, int axis, double to, std::uint32_t line) {
+    if (st.known[axis] && st.pos[axis] == to)
+        return;
+    Target t;
+    t.v[axis] = to;
+    t.given = 1u << axis;
+    Linear(st, kind, t, line, st.frame);
+}
+
+void Motion::Cycle(MachineState& st, const CycleHole& h, const Target& at, std::uint32_t line) {
+    int a, b, n;
+    PlaneAxes(st.plane, a, b, n);
+    // Over the hole at the initial level, then down to R.
+    Target over = at;
+    over.given &= (1u << a | 1u << b);
+    Linear(st, MoveKind::Rapid, over, line, st.frame);
+    const double retract = st.retractToR ? h.rLevel : std::max(st.cycleInitial, h.rLevel);
+    MoveAxis(st, MoveKind::Rapid, n, h.rLevel, line);
+    const double dir = h.bottom < h.rLevel ? -1.0 : 1.0; // down the drilling axis
+    switch (h.code) {
+    case 830:   // peck, back to R after each peck
+    case 730: { // peck, a short retract after each
+        if (!(h.peck > 0)) {
+            Warn(line, WarningCode::CycleIncomplete, 'Q');
+            MoveAxis(st, MoveKind::Feed, n, h.bottom, line);
+            break;
+        }
+        const double clearance = std::min(0.5, h.peck / 2);
+        double depth = h.rLevel;
+        for (int pecks = 0; (h.bottom - depth) * dir > 1e-9 && pecks < 100000; ++pecks) {
+            const double next =
+                dir < 0 ? std::max(h.bottom, depth - h.peck) : std::min(h.bottom, depth + h.peck);
+            if (h.code == 830 && depth != h.rLevel)
+                MoveAxis(st, MoveKind::Rapid, n, depth - dir * clearance, line);
+            MoveAxis(st, MoveKind::Feed, n, next, line);
+            depth = next;
+            if ((h.bottom - depth) * dir > 1e-9)
+                MoveAxis(st, MoveKind::Rapid, n, h.code == 830 ? h.rLevel : depth - dir * clearance,
+                         line);
+        }
+        break;
+    }
+    default:
+        MoveAxis(st, MoveKind::Feed, n, h.bottom, line);
+        break;
+    }
+    // At the bottom: dwell, then out as each cycle leaves the hole.
+    if (h.code == 820 || h.code == 880 || h.code == 890 ||
+        ((h.code == 740 || h.code == 840) && h.dwell > 0))
+        Dwell(st, line);
+    const bool feedOut = h.code == 740 || h.code == 840 || h.code == 850 || h.code == 890;
+    if (feedOut) {
+        MoveAxis(st, MoveKind::Feed, n, h.rLevel, line);
+        MoveAxis(st, MoveKind::Rapid, n, retract, line);
+    } else {
+        MoveAxis(st, MoveKind::Rapid, n, retract, line);
+    }
+}
+
+void Motion::Home(MachineState& st, const Target& via, std::uint32_t line) {
+    Target zero;
+    zero.given = via.given ? via.given : 7u;
+    if (via.given)
+        Linear(st, MoveKind::Rapid, via, line, st.frame);
+    Linear(st, MoveKind::Rapid, zero, line, ToolPath::kMachineFrame);
+}
+
+} // namespace vardel::toolpath

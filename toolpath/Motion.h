@@ -1,0 +1,62 @@
+// Turns the interpreter's motion requests into moves of the path: straight moves, arcs (checked
+// against their geometry), dwells, position changes without motion, canned drilling cycles
+// expanded into their moves, and returns to the reference point. Positions are millimetres in
+// the active frame; an axis whose position is not yet known makes a move's path unknown.
+#pragma once
+
+#include "toolpath/MachineState.h"
+#include "toolpath/ToolPath.h"
+#include "toolpath/Warning.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace vardel::toolpath {
+
+struct Target {
+    double v[3] = {0, 0, 0};
+    unsigned given = 0; // bit per axis
+};
+
+// A canned cycle's hole, resolved to millimetres on the drilling axis.
+struct CycleHole {
+    int code = 810;    // G code x 10: 730, 740, 760, 810 ... 890
+    double rLevel = 0; // the R level
+    double bottom = 0; // the hole's bottom
+    double peck = 0;   // Q, mm (0: none)
+    double dwell = 0;  // P
+};
+
+class Motion {
+public:
+    Motion(ToolPath& path, HugeVector<Warning>& warnings) : path_(path), warnings_(warnings) {}
+
+    void Linear(MachineState& st, MoveKind kind, const Target& t, std::uint32_t line,
+                std::uint8_t frame);
+    // `offsets` are I J K in mm (already made absolute under G90.1 by the caller when asked);
+    // `radius` is used when hasRadius.
+    void Arc(MachineState& st, bool clockwise, const Target& t, const double offsets[3],
+             unsigned offsetsGiven, bool hasRadius, double radius, std::uint32_t line);
+    void Dwell(MachineState& st, std::uint32_t line);
+    // The position becomes `t` without motion (G92, a program's own coordinate shift).
+    void SetPosition(MachineState& st, const Target& t, std::uint32_t line);
+    // One hole at the plane position `at` (its in-plane axes in t.given), repeated by the caller.
+    void Cycle(MachineState& st, const CycleHole& hole, const Target& at, std::uint32_t line);
+    // G28/G30: through the intermediate point `via` to the reference point (zero) of the axes
+    // in via.given, or of all axes when none is given.
+    void Home(MachineState& st, const Target& via, std::uint32_t line);
+    void Warn(std::uint32_t line, WarningCode code, std::int32_t detail = 0);
+
+    // The plane's axes: in-plane a, b and the normal n, as indices 0..2 (X, Y, Z).
+    static void PlaneAxes(Plane p, int& a, int& b, int& n);
+
+private:
+    void Emit(MachineState& st, MoveKind kind, const double end[3], std::uint32_t line,
+              std::uint8_t frame);
+    void MoveAxis(MachineState& st, MoveKind kind, int axis, double to, std::uint32_t line);
+
+    ToolPath& path_;
+    HugeVector<Warning>& warnings_;
+};
+
+} // namespace vardel::toolpath

@@ -1,0 +1,78 @@
+// What a view of the path draws, and which move a click picks, without walking millions of
+// moves one by one: boxes over the path's chunks in a tree (16 children a node) cull what is
+// outside the view, a node that falls within one pixel is drawn as a dot, and when the moves
+// left in view are more than a budget the visible chunks are walked with a stride, so a query
+// costs about its budget whatever the program's size (the result says it was thinned).
+//
+// The view is a projection of the path's millimetres onto a plane (u, v), a rectangle of it, and
+// the size of a pixel in millimetres. The pane keeps one PathView beside the interpreter, calls
+// Update after each slice of the run, and asks Draw and Pick with the view it shows.
+#pragma once
+
+#include "toolpath/ToolPath.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace vardel::toolpath {
+
+// u = U . p, v = V . p
+struct Projection {
+    Vec3 u{1, 0, 0}, v{0, 1, 0};
+    static Projection Top() { return {{1, 0, 0}, {0, 1, 0}}; }   // XY, from +Z
+    static Projection Front() { return {{1, 0, 0}, {0, 0, 1}}; } // XZ, from -Y
+    static Projection Side() { return {{0, 1, 0}, {0, 0, 1}}; }  // YZ, from +X
+    static Projection Isometric();
+};
+
+struct ViewQuery {
+    Projection projection;
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0; // the rectangle in view (u0 < u1, v0 < v1)
+    float pixel = 1;                      // millimetres a pixel
+    std::uint32_t budget = 200000;        // moves to look at, at most (about)
+};
+
+// A straight piece to draw, in view coordinates; an arc comes as several.
+struct Segment {
+    float u0, v0, u1, v1;
+    std::uint32_t move; // the path's move it belongs to (of a dot: the first move in it)
+    MoveKind kind;      // Rapid, Feed, an arc kind, or Break (the pane draws it as a gap mark)
+};
+
+struct DrawList {
+    std::vector<Segment> segments;
+    bool thinned = false; // more moves were in view than the budget: every n-th was taken
+};
+
+class PathView {
+public:
+    // Brings the tree up to date with the path (after a slice, an edit's truncation).
+    void Update(const ToolPath& path);
+    // The segments to draw in the view (dwells are left out).
+    void Draw(const ToolPath& path, const ViewQuery& view, DrawList& out) const;
+    // The move drawn nearest to (u, v) within `radius` millimetres, among those Draw would give,
+    // from the path's own geometry (arcs flattened finely, each move on its own).
+    std::optional<std::uint32_t> Pick(const ToolPath& path, const ViewQuery& view, float u, float v,
+                                      float radius) const;
+    // The same from the segments the pane drew last: what a click lands on is what it sees,
+    // and a thinned view of 256 MiB is answered in a fraction of a millisecond.
+    static std::optional<std::uint32_t> PickDrawn(const DrawList& drawn, float u, float v,
+                                                  float radius);
+
+private:
+    struct Rect {
+        float u0, v0, u1, v1;
+    };
+    Rect Project(const Box& box, const Projection& p) const;
+    // The chunks to walk for the view; dots for nodes within a pixel go to `out` when given.
+    void Visible(const ToolPath& path, const ViewQuery& view, std::vector<std::uint32_t>& chunks,
+                 DrawList* out) const;
+    std::uint32_t Stride(const ToolPath& path, const ViewQuery& view,
+                         const std::vector<std::uint32_t>& chunks) const;
+
+    // levels_[0]: one box per 16 chunks, levels_[1] per 16 of those, ... up to a single box.
+    std::vector<std::vector<Box>> levels_;
+};
+
+} // namespace vardel::toolpath

@@ -1,0 +1,47 @@
+// The macro variables of a running program: numbered (#1..#33 local to each macro call level,
+// the rest global) and named (#<name> local to a subroutine call, #<_name> global). A variable
+// never set is vacant, read as NaN (Expression treats it as 0 in arithmetic).
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace vardel::toolpath {
+
+class Variables {
+public:
+    static constexpr int kLocals = 33;
+    static constexpr double kVacant = std::numeric_limits<double>::quiet_NaN();
+
+    Variables() { frames_.emplace_back(); }
+    double Get(int number) const;
+    // False when the number cannot be written (negative, #0, beyond the table).
+    bool Set(int number, double value);
+    double GetNamed(std::string_view name) const;
+    void SetNamed(std::string_view name, double value);
+    // A macro or subroutine call level: its own locals, all vacant.
+    void PushFrame() { frames_.emplace_back(); }
+    void PopFrame() {
+        if (frames_.size() > 1)
+            frames_.pop_back();
+    }
+    std::size_t Depth() const { return frames_.size(); }
+
+private:
+    struct Frame {
+        Frame() { locals.fill(kVacant); }
+        std::array<double, kLocals + 1> locals;
+        std::map<std::string, double, std::less<>> named;
+    };
+    std::vector<Frame> frames_;
+    std::unordered_map<int, double> globals_;
+    std::map<std::string, double, std::less<>> globalNamed_;
+};
+
+} // namespace vardel::toolpath

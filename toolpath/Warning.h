@@ -1,0 +1,58 @@
+// What the interpreter tells about a program it could not follow exactly, each with its line.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace vardel::toolpath {
+
+enum class WarningCode : std::uint8_t {
+    UnsupportedWord,   // a letter or code the interpreter does not know; detail: the letter
+    UnsupportedCode,   // a G or M code it knows of but does not follow; detail: code x 10
+    ArcRadiusMismatch, // the end point is not on the arc's circle: drawn as a break
+    ArcUndefined,      // no centre can be found (R shorter than half the chord, zero chord)
+    UnknownStart,      // a cutting move from a position not yet known: drawn as a break
+    TooManyBlocks,     // the executed-block limit ended the run (an endless loop?)
+    BadExpression,     // an expression or assignment that does not parse or evaluate
+    UnknownLabel,      // a subprogram, label or block number that is not in the file
+    CallTooDeep,       // subprogram or macro calls nested too deep
+    FlowMismatch,      // END, ENDIF, ENDWHILE, M99 ... without its opening
+    CycleIncomplete,   // a canned cycle without its depth or R level
+};
+
+struct Warning {
+    std::uint32_t line = 0; // 0-based
+    WarningCode code = WarningCode::UnsupportedWord;
+    std::int32_t detail = 0;
+    friend bool operator==(const Warning&, const Warning&) = default;
+};
+
+constexpr std::string_view WarningText(WarningCode code) {
+    switch (code) {
+    case WarningCode::UnsupportedWord:
+        return "unsupported word";
+    case WarningCode::UnsupportedCode:
+        return "unsupported code";
+    case WarningCode::ArcRadiusMismatch:
+        return "arc end point is not on its circle";
+    case WarningCode::ArcUndefined:
+        return "arc has no centre that fits";
+    case WarningCode::UnknownStart:
+        return "move without a known start";
+    case WarningCode::TooManyBlocks:
+        return "stopped after too many blocks (endless loop?)";
+    case WarningCode::BadExpression:
+        return "expression not understood";
+    case WarningCode::UnknownLabel:
+        return "label or program not found";
+    case WarningCode::CallTooDeep:
+        return "calls nested too deep";
+    case WarningCode::FlowMismatch:
+        return "loop or branch end without its start";
+    case WarningCode::CycleIncomplete:
+        return "canned cycle without its Z or R";
+    }
+    return "warning";
+}
+
+} // namespace vardel::toolpath
