@@ -375,8 +375,8 @@ TEST(Menus, ItemsAreGreyedWhenTheyCannotActAndTheViewSwitchesShowTheirState) {
                   (Texts{"打开(&O)", "保存(&S) grey", "另存为(&A)..."}));
         EXPECT_EQ(enabled(d.MenuItems(p.Main(), "编辑(&E)")),
                   (Texts{"撤销(&U) grey", "重做(&Y) grey", "剪切(&T) grey", "复制(&C) grey",
-                         "粘贴(&P)", "全选(&L)", "查找(&F)... grey", "查找下一个(&N) grey",
-                         "查找上一个(&V) grey", "替换(&R)... grey", "转到行(&G)... grey"}));
+                         "粘贴(&P)", "全选(&L)", "查找(&F)...", "查找下一个(&N)",
+                         "查找上一个(&V)", "替换(&R)...", "转到行(&G)..."}));
         EXPECT_EQ(enabled(d.MenuItems(p.Main(), "查看(&V)")),
                   (Texts{"自动换行(&W)", "显示行尾(&L)", "刀路图(&T)"}));
         const auto file = d.MenuItems(p.Main(), "文件(&F)");
@@ -434,11 +434,12 @@ TEST(Menus, ShortcutKeysReachTheirCommandsBeforeTheEditor) {
         ASSERT_TRUE(d.WaitForFileDialog().open);
         d.AnswerFileDialog(prog);
         EXPECT_EQ(p.Text(), "O1\n");
-        // Keys of commands without a handler yet change nothing and type nothing.
-        for (int vk : {'F', 'H', 'G'})
-            p.Key(vk, Modifiers::Control);
-        p.Key(VK_F3);
-        p.Key(VK_F3, Modifiers::Shift);
+        // Ctrl+G is the command's, not a key for the editor: the go-to-line dialog, Esc ends it
+        // and nothing was typed.
+        p.Key('G', Modifiers::Control);
+        HWND hGoto = d.WaitForWindow("转到行");
+        ASSERT_NE(hGoto, nullptr);
+        d.PressKey(hGoto, VK_ESCAPE);
         d.Settle();
         EXPECT_EQ(p.Text(), "O1\n");
         EXPECT_TRUE(d.OpenMessageBoxes().empty());
