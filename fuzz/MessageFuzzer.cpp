@@ -212,7 +212,7 @@ void SendOne(HWND h, Input& in) {
         const LRESULT length = Send(h, SCI_GETLENGTH, 0, 0);
         const LRESULT answer = Send(h, msg, text.size(), reinterpret_cast<LPARAM>(text.data()));
         if (msg == SCI_SEARCHINTARGET)
-            MESSAGE_CHECK(answer >= -2 && answer <= length);
+            FUZZ_CHECK(answer >= -2 && answer <= length);
         return;
     }
     case SCI_REPLACEALLINTARGET: {
@@ -221,7 +221,7 @@ void SendOne(HWND h, Input& in) {
         const Sci_ReplaceAll args{pattern.data(), static_cast<Sci_Position>(pattern.size()),
                                   replacement.data(),
                                   static_cast<Sci_Position>(replacement.size())};
-        MESSAGE_CHECK(Send(h, msg, 0, reinterpret_cast<LPARAM>(&args)) >= -2);
+        FUZZ_CHECK(Send(h, msg, 0, reinterpret_cast<LPARAM>(&args)) >= -2);
         return;
     }
     case SCI_SETSEARCHFLAGS:
