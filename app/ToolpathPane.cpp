@@ -28,9 +28,11 @@ END_MESSAGE_MAP()
 namespace {
 
 // A slice of the run: blocks between looks at the clock, and the time a timer tick may take.
+// The tick comes again as soon as the slice ends (it is longer than the timer's period), so the
+// run has nearly the whole thread while a key or a paint waits for one slice at most.
 constexpr std::uint64_t kSliceBlocks = 4096;
-constexpr auto kSliceTime = std::chrono::milliseconds(8);
-constexpr UINT kTimerMs = 15;
+constexpr auto kSliceTime = std::chrono::milliseconds(12);
+constexpr UINT kTimerMs = 10;
 // While the run goes on, the plot is redrawn at most this often.
 constexpr unsigned long long kRefreshMs = 150;
 
@@ -86,6 +88,7 @@ void CToolpathPane::OnTimer(UINT_PTR nIDEvent) {
     if (nIDEvent != kRunTimer || !m_pInterpreter)
         return;
     const auto start = std::chrono::steady_clock::now();
+    m_pSource->Invalidate();
     RunStatus status = RunStatus::Running;
     do {
         status = m_pInterpreter->Run(kSliceBlocks);
@@ -94,12 +97,21 @@ void CToolpathPane::OnTimer(UINT_PTR nIDEvent) {
         ::KillTimer(m_hWnd, kRunTimer);
         m_bTimerRunning = FALSE;
     }
+    auto t1 = std::chrono::steady_clock::now();
     m_pathView.Update(m_pInterpreter->Path());
+    auto t2 = std::chrono::steady_clock::now();
     const unsigned long long now = NowMs();
     if (status == RunStatus::Finished || now - m_nLastRefreshMs >= kRefreshMs) {
         m_nLastRefreshMs = now;
         AfterSlice();
     }
+    auto t3 = std::chrono::steady_clock::now();
+    auto ms = [](auto a, auto b) {
+        return std::chrono::duration<double, std::milli>(b - a).count();
+    };
+    if (ms(start, t3) > 25)
+        fprintf(stderr, "slice run %.1f update %.1f after %.1f moves %zu\n", ms(start, t1),
+                ms(t1, t2), ms(t2, t3), m_pInterpreter->Path().Size());
 }
 
 void CToolpathPane::AfterSlice() {
@@ -110,6 +122,7 @@ void CToolpathPane::AfterSlice() {
 }
 
 void CToolpathPane::RunToEnd() {
+    m_pSource->Invalidate();
     m_pInterpreter->RunToEnd();
     if (m_bTimerRunning) {
         ::KillTimer(m_hWnd, kRunTimer);
@@ -134,6 +147,7 @@ std::size_t CToolpathPane::GetWarningCount() const {
 void CToolpathPane::OnDocumentModified(const ComponentNotification& n) {
     if (!m_pInterpreter || !(n.modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)))
         return;
+    m_pSource->Invalidate();
     const auto length = static_cast<std::size_t>(std::max(n.length, 0));
     const bool bInsert = (n.modificationType & SC_MOD_INSERTTEXT) != 0;
     m_pInterpreter->Edited(static_cast<std::size_t>(std::max(n.position, 0)), bInsert ? 0 : length,
@@ -286,7 +300,7 @@ void CToolpathPane::ClickAt(POINT point) {
     if (point.y >= layout.warnings.top + kWarningRowHeight && point.y < layout.warnings.bottom) {
         const auto nRow =
             static_cast<std::size_t>((point.y - layout.warnings.top) / kWarningRowHeight - 1);
-        const auto warnings = m_pInterpreter->Warnings();
+        const auto& warnings = m_pInterpreter->Warnings();
         if (nRow < warnings.size())
             m_pEditCtrl->SelectLine(static_cast<int>(warnings[nRow].line));
         return;

@@ -340,7 +340,7 @@ void CToolpathPane::PaintWarnings(HDC hdc, const RECT& rcWarnings) {
     if (rcWarnings.bottom <= rcWarnings.top)
         return;
     FillSolid(hdc, rcWarnings, RGB(255, 250, 230));
-    const auto warnings = m_pInterpreter->Warnings();
+    const auto& warnings = m_pInterpreter->Warnings();
     char text[160];
     std::snprintf(text, sizeof text, "警告 %zu 条 (单击转到该行)", warnings.size());
     Text(hdc, rcWarnings.left + 6, rcWarnings.top + 1, text, RGB(150, 80, 0));

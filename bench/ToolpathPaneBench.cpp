@@ -9,6 +9,7 @@
 #include "app/ToolpathPane.h"
 #include "component/include/EditComponent.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,29 @@ template <typename F> double MedianOf(int runs, F&& f) {
     return Median(each);
 }
 
+// The run in timer slices, as the user waits for it after Ctrl+T: a 2 ms timer of the bench's
+// own notes how long each of its messages waited behind the run's slices and ends the loop when
+// the run has finished.
+struct SliceWatch {
+    CToolpathPane* pane = nullptr;
+    HWND loopOwner = nullptr;
+    Clock::time_point last;
+    double longestWaitMs = 0;
+};
+SliceWatch g_watch;
+
+void CALLBACK OnWatchTimer(HWND, UINT, UINT_PTR id, DWORD) {
+    const auto now = Clock::now();
+    g_watch.longestWaitMs =
+        std::max(g_watch.longestWaitMs,
+                 std::chrono::duration<double, std::milli>(now - g_watch.last).count());
+    g_watch.last = now;
+    if (g_watch.pane->IsRunFinished()) {
+        KillTimer(nullptr, id);
+        EndModalLoop(g_watch.loopOwner, 0);
+    }
+}
+
 void Repaint(HWND pane) {
     InvalidateRect(pane, nullptr, FALSE);
     UpdateWindow(pane);
@@ -51,10 +75,23 @@ int main(int argc, char** argv) {
     ctrl.LoadFile(vardel::bench::GeneratedProgram(mib).c_str());
     const HWND hHost = ::GetParent(ctrl.GetSafeHwnd());
 
+    // Opening the pane as Ctrl+T does: the run in slices from its timer, to the whole plot.
+    auto start = Clock::now();
+    double sliced = 0;
+    {
+        CToolpathPane first;
+        first.Create(RECT{0, 0, 1000, 800}, CWnd::FromHandle(hHost), &ctrl);
+        g_watch = SliceWatch{&first, hHost, Clock::now(), 0};
+        SetTimer(nullptr, 0, 2, OnWatchTimer);
+        RunModalLoop(hHost);
+        Repaint(first.GetSafeHwnd());
+        sliced = Ms(start);
+    }
+
     CToolpathPane pane;
     pane.Create(RECT{0, 0, 1000, 800}, CWnd::FromHandle(hHost), &ctrl);
     const HWND hPane = pane.GetSafeHwnd();
-    auto start = Clock::now();
+    start = Clock::now();
     pane.RunToEnd();
     const double run = Ms(start);
     const std::size_t moves = pane.GetPath().Size();
@@ -108,8 +145,10 @@ int main(int argc, char** argv) {
     Repaint(hPane);
     const double editEnd = Ms(start);
 
-    std::printf("toolpath pane, %d MiB program, %zu moves: run to the end %.0f ms\n", mib, moves,
-                run);
+    std::printf("toolpath pane, %d MiB program, %zu moves: opened to its whole plot in %.0f ms "
+                "(in timer slices; a message waited %.1f ms at most), the run alone (a second "
+                "time, in one go) %.0f ms\n",
+                mib, moves, sliced, g_watch.longestWaitMs, run);
     std::printf("  repaint fitted %.2f ms, zoomed x%.0f at centre %.2f ms, at a corner %.2f ms\n",
                 fitted, 1.25 * 1.25 * 1.25 * 1.25 * 1.25 * 1.25 * 1.25 * 1.25, zoomed, corner);
     std::printf("  pan step %.2f ms, zoom step %.2f ms (each with its repaint)\n", pan, zoomStep);

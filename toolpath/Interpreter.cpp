@@ -28,7 +28,7 @@ void Interpreter::Restart() {
 const ToolPath& Interpreter::Path() const {
     return impl_->Path();
 }
-std::span<const Warning> Interpreter::Warnings() const {
+const SegmentedArray<Warning>& Interpreter::Warnings() const {
     return impl_->Warnings();
 }
 std::size_t Interpreter::Offset() const {

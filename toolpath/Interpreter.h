@@ -59,7 +59,7 @@ public:
     void Restart();
 
     const ToolPath& Path() const;
-    std::span<const Warning> Warnings() const;
+    const SegmentedArray<Warning>& Warnings() const;
     // How far the run has read in the source (bytes), for a progress figure.
     std::size_t Offset() const;
     std::uint64_t BlocksExecuted() const;

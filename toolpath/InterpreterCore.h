@@ -28,7 +28,7 @@ public:
     void Restart();
 
     const ToolPath& Path() const { return path_; }
-    std::span<const Warning> Warnings() const { return warnings_; }
+    const SegmentedArray<Warning>& Warnings() const { return warnings_; }
     std::size_t Offset() const { return st_.offset; }
     std::uint64_t BlocksExecuted() const { return st_.blocks; }
     std::size_t Checkpoints() const { return checkpoints_.size(); }
@@ -73,7 +73,7 @@ private:
     InterpreterOptions options_;
     ProgramReader reader_;
     ToolPath path_;
-    HugeVector<Warning> warnings_;
+    SegmentedArray<Warning> warnings_;
     Motion motion_;
     MachineState st_;
     std::vector<Checkpoint> checkpoints_;

@@ -29,7 +29,7 @@ struct CycleHole {
 
 class Motion {
 public:
-    Motion(ToolPath& path, HugeVector<Warning>& warnings) : path_(path), warnings_(warnings) {}
+    Motion(ToolPath& path, SegmentedArray<Warning>& warnings) : path_(path), warnings_(warnings) {}
 
     void Linear(MachineState& st, MoveKind kind, const Target& t, std::uint32_t line,
                 std::uint8_t frame);
@@ -56,7 +56,7 @@ private:
     void MoveAxis(MachineState& st, MoveKind kind, int axis, double to, std::uint32_t line);
 
     ToolPath& path_;
-    HugeVector<Warning>& warnings_;
+    SegmentedArray<Warning>& warnings_;
 };
 
 } // namespace vardel::toolpath

@@ -350,13 +350,16 @@ void ToolPath::ShrinkToFit() {
 }
 
 std::size_t ToolPath::MemoryBytes() const {
-    return ends_.capacity() * sizeof(Vec3) + codes_.capacity() +
-           lineEscapes_.capacity() * sizeof(std::uint32_t) + centres_.capacity() * sizeof(float) +
-           chunks_.capacity() * sizeof(Chunk) +
+    return ends_.MemoryBytes() + codes_.MemoryBytes() + lineEscapes_.MemoryBytes() +
+           centres_.MemoryBytes() + chunks_.MemoryBytes() +
            (tools_.capacity() + frames_.capacity()) * sizeof(Run);
 }
 
 std::string ToolPath::Check() const {
+    for (const std::string& broken :
+         {ends_.Check(), codes_.Check(), lineEscapes_.Check(), centres_.Check(), chunks_.Check()})
+        if (!broken.empty())
+            return broken;
     if (codes_.size() != ends_.size())
         return "codes and ends differ in length";
     if (chunks_.size() != (ends_.size() + kChunk - 1) / kChunk)

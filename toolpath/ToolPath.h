@@ -5,7 +5,7 @@
 // made it, found from a nibble per move and an escape table, a chunk of kChunk moves at a time.
 #pragma once
 
-#include "toolpath/HugePageAllocator.h"
+#include "toolpath/SegmentedArray.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -146,11 +146,12 @@ private:
     void AddToBox(std::size_t index, Box& box) const;
 
     Vec3 origin_;
-    HugeVector<Vec3> ends_;
-    HugeVector<std::uint8_t> codes_; // kind << 4 | line step from the previous move (15: escape)
-    HugeVector<std::uint32_t> lineEscapes_;
-    HugeVector<float> centres_; // two a move for arcs, in order
-    std::vector<Chunk> chunks_;
+    SegmentedArray<Vec3> ends_;
+    SegmentedArray<std::uint8_t>
+        codes_; // kind << 4 | line step from the previous move (15: escape)
+    SegmentedArray<std::uint32_t> lineEscapes_;
+    SegmentedArray<float> centres_; // two a move for arcs, in order
+    SegmentedArray<Chunk> chunks_;
     std::vector<Run> tools_, frames_;
     std::uint32_t lastLine_ = 0;
 };
