@@ -1,9 +1,10 @@
 // The toolpath pane over a generated program (256 MiB, or 16 MiB with --quick) loaded into the
-// editor: the pane opened as Ctrl+T opens it (the run in timer slices to the whole plot, with the
-// longest time a message waited meanwhile) and the run alone in one go, then medians of a whole repaint of the pane fitted, zoomed in at
-// its centre and at a corner, and while panned; of a caret move to its highlight; of a click's
-// pick; and of the run catching up after an edit near the end. Prints one table; no Google
-// Benchmark loop, since each figure needs the loaded program.
+// editor: the pane opened as Ctrl+T opens it (the run in timer slices to the whole plot, with
+// the longest time a message waited meanwhile) and the run alone in one go; then medians of a
+// whole repaint of the pane fitted, zoomed in at its centre and at a corner, and while panned;
+// of a caret move to its highlight; of a click's pick; and of the run catching up after an edit
+// near the end. Prints one table; no Google Benchmark loop, since each figure needs the loaded
+// program.
 #include "BenchFiles.h"
 #include "ControlHost.h"
 
