@@ -97,21 +97,12 @@ void CToolpathPane::OnTimer(UINT_PTR nIDEvent) {
         ::KillTimer(m_hWnd, kRunTimer);
         m_bTimerRunning = FALSE;
     }
-    auto t1 = std::chrono::steady_clock::now();
     m_pathView.Update(m_pInterpreter->Path());
-    auto t2 = std::chrono::steady_clock::now();
     const unsigned long long now = NowMs();
     if (status == RunStatus::Finished || now - m_nLastRefreshMs >= kRefreshMs) {
         m_nLastRefreshMs = now;
         AfterSlice();
     }
-    auto t3 = std::chrono::steady_clock::now();
-    auto ms = [](auto a, auto b) {
-        return std::chrono::duration<double, std::milli>(b - a).count();
-    };
-    if (ms(start, t3) > 25)
-        fprintf(stderr, "slice run %.1f update %.1f after %.1f moves %zu\n", ms(start, t1),
-                ms(t1, t2), ms(t2, t3), m_pInterpreter->Path().Size());
 }
 
 void CToolpathPane::AfterSlice() {
