@@ -27,10 +27,10 @@ int Convert(Call call, int wanted, std::vector<Out>& out, int shortBy) {
     SetLastError(0);
     const int n = call(buffer.get(), size);
     if (shortBy > 0 && wanted > 1) {
-        FUZZ_CHECK(n == 0 && GetLastError() == ERROR_INSUFFICIENT_BUFFER);
+        VARDEL_VERIFY(n == 0 && GetLastError() == ERROR_INSUFFICIENT_BUFFER);
         return -1;
     }
-    FUZZ_CHECK(n == wanted);
+    VARDEL_VERIFY(n == wanted);
     out.assign(buffer.get(), buffer.get() + n);
     return n;
 }
@@ -68,9 +68,9 @@ void CheckToWide(FuzzedDataProvider& in) {
     const int wanted = MultiByteToWideChar(cp, flags, bytes.c_str(), length, nullptr, 0);
     if (wanted == 0) {
         // Only strict conversion of bad input fails.
-        FUZZ_CHECK(flags == MB_ERR_INVALID_CHARS);
-        FUZZ_CHECK(GetLastError() == ERROR_NO_UNICODE_TRANSLATION);
-        FUZZ_CHECK(MultiByteToWideChar(cp, 0, bytes.c_str(), length, nullptr, 0) > 0);
+        VARDEL_VERIFY(flags == MB_ERR_INVALID_CHARS);
+        VARDEL_VERIFY(GetLastError() == ERROR_NO_UNICODE_TRANSLATION);
+        VARDEL_VERIFY(MultiByteToWideChar(cp, 0, bytes.c_str(), length, nullptr, 0) > 0);
         return;
     }
     std::vector<wchar_t> wide;
@@ -81,14 +81,14 @@ void CheckToWide(FuzzedDataProvider& in) {
             wanted, wide, shortBy) < 0)
         return;
     if (terminated)
-        FUZZ_CHECK(!wide.empty() && wide.back() == 0);
+        VARDEL_VERIFY(!wide.empty() && wide.back() == 0);
     for (wchar_t u : wide)
-        FUZZ_CHECK(static_cast<std::uint32_t>(u) <= 0xFFFF);
+        VARDEL_VERIFY(static_cast<std::uint32_t>(u) <= 0xFFFF);
     const std::string_view text(bytes.c_str(), terminated ? bytes.size() + 1 : bytes.size());
     if (cp == CP_UTF8 || cp == CP_ACP) {
         bool valid = false;
-        FUZZ_CHECK(wide == Utf8Model(text, &valid));
-        FUZZ_CHECK(valid || flags == 0);
+        VARDEL_VERIFY(wide == Utf8Model(text, &valid));
+        VARDEL_VERIFY(valid || flags == 0);
     }
     // Valid input goes back to the same bytes.
     if (flags == MB_ERR_INVALID_CHARS || cp == CP_UTF8 || cp == CP_ACP) {
@@ -100,9 +100,9 @@ void CheckToWide(FuzzedDataProvider& in) {
         const int back = WideCharToMultiByte(cp, 0, wide.data(), static_cast<int>(wide.size()),
                                              nullptr, 0, nullptr, nullptr);
         std::string again(static_cast<std::size_t>(back), '\0');
-        FUZZ_CHECK(WideCharToMultiByte(cp, 0, wide.data(), static_cast<int>(wide.size()),
-                                       again.data(), back, nullptr, nullptr) == back);
-        FUZZ_CHECK(again == text);
+        VARDEL_VERIFY(WideCharToMultiByte(cp, 0, wide.data(), static_cast<int>(wide.size()),
+                                          again.data(), back, nullptr, nullptr) == back);
+        VARDEL_VERIFY(again == text);
     }
 }
 
@@ -113,8 +113,8 @@ std::wstring ReadBack(UINT cp, const std::vector<char>& bytes) {
     if (units <= 0)
         return {};
     std::wstring out(static_cast<std::size_t>(units), L'\0');
-    FUZZ_CHECK(MultiByteToWideChar(cp, MB_ERR_INVALID_CHARS, bytes.data(), n, out.data(), units) ==
-               units);
+    VARDEL_VERIFY(
+        MultiByteToWideChar(cp, MB_ERR_INVALID_CHARS, bytes.data(), n, out.data(), units) == units);
     return out;
 }
 
@@ -143,8 +143,8 @@ void CheckToBytes(FuzzedDataProvider& in) {
         i += static_cast<std::size_t>(d.length);
     }
     if (wanted == 0) {
-        FUZZ_CHECK(flags == WC_ERR_INVALID_CHARS && lone);
-        FUZZ_CHECK(GetLastError() == ERROR_NO_UNICODE_TRANSLATION);
+        VARDEL_VERIFY(flags == WC_ERR_INVALID_CHARS && lone);
+        VARDEL_VERIFY(GetLastError() == ERROR_NO_UNICODE_TRANSLATION);
         return;
     }
     std::vector<char> bytes;
@@ -159,7 +159,7 @@ void CheckToBytes(FuzzedDataProvider& in) {
         return;
     if (utf8) {
         // Every character has a form in UTF-8, and reading it back gives the same units.
-        FUZZ_CHECK(ReadBack(cp, bytes) == wide);
+        VARDEL_VERIFY(ReadBack(cp, bytes) == wide);
         return;
     }
     // 936 and 54936: the text converts character by character. A character the code page has
@@ -174,16 +174,16 @@ void CheckToBytes(FuzzedDataProvider& in) {
         char one[16];
         const int n = WideCharToMultiByte(cp, 0, wide.data() + i, units, one, sizeof one,
                                           defaultChar, &alone);
-        FUZZ_CHECK(n > 0);
+        VARDEL_VERIFY(n > 0);
         pieces.append(one, static_cast<std::size_t>(n));
         anyDefault = anyDefault || alone;
         if (!alone)
-            FUZZ_CHECK(ReadBack(cp, std::vector<char>(one, one + n)) ==
-                       wide.substr(i, static_cast<std::size_t>(units)));
+            VARDEL_VERIFY(ReadBack(cp, std::vector<char>(one, one + n)) ==
+                          wide.substr(i, static_cast<std::size_t>(units)));
         i += static_cast<std::size_t>(units);
     }
-    FUZZ_CHECK(std::string(bytes.begin(), bytes.end()) == pieces);
-    FUZZ_CHECK(static_cast<bool>(usedDefault) == anyDefault);
+    VARDEL_VERIFY(std::string(bytes.begin(), bytes.end()) == pieces);
+    VARDEL_VERIFY(static_cast<bool>(usedDefault) == anyDefault);
 }
 
 } // namespace

@@ -61,31 +61,31 @@ struct Model {
 // The cheap part after every operation; everything (O(n)) when `full`.
 void Check(const Document& doc, const Model& model, bool full) {
     const std::string& text = model.Text();
-    FUZZ_CHECK_MSG(doc.Length() == static_cast<Pos>(text.size()), "length %d, model %zu",
-                   doc.Length(), text.size());
-    FUZZ_CHECK(doc.IsModified() == (model.saved != static_cast<long>(model.at)));
+    VARDEL_VERIFY_MSG(doc.Length() == static_cast<Pos>(text.size()), "length %d, model %zu",
+                      doc.Length(), text.size());
+    VARDEL_VERIFY(doc.IsModified() == (model.saved != static_cast<long>(model.at)));
     if (!full)
         return;
     doc.check_invariants();
-    FUZZ_CHECK(doc.Text(0, doc.Length()) == text);
+    VARDEL_VERIFY(doc.Text(0, doc.Length()) == text);
     const std::vector<Pos> starts = LineStarts(text);
-    FUZZ_CHECK_MSG(doc.LineCount() == static_cast<Pos>(starts.size()), "line count %d, model %zu",
-                   doc.LineCount(), starts.size());
+    VARDEL_VERIFY_MSG(doc.LineCount() == static_cast<Pos>(starts.size()),
+                      "line count %d, model %zu", doc.LineCount(), starts.size());
     // Every line of a short text, 48 spread over a long one (a lookup scans up to a block).
     const std::size_t stride = std::max<std::size_t>(1, starts.size() / 48);
     for (std::size_t line = 0; line < starts.size(); line += stride) {
-        FUZZ_CHECK_MSG(doc.LineStart(static_cast<Pos>(line)) == starts[line],
-                       "line %zu starts at %d", line, doc.LineStart(static_cast<Pos>(line)));
-        FUZZ_CHECK_MSG(doc.LineFromPosition(starts[line]) == static_cast<Pos>(line), "line %zu",
-                       line);
+        VARDEL_VERIFY_MSG(doc.LineStart(static_cast<Pos>(line)) == starts[line],
+                          "line %zu starts at %d", line, doc.LineStart(static_cast<Pos>(line)));
+        VARDEL_VERIFY_MSG(doc.LineFromPosition(starts[line]) == static_cast<Pos>(line), "line %zu",
+                          line);
         const Pos next =
             line + 1 < starts.size() ? starts[line + 1] : static_cast<Pos>(text.size());
-        FUZZ_CHECK_MSG(next <= starts[line] ||
-                           doc.LineFromPosition(next - 1) == static_cast<Pos>(line),
-                       "the last byte of line %zu", line);
+        VARDEL_VERIFY_MSG(next <= starts[line] ||
+                              doc.LineFromPosition(next - 1) == static_cast<Pos>(line),
+                          "the last byte of line %zu", line);
     }
-    FUZZ_CHECK(doc.CanUndo() == (!model.readOnly && model.at > 0));
-    FUZZ_CHECK(doc.CanRedo() == (!model.readOnly && model.at + 1 < model.states.size()));
+    VARDEL_VERIFY(doc.CanUndo() == (!model.readOnly && model.at > 0));
+    VARDEL_VERIFY(doc.CanRedo() == (!model.readOnly && model.at + 1 < model.states.size()));
 }
 
 VARDEL_NO_COVERAGE std::string MakeText(Input& in, bool allowLong) {
@@ -125,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 doc.InsertText(pos, s.data(), static_cast<Pos>(s.size()),
                                typing ? UndoMerge::CoalesceTyping : UndoMerge::Separate);
             const bool valid = !model.readOnly && pos >= 0 && pos <= length;
-            FUZZ_CHECK_MSG(ok == valid, "insertion at %d accepted or refused wrongly", pos);
+            VARDEL_VERIFY_MSG(ok == valid, "insertion at %d accepted or refused wrongly", pos);
             if (ok && !s.empty()) {
                 std::string next = text;
                 next.insert(static_cast<std::size_t>(pos), s);
@@ -141,8 +141,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const Pos len = static_cast<Pos>(in.U16LittleEndian() % 2000) - 1;
             const bool ok = doc.DeleteRange(pos, len);
             const bool valid = !model.readOnly && len >= 0 && pos + len <= length;
-            FUZZ_CHECK_MSG(ok == valid, "deletion of %d at %d accepted or refused wrongly", len,
-                           pos);
+            VARDEL_VERIFY_MSG(ok == valid, "deletion of %d at %d accepted or refused wrongly", len,
+                              pos);
             if (ok && len > 0) {
                 std::string next = text;
                 next.erase(static_cast<std::size_t>(pos), static_cast<std::size_t>(len));
@@ -153,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 3:
         case 4: {
             const bool can = !model.readOnly && model.at > 0;
-            FUZZ_CHECK(doc.Undo(nullptr) == can);
+            VARDEL_VERIFY(doc.Undo(nullptr) == can);
             if (can) {
                 --model.at;
                 model.typingEnd = -1;
@@ -162,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         case 5: {
             const bool can = !model.readOnly && model.at + 1 < model.states.size();
-            FUZZ_CHECK(doc.Redo(nullptr) == can);
+            VARDEL_VERIFY(doc.Redo(nullptr) == can);
             if (can) {
                 ++model.at;
                 model.typingEnd = -1;
@@ -199,8 +199,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             const std::string s = MakeText(in, length < 8192);
             doc.BeginUndoGroup({});
-            FUZZ_CHECK(doc.DeleteRange(0, 1) &&
-                       doc.InsertText(length - 1, s.data(), static_cast<Pos>(s.size())));
+            VARDEL_VERIFY(doc.DeleteRange(0, 1) &&
+                          doc.InsertText(length - 1, s.data(), static_cast<Pos>(s.size())));
             doc.EndUndoGroup({});
             model.Recorded(text.substr(1) + s, false);
             break;
@@ -211,7 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const int handle = doc.MarkerAdd(line, number);
             const bool valid = line >= 0 && line < doc.LineCount() && number >= 0 &&
                                number < MarkerTable::kMarkerNumbers;
-            FUZZ_CHECK_MSG((handle >= 0) == valid, "marker %d on line %d", number, line);
+            VARDEL_VERIFY_MSG((handle >= 0) == valid, "marker %d on line %d", number, line);
             break;
         }
         }

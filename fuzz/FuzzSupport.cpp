@@ -43,12 +43,12 @@ const std::string& ScratchPath() {
 void WriteScratch(std::string_view bytes) {
     std::ofstream out(ScratchPath(), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    FUZZ_CHECK(out.good());
+    VARDEL_VERIFY(out.good());
 }
 
 std::string ReadScratch() {
     std::ifstream in(ScratchPath(), std::ios::binary);
-    FUZZ_CHECK(in.good());
+    VARDEL_VERIFY(in.good());
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

@@ -1,7 +1,9 @@
-// What the fuzz targets share: a check that stops the run, a reader of the input, a scratch file
-// on a real file system, and the plain models of the text-mode conversions that the targets check
-// the platform against.
+// What the fuzz targets share: the program's one check (VARDEL_VERIFY, whose abort makes
+// libFuzzer keep the input), a reader of the input, a scratch file on a real file system, and the
+// plain models of the text-mode conversions that the targets check the platform against.
 #pragma once
+
+#include "check/Verify.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -12,25 +14,6 @@
 #include <string_view>
 
 namespace vardel::fuzz {
-
-// Stops the run with a message when a check fails; libFuzzer records the input.
-#define FUZZ_CHECK(cond)                                                                           \
-    do {                                                                                           \
-        if (!(cond)) {                                                                             \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond);          \
-            std::abort();                                                                          \
-        }                                                                                          \
-    } while (0)
-// The same with a printf message that shows the values.
-#define FUZZ_CHECK_MSG(cond, ...)                                                                  \
-    do {                                                                                           \
-        if (!(cond)) {                                                                             \
-            std::fprintf(stderr, "%s:%d: check failed: %s: ", __FILE__, __LINE__, #cond);          \
-            std::fprintf(stderr, __VA_ARGS__);                                                     \
-            std::fputc('\n', stderr);                                                              \
-            std::abort();                                                                          \
-        }                                                                                          \
-    } while (0)
 
 // Reads an input from the front; a reader that runs dry answers zeros and empty strings.
 class InputReader {

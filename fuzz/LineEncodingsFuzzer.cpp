@@ -109,21 +109,21 @@ void Check(vardel::doc::Document& d, LineEncodings& enc, const std::vector<std::
                 static_cast<std::size_t>(std::upper_bound(b.begin(), b.end(), pos) - b.begin() - 1);
             const Pos s = enc.CharStart(d, pos);
             const Pos before = pos > start ? enc.CharBefore(d, pos) : start;
-            FUZZ_CHECK(s >= start && s <= pos);
-            FUZZ_CHECK(before >= start && before <= std::max(start, pos - 1));
+            VARDEL_VERIFY(s >= start && s <= pos);
+            VARDEL_VERIFY(before >= start && before <= std::max(start, pos - 1));
             if (exact) {
-                FUZZ_CHECK(s == b[k]);
-                FUZZ_CHECK(pos == start || before == (pos == b[k] ? b[k - 1] : b[k]));
+                VARDEL_VERIFY(s == b[k]);
+                VARDEL_VERIFY(pos == start || before == (pos == b[k] ? b[k - 1] : b[k]));
             }
             if (pos == s && pos < end) {
                 const Pos after = enc.CharAfter(d, pos);
-                FUZZ_CHECK(after > pos && after <= end && after <= pos + 4);
+                VARDEL_VERIFY(after > pos && after <= end && after <= pos + 4);
                 if (exact)
-                    FUZZ_CHECK(after == b[k + 1]);
-                FUZZ_CHECK(enc.CharBefore(d, after) == pos || !exact);
+                    VARDEL_VERIFY(after == b[k + 1]);
+                VARDEL_VERIFY(enc.CharBefore(d, after) == pos || !exact);
             }
         }
-        FUZZ_CHECK(enc.CharAfter(d, end) == end);
+        VARDEL_VERIFY(enc.CharAfter(d, end) == end);
     }
     enc.check_invariants();
 }
@@ -160,7 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(d, enc, extra);
     // An edit in the middle: the decisions of the lines it touched are made afresh.
     if (!edit.empty()) {
-        FUZZ_CHECK(d.InsertText(d.Length() / 2, edit.data(), static_cast<Pos>(edit.size())));
+        VARDEL_VERIFY(d.InsertText(d.Length() / 2, edit.data(), static_cast<Pos>(edit.size())));
         Check(d, enc, extra);
     }
     return 0;

@@ -184,7 +184,8 @@ void SendOne(HWND h, Input& in) {
         std::vector<char> buffer(in.Byte() + 1u);
         const WPARAM size = in.Byte() % (buffer.size() + 1);
         const LRESULT copied = Send(h, msg, size, reinterpret_cast<LPARAM>(buffer.data()));
-        FUZZ_CHECK(copied >= 0 && (size == 0 ? copied == 0 : static_cast<WPARAM>(copied) < size));
+        VARDEL_VERIFY(copied >= 0 &&
+                      (size == 0 ? copied == 0 : static_cast<WPARAM>(copied) < size));
         return;
     }
     case SCI_GETTEXTRANGE: {
@@ -197,7 +198,7 @@ void SendOne(HWND h, Input& in) {
     case SCI_GETLINE: {
         const LRESULT length = Send(h, SCI_LINELENGTH, w, 0);
         std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
-        FUZZ_CHECK(Send(h, msg, w, reinterpret_cast<LPARAM>(buffer.data())) == length);
+        VARDEL_VERIFY(Send(h, msg, w, reinterpret_cast<LPARAM>(buffer.data())) == length);
         return;
     }
     case SCI_STYLEGETFONT: {
@@ -212,7 +213,7 @@ void SendOne(HWND h, Input& in) {
         const LRESULT length = Send(h, SCI_GETLENGTH, 0, 0);
         const LRESULT answer = Send(h, msg, text.size(), reinterpret_cast<LPARAM>(text.data()));
         if (msg == SCI_SEARCHINTARGET)
-            FUZZ_CHECK(answer >= -2 && answer <= length);
+            VARDEL_VERIFY(answer >= -2 && answer <= length);
         return;
     }
     case SCI_REPLACEALLINTARGET: {
@@ -221,7 +222,7 @@ void SendOne(HWND h, Input& in) {
         const Sci_ReplaceAll args{pattern.data(), static_cast<Sci_Position>(pattern.size()),
                                   replacement.data(),
                                   static_cast<Sci_Position>(replacement.size())};
-        FUZZ_CHECK(Send(h, msg, 0, reinterpret_cast<LPARAM>(&args)) >= -2);
+        VARDEL_VERIFY(Send(h, msg, 0, reinterpret_cast<LPARAM>(&args)) >= -2);
         return;
     }
     case SCI_SETSEARCHFLAGS:
@@ -253,15 +254,15 @@ void SendOne(HWND h, Input& in) {
                                                    static_cast<std::size_t>(length))
                              : w;
         const LRESULT style = Send(h, msg, pos, 0);
-        FUZZ_CHECK(style >= 0 && style < 128);
+        VARDEL_VERIFY(style >= 0 && style < 128);
         if (static_cast<LRESULT>(pos) < 0 || static_cast<LRESULT>(pos) >= length)
-            FUZZ_CHECK(style == 0);
+            VARDEL_VERIFY(style == 0);
         return;
     }
     case SCI_COLOURISE: {
         const LRESULT length = Send(h, SCI_GETLENGTH, 0, 0);
         const LRESULT styled = Send(h, msg, w, l);
-        FUZZ_CHECK(styled >= 0 && styled <= length);
+        VARDEL_VERIFY(styled >= 0 && styled <= length);
         return;
     }
     case SCI_SETZOOM:
@@ -294,8 +295,8 @@ void CheckStyles(HWND h, LRESULT lines) {
         for (LRESULT i = length; i > 0 && (text[i - 1] == '\n' || text[i - 1] == '\r'); --i)
             styles[static_cast<std::size_t>(i - 1)] = 0;
         for (LRESULT i = 0; i < length; ++i)
-            FUZZ_CHECK(Send(h, SCI_GETSTYLEAT, static_cast<WPARAM>(start + i), 0) ==
-                       styles[static_cast<std::size_t>(i)]);
+            VARDEL_VERIFY(Send(h, SCI_GETSTYLEAT, static_cast<WPARAM>(start + i), 0) ==
+                          styles[static_cast<std::size_t>(i)]);
     }
 }
 
@@ -347,7 +348,7 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const ComponentForInput component;
     HWND h = component.Handle();
-    FUZZ_CHECK(h != nullptr);
+    VARDEL_VERIFY(h != nullptr);
     Send(h, SCI_SETLEXER, SCLEX_NC, 0);
 
     Input in(data, size);
@@ -358,18 +359,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     auto* window =
         reinterpret_cast<vardel::component::ComponentWindow*>(GetWindowLongPtrA(h, GWLP_USERDATA));
-    FUZZ_CHECK(window != nullptr);
+    VARDEL_VERIFY(window != nullptr);
     window->Editor().check_invariants();
     const LRESULT length = Send(h, SCI_GETLENGTH, 0, 0);
     const LRESULT lines = Send(h, SCI_GETLINECOUNT, 0, 0);
-    FUZZ_CHECK(lines >= 1 && lines <= length + 1);
-    FUZZ_CHECK(Send(h, SCI_POSITIONFROMLINE, static_cast<WPARAM>(lines), 0) == length);
-    FUZZ_CHECK(Send(h, SCI_POSITIONFROMLINE, static_cast<WPARAM>(lines + 1), 0) == -1);
+    VARDEL_VERIFY(lines >= 1 && lines <= length + 1);
+    VARDEL_VERIFY(Send(h, SCI_POSITIONFROMLINE, static_cast<WPARAM>(lines), 0) == length);
+    VARDEL_VERIFY(Send(h, SCI_POSITIONFROMLINE, static_cast<WPARAM>(lines + 1), 0) == -1);
     const LRESULT caret = Send(h, SCI_GETCURRENTPOS, 0, 0);
-    FUZZ_CHECK(caret >= 0 && caret <= length);
+    VARDEL_VERIFY(caret >= 0 && caret <= length);
     std::string text(static_cast<std::size_t>(length) + 1, '#');
-    FUZZ_CHECK(Send(h, SCI_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())) == length);
-    FUZZ_CHECK(text[static_cast<std::size_t>(length)] == '\0');
+    VARDEL_VERIFY(Send(h, SCI_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())) ==
+                  length);
+    VARDEL_VERIFY(text[static_cast<std::size_t>(length)] == '\0');
     if (Send(h, SCI_GETLEXER, 0, 0) == SCLEX_NC)
         CheckStyles(h, lines);
     return 0;

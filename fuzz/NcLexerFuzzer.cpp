@@ -32,7 +32,7 @@ void InChunks(std::span<const char> text, std::size_t step, std::span<unsigned c
             NcLexer::Advance(text.subspan(from, seen - from), state, to - from);
         state = NcLexer::StyleChunk(text.subspan(from, seen - from), state,
                                     styles.subspan(from, to - from));
-        FUZZ_CHECK(walked == state);
+        VARDEL_VERIFY(walked == state);
     }
 }
 
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const char> text(reinterpret_cast<const char*>(data), size);
     NcLexer::StyleText(text, whole);
     for (unsigned char style : whole)
-        FUZZ_CHECK(style < kNcStyleCount);
+        VARDEL_VERIFY(style < kNcStyleCount);
 
     // Line-local: each line alone, its end bytes included, as inside the whole.
     std::size_t start = 0;
@@ -58,16 +58,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                            std::span(other).subspan(start, end - start));
         start = end;
     }
-    FUZZ_CHECK(other == whole);
+    VARDEL_VERIFY(other == whole);
 
     // Chunked, in steps of a length taken from the input itself (1 to 97 bytes).
     std::fill(other.begin(), other.end(), 0xFF);
     InChunks(text, size ? 1 + data[0] % 97 : 1, other);
-    FUZZ_CHECK(other == whole);
+    VARDEL_VERIFY(other == whole);
 
     // The state-only walk over all of it, from the line start, ends where styling does.
     std::vector<unsigned char> scratch(size);
-    FUZZ_CHECK(NcLexer::Advance(text, NcLexState{}, size) ==
-               NcLexer::StyleChunk(text, NcLexState{}, scratch));
+    VARDEL_VERIFY(NcLexer::Advance(text, NcLexState{}, size) ==
+                  NcLexer::StyleChunk(text, NcLexState{}, scratch));
     return 0;
 }

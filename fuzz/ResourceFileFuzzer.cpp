@@ -14,20 +14,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Bytes bytes = AsBytes(data, size);
     const auto table = ResourceTable::Parse(bytes);
     if (!table) {
-        FUZZ_CHECK(!table.error().empty());
+        VARDEL_VERIFY(!table.error().empty());
         return 0;
     }
     for (const ResourceEntry& e : table->entries()) {
         // The data lies inside the file.
-        FUZZ_CHECK(e.data.empty() ||
-                   (e.data.data() >= bytes.data() &&
-                    e.data.data() + e.data.size() <= bytes.data() + bytes.size()));
+        VARDEL_VERIFY(e.data.empty() ||
+                      (e.data.data() >= bytes.data() &&
+                       e.data.data() + e.data.size() <= bytes.data() + bytes.size()));
         const ResourceEntry* found = table->Find(e.type, e.name, e.language);
-        FUZZ_CHECK(found && found->type == e.type && found->name == e.name);
-        FUZZ_CHECK(table->Owns(found));
+        VARDEL_VERIFY(found && found->type == e.type && found->name == e.name);
+        VARDEL_VERIFY(table->Owns(found));
         if (!e.data.empty()) {
             const ResourceEntry* holder = table->EntryContaining(e.data.data() + e.data.size() - 1);
-            FUZZ_CHECK(holder && table->Owns(holder));
+            VARDEL_VERIFY(holder && table->Owns(holder));
         }
         if (!e.type.IsOrdinal())
             continue;

@@ -75,7 +75,7 @@ void TrimFonts() {
     if (Fonts().size() < 32)
         return;
     for (auto& [key, font] : Fonts())
-        FUZZ_CHECK(DeleteObject(font));
+        VARDEL_VERIFY(DeleteObject(font));
     Fonts().clear();
 }
 
@@ -98,7 +98,7 @@ HFONT FontFor(Input& in) {
     if (it == fonts.end()) {
         HFONT font = CreateFontA(height, 0, 0, 0, weight, flags & 1, flags & 2, flags & 4,
                                  DEFAULT_CHARSET, 0, 0, 0, 0, face.c_str());
-        FUZZ_CHECK(font != nullptr);
+        VARDEL_VERIFY(font != nullptr);
         it = fonts.emplace(key, font).first;
     }
     return it->second;
@@ -142,31 +142,31 @@ void CheckMeasure(HDC dc, const Unit* text, std::size_t length, Input& in, Measu
     const BOOL ok = measure(dc, text, count, maxExtent, wantFit ? &fit : nullptr,
                             wantDx ? dx.data() : nullptr, wantSize ? &size : nullptr);
     if (count < 0) {
-        FUZZ_CHECK(!ok);
+        VARDEL_VERIFY(!ok);
         return;
     }
-    FUZZ_CHECK(ok);
+    VARDEL_VERIFY(ok);
     if (wantFit)
-        FUZZ_CHECK(fit >= 0 && fit <= count);
+        VARDEL_VERIFY(fit >= 0 && fit <= count);
     if (wantDx) {
         for (int i = 1; i < count; ++i)
-            FUZZ_CHECK(dx[i] >= dx[i - 1]);
-        FUZZ_CHECK(count == 0 || dx[0] >= 0);
-        FUZZ_CHECK(dx[static_cast<std::size_t>(count)] == -7); // nothing written past count
+            VARDEL_VERIFY(dx[i] >= dx[i - 1]);
+        VARDEL_VERIFY(count == 0 || dx[0] >= 0);
+        VARDEL_VERIFY(dx[static_cast<std::size_t>(count)] == -7); // nothing written past count
         if (wantSize)
-            FUZZ_CHECK(size.cx == (count > 0 ? dx[static_cast<std::size_t>(count - 1)] : 0));
+            VARDEL_VERIFY(size.cx == (count > 0 ? dx[static_cast<std::size_t>(count - 1)] : 0));
         if (wantFit) {
             // The characters that fit are those whose extent fits.
             if (fit > 0)
-                FUZZ_CHECK(dx[static_cast<std::size_t>(fit - 1)] <= maxExtent);
+                VARDEL_VERIFY(dx[static_cast<std::size_t>(fit - 1)] <= maxExtent);
             if (fit < count)
-                FUZZ_CHECK(dx[static_cast<std::size_t>(fit)] > maxExtent);
+                VARDEL_VERIFY(dx[static_cast<std::size_t>(fit)] > maxExtent);
         }
     }
     if (wantSize) {
         TEXTMETRICA tm;
-        FUZZ_CHECK(GetTextMetricsA(dc, &tm));
-        FUZZ_CHECK(size.cy == tm.tmHeight && size.cx >= 0);
+        VARDEL_VERIFY(GetTextMetricsA(dc, &tm));
+        VARDEL_VERIFY(size.cy == tm.tmHeight && size.cx >= 0);
     }
 }
 
@@ -186,7 +186,7 @@ void OneCall(HDC dc, Input& in) {
         if (fonts.empty())
             return;
         auto it = std::next(fonts.begin(), static_cast<long>(in.Byte() % fonts.size()));
-        FUZZ_CHECK(DeleteObject(it->second));
+        VARDEL_VERIFY(DeleteObject(it->second));
         fonts.erase(it);
         return;
     }
@@ -235,19 +235,19 @@ void OneCall(HDC dc, Input& in) {
                                            wideText.data(), count, withDx ? dx.data() : nullptr)
                              : ExtTextOutA(dc, x, y, options, withRect ? &rect : nullptr,
                                            narrow.data(), count, withDx ? dx.data() : nullptr);
-        FUZZ_CHECK(ok);
+        VARDEL_VERIFY(ok);
         return;
     }
     case 8: {
         const std::string text = in.Bytes(kMaxText);
-        FUZZ_CHECK(TextOutA(dc, in.Coordinate(), in.Coordinate(), text.data(),
-                            static_cast<int>(text.size())));
+        VARDEL_VERIFY(TextOutA(dc, in.Coordinate(), in.Coordinate(), text.data(),
+                               static_cast<int>(text.size())));
         return;
     }
     default: {
         const std::vector<WCHAR> text = WideText(in);
-        FUZZ_CHECK(TextOutW(dc, in.Coordinate(), in.Coordinate(), text.data(),
-                            static_cast<int>(text.size())));
+        VARDEL_VERIFY(TextOutW(dc, in.Coordinate(), in.Coordinate(), text.data(),
+                               static_cast<int>(text.size())));
         return;
     }
     }
@@ -257,10 +257,10 @@ void OneCall(HDC dc, Input& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     HWND window = Window();
-    FUZZ_CHECK(window != nullptr);
+    VARDEL_VERIFY(window != nullptr);
     TrimFonts();
     HDC dc = GetDC(window);
-    FUZZ_CHECK(dc != nullptr);
+    VARDEL_VERIFY(dc != nullptr);
     Input in(data, size);
     for (int i = 0; i < 32 && !in.Empty(); ++i)
         OneCall(dc, in);

@@ -53,12 +53,12 @@ void CheckInPlace(std::string_view block) {
         std::unique_ptr<char[]> data(new char[block.size() ? block.size() : 1]);
         std::memcpy(data.get(), block.data(), block.size());
         const InPlaceResult r = CrLfToLfInPlace(data.get(), block.size(), level);
-        FUZZ_CHECK(r.length == model.length);
-        FUZZ_CHECK(r.stoppedAtCtrlZ == model.stoppedAtCtrlZ);
-        FUZZ_CHECK(r.pendingCr == model.pendingCr);
-        FUZZ_CHECK(std::string_view(data.get(), r.length) == expected);
+        VARDEL_VERIFY(r.length == model.length);
+        VARDEL_VERIFY(r.stoppedAtCtrlZ == model.stoppedAtCtrlZ);
+        VARDEL_VERIFY(r.pendingCr == model.pendingCr);
+        VARDEL_VERIFY(std::string_view(data.get(), r.length) == expected);
         if (r.pendingCr)
-            FUZZ_CHECK(data[block.size() - 1] == kCr);
+            VARDEL_VERIFY(data[block.size() - 1] == kCr);
     }
 }
 
@@ -66,7 +66,7 @@ HANDLE OpenScratch() {
     HANDLE h = CreateFileA(vardel::fuzz::ScratchPath().c_str(), GENERIC_READ,
                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
-    FUZZ_CHECK(h != INVALID_HANDLE_VALUE);
+    VARDEL_VERIFY(h != INVALID_HANDLE_VALUE);
     return h;
 }
 
@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     vardel::fuzz::WriteScratch(file);
     StreamError error;
     auto stream = TextStream::Attach(OpenScratch(), binary ? "rb" : "rt", &error, tuning);
-    FUZZ_CHECK(stream);
+    VARDEL_VERIFY(stream);
     const std::string expected = binary ? file : ReadModel(file);
     if (failingRead)
         vardel::files::testing::FailCall(vardel::files::testing::Call::Read, failingRead, EIO);
@@ -100,35 +100,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         const std::size_t count = reads.Next(2 * tuning.bufferSize + 3);
         chunk.assign(count ? count : 1, '\xEE');
         const std::size_t n = stream->Read(chunk.data(), count);
-        FUZZ_CHECK(n <= count);
+        VARDEL_VERIFY(n <= count);
         got.append(chunk.data(), n);
         if (stream->HasError())
             break;
-        FUZZ_CHECK(got.size() <= expected.size());
+        VARDEL_VERIFY(got.size() <= expected.size());
         if (count > 0 && n < count) {
-            FUZZ_CHECK(stream->AtEnd()); // fewer only at the end of the text
-            ++stalls;                    // and every later read delivers nothing
-            FUZZ_CHECK(n == 0 || stalls == 1);
+            VARDEL_VERIFY(stream->AtEnd()); // fewer only at the end of the text
+            ++stalls;                       // and every later read delivers nothing
+            VARDEL_VERIFY(n == 0 || stalls == 1);
         }
     }
     vardel::files::testing::ClearFailures();
 
     if (stream->HasError()) {
-        FUZZ_CHECK(failingRead != 0);
+        VARDEL_VERIFY(failingRead != 0);
         // What came before the failure is the text so far; a CR whose follower could not be
         // read is delivered as a CR.
         std::string head = got;
         if (!head.empty() && head.back() == kCr && expected.compare(0, head.size(), head) != 0)
             head.pop_back();
-        FUZZ_CHECK(expected.compare(0, head.size(), head) == 0);
+        VARDEL_VERIFY(expected.compare(0, head.size(), head) == 0);
     } else {
-        FUZZ_CHECK(got == expected);
+        VARDEL_VERIFY(got == expected);
         // A seek back to the start forgets the end (and a Ctrl-Z): one large read gives it all.
-        FUZZ_CHECK(stream->Seek(0, SeekOrigin::Begin));
+        VARDEL_VERIFY(stream->Seek(0, SeekOrigin::Begin));
         std::string again(file.size() + 1, '\0');
         again.resize(stream->Read(again.data(), again.size()));
-        FUZZ_CHECK(again == expected);
+        VARDEL_VERIFY(again == expected);
     }
-    FUZZ_CHECK(stream->Close());
+    VARDEL_VERIFY(stream->Close());
     return 0;
 }

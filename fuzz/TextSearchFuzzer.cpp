@@ -70,13 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     TextSearch search(pattern, options);
     if (!options.regex)
-        FUZZ_CHECK(search.Valid() == !pattern.empty());
+        VARDEL_VERIFY(search.Valid() == !pattern.empty());
     if (!search.Valid())
         return 0;
     const TextSearch::Match f = search.Forward(doc, from, to);
     const TextSearch::Match b = search.Backward(doc, from, to);
     for (const TextSearch::Match& m : {f, b})
-        FUZZ_CHECK(!m.Found() || (m.start >= from && m.start <= m.end && m.end <= to));
+        VARDEL_VERIFY(!m.Found() || (m.start >= from && m.start <= m.end && m.end <= to));
     if (!options.regex) {
         Pos first = -1, last = -1;
         for (Pos at = from; at + static_cast<Pos>(pattern.size()) <= to; ++at)
@@ -85,8 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     first = at;
                 last = at;
             }
-        FUZZ_CHECK(f.start == first);
-        FUZZ_CHECK(b.start == last);
+        VARDEL_VERIFY(f.start == first);
+        VARDEL_VERIFY(b.start == last);
     }
 
     const std::string replacement = (flags & 8) != 0 ? "\\0<\\1>\n" : "";
@@ -95,12 +95,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (search.CollectAll(doc, from, to, replacement, *batch, &first) != TextSearch::Status::Ok ||
         batch->Empty())
         return 0;
-    FUZZ_CHECK(doc.ApplyBatch(first, batch));
+    VARDEL_VERIFY(doc.ApplyBatch(first, batch));
     doc.check_invariants();
-    FUZZ_CHECK(doc.Undo(nullptr));
+    VARDEL_VERIFY(doc.Undo(nullptr));
     doc.check_invariants();
-    FUZZ_CHECK(doc.Text(0, doc.Length()) == text);
-    FUZZ_CHECK(doc.Redo(nullptr));
+    VARDEL_VERIFY(doc.Text(0, doc.Length()) == text);
+    VARDEL_VERIFY(doc.Redo(nullptr));
     doc.check_invariants();
     return 0;
 }

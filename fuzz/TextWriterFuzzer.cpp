@@ -30,20 +30,20 @@ void CheckExpansion(std::string_view document, SizeSequence& sizes) {
         std::unique_ptr<char[]> dest(new char[capacity ? capacity : 1]);
         const ExpandResult r =
             LfToCrLf(document.data() + taken, document.size() - taken, dest.get(), capacity);
-        FUZZ_CHECK(r.consumed <= document.size() - taken);
-        FUZZ_CHECK(r.produced <= capacity);
-        FUZZ_CHECK(std::string_view(dest.get(), r.produced) ==
-                   WriteModel(document.substr(taken, r.consumed)));
+        VARDEL_VERIFY(r.consumed <= document.size() - taken);
+        VARDEL_VERIFY(r.produced <= capacity);
+        VARDEL_VERIFY(std::string_view(dest.get(), r.produced) ==
+                      WriteModel(document.substr(taken, r.consumed)));
         taken += r.consumed;
         out.append(dest.get(), r.produced);
         if (taken < document.size()) {
             const std::size_t next = document[taken] == kLf ? 2 : 1;
-            FUZZ_CHECK(r.produced + next > capacity); // it stopped only for want of room
+            VARDEL_VERIFY(r.produced + next > capacity); // it stopped only for want of room
         }
         idle = r.consumed ? 0 : idle + 1;
     }
     if (taken == document.size())
-        FUZZ_CHECK(out == expected);
+        VARDEL_VERIFY(out == expected);
 }
 
 } // namespace
@@ -68,34 +68,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         std::remove(path.c_str());
     HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
-    FUZZ_CHECK(h != INVALID_HANDLE_VALUE);
+    VARDEL_VERIFY(h != INVALID_HANDLE_VALUE);
     StreamError error;
     auto stream = TextStream::Attach(h, binary ? "wb" : "wt", &error, tuning);
-    FUZZ_CHECK(stream);
+    VARDEL_VERIFY(stream);
     std::size_t written = 0;
     while (written < document.size()) {
         const std::size_t count =
             std::min(sizes.Next(2 * tuning.writeBufferSize + 3), document.size() - written);
-        FUZZ_CHECK(stream->Write(document.data() + written, count) == count);
+        VARDEL_VERIFY(stream->Write(document.data() + written, count) == count);
         written += count;
     }
-    FUZZ_CHECK(stream->Close());
+    VARDEL_VERIFY(stream->Close());
 
     const std::string file = vardel::fuzz::ReadScratch();
-    FUZZ_CHECK(file == (binary ? document : WriteModel(document)));
+    VARDEL_VERIFY(file == (binary ? document : WriteModel(document)));
 
     // Read back: the document again, cut at its first Ctrl-Z.
     h = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                     nullptr);
-    FUZZ_CHECK(h != INVALID_HANDLE_VALUE);
+    VARDEL_VERIFY(h != INVALID_HANDLE_VALUE);
     auto reader = TextStream::Attach(h, binary ? "rb" : "rt", &error, tuning);
-    FUZZ_CHECK(reader);
+    VARDEL_VERIFY(reader);
     std::string back(file.size() + 1, '\0');
     back.resize(reader->Read(back.data(), back.size()));
-    FUZZ_CHECK(reader->Close());
+    VARDEL_VERIFY(reader->Close());
     const std::string_view original =
         binary ? std::string_view(document)
                : std::string_view(document).substr(0, document.find(kCtrlZ));
-    FUZZ_CHECK(back == original);
+    VARDEL_VERIFY(back == original);
     return 0;
 }

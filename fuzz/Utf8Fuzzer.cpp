@@ -55,17 +55,19 @@ void CheckBytes(std::string_view bytes) {
     std::string clean; // the bytes with each rejected byte replaced by U+FFFD
     for (std::size_t i = 0; i < n;) {
         const vardel::utf8::Decoded d = Decode(s + i, n - i);
-        FUZZ_CHECK(d.length >= 1 && d.length <= 4 && static_cast<std::size_t>(d.length) <= n - i);
+        VARDEL_VERIFY(d.length >= 1 && d.length <= 4 &&
+                      static_cast<std::size_t>(d.length) <= n - i);
         const int model = ModelLength(s + i, n - i);
         if (model == 0) {
-            FUZZ_CHECK(d.cp == kReplacement && d.length == 1);
+            VARDEL_VERIFY(d.cp == kReplacement && d.length == 1);
         } else {
-            FUZZ_CHECK(d.length == model);
-            FUZZ_CHECK(IsScalar(d.cp));
+            VARDEL_VERIFY(d.length == model);
+            VARDEL_VERIFY(IsScalar(d.cp));
             char again[4];
-            FUZZ_CHECK(Encode(d.cp, again) == d.length);
-            FUZZ_CHECK(std::string_view(again, 4).substr(0, static_cast<std::size_t>(d.length)) ==
-                       bytes.substr(i, static_cast<std::size_t>(d.length)));
+            VARDEL_VERIFY(Encode(d.cp, again) == d.length);
+            VARDEL_VERIFY(
+                std::string_view(again, 4).substr(0, static_cast<std::size_t>(d.length)) ==
+                bytes.substr(i, static_cast<std::size_t>(d.length)));
         }
         AppendUtf16(stepped, d.cp);
         char out[4];
@@ -75,8 +77,8 @@ void CheckBytes(std::string_view bytes) {
     // The resource readers' conversion agrees with stepping, and converting back gives the
     // bytes with every undecodable byte as U+FFFD.
     const std::u16string wide = vardel::resources::Utf16FromUtf8(bytes);
-    FUZZ_CHECK(wide == stepped);
-    FUZZ_CHECK(vardel::resources::Utf8FromUtf16(wide) == clean);
+    VARDEL_VERIFY(wide == stepped);
+    VARDEL_VERIFY(vardel::resources::Utf8FromUtf16(wide) == clean);
 }
 
 // The same bytes read as UTF-16 units: pairs decode to their value, anything else alone.
@@ -93,24 +95,24 @@ void CheckUnits(std::string_view bytes) {
     std::string utf8;
     for (std::size_t i = 0; i < wide.size();) {
         const vardel::utf8::Decoded d = DecodeUtf16(wide.data() + i, wide.size() - i);
-        FUZZ_CHECK(d.length == 1 || d.length == 2);
-        FUZZ_CHECK(IsScalar(d.cp));
+        VARDEL_VERIFY(d.length == 1 || d.length == 2);
+        VARDEL_VERIFY(IsScalar(d.cp));
         const char16_t u0 = units[i];
         if (d.length == 2) {
-            FUZZ_CHECK(u0 >= 0xD800 && u0 <= 0xDBFF);
-            FUZZ_CHECK(units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF);
+            VARDEL_VERIFY(u0 >= 0xD800 && u0 <= 0xDBFF);
+            VARDEL_VERIFY(units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF);
         } else if (u0 < 0xD800 || u0 > 0xDFFF) {
-            FUZZ_CHECK(d.cp == u0);
+            VARDEL_VERIFY(d.cp == u0);
         } else {
-            FUZZ_CHECK(d.cp == kReplacement);
+            VARDEL_VERIFY(d.cp == kReplacement);
         }
         AppendUtf16(expected, d.cp);
         char out[4];
         utf8.append(out, static_cast<std::size_t>(Encode(d.cp, out)));
         i += static_cast<std::size_t>(d.length);
     }
-    FUZZ_CHECK(vardel::resources::Utf8FromUtf16(units) == utf8);
-    FUZZ_CHECK(vardel::resources::Utf16FromUtf8(utf8) == expected);
+    VARDEL_VERIFY(vardel::resources::Utf8FromUtf16(units) == utf8);
+    VARDEL_VERIFY(vardel::resources::Utf16FromUtf8(utf8) == expected);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #include "memory/HugePageBuffer.h"
 
+#include "check/Verify.h"
+
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -128,20 +129,17 @@ bool PagesOffer::Taken() const {
 }
 
 void HugePageBuffer::check_invariants() const {
-    const char* broken = nullptr;
-    if (!m_data && (m_size || m_mapped))
-        broken = "a size without bytes";
-    else if (m_mapped &&
-             (m_mapped % kHugePage || m_mapped < m_size || m_mapped - m_size >= kHugePage))
-        broken = "a mapping that is not the size rounded up to whole huge pages";
-    else if (m_mapped && reinterpret_cast<std::uintptr_t>(m_data) % kHugePage)
-        broken = "a mapping off a huge-page boundary";
-    else if (!m_mapped && m_size >= kHugePage)
-        broken = "a block of huge-page size from the heap";
-    if (broken) {
-        std::fprintf(stderr, "HugePageBuffer invariant broken: %s\n", broken);
-        std::abort();
-    }
+    VARDEL_VERIFY_MSG(m_data || (!m_size && !m_mapped), "HugePageBuffer: a size without bytes");
+    VARDEL_VERIFY_MSG(!m_mapped || (m_mapped % kHugePage == 0 && m_mapped >= m_size &&
+                                    m_mapped - m_size < kHugePage),
+                      "HugePageBuffer: a mapping that is not the size rounded up to whole huge "
+                      "pages (%zu bytes mapped for %zu)",
+                      m_mapped, m_size);
+    VARDEL_VERIFY_MSG(!m_mapped || reinterpret_cast<std::uintptr_t>(m_data) % kHugePage == 0,
+                      "HugePageBuffer: a mapping off a huge-page boundary");
+    VARDEL_VERIFY_MSG(m_mapped || m_size < kHugePage,
+                      "HugePageBuffer: a block of huge-page size from the heap (%zu bytes)",
+                      m_size);
 }
 
 } // namespace vardel::memory

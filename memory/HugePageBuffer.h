@@ -48,7 +48,7 @@ public:
     // lie in this block.
     void FillFrom(const char* text, std::size_t length);
 
-    // Aborts with a message when the block's fields contradict each other.
+    // A failed check (check/Verify.h) when the block's fields contradict each other.
     void check_invariants() const;
 
 private:

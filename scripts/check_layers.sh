@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Holds the layering: only platform/qt/ includes Qt; nothing below the program includes it;
 # the platform never includes the program; memory/, below the platform and the component,
-# includes nothing above it.
+# includes nothing above it; check/, below everything, may be included everywhere.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 status=0
@@ -17,10 +17,15 @@ up=$(git grep -nE '#\s*include\s*"app/' -- 'fuzz/' || true)
 if [ -n "$up" ]; then echo "the fuzz targets include the host program:"; echo "$up"; status=1; fi
 down=$(git grep -nE '#\s*include\s*"fuzz/' -- ':!fuzz/' || true)
 if [ -n "$down" ]; then echo "code outside fuzz/ includes the fuzz targets' helpers:"; echo "$down"; status=1; fi
-# memory/ lies below both the platform and the component: it includes only itself, and the
-# document core may include it (but nothing else of the platform).
-mem=$(git grep -nE '#\s*include\s*"' -- 'memory/' | grep -vE '#\s*include\s*"memory/' || true)
-if [ -n "$mem" ]; then echo "memory/ includes more than itself and the standard library:"; echo "$mem"; status=1; fi
+# check/ (the one check, VARDEL_VERIFY) lies below everything and includes only the C library,
+# so that every folder may include it; the rules below that name what a folder may include
+# allow it.
+check=$(git grep -nE '#\s*include\s*"' -- 'check/' || true)
+if [ -n "$check" ]; then echo "check/ includes more than the standard library:"; echo "$check"; status=1; fi
+# memory/ lies below both the platform and the component: it includes only itself and check/,
+# and the document core may include it (but nothing else of the platform).
+mem=$(git grep -nE '#\s*include\s*"' -- 'memory/' | grep -vE '#\s*include\s*"(memory|check)/' || true)
+if [ -n "$mem" ]; then echo "memory/ includes more than itself, check/ and the standard library:"; echo "$mem"; status=1; fi
 core=$(git grep -nE '#\s*include\s*[<"](afx|winapi|crt|qt|main|testing|app|editctrl)/' -- 'component/core/' || true)
 if [ -n "$core" ]; then echo "the document core includes the platform or the program:"; echo "$core"; status=1; fi
 # The editing component: its document core and lexer include nothing of the platform; the
@@ -36,16 +41,17 @@ up=$(git grep -nE '#\s*include\s*"module/' -- 'component/view/' || true)
 if [ -n "$up" ]; then echo "the component's view includes the module:"; echo "$up"; status=1; fi
 up=$(git grep -nE '#\s*include\s*"component/' -- 'editctrl/' 'app/' | grep -v '"component/include/EditComponent.h"' || true)
 if [ -n "$up" ]; then echo "the control or the program reaches past the component's public header:"; echo "$up"; status=1; fi
-lexer=$(git grep -nE '#\s*include\s*"' -- 'component/lexer/' | grep -vE '#\s*include\s*"lexer/' || true)
-if [ -n "$lexer" ]; then echo "the NC lexer includes more than itself and the standard library:"; echo "$lexer"; status=1; fi
+lexer=$(git grep -nE '#\s*include\s*"' -- 'component/lexer/' | grep -vE '#\s*include\s*"(lexer|check)/' || true)
+if [ -n "$lexer" ]; then echo "the NC lexer includes more than itself, check/ and the standard library:"; echo "$lexer"; status=1; fi
 up=$(git grep -nE '#\s*include\s*"lexer/' -- 'component/view/' 'component/module/' || true)
 if [ -n "$up" ]; then echo "the lexer is reached past the editor's styler:"; echo "$up"; status=1; fi
-# One check for invariants and preconditions in the component: core/Verify.h.
-abort=$(git grep -nE 'std::abort\(|[^_]assert\(' -- 'component/' ':!component/core/Verify.h' || true)
-if [ -n "$abort" ]; then echo "the component checks without core/Verify.h:"; echo "$abort"; status=1; fi
+# One check for invariants and preconditions: check/Verify.h. No other abort or assert in the
+# program's folders nor in the fuzz targets' support.
+abort=$(git grep -nE 'std::abort\(|[^_]assert\(|<cassert>|<assert\.h>' -- 'memory/' 'platform/' 'component/' 'editctrl/' 'app/' 'fuzz/FuzzSupport.*' || true)
+if [ -n "$abort" ]; then echo "a check without check/Verify.h:"; echo "$abort"; status=1; fi
 # The NC interpreter and its path: itself and the standard library only.
-toolpath=$(git grep -nE '#\s*include\s*"' -- 'toolpath/' | grep -vE '#\s*include\s*"toolpath/' || true)
-if [ -n "$toolpath" ]; then echo "the NC interpreter includes more than itself and the standard library:"; echo "$toolpath"; status=1; fi
+toolpath=$(git grep -nE '#\s*include\s*"' -- 'toolpath/' | grep -vE '#\s*include\s*"(toolpath|check)/' || true)
+if [ -n "$toolpath" ]; then echo "the NC interpreter includes more than itself, check/ and the standard library:"; echo "$toolpath"; status=1; fi
 # Only the host program draws on the interpreter: the control, the component and the platform
 # stay usable without it.
 up=$(git grep -nE '#\s*include\s*"toolpath/' -- 'editctrl/' 'component/' 'platform/' || true)

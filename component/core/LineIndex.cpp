@@ -2,7 +2,7 @@
 
 #include "core/LineEnds.h"
 #include "core/TextBuffer.h"
-#include "core/Verify.h"
+#include "check/Verify.h"
 
 #include <algorithm>
 

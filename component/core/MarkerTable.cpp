@@ -1,6 +1,6 @@
 #include "core/MarkerTable.h"
 
-#include "core/Verify.h"
+#include "check/Verify.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "core/TextBuffer.h"
 
 #include "core/LineEnds.h"
-#include "core/Verify.h"
+#include "check/Verify.h"
 
 #include <algorithm>
 #include <cstring>

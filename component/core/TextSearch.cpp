@@ -209,21 +209,24 @@ bool TextSearch::Accept(const Document& doc, Pos start, Pos end) const {
 }
 
 TextSearch::Match TextSearch::Forward(Document& doc, Pos from, Pos to, Status* status) {
-    if (status)
-        *status = Valid() ? Status::Ok : Status::Invalid;
-    if (!Valid())
-        return {};
-    ClampRange(doc, from, to);
-    return m_regex ? RegexForward(doc, from, to, status) : LiteralForward(doc, from, to);
+    return Search(doc, from, to, Direction::Forward, status);
 }
 
 TextSearch::Match TextSearch::Backward(Document& doc, Pos from, Pos to, Status* status) {
+    return Search(doc, from, to, Direction::Backward, status);
+}
+
+TextSearch::Match TextSearch::Search(Document& doc, Pos from, Pos to, Direction direction,
+                                     Status* status) {
     if (status)
         *status = Valid() ? Status::Ok : Status::Invalid;
     if (!Valid())
         return {};
     ClampRange(doc, from, to);
-    return m_regex ? RegexBackward(doc, from, to, status) : LiteralBackward(doc, from, to);
+    if (!m_regex)
+        return Literal(doc, from, to, direction);
+    return direction == Direction::Forward ? RegexForward(doc, from, to, status)
+                                           : RegexBackward(doc, from, to, status);
 }
 
 // ---- literals --------------------------------------------------------------------------------
@@ -247,71 +250,50 @@ TextSearch::Match TextSearch::Found(Pos start, Pos end) {
     return m_groups[0];
 }
 
-TextSearch::Match TextSearch::LiteralForward(const Document& doc, Pos from, Pos to) {
+TextSearch::Match TextSearch::Literal(const Document& doc, Pos from, Pos to, Direction direction) {
     const Needle nd{reinterpret_cast<const unsigned char*>(m_pattern.data()), m_pattern.size(),
                     !m_options.matchCase};
     const auto m = static_cast<Pos>(m_pattern.size());
+    const bool forward = direction == Direction::Forward;
     const Sides sides = SidesOf(doc, from, to);
-    const auto found = [&](Pos start) { return Found(start, start + m); };
-    const auto acceptAt = [&](Pos base) {
-        return [&, base](std::size_t off) {
-            const Pos start = base + static_cast<Pos>(off);
-            return Accept(doc, start, start + m);
-        };
+    // The match in `bytes`, which stand at document position `base`, that the direction meets
+    // first; with `crossing`, only one that crosses the gap. -1 where there is none.
+    const auto look = [&](std::span<const char> bytes, Pos base, bool crossing) -> Pos {
+        const std::ptrdiff_t at =
+            Scan(bytes.data(), bytes.size(), nd, forward, [&](std::size_t off) {
+                const Pos start = base + static_cast<Pos>(off);
+                return (!crossing || (start < sides.gap && start + m > sides.gap)) &&
+                       Accept(doc, start, start + m);
+            });
+        return at < 0 ? -1 : base + static_cast<Pos>(at);
     };
-    std::ptrdiff_t at = Scan(sides.first.data(), sides.first.size(), nd, true, acceptAt(from));
-    if (at >= 0)
-        return found(from + static_cast<Pos>(at));
-    if (!sides.second.empty()) {
-        // Matches that cross the gap start in the last m - 1 bytes before it.
+    // Matches that cross the gap start in the last m - 1 bytes before it: a copy of the few
+    // bytes around the gap holds them.
+    const auto lookAcross = [&] {
         const Pos seamFrom = std::max(from, sides.gap - m + 1);
         const Pos seamTo = std::min(to, sides.gap + m - 1);
         const std::string seam = doc.Text(seamFrom, seamTo - seamFrom);
-        const Pos crossEnd = sides.gap; // a crossing match starts before the gap
-        at = Scan(seam.data(), seam.size(), nd, true, [&](std::size_t off) {
-            const Pos start = seamFrom + static_cast<Pos>(off);
-            return start < crossEnd && start + m > crossEnd && Accept(doc, start, start + m);
-        });
-        if (at >= 0)
-            return found(seamFrom + static_cast<Pos>(at));
-        at = Scan(sides.second.data(), sides.second.size(), nd, true, acceptAt(sides.gap));
-        if (at >= 0)
-            return found(sides.gap + static_cast<Pos>(at));
-    }
-    return {};
-}
-
-TextSearch::Match TextSearch::LiteralBackward(const Document& doc, Pos from, Pos to) {
-    const Needle nd{reinterpret_cast<const unsigned char*>(m_pattern.data()), m_pattern.size(),
-                    !m_options.matchCase};
-    const auto m = static_cast<Pos>(m_pattern.size());
-    const Sides sides = SidesOf(doc, from, to);
-    const auto found = [&](Pos start) { return Found(start, start + m); };
-    const auto acceptAt = [&](Pos base) {
-        return [&, base](std::size_t off) {
-            const Pos start = base + static_cast<Pos>(off);
-            return Accept(doc, start, start + m);
-        };
+        return look(seam, seamFrom, true);
     };
-    std::ptrdiff_t at;
-    if (!sides.second.empty()) {
-        at = Scan(sides.second.data(), sides.second.size(), nd, false, acceptAt(sides.gap));
-        if (at >= 0)
-            return found(sides.gap + static_cast<Pos>(at));
-        const Pos seamFrom = std::max(from, sides.gap - m + 1);
-        const Pos seamTo = std::min(to, sides.gap + m - 1);
-        const std::string seam = doc.Text(seamFrom, seamTo - seamFrom);
-        at = Scan(seam.data(), seam.size(), nd, false, [&](std::size_t off) {
-            const Pos start = seamFrom + static_cast<Pos>(off);
-            return start < sides.gap && start + m > sides.gap && Accept(doc, start, start + m);
-        });
-        if (at >= 0)
-            return found(seamFrom + static_cast<Pos>(at));
+    // Before the gap, across it, after it; backwards the other way round. A range on one side
+    // of the gap is all in `first`.
+    const bool split = !sides.second.empty();
+    Pos start = -1;
+    if (forward) {
+        start = look(sides.first, from, false);
+        if (start < 0 && split)
+            start = lookAcross();
+        if (start < 0 && split)
+            start = look(sides.second, sides.gap, false);
+    } else {
+        if (split)
+            start = look(sides.second, sides.gap, false);
+        if (start < 0 && split)
+            start = lookAcross();
+        if (start < 0)
+            start = look(sides.first, from, false);
     }
-    at = Scan(sides.first.data(), sides.first.size(), nd, false, acceptAt(from));
-    if (at >= 0)
-        return found(from + static_cast<Pos>(at));
-    return {};
+    return start < 0 ? Match{} : Found(start, start + m);
 }
 
 // ---- regular expressions ---------------------------------------------------------------------
@@ -439,8 +421,8 @@ TextSearch::Status TextSearch::CollectAll(Document& doc, Pos from, Pos to,
     std::string removed;
     std::string expanded;
     while (from <= to) {
-        const Match m =
-            m_regex ? RegexForward(doc, from, to, &status) : LiteralForward(doc, from, to);
+        const Match m = m_regex ? RegexForward(doc, from, to, &status)
+                                : Literal(doc, from, to, Direction::Forward);
         if (!m.Found())
             break;
         if (*first < 0)

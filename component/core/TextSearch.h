@@ -84,8 +84,12 @@ public:
     static bool IsWholeWord(const Document& doc, Pos start, Pos end);
 
 private:
-    Match LiteralForward(const Document& doc, Pos from, Pos to);
-    Match LiteralBackward(const Document& doc, Pos from, Pos to);
+    enum class Direction { Forward, Backward };
+    // Forward and Backward after the pattern's and the range's checks.
+    Match Search(Document& doc, Pos from, Pos to, Direction direction, Status* status);
+    // A literal's match in [from, to): before the gap, across it and after it, in the order
+    // the direction meets them.
+    Match Literal(const Document& doc, Pos from, Pos to, Direction direction);
     Match Found(Pos start, Pos end);
     Match RegexForward(Document& doc, Pos from, Pos to, Status* status);
     Match RegexBackward(Document& doc, Pos from, Pos to, Status* status);

@@ -1,6 +1,6 @@
 #include "core/UndoHistory.h"
 
-#include "core/Verify.h"
+#include "check/Verify.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #include "editor/Editor.h"
 
-#include "core/Verify.h"
+#include "check/Verify.h"
 #include "include/EditComponent.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "editor/LineEncodings.h"
 
-#include "core/Verify.h"
+#include "check/Verify.h"
 
 #include <algorithm>
 

@@ -1,5 +1,7 @@
 #include "editor/StyleTable.h"
 
+#include <utility>
+
 namespace vardel::editor {
 
 StyleTable::StyleTable() {
@@ -27,45 +29,33 @@ Style StyleTable::Get(int style) const {
     return s;
 }
 
-bool StyleTable::SetFore(int style, Colour colour) {
+template <class T>
+bool StyleTable::Set(int style, T Style::*field, bool Entry::*has, std::type_identity_t<T> value) {
     if (!IsValid(style))
         return false;
     Entry& e = m_entries[static_cast<std::size_t>(style)];
-    e.values.fore = colour & 0xFFFFFF;
-    e.hasFore = true;
+    e.values.*field = std::move(value);
+    e.*has = true;
     ++m_generation;
     return true;
+}
+
+bool StyleTable::SetFore(int style, Colour colour) {
+    return Set(style, &Style::fore, &Entry::hasFore, colour & 0xFFFFFF);
 }
 
 bool StyleTable::SetBack(int style, Colour colour) {
-    if (!IsValid(style))
-        return false;
-    Entry& e = m_entries[static_cast<std::size_t>(style)];
-    e.values.back = colour & 0xFFFFFF;
-    e.hasBack = true;
-    ++m_generation;
-    return true;
+    return Set(style, &Style::back, &Entry::hasBack, colour & 0xFFFFFF);
 }
 
 bool StyleTable::SetSize(int style, int points) {
-    if (!IsValid(style))
-        return false;
-    Entry& e = m_entries[static_cast<std::size_t>(style)];
     // Sizes outside what a screen can show are clamped rather than refused.
-    e.values.size = points < 1 ? 1 : (points > 500 ? 500 : points);
-    e.hasSize = true;
-    ++m_generation;
-    return true;
+    return Set(style, &Style::size, &Entry::hasSize,
+               points < 1 ? 1 : (points > 500 ? 500 : points));
 }
 
 bool StyleTable::SetFont(int style, const std::string& face) {
-    if (!IsValid(style))
-        return false;
-    Entry& e = m_entries[static_cast<std::size_t>(style)];
-    e.values.font = face.substr(0, kMaxFaceLength);
-    e.hasFont = true;
-    ++m_generation;
-    return true;
+    return Set(style, &Style::font, &Entry::hasFont, face.substr(0, kMaxFaceLength));
 }
 
 void StyleTable::ClearAll() {

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 namespace vardel::editor {
 
@@ -62,6 +63,10 @@ private:
         bool hasSize = false;
         bool hasFont = false;
     };
+    // Gives a valid style its own value of one field, which it no longer takes from the default.
+    template <class T>
+    bool Set(int style, T Style::*field, bool Entry::*has, std::type_identity_t<T> value);
+
     std::array<Entry, kCount> m_entries;
     unsigned m_generation = 0;
 };

@@ -3,6 +3,7 @@
 #include "winapi/WinUser.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace vardel::view {
 
@@ -87,23 +88,25 @@ int FontSet::TextWidth(int style, std::string_view text) {
 }
 
 void FontSet::Extents(int style, std::string_view text, std::vector<int>& extents) {
-    extents.assign(text.size(), 0);
-    if (!m_dc || text.empty())
-        return;
-    SelectObject(m_dc, Font(style));
-    SIZE size;
-    GetTextExtentExPointA(m_dc, text.data(), static_cast<int>(text.size()), 0, nullptr,
-                          extents.data(), &size);
+    ExtentsOf(style, text, extents);
 }
 
 void FontSet::Extents(int style, std::wstring_view text, std::vector<int>& extents) {
+    ExtentsOf(style, text, extents);
+}
+
+template <class Text> void FontSet::ExtentsOf(int style, Text text, std::vector<int>& extents) {
     extents.assign(text.size(), 0);
     if (!m_dc || text.empty())
         return;
     SelectObject(m_dc, Font(style));
     SIZE size;
-    GetTextExtentExPointW(m_dc, text.data(), static_cast<int>(text.size()), 0, nullptr,
-                          extents.data(), &size);
+    if constexpr (std::is_same_v<Text, std::string_view>)
+        GetTextExtentExPointA(m_dc, text.data(), static_cast<int>(text.size()), 0, nullptr,
+                              extents.data(), &size);
+    else
+        GetTextExtentExPointW(m_dc, text.data(), static_cast<int>(text.size()), 0, nullptr,
+                              extents.data(), &size);
 }
 
 } // namespace vardel::view

@@ -52,6 +52,8 @@ private:
     };
     const FontMetrics& Metrics();
     void Clear();
+    // Both Extents: bytes (std::string_view) or UTF-16 units (std::wstring_view).
+    template <class Text> void ExtentsOf(int style, Text text, std::vector<int>& extents);
 
     HDC m_dc = nullptr;
     const editor::StyleTable* m_styles = nullptr;

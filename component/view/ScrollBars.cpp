@@ -4,6 +4,14 @@
 
 namespace vardel::view {
 
+namespace {
+
+int Which(ScrollBars::Bar bar) {
+    return bar == ScrollBars::Bar::Vertical ? SB_VERT : SB_HORZ;
+}
+
+} // namespace
+
 void ScrollBars::Set(HWND hWnd, Bar bar, int max, int page, int pos) {
     SCROLLINFO si{};
     si.cbSize = sizeof si;
@@ -12,16 +20,41 @@ void ScrollBars::Set(HWND hWnd, Bar bar, int max, int page, int pos) {
     si.nMax = max;
     si.nPage = static_cast<UINT>(page);
     si.nPos = pos;
-    SetScrollInfo(hWnd, bar == Bar::Vertical ? SB_VERT : SB_HORZ, &si, TRUE);
+    SetScrollInfo(hWnd, Which(bar), &si, TRUE);
 }
 
 int ScrollBars::TrackPos(HWND hWnd, Bar bar) {
     SCROLLINFO si{};
     si.cbSize = sizeof si;
     si.fMask = SIF_TRACKPOS;
-    if (!GetScrollInfo(hWnd, bar == Bar::Vertical ? SB_VERT : SB_HORZ, &si))
+    if (!GetScrollInfo(hWnd, Which(bar), &si))
         return -1;
     return si.nTrackPos;
+}
+
+ScrollBars::Request ScrollBars::RequestOf(int code, long long line, long long page) {
+    using Kind = Request::Kind;
+    switch (code) {
+    case SB_LINEUP:
+        return {Kind::By, -line};
+    case SB_LINEDOWN:
+        return {Kind::By, line};
+    case SB_PAGEUP:
+        return {Kind::By, -page};
+    case SB_PAGEDOWN:
+        return {Kind::By, page};
+    case SB_TOP:
+        return {Kind::ToStart};
+    case SB_BOTTOM:
+        return {Kind::ToEnd};
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        return {Kind::ToThumb};
+    case SB_ENDSCROLL:
+        return {Kind::Ended};
+    default:
+        return {};
+    }
 }
 
 } // namespace vardel::view

@@ -221,10 +221,18 @@ double TextView::BarScale(long long rows) const {
                                : 1.0;
 }
 
+// The bars follow the view; each bar's notification is decoded once (ScrollBars::RequestOf)
+// and carried out in the bar's own units: rows for the vertical bar, pixels for the other.
+
 void TextView::UpdateScrollBars() {
-    const int page = LinesOnScreen();
     if (m_thumbTracking)
         return; // the range stays what the user drags the thumb along
+    UpdateVerticalBar();
+    UpdateHorizontalBar();
+}
+
+void TextView::UpdateVerticalBar() {
+    const int page = LinesOnScreen();
     m_barRows = m_rows.EstimatedRows();
     const double scale = BarScale(m_barRows);
     const auto units = [scale](long long rows) {
@@ -237,6 +245,9 @@ void TextView::UpdateScrollBars() {
         m_top >= MaxTop())
         pos = std::max(0, max - page + 1);
     ScrollBars::Set(m_hWnd, ScrollBars::Bar::Vertical, max, page, pos);
+}
+
+void TextView::UpdateHorizontalBar() {
     // A range no wider than its page hides the bar.
     if (m_rows.Wrapping())
         ScrollBars::Set(m_hWnd, ScrollBars::Bar::Horizontal, 0, 1, 0);
@@ -246,83 +257,75 @@ void TextView::UpdateScrollBars() {
 }
 
 void TextView::OnScrollBar(ScrollBars::Bar bar, int code) {
-    if (bar == ScrollBars::Bar::Vertical) {
-        const int page = LinesOnScreen();
-        // Only a drag of the thumb keeps the range still; anything else ends one.
-        m_thumbTracking = code == SB_THUMBTRACK;
-        switch (code) {
-        case SB_LINEUP:
-            ScrollRows(-1);
-            return;
-        case SB_LINEDOWN:
-            ScrollRows(1);
-            return;
-        case SB_PAGEUP:
-            ScrollRows(-page);
-            return;
-        case SB_PAGEDOWN:
-            ScrollRows(page);
-            return;
-        case SB_TOP:
-            ScrollToRow(Place{}, m_xOffset);
-            return;
-        case SB_BOTTOM:
-            ScrollToRow(MaxTop(), m_xOffset);
-            return;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: {
-            const int track = ScrollBars::TrackPos(m_hWnd, ScrollBars::Bar::Vertical);
-            if (track < 0)
-                return;
-            // The thumb's place along the range it was given is a fraction of the rows, which
-            // maps to a line (and a row of it) by the estimate of now.
-            const double barRows = static_cast<double>(std::max(1LL, m_barRows));
-            const double index = std::floor(track / BarScale(m_barRows));
-            if (m_rows.Wrapping() && index + page >= barRows) {
-                ScrollToRow(MaxTop(), m_xOffset);
-            } else {
-                const double rows = static_cast<double>(m_rows.EstimatedRows());
-                ScrollToRow(m_rows.PlaceAtIndex(std::llround(index * rows / barRows)), m_xOffset);
-            }
-            return;
-        }
-        case SB_ENDSCROLL:
-            UpdateScrollBars();
-            return;
-        default:
-            return;
-        }
+    if (bar == ScrollBars::Bar::Vertical)
+        OnVerticalBar(code);
+    else
+        OnHorizontalBar(code);
+}
+
+void TextView::OnVerticalBar(int code) {
+    using Kind = ScrollBars::Request::Kind;
+    // Only a drag of the thumb keeps the range still; anything else ends one.
+    m_thumbTracking = code == SB_THUMBTRACK;
+    const ScrollBars::Request request = ScrollBars::RequestOf(code, 1, LinesOnScreen());
+    switch (request.kind) {
+    case Kind::By:
+        ScrollRows(request.by);
+        return;
+    case Kind::ToStart:
+        ScrollToRow(Place{}, m_xOffset);
+        return;
+    case Kind::ToEnd:
+        ScrollToRow(MaxTop(), m_xOffset);
+        return;
+    case Kind::ToThumb: {
+        const int track = ScrollBars::TrackPos(m_hWnd, ScrollBars::Bar::Vertical);
+        if (track >= 0)
+            ScrollToRow(PlaceAtThumb(track), m_xOffset);
+        return;
     }
-    const int page = std::max(1, TextAreaWidth() * 3 / 4);
-    const int line = Fonts().CellWidth() * 4;
+    case Kind::Ended:
+        UpdateScrollBars();
+        return;
+    case Kind::None:
+        return;
+    }
+}
+
+TextView::Place TextView::PlaceAtThumb(int track) {
+    // The thumb's place along the range it was given is a fraction of the rows, which maps to
+    // a line (and a row of it) by the estimate of now.
+    const double barRows = static_cast<double>(std::max(1LL, m_barRows));
+    const double index = std::floor(track / BarScale(m_barRows));
+    if (m_rows.Wrapping() && index + LinesOnScreen() >= barRows)
+        return MaxTop();
+    const double rows = static_cast<double>(m_rows.EstimatedRows());
+    return m_rows.PlaceAtIndex(std::llround(index * rows / barRows));
+}
+
+void TextView::OnHorizontalBar(int code) {
+    using Kind = ScrollBars::Request::Kind;
+    const ScrollBars::Request request =
+        ScrollBars::RequestOf(code, Fonts().CellWidth() * 4, std::max(1, TextAreaWidth() * 3 / 4));
     long long target = m_xOffset;
-    switch (code) {
-    case SB_LINEUP:
-        target -= line;
+    switch (request.kind) {
+    case Kind::By:
+        target += request.by;
         break;
-    case SB_LINEDOWN:
-        target += line;
-        break;
-    case SB_PAGEUP:
-        target -= page;
-        break;
-    case SB_PAGEDOWN:
-        target += page;
-        break;
-    case SB_TOP:
+    case Kind::ToStart:
         target = 0;
         break;
-    case SB_BOTTOM:
+    case Kind::ToEnd:
         target = MaxXOffset();
         break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: {
+    case Kind::ToThumb: {
         const int track = ScrollBars::TrackPos(m_hWnd, ScrollBars::Bar::Horizontal);
         if (track >= 0)
             target = track;
         break;
     }
-    default:
+    case Kind::Ended:
+    case Kind::None:
         return;
     }
     ScrollToX(static_cast<int>(std::clamp<long long>(target, 0, 0x7FFFFFFF)));

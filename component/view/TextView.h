@@ -108,7 +108,15 @@ public:
 
 private:
     void InvalidateLines(doc::Pos first, doc::Pos last); // inclusive, clipped to the view
+    // The bars' ranges, pages and thumbs from the view of now (not while a thumb is dragged).
     void UpdateScrollBars();
+    void UpdateVerticalBar();
+    void UpdateHorizontalBar();
+    // A bar's notification carried out: rows for the vertical bar, pixels for the horizontal.
+    void OnVerticalBar(int code);
+    void OnHorizontalBar(int code);
+    // The top row for the vertical thumb at `track`, in the range the bar was last given.
+    Place PlaceAtThumb(int track);
     void WidenScrollWidth(int documentX);
     int MaxXOffset() const;
     // Forgets the widths measured, when they no longer hold (fonts, zoom or wrap changed, or

@@ -1,6 +1,6 @@
 #include "view/VisualRows.h"
 
-#include "core/Verify.h"
+#include "check/Verify.h"
 #include "editor/Editor.h"
 #include "view/FontSet.h"
 #include "view/TextView.h"

@@ -1,10 +1,10 @@
 #include "crt/TextStream.h"
 
+#include "check/Verify.h"
 #include "crt/TextConversion.h"
 #include "winapi/FileApi.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -185,9 +185,9 @@ std::size_t TextStream::ConvertBlock(char* dest, std::size_t size) {
 }
 
 void TextStream::CheckInvariants() const {
-    assert(m_begin <= m_end && m_end <= m_buffer.size());
-    assert(m_direction == Direction::Read || m_begin == 0);
-    assert(!m_ctrlZ || m_begin == m_end); // nothing is read ahead past a Ctrl-Z
+    VARDEL_VERIFY(m_begin <= m_end && m_end <= m_buffer.size());
+    VARDEL_VERIFY(m_direction == Direction::Read || m_begin == 0);
+    VARDEL_VERIFY(!m_ctrlZ || m_begin == m_end); // nothing is read ahead past a Ctrl-Z
 }
 
 std::size_t TextStream::Read(void* buffer, std::size_t count) {

@@ -93,7 +93,7 @@ private:
     std::size_t ConvertBlock(char* dest, std::size_t size);
     bool WriteOut(const char* data, std::size_t size);
     void Fail(int errnoValue, DWORD osError);
-    void CheckInvariants() const; // asserts, in builds that keep them
+    void CheckInvariants() const; // a failed check (check/Verify.h) when the fields disagree
     void FailFromSystem();
 
     HANDLE m_file = nullptr;

@@ -154,20 +154,6 @@ void DrawPolyline(QPainter& p, const POINT* points, int count, std::vector<QPoin
 
 } // namespace
 
-BOOL Polyline(HDC hdc, const POINT* points, int count) {
-    if (!hdc || !hdc->painter || !points || count < 2)
-        return FALSE;
-    const std::optional<QPen> pen = PainterPen(hdc);
-    if (!pen)
-        return TRUE;
-    QPainter& p = *hdc->painter;
-    p.setPen(PolylinePen(*pen));
-    p.setBrush(Qt::NoBrush);
-    std::vector<QPointF> scratch;
-    DrawPolyline(p, points, count, scratch);
-    return TRUE;
-}
-
 BOOL PolyPolyline(HDC hdc, const POINT* points, const DWORD* counts, DWORD polylines) {
     if (!hdc || !hdc->painter || !points || !counts)
         return FALSE;
@@ -186,6 +172,13 @@ BOOL PolyPolyline(HDC hdc, const POINT* points, const DWORD* counts, DWORD polyl
         points += counts[i];
     }
     return TRUE;
+}
+
+BOOL Polyline(HDC hdc, const POINT* points, int count) {
+    if (count < 2)
+        return FALSE;
+    const DWORD counts[] = {static_cast<DWORD>(count)};
+    return PolyPolyline(hdc, points, counts, 1);
 }
 
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {

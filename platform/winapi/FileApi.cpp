@@ -30,8 +30,8 @@ using vardel::files::detail::Fail;
 using vardel::files::detail::FileObject;
 using vardel::files::detail::IsReadOnly;
 using vardel::files::detail::Lookup;
+using vardel::files::detail::OpenAndStat;
 using vardel::files::detail::OpenForReplacement;
-using vardel::files::detail::OpenNonBlocking;
 using vardel::files::detail::Register;
 using vardel::files::detail::SetErrorFromErrno;
 using vardel::files::detail::SysClose;
@@ -118,17 +118,10 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECU
         flags |= O_CREAT | O_EXCL; // if it appeared meanwhile, the open fails rather than clobbers
     else if (emptying)
         flags |= O_TRUNC; // a device or FIFO: nothing to replace
-    const int fd = OpenNonBlocking(fileName, flags);
-    if (fd < 0) {
-        SetErrorFromErrno(errno, fileName);
-        return INVALID_HANDLE_VALUE;
-    }
     struct stat opened {};
-    if (::fstat(fd, &opened) != 0) {
-        SetErrorFromErrno(errno);
-        CloseQuietly(fd);
+    const int fd = OpenAndStat(fileName, flags, &opened);
+    if (fd < 0)
         return INVALID_HANDLE_VALUE;
-    }
     if (S_ISDIR(opened.st_mode) || (exists && writable && IsReadOnly(opened))) {
         CloseQuietly(fd);
         SetLastError(ERROR_ACCESS_DENIED);

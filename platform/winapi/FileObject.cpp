@@ -1,5 +1,9 @@
 #include "winapi/FileObject.h"
 
+#include "winapi/FileErrors.h"
+#include "winapi/FileSeam.h"
+
+#include <cerrno>
 #include <mutex>
 #include <unordered_set>
 
@@ -33,6 +37,20 @@ FileObject* Unregister(HANDLE handle) {
 // Whole-file write permission bits: none set is the read-only attribute.
 bool IsReadOnly(const struct stat& st) {
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+int OpenAndStat(const char* path, int flags, struct stat* st) {
+    const int fd = OpenNonBlocking(path, flags);
+    if (fd < 0) {
+        SetErrorFromErrno(errno, path);
+        return -1;
+    }
+    if (::fstat(fd, st) != 0) {
+        SetErrorFromErrno(errno);
+        CloseQuietly(fd);
+        return -1;
+    }
+    return fd;
 }
 
 } // namespace vardel::files::detail

@@ -32,4 +32,8 @@ FileObject* Unregister(HANDLE handle);
 // Whole-file write permission bits: none set is the read-only attribute.
 bool IsReadOnly(const struct stat& st);
 
+// Opens path (OpenNonBlocking) and reads the status of what it opened into *st: the descriptor,
+// or -1 with the last error set (naming the path when the open failed) and nothing left open.
+int OpenAndStat(const char* path, int flags, struct stat* st);
+
 } // namespace vardel::files::detail

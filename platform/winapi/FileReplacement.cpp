@@ -41,17 +41,10 @@ FileObject* OpenForReplacement(const char* fileName, DWORD access, DWORD shareMo
         SetErrorFromErrno(errno, fileName);
         return nullptr;
     }
-    const int targetFd = OpenNonBlocking(resolved, O_WRONLY);
-    if (targetFd < 0) {
-        SetErrorFromErrno(errno, resolved);
-        return nullptr;
-    }
     struct stat st {};
-    if (::fstat(targetFd, &st) != 0) {
-        SetErrorFromErrno(errno);
-        CloseQuietly(targetFd);
+    const int targetFd = OpenAndStat(resolved, O_WRONLY, &st);
+    if (targetFd < 0)
         return nullptr;
-    }
     if (IsReadOnly(st)) {
         CloseQuietly(targetFd);
         SetLastError(ERROR_ACCESS_DENIED);

@@ -53,6 +53,24 @@ bool ShouldFail(Call call, int* errorNumber) {
     return fail;
 }
 
+// Whether the call is the one chosen to fail; errno is then the error chosen for it.
+bool Injected(Call call) {
+    int injected = 0;
+    if (!ShouldFail(call, &injected))
+        return false;
+    errno = injected;
+    return true;
+}
+
+// The system call, made again for as long as a signal interrupts it.
+template <class SystemCall> auto Restarted(SystemCall call) {
+    decltype(call()) r;
+    do
+        r = call();
+    while (r < 0 && errno == EINTR);
+    return r;
+}
+
 } // namespace
 
 namespace vardel::files {
@@ -83,42 +101,15 @@ void ClearFailures() {
 namespace detail {
 
 ssize_t SysRead(int fd, void* buffer, std::size_t count) {
-    int injected = 0;
-    if (ShouldFail(Call::Read, &injected)) {
-        errno = injected;
-        return -1;
-    }
-    ssize_t r;
-    do
-        r = ::read(fd, buffer, count);
-    while (r < 0 && errno == EINTR);
-    return r;
+    return Injected(Call::Read) ? -1 : Restarted([&] { return ::read(fd, buffer, count); });
 }
 
 ssize_t SysWrite(int fd, const void* buffer, std::size_t count) {
-    int injected = 0;
-    if (ShouldFail(Call::Write, &injected)) {
-        errno = injected;
-        return -1;
-    }
-    ssize_t r;
-    do
-        r = ::write(fd, buffer, count);
-    while (r < 0 && errno == EINTR);
-    return r;
+    return Injected(Call::Write) ? -1 : Restarted([&] { return ::write(fd, buffer, count); });
 }
 
 int SysFsync(int fd) {
-    int injected = 0;
-    if (ShouldFail(Call::Fsync, &injected)) {
-        errno = injected;
-        return -1;
-    }
-    int r;
-    do
-        r = ::fsync(fd);
-    while (r < 0 && errno == EINTR);
-    return r;
+    return Injected(Call::Fsync) ? -1 : Restarted([&] { return ::fsync(fd); });
 }
 
 int SysClose(int fd) {
@@ -135,28 +126,16 @@ int SysClose(int fd) {
 }
 
 int SysRename(const char* from, const char* to) {
-    int injected = 0;
-    if (ShouldFail(Call::Rename, &injected)) {
-        errno = injected;
-        return -1;
-    }
-    return ::rename(from, to);
+    return Injected(Call::Rename) ? -1 : ::rename(from, to);
 }
 
 off_t SysSeek(int fd, off_t offset, int whence) {
-    int injected = 0;
-    if (ShouldFail(Call::Seek, &injected)) {
-        errno = injected;
-        return -1;
-    }
-    return ::lseek(fd, offset, whence);
+    return Injected(Call::Seek) ? -1 : ::lseek(fd, offset, whence);
 }
 
 int OpenNonBlocking(const char* path, int flags, mode_t mode) {
-    int fd;
-    do
-        fd = ::open(path, flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
-    while (fd < 0 && errno == EINTR);
+    const int fd =
+        Restarted([&] { return ::open(path, flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode); });
     if (fd >= 0) {
         const int fl = ::fcntl(fd, F_GETFL);
         if (fl >= 0)

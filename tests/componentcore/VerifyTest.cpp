@@ -1,5 +1,5 @@
 // The component's check: a failed one names the condition, file and line, and what it says.
-#include "core/Verify.h"
+#include "check/Verify.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,18 @@
 #pragma once
 
-// The component's one check for invariants and preconditions. A failed check prints the
+// The one check for invariants and preconditions, in every layer. A failed check prints the
 // condition, the file and the line (and, in the message form, what is wrong and the values that
-// show it) to stderr and aborts. Checks stay on in every build, the sanitized one included:
-// they guard state that would otherwise be corrupted without a word.
+// show it) to stderr and aborts. Checks stay on in every build, the release and the sanitized
+// ones included (they do not depend on NDEBUG): they guard state that would otherwise be
+// corrupted without a word. Under a fuzzer the abort is what makes it keep the input.
 //
 //   VARDEL_VERIFY(cond);
 //   VARDEL_VERIFY_MSG(cond, "printf format", args...);
 //
-// Plain C++ and the C library only, so that every layer of the component, the document core
-// included, may use it.
+// Why a folder of its own: check/ sits below memory/, the platform and the component, and
+// includes nothing but the C library, so that every layer may include it, the document core and
+// the lexer (which include nothing of the platform) as well, without an arrow pointing up.
+// Conditions are evaluated once; a check is an expression of type void.
 
 #include <cstdarg>
 #include <cstdio>
