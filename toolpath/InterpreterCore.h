@@ -39,6 +39,7 @@ private:
         std::size_t moves = 0, warnings = 0;
     };
     static constexpr std::size_t kMaxCallDepth = 200;
+    static constexpr int kMaxArcTurns = 1000; // G2/G3 P: more is taken as a typing error
 
     void Step();
     std::uint64_t BlockLimit() const;
@@ -47,7 +48,14 @@ private:
     void ModalCodes(const Block& b, std::uint32_t line, int& special);
     void Moves(const Block& b, std::uint32_t line, int special);
     void CycleBlock(const Block& b, std::uint32_t line);
+    // The block's X Y Z (U W on a lathe) in work coordinates; `absolute`: as written (G53, G92).
     Target AxisTarget(const Block& b, bool absolute) const;
+    // Program coordinates of the given axes (those in `relative` counted from the position) to
+    // work coordinates through the local shift and rotation.
+    Target ToWork(Target t, unsigned relative) const;
+    void LocalShift(const Block& b);
+    void Rotation(const Block& b, std::uint32_t line);
+    void BecomeLathe();
     void Heidenhain(const HeidenhainBlock& h, std::uint32_t line);
     // Rounds or cuts the corner at the position between the last straight move and one to
     // `target`; false (with a warning) when it does not fit.

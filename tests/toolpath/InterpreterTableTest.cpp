@@ -11,43 +11,6 @@ namespace {
 using K = MoveKind;
 using W = WarningCode;
 
-struct Expected {
-    MoveKind kind;
-    float x, y, z;
-    std::uint32_t line;
-};
-struct ExpectedWarning {
-    std::uint32_t line;
-    WarningCode code;
-};
-struct Case {
-    const char* name;
-    const char* program;
-    std::vector<Expected> moves;
-    std::vector<ExpectedWarning> warnings;
-};
-
-void Compare(const Case& c, const Result& r) {
-    SCOPED_TRACE(c.name);
-    SCOPED_TRACE(Describe(r));
-    EXPECT_EQ(r.check, "");
-    ASSERT_EQ(r.moves.size(), c.moves.size());
-    for (std::size_t i = 0; i < c.moves.size(); ++i) {
-        SCOPED_TRACE("move " + std::to_string(i));
-        const Expected& e = c.moves[i];
-        EXPECT_EQ(r.moves[i].kind, e.kind);
-        EXPECT_NEAR(r.moves[i].end.x, e.x, 1e-3);
-        EXPECT_NEAR(r.moves[i].end.y, e.y, 1e-3);
-        EXPECT_NEAR(r.moves[i].end.z, e.z, 1e-3);
-        EXPECT_EQ(r.moves[i].line, e.line);
-    }
-    ASSERT_EQ(r.warnings.size(), c.warnings.size());
-    for (std::size_t i = 0; i < c.warnings.size(); ++i) {
-        EXPECT_EQ(r.warnings[i].line, c.warnings[i].line);
-        EXPECT_EQ(r.warnings[i].code, c.warnings[i].code);
-    }
-}
-
 const Case kMotion[] = {
     {"first rapid breaks, then moves join",
      "G21 G90 G17\nG0 X0 Y0 Z5\nG1 Z-1 F100\nX10 Y5\nG0 Z5\n",
@@ -95,7 +58,7 @@ const Case kMotion[] = {
      {{K::Break, 5, 5, 5, 0}, {K::Break, 0, 0, 5, 1}, {K::Feed, 1, 0, 5, 2}},
      {}},
     {"warnings with their lines",
-     "G0 X0 Y0 Z0 A10\nG68 X0 Y0 R45\n#1=[1+\nG2 X5 Y5\nM98 P7777\nG0 X1\n",
+     "G0 X0 Y0 Z0 A10\nG51 X0 Y0 P2\n#1=[1+\nG2 X5 Y5\nM98 P7777\nG0 X1\n",
      {{K::Break, 0, 0, 0, 0}, {K::Break, 5, 5, 0, 3}, {K::Rapid, 1, 5, 0, 5}},
      {{0, W::UnsupportedWord},
       {1, W::UnsupportedCode},
