@@ -153,10 +153,10 @@ void InterpreterCore::ExecuteLine(std::string_view text, LinePlace here) {
     }
     if (c == ':')
         return;
-    if (c >= '0' && c <= '9') {
+    if ((c >= '0' && c <= '9') || st_.plainLanguage || c == 'B' || c == 'b') {
         HeidenhainBlock h;
-        if (HeidenhainParser::Parse(text, h)) {
-            Heidenhain(h, here.line);
+        if (HeidenhainParser::Parse(text, st_.plainLanguage, st_.vars, h)) {
+            Heidenhain(h, here);
             return;
         }
     }
@@ -552,121 +552,6 @@ void InterpreterCore::Rotation(const Block& b, std::uint32_t line) {
     if (st_.incremental && st_.local.rotated && st_.local.plane == st_.plane)
         degrees += std::atan2(st_.local.sine, st_.local.cosine) * 180.0 / std::numbers::pi;
     st_.local.SetRotation(st_.plane, centre[0], centre[1], degrees);
-}
-
-void InterpreterCore::Heidenhain(const HeidenhainBlock& h, std::uint32_t line) {
-    using Kind = HeidenhainBlock::Kind;
-    int a, b, n;
-    Motion::PlaneAxes(st_.plane, a, b, n);
-    Target t;
-    for (int i = 0; i < 3; ++i) {
-        if (h.given >> i & 1) {
-            t.v[i] = h.value[i] * st_.unit + (h.incremental[i] ? st_.pos[i] : 0);
-            t.given |= 1u << i;
-        }
-    }
-    switch (h.kind) {
-    case Kind::Begin:
-        st_.unit = h.inches ? 25.4 : 1.0;
-        return;
-    case Kind::End:
-        st_.ended = true;
-        return;
-    case Kind::Ignored:
-        return;
-    case Kind::Unsupported:
-        motion_.Warn(line, WarningCode::UnsupportedWord, h.word);
-        return;
-    case Kind::ToolCall:
-        st_.tool = st_.nextTool = h.tool;
-        st_.plane = h.toolAxis == 2 ? Plane::XY : h.toolAxis == 1 ? Plane::ZX : Plane::YZ;
-        return;
-    case Kind::Centre: // CC: given axes, or where the tool is
-        st_.hhCentre[0] = h.given >> a & 1 ? t.v[a] : st_.pos[a];
-        st_.hhCentre[1] = h.given >> b & 1 ? t.v[b] : st_.pos[b];
-        return;
-    case Kind::Round:
-    case Kind::Chamfer:
-        st_.hhCorner = h.radius * st_.unit;
-        st_.hhCornerKind = h.kind == Kind::Round ? 1 : 2;
-        st_.hhCornerLine = line;
-        if (!h.hasRadius || !(st_.hhCorner > 0)) {
-            st_.hhCornerKind = 0;
-            motion_.Warn(line, WarningCode::BadExpression);
-        }
-        return;
-    case Kind::Line:
-        if (st_.hhCornerKind && !h.rapid)
-            Corner(t);
-        st_.hhCornerKind = 0;
-        motion_.Linear(st_, h.rapid ? MoveKind::Rapid : MoveKind::Feed, t, line,
-                       h.machine ? ToolPath::kMachineFrame : st_.frame);
-        return;
-    case Kind::Arc:
-    case Kind::RadiusArc: {
-        double offsets[3] = {0, 0, 0};
-        offsets[a] = st_.hhCentre[0] - st_.pos[a];
-        offsets[b] = st_.hhCentre[1] - st_.pos[b];
-        const bool absolute = st_.arcAbsolute;
-        st_.arcAbsolute = false;
-        motion_.Arc(st_, h.sense < 0, t, offsets, 1u << a | 1u << b, h.kind == Kind::RadiusArc,
-                    h.radius * st_.unit, line);
-        st_.arcAbsolute = absolute;
-        return;
-    }
-    }
-}
-
-bool InterpreterCore::Corner(const Target& target) {
-    int a, b, n;
-    Motion::PlaneAxes(st_.plane, a, b, n);
-    const std::uint32_t line = st_.hhCornerLine;
-    const std::size_t last = path_.Size();
-    auto fail = [&] {
-        motion_.Warn(line, WarningCode::ArcUndefined);
-        return false;
-    };
-    if (last == 0 || path_.Kind(last - 1) != MoveKind::Feed)
-        return fail();
-    const Move before = path_.At(last - 1);
-    const double s[3] = {before.start.x, before.start.y, before.start.z};
-    const double pa = st_.pos[a], pb = st_.pos[b];
-    const double ea = target.given >> a & 1 ? target.v[a] : pa;
-    const double eb = target.given >> b & 1 ? target.v[b] : pb;
-    double d1a = pa - s[a], d1b = pb - s[b], d2a = ea - pa, d2b = eb - pb;
-    const double l1 = std::sqrt(d1a * d1a + d1b * d1b), l2 = std::sqrt(d2a * d2a + d2b * d2b);
-    if (!(l1 > 1e-9) || !(l2 > 1e-9))
-        return fail();
-    d1a /= l1, d1b /= l1, d2a /= l2, d2b /= l2;
-    const double cross = d1a * d2b - d1b * d2a;
-    const double turn = std::atan2(std::fabs(cross), d1a * d2a + d1b * d2b); // 0: straight on
-    if (turn < 1e-6 || turn > 3.14159)
-        return fail();
-    const double r = st_.hhCorner;
-    const double t = st_.hhCornerKind == 1 ? r * std::tan(turn / 2) : r;
-    if (t > l1 || t > l2)
-        return fail();
-    // The move before now ends where the corner begins.
-    path_.Truncate(last - 1);
-    double p1[3] = {s[0], s[1], s[2]};
-    for (int i = 0; i < 3; ++i)
-        p1[i] = i == a ? pa - d1a * t : i == b ? pb - d1b * t : st_.pos[i];
-    path_.Append(MoveKind::Feed, {float(p1[0]), float(p1[1]), float(p1[2])}, before.line,
-                 before.tool, before.frame);
-    double p2[3] = {st_.pos[0], st_.pos[1], st_.pos[2]};
-    p2[a] = pa + d2a * t;
-    p2[b] = pb + d2b * t;
-    const Vec3 end{float(p2[0]), float(p2[1]), float(p2[2])};
-    if (st_.hhCornerKind == 1) {
-        const bool left = cross > 0; // a left turn goes round counter-clockwise
-        const double ca = p1[a] + (left ? -d1b : d1b) * r, cb = p1[b] + (left ? d1a : -d1a) * r;
-        path_.AppendArc(ArcKind(st_.plane, !left), end, float(ca), float(cb), line, st_.tool,
-                        st_.frame);
-    } else {
-        path_.Append(MoveKind::Feed, end, line, st_.tool, st_.frame);
-    }
-    std::copy(p2, p2 + 3, st_.pos);
-    return true;
 }
 
 void InterpreterCore::CycleBlock(const Block& b, std::uint32_t line) {

@@ -1,6 +1,7 @@
 // The interpreter's working part behind Interpreter: the run loop in slices, checkpoints and
 // edits, and the meaning of each block (modal words, motion, calls) in InterpreterCore.cpp;
-// macro and o-word flow in InterpreterFlow.cpp.
+// macro and o-word flow in InterpreterFlow.cpp; Heidenhain plain language in
+// InterpreterPlain.cpp.
 #pragma once
 
 #include "toolpath/BlockParser.h"
@@ -56,7 +57,15 @@ private:
     void LocalShift(const Block& b);
     void Rotation(const Block& b, std::uint32_t line);
     void BecomeLathe();
-    void Heidenhain(const HeidenhainBlock& h, std::uint32_t line);
+    // Heidenhain plain language, in InterpreterPlain.cpp.
+    void Heidenhain(const HeidenhainBlock& h, LinePlace here);
+    // CALL LBL: a section repeat (REP, the label before the call) or a subprogram to LBL 0.
+    void CallLabel(const HeidenhainBlock& h, LinePlace here);
+    void JumpToLabel(const std::string& label, std::uint32_t line);
+    // CYCL DEF 7 (datum shift), 9 (dwell), 10 (rotation); the others are warned about.
+    void PlainCycle(const HeidenhainBlock& h, std::uint32_t line);
+    // CT: an arc from the position to `target`, tangent to the last move.
+    void TangentArc(const Target& target, std::uint32_t line);
     // Rounds or cuts the corner at the position between the last straight move and one to
     // `target`; false (with a warning) when it does not fit.
     bool Corner(const Target& target);

@@ -253,8 +253,9 @@ const Case kDialects[] = {
       {K::Feed, 10, 0, -1, 4},
       {K::ArcCwXY, 0, -10, -1, 6},
       {K::ArcCwXY, -10, 0, -1, 7},
-      {K::Feed, -5, 5, -1, 8}},
-     {{9, W::UnsupportedWord}}},
+      {K::Feed, -5, 5, -1, 8},
+      {K::ArcCwXY, 0, 0, -1, 9}},
+     {}},
     {"Heidenhain RND and CHF at right-angle corners",
      "0 BEGIN PGM 3 MM\n1 L X+0 Y+0 Z+0 FMAX\n2 L X+10 F100\n3 RND R2\n4 L Y+10\n5 CHF 1\n"
      "6 L X+0\n",
