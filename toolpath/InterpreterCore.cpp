@@ -92,7 +92,7 @@ RunStatus InterpreterCore::Run(std::uint64_t blocks) {
             break;
         }
         Step();
-        if (++st_.blocks > BlockLimit() && !st_.ended) {
+        if (++st_.blocks + st_.extraMoves > BlockLimit() && !st_.ended) {
             motion_.Warn(st_.line, WarningCode::TooManyBlocks);
             st_.ended = true;
         }
@@ -501,6 +501,7 @@ void InterpreterCore::Moves(const Block& b, std::uint32_t line, int special) {
             }
         }
         motion_.Arc(st_, st_.motion == 20, t, offsets, given, hasRadius, radius, line, turns);
+        st_.extraMoves += static_cast<std::uint64_t>(turns - 1);
         break;
     }
     default:

@@ -40,7 +40,8 @@ struct MachineState {
     std::uint32_t highestLine = 0; // the furthest line read in sequence, for the block limit
     std::size_t maxReadEnd = 0;    // one past the last byte any executed block depends on (+1)
     std::uint64_t blocks = 0;
-    bool begun = false; // a block other than '%' was executed
+    std::uint64_t extraMoves = 0; // G2/G3 P's extra turns: they count towards the block limit
+    bool begun = false;           // a block other than '%' was executed
     bool ended = false;
 
     // Modal state

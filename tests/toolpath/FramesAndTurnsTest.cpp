@@ -103,6 +103,16 @@ TEST(FramesAndTurns, ArcTurns) {
     }
 }
 
+// Extra turns are work like blocks: a loop of many-turn arcs meets the block limit as soon.
+TEST(FramesAndTurns, TurnsCountTowardsTheBlockLimit) {
+    InterpreterOptions options;
+    options.minBlockLimit = 1000;
+    const Result r = Interpret("N1 G0 X10 Y0 Z0\nG3 X10 Y0 I-10 P1000\nGOTO 1\n", options);
+    ASSERT_FALSE(r.warnings.empty());
+    EXPECT_EQ(r.warnings.back().code, W::TooManyBlocks);
+    EXPECT_LE(r.moves.size(), 2100u);
+}
+
 const Case kCycles[] = {
     {"G74 and G84 tap: feed in, dwell, feed out to R, then to the initial level under G98",
      "G0 X0 Y0 Z10\nG98 G74 X1 Z-5 R2 P100\nG99 G84 X2\n",
