@@ -426,7 +426,9 @@ void InterpreterCore::Moves(const Block& b, std::uint32_t line, int special) {
         return;
     }
     if (special & kSetPosition) {
-        motion_.SetPosition(st_, AxisTarget(b, true), line);
+        // The named program coordinates become the position's: through G52 and G68 into the
+        // path's frame, so that the moves after it keep their lengths.
+        motion_.SetPosition(st_, ToWork(AxisTarget(b, true), 0), line);
         return;
     }
     if (special & kDwell) {

@@ -32,7 +32,11 @@ void InterpreterCore::Heidenhain(const HeidenhainBlock& h, LinePlace here) {
             relative |= h.incremental[i] ? 1u << i : 0u;
         }
     }
-    t = ToWork(t, relative);
+    if (!h.machine) // M91 names machine coordinates: no datum shift or rotation
+        t = ToWork(t, relative);
+    else
+        for (int i = 0; i < 3; ++i)
+            t.v[i] += relative >> i & 1 ? st_.pos[i] : 0.0;
     switch (h.kind) {
     case Kind::Begin:
         st_.unit = h.inches ? 25.4 : 1.0;
