@@ -28,8 +28,11 @@ InterpreterOptions Options(const std::string& text) {
     o.minBlockLimit = 20000;
     o.blocksPerLine = 4;
     o.checkpointBlocks = 16;
+    // The first byte picks the machine: a lathe, a mill, or left to the program (the default).
     if (!text.empty() && (text[0] & 1))
         o.machine = InterpreterOptions::Machine::Lathe;
+    else if (!text.empty() && (text[0] & 2))
+        o.machine = InterpreterOptions::Machine::Mill;
     return o;
 }
 

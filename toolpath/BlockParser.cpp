@@ -29,21 +29,38 @@ std::size_t SkipSpaces(std::string_view text, std::size_t pos) {
 }
 
 // A Sinumerik value after '=': a number, an R parameter or an expression of them in parentheses
-// (X=R1, CR=(R2+1)/2), up to the next blank. It is rewritten into the macro syntax that
-// Expression reads: ( ) as [ ], Rn as the global #<_rn>.
+// (X=R1, CR=(R2+1)/2), up to the next blank.
 bool SinumerikValue(std::string_view text, std::size_t& pos, const Variables& vars, double& value) {
     std::size_t end = pos;
     while (end < text.size() && text[end] != ' ' && text[end] != '\t' && text[end] != ';')
         ++end;
+    if (!BlockParser::Formula(text.substr(pos, end - pos), 'R', vars, value))
+        return false;
+    pos = end;
+    return true;
+}
+
+} // namespace
+
+bool BlockParser::Formula(std::string_view text, char parameter, const Variables& vars,
+                          double& value) {
+    // Rewritten into the macro syntax that Expression reads: ( ) as [ ], ^ as **, % as MOD,
+    // parameter n as the global #<_pn>.
     std::string macro;
-    for (std::size_t i = pos; i < end; ++i) {
+    const char lower = static_cast<char>(parameter | 0x20);
+    for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '(' || c == ')') {
             macro += c == '(' ? '[' : ']';
-        } else if ((c == 'R' || c == 'r') && i + 1 < end && IsDigit(text[i + 1]) &&
-                   (i == pos || !IsAlpha(text[i - 1]))) {
-            macro += "#<_r";
-            while (i + 1 < end && IsDigit(text[i + 1]))
+        } else if (c == '^') {
+            macro += "**";
+        } else if (c == '%') {
+            macro += " MOD ";
+        } else if ((c | 0x20) == lower && i + 1 < text.size() && IsDigit(text[i + 1]) &&
+                   (i == 0 || !IsAlpha(text[i - 1]))) {
+            macro += "#<_";
+            macro += lower;
+            while (i + 1 < text.size() && IsDigit(text[i + 1]))
                 macro += text[++i];
             macro += '>';
         } else {
@@ -51,14 +68,11 @@ bool SinumerikValue(std::string_view text, std::size_t& pos, const Variables& va
         }
     }
     std::size_t at = 0;
-    if (!Expression::Evaluate(macro, at, vars, value) || at != macro.size())
+    if (!Expression::Evaluate(macro, at, vars, value) || SkipBlank(macro, at) != macro.size())
         return false;
     value = Expression::Number(value);
-    pos = end;
     return true;
 }
-
-} // namespace
 
 bool Block::HasG(int code) const {
     for (int i = 0; i < gCount; ++i)

@@ -48,6 +48,10 @@ public:
     static bool Parse(std::string_view text, std::size_t pos, Variables& vars, Block& out);
     // A decimal number (sign, digits, point) at text[pos]; moves pos past it.
     static bool Number(std::string_view text, std::size_t& pos, double& value);
+    // A whole formula in a dialect's parameters (Sinumerik's R1, Heidenhain's Q1), with ( ) for
+    // grouping and function arguments; false unless all of `text` evaluates.
+    static bool Formula(std::string_view text, char parameter, const Variables& vars,
+                        double& value);
     // Past spaces, tabs and comments in parentheses or after ';'.
     static std::size_t SkipBlank(std::string_view text, std::size_t pos);
 };

@@ -1,8 +1,10 @@
 #include "toolpath/HeidenhainBlock.h"
 
 #include "toolpath/BlockParser.h"
+#include "toolpath/Expression.h"
 
 #include <cctype>
+#include <cmath>
 #include <string>
 
 namespace vardel::toolpath {
@@ -23,8 +25,68 @@ std::string Word(std::string_view t, std::size_t& p) {
     return w;
 }
 
+// The text up to a ';' comment.
+std::string_view Statement(std::string_view t, std::size_t p) {
+    const std::size_t end = t.find(';', p);
+    return t.substr(p, end == std::string_view::npos ? t.size() - p : end - p);
+}
+
+// Q parameter n at t[p] ("Q12"); moves p past it.
+bool Parameter(std::string_view t, std::size_t& p, int& n) {
+    if (p + 1 >= t.size() || (t[p] != 'Q' && t[p] != 'q') || !IsDigit(t[p + 1]))
+        return false;
+    std::size_t q = p + 1;
+    long long v = 0;
+    while (q < t.size() && IsDigit(t[q]) && v < 100000)
+        v = v * 10 + (t[q++] - '0');
+    if (q < t.size() && IsDigit(t[q]))
+        return false;
+    n = static_cast<int>(v);
+    p = q;
+    return true;
+}
+
+// A value: a number (+10, -2.5, 3) or a Q parameter with a sign (+Q1, -Q2, Q3).
+bool Value(std::string_view t, std::size_t& p, const Variables& vars, double& v) {
+    std::size_t q = BlockParser::SkipBlank(t, p);
+    if (BlockParser::Number(t, q, v)) {
+        p = q;
+        return true;
+    }
+    double sign = 1;
+    if (q < t.size() && (t[q] == '+' || t[q] == '-'))
+        sign = t[q++] == '-' ? -1 : 1;
+    int n;
+    if (!Parameter(t, q, n))
+        return false;
+    v = sign * Expression::Number(vars.GetNamed(HeidenhainParser::ParameterName(n)));
+    p = q;
+    return true;
+}
+
+// A label after LBL: a number as written ("1", "0") or a quoted name.
+bool Label(std::string_view t, std::size_t& p, std::string& label) {
+    p = BlockParser::SkipBlank(t, p);
+    label.clear();
+    if (p < t.size() && (t[p] == '"' || t[p] == '\'')) {
+        const char quote = t[p];
+        const std::size_t close = t.find(quote, p + 1);
+        if (close == std::string_view::npos)
+            return false;
+        label.assign(t.substr(p, close + 1 - p));
+        p = close + 1;
+        return true;
+    }
+    while (p < t.size() && IsDigit(t[p]))
+        label += t[p++];
+    // "01" and "1" are one label
+    while (label.size() > 1 && label[0] == '0')
+        label.erase(0, 1);
+    return !label.empty();
+}
+
 // The words after the keyword: coordinates, R, DR, F/FMAX, M.
-void Words(std::string_view t, std::size_t p, HeidenhainBlock& out) {
+void Words(std::string_view t, std::size_t p, const Variables& vars, HeidenhainBlock& out) {
     for (;;) {
         p = BlockParser::SkipBlank(t, p);
         if (p >= t.size() || t[p] == ';' || t[p] == '*')
@@ -36,7 +98,7 @@ void Words(std::string_view t, std::size_t p, HeidenhainBlock& out) {
             continue;
         }
         double v = 0;
-        const bool hasValue = BlockParser::Number(t, p, v);
+        const bool hasValue = Value(t, p, vars, v);
         int axis = -1;
         bool incremental = false;
         if (w.size() == 1 && w[0] >= 'X' && w[0] <= 'Z')
@@ -47,6 +109,8 @@ void Words(std::string_view t, std::size_t p, HeidenhainBlock& out) {
             out.value[axis] = v;
             out.incremental[axis] = incremental;
             out.given |= 1u << axis;
+        } else if (axis >= 0) {
+            out.badValue = true;
         } else if (w == "R" && hasValue) {
             out.radius = v;
             out.hasRadius = true;
@@ -58,57 +122,195 @@ void Words(std::string_view t, std::size_t p, HeidenhainBlock& out) {
             p = s + 1;
         } else if (w == "FMAX" || (w == "F" && !hasValue && Word(t, p) == "MAX")) {
             out.rapid = true;
-        } else if (w == "M" && hasValue && v == 91) {
-            out.machine = true;
+        } else if (w == "M" && hasValue) {
+            out.machine = out.machine || v == 91;
+            out.programEnd = out.programEnd || v == 2 || v == 30;
         }
-        // RL RR R0 (radius compensation), F, M and the rest change no path here.
+        // RL RR R0 (radius compensation), F and the rest change no path here.
     }
+}
+
+// FN 0: to FN 4: Qn = a [op b]; FN 9: to FN 12: IF a op b GOTO LBL n.
+void Function(std::string_view t, std::size_t p, const Variables& vars, HeidenhainBlock& out) {
+    p = BlockParser::SkipBlank(t, p);
+    double fn;
+    if (!BlockParser::Number(t, p, fn)) {
+        out.kind = HeidenhainBlock::Kind::Unsupported;
+        out.word = 'F';
+        return;
+    }
+    p = BlockParser::SkipBlank(t, p);
+    if (p < t.size() && t[p] == ':')
+        ++p;
+    const int n = static_cast<int>(fn);
+    if (n == 15 || n == 16) { // PRINT, F-PRINT: nothing for the path
+        out.kind = HeidenhainBlock::Kind::Ignored;
+        return;
+    }
+    if (n >= 9 && n <= 12) {
+        out.kind = HeidenhainBlock::Kind::Jump;
+        double a, b;
+        if (Word(t, p) != "IF" || !Value(t, p, vars, a) || Word(t, p).empty() ||
+            !Value(t, p, vars, b) || Word(t, p) != "GOTO" || Word(t, p) != "LBL" ||
+            !Label(t, p, out.label)) {
+            out.badValue = true;
+            return;
+        }
+        out.taken = n == 9 ? a == b : n == 10 ? a != b : n == 11 ? a > b : a < b;
+        return;
+    }
+    if (n < 0 || n > 4) {
+        out.kind = HeidenhainBlock::Kind::Unsupported;
+        out.word = 'F';
+        return;
+    }
+    out.kind = HeidenhainBlock::Kind::Parameter;
+    p = BlockParser::SkipBlank(t, p);
+    double a = 0, b = 0;
+    if (!Parameter(t, p, out.parameter) || (p = BlockParser::SkipBlank(t, p)) >= t.size() ||
+        t[p] != '=' || !Value(t, ++p, vars, a)) {
+        out.badValue = true;
+        return;
+    }
+    if (n == 0) {
+        out.radius = a;
+        return;
+    }
+    p = BlockParser::SkipBlank(t, p);
+    std::string op;
+    if (p < t.size() && (t[p] == '+' || t[p] == '-' || t[p] == '*' || t[p] == '/'))
+        op = t[p++];
+    else
+        op = Word(t, p); // DIV
+    if (op.empty() || !Value(t, p, vars, b)) {
+        out.badValue = true;
+        return;
+    }
+    switch (n) {
+    case 1:
+        out.radius = a + b;
+        break;
+    case 2:
+        out.radius = a - b;
+        break;
+    case 3:
+        out.radius = a * b;
+        break;
+    default:
+        if (b == 0) // the control stops with an error: the parameter is left as it was
+            out.badValue = true;
+        out.radius = b != 0 ? a / b : 0;
+        break;
+    }
+}
+
+// CYCL DEF n.m and its words; 7 (datum shift), 9 (dwell) and 10 (rotation) are followed.
+void CycleDefinition(std::string_view t, std::size_t p, const Variables& vars,
+                     HeidenhainBlock& out) {
+    out.kind = HeidenhainBlock::Kind::Cycle;
+    p = BlockParser::SkipBlank(t, p);
+    const std::size_t start = p;
+    while (p < t.size() && IsDigit(t[p]))
+        ++p;
+    if (p == start) {
+        out.kind = HeidenhainBlock::Kind::Unsupported;
+        out.word = 'C';
+        return;
+    }
+    out.cycle = std::stoi(std::string(t.substr(start, std::min<std::size_t>(p - start, 6))));
+    if (p < t.size() && t[p] == '.') {
+        ++p;
+        while (p < t.size() && IsDigit(t[p]))
+            out.cycleStep = out.cycleStep * 10 + (t[p++] - '0') % 10;
+    }
+    if (out.cycleStep == 0)
+        return; // the cycle's name line
+    const std::string_view body = Statement(t, p);
+    if (out.cycle == 10) { // ROT+45, IROT-10
+        std::size_t q = 0;
+        const std::string w = Word(body, q);
+        out.incrementalAngle = w == "IROT";
+        out.hasAngle = (w == "ROT" || w == "IROT") && Value(body, q, vars, out.angle);
+        out.badValue = !out.hasAngle;
+        return;
+    }
+    if (out.cycle == 9) { // DWELL 1.5
+        return;
+    }
+    Words(body, 0, vars, out);
 }
 } // namespace
 
-bool HeidenhainParser::Parse(std::string_view t, HeidenhainBlock& out) {
+bool HeidenhainParser::LabelOf(std::string_view t, std::string& label) {
     std::size_t p = BlockParser::SkipBlank(t, 0);
-    if (p >= t.size() || !IsDigit(t[p]))
-        return false;
     while (p < t.size() && IsDigit(t[p]))
         ++p;
-    if (p < t.size() && t[p] != ' ' && t[p] != '\t')
+    return Word(t, p) == "LBL" && Label(t, p, label);
+}
+
+bool HeidenhainParser::Parse(std::string_view t, bool unnumbered, const Variables& vars,
+                             HeidenhainBlock& out) {
+    std::size_t p = BlockParser::SkipBlank(t, 0);
+    if (p >= t.size())
         return false;
+    if (IsDigit(t[p])) {
+        while (p < t.size() && IsDigit(t[p]))
+            ++p;
+        if (p < t.size() && t[p] != ' ' && t[p] != '\t')
+            return false;
+    } else if (!unnumbered) {
+        std::size_t q = p;
+        if (Word(t, q) != "BEGIN" || Word(t, q) != "PGM")
+            return false;
+    }
     out = HeidenhainBlock{};
     const std::size_t afterNumber = p;
-    const std::string w = Word(t, p);
+    const std::size_t wordAt = BlockParser::SkipBlank(t, p);
+    std::string w = Word(t, p);
+    int q;
     if (w.empty()) {
         out.kind = HeidenhainBlock::Kind::Ignored;
         return true;
     }
+    if (std::size_t at = wordAt; Parameter(t, at, q)) { // Q12 = formula
+        out.kind = HeidenhainBlock::Kind::Parameter;
+        out.parameter = q;
+        at = BlockParser::SkipBlank(t, at);
+        if (at >= t.size() || t[at] != '=' ||
+            !BlockParser::Formula(Statement(t, at + 1), 'Q', vars, out.radius))
+            out.badValue = true;
+        return true;
+    }
+    using Kind = HeidenhainBlock::Kind;
     if (w == "L")
-        out.kind = HeidenhainBlock::Kind::Line;
+        out.kind = Kind::Line;
     else if (w == "CC")
-        out.kind = HeidenhainBlock::Kind::Centre;
+        out.kind = Kind::Centre;
     else if (w == "C")
-        out.kind = HeidenhainBlock::Kind::Arc;
+        out.kind = Kind::Arc;
     else if (w == "CR")
-        out.kind = HeidenhainBlock::Kind::RadiusArc;
+        out.kind = Kind::RadiusArc;
+    else if (w == "CT")
+        out.kind = Kind::TangentArc;
     else if (w == "RND")
-        out.kind = HeidenhainBlock::Kind::Round;
+        out.kind = Kind::Round;
     else if (w == "CHF") {
-        out.kind = HeidenhainBlock::Kind::Chamfer;
-        p = BlockParser::SkipBlank(t, p);
+        out.kind = Kind::Chamfer;
         double v;
-        if (BlockParser::Number(t, p, v))
+        if (Value(t, p, vars, v))
             out.radius = v, out.hasRadius = true;
         return true;
     } else if (w == "BEGIN" || w == "END") {
-        out.kind = w == "BEGIN" ? HeidenhainBlock::Kind::Begin : HeidenhainBlock::Kind::End;
+        out.kind = w == "BEGIN" ? Kind::Begin : Kind::End;
         out.inches = t.find("INCH", afterNumber) != std::string_view::npos;
         return true;
     } else if (w == "TOOL") {
         const std::string second = Word(t, p);
         if (second != "CALL") {
-            out.kind = HeidenhainBlock::Kind::Ignored; // TOOL DEF
+            out.kind = Kind::Ignored; // TOOL DEF
             return true;
         }
-        out.kind = HeidenhainBlock::Kind::ToolCall;
+        out.kind = Kind::ToolCall;
         double v;
         p = BlockParser::SkipBlank(t, p);
         if (BlockParser::Number(t, p, v))
@@ -117,15 +319,53 @@ bool HeidenhainParser::Parse(std::string_view t, HeidenhainBlock& out) {
         if (axis == "X" || axis == "Y" || axis == "Z")
             out.toolAxis = axis[0] - 'X';
         return true;
-    } else if (w == "BLK" || w == "STOP" || w == "M" || w == "F") {
-        out.kind = HeidenhainBlock::Kind::Ignored;
+    } else if (w == "LBL") {
+        out.kind = Kind::Label;
+        if (!Label(t, p, out.label))
+            out.badValue = true;
+        return true;
+    } else if (w == "CALL") {
+        if (Word(t, p) != "LBL") { // CALL PGM, CYCL CALL ...
+            out.kind = Kind::Unsupported;
+            out.word = 'C';
+            return true;
+        }
+        out.kind = Kind::CallLabel;
+        if (!Label(t, p, out.label) || out.label == "0") {
+            out.badValue = true;
+            return true;
+        }
+        if (Word(t, p) == "REP") {
+            double v;
+            p = BlockParser::SkipBlank(t, p);
+            if (BlockParser::Number(t, p, v)) // REP 20/20: the count, then what is left of it
+                out.repeats = WholeNumber(v);
+        }
+        return true;
+    } else if (w == "FN") {
+        Function(t, p, vars, out);
+        return true;
+    } else if (w == "CYCL") {
+        if (Word(t, p) != "DEF") { // CYCL CALL: a cycle's holes are not followed
+            out.kind = Kind::Unsupported;
+            out.word = 'C';
+            return true;
+        }
+        CycleDefinition(t, p, vars, out);
+        return true;
+    } else if (w == "M") { // M2, M30 alone
+        out.kind = Kind::Ignored;
+        Words(t, wordAt, vars, out);
+        return true;
+    } else if (w == "BLK" || w == "STOP" || w == "F") {
+        out.kind = Kind::Ignored;
         return true;
     } else {
-        out.kind = HeidenhainBlock::Kind::Unsupported;
+        out.kind = Kind::Unsupported;
         out.word = w[0];
         return true;
     }
-    Words(t, p, out);
+    Words(t, p, vars, out);
     return true;
 }
 

@@ -11,8 +11,11 @@
 //
 // Coordinates are millimetres (G20 programs are converted), in the frame of the active work
 // offset; the offsets' values are unknown, so every frame is drawn from its own zero and the
-// machine frame (G53, G28/G30's return) coincides with them. The position starts unknown: a rapid
-// from an unknown start is a Break, a cutting move from one a Break with a warning.
+// machine frame (G53, G28/G30's return) coincides with them. The program's own shift (G52) and
+// rotation (G68) are applied: the path is in the work offset's frame. The position starts
+// unknown: a rapid from an unknown start is a Break, a cutting move from one a Break with a
+// warning. Where the machine decides what the program does not say (G76/G87's shift side, G68
+// without an angle), the path shows an assumption and a MachineSetting warning says so.
 #pragma once
 
 #include "toolpath/NcSource.h"
@@ -34,8 +37,10 @@ struct InterpreterOptions {
     std::uint64_t minBlockLimit = 1'000'000;
     std::uint32_t blocksPerLine = 10;
     std::uint64_t programLines = 0;
-    // Lathe: G18 by default, X words are diameters (U, W incremental X, Z).
-    enum class Machine : std::uint8_t { Mill, Lathe } machine = Machine::Mill;
+    // Lathe: G18 by default, X words are diameters (U, W incremental X, Z). Detect: a mill unless
+    // the program's beginning says it is a lathe's (LatheDetector.h has the rule, which never
+    // takes a program with a Y word or G17/G19 for one).
+    enum class Machine : std::uint8_t { Mill, Lathe, Detect } machine = Machine::Detect;
 };
 
 enum class RunStatus : std::uint8_t { Running, Finished };

@@ -1,10 +1,12 @@
 #include "toolpath/InterpreterCore.h"
 
 #include "toolpath/Expression.h"
+#include "toolpath/LatheDetector.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <numbers>
 
 namespace vardel::toolpath {
 
@@ -24,7 +26,9 @@ enum Special : int {
     kSetPosition = 8,
     kMacroCall = 16,
     kCycleCode = 32,
-    kAxesAreData = 64, // the block's axis words are not a move (G10, G52, G68 ...)
+    kAxesAreData = 64, // the block's axis words are not a move (G10, G51 ...)
+    kLocalShift = 128, // G52
+    kRotation = 256,   // G68
 };
 } // namespace
 
@@ -35,11 +39,9 @@ InterpreterCore::InterpreterCore(NcSource& source, InterpreterOptions options)
 
 void InterpreterCore::Restart() {
     st_ = MachineState{};
-    if (options_.machine == InterpreterOptions::Machine::Lathe) {
-        st_.plane = Plane::ZX;
-        st_.diameter = true;
-        st_.known[1] = true; // a lathe has no Y: the path lies in Y = 0
-    }
+    if (options_.machine == InterpreterOptions::Machine::Lathe)
+        BecomeLathe();
+    st_.machineDecided = options_.machine != InterpreterOptions::Machine::Detect;
     path_.Clear();
     warnings_.clear();
     reader_.Forget();
@@ -64,19 +66,33 @@ void InterpreterCore::Edited(std::size_t position, std::size_t, std::size_t, std
     checkpoints_.erase(std::next(it), checkpoints_.end());
 }
 
+void InterpreterCore::BecomeLathe() {
+    st_.lathe = true;
+    st_.plane = Plane::ZX;
+    st_.diameter = true;
+    st_.known[1] = true; // a lathe has no Y: the path lies in Y = 0
+}
+
 std::uint64_t InterpreterCore::BlockLimit() const {
     const std::uint64_t lines = std::max<std::uint64_t>(options_.programLines, st_.highestLine + 1);
     return std::max(options_.minBlockLimit, lines * options_.blocksPerLine);
 }
 
 RunStatus InterpreterCore::Run(std::uint64_t blocks) {
+    if (!st_.machineDecided && blocks) {
+        std::size_t scanned = 0;
+        if (LatheDetector::IsLatheProgram(reader_, scanned))
+            BecomeLathe();
+        st_.machineDecided = true;
+        st_.maxReadEnd = std::max(st_.maxReadEnd, scanned + 1);
+    }
     for (; blocks && !st_.ended; --blocks) {
         if (st_.offset >= reader_.Size()) {
             st_.ended = true;
             break;
         }
         Step();
-        if (++st_.blocks > BlockLimit() && !st_.ended) {
+        if (++st_.blocks + st_.extraMoves > BlockLimit() && !st_.ended) {
             motion_.Warn(st_.line, WarningCode::TooManyBlocks);
             st_.ended = true;
         }
@@ -137,10 +153,10 @@ void InterpreterCore::ExecuteLine(std::string_view text, LinePlace here) {
     }
     if (c == ':')
         return;
-    if (c >= '0' && c <= '9') {
+    if ((c >= '0' && c <= '9') || st_.plainLanguage || c == 'B' || c == 'b') {
         HeidenhainBlock h;
-        if (HeidenhainParser::Parse(text, h)) {
-            Heidenhain(h, here.line);
+        if (HeidenhainParser::Parse(text, st_.plainLanguage, st_.vars, h)) {
+            Heidenhain(h, here);
             return;
         }
     }
@@ -155,20 +171,42 @@ Target InterpreterCore::AxisTarget(const Block& b, bool absolute) const {
     Target t;
     static constexpr char kAxes[3] = {'X', 'Y', 'Z'};
     static constexpr char kIncrementalAxes[3] = {'U', 'V', 'W'};
-    const bool lathe = options_.machine == InterpreterOptions::Machine::Lathe;
     const bool incremental = st_.incremental && !absolute;
+    unsigned relative = 0;
     for (int i = 0; i < 3; ++i) {
         const double scale = st_.unit / (i == 0 && st_.diameter ? 2.0 : 1.0);
         if (b.Has(kAxes[i])) {
-            const double v = b.Get(kAxes[i]) * scale;
-            t.v[i] = incremental ? st_.pos[i] + v : v;
+            t.v[i] = b.Get(kAxes[i]) * scale;
             t.given |= 1u << i;
-        } else if (lathe && b.Has(kIncrementalAxes[i])) {
-            t.v[i] = st_.pos[i] + b.Get(kIncrementalAxes[i]) * scale;
+            relative |= incremental ? 1u << i : 0u;
+        } else if (st_.lathe && b.Has(kIncrementalAxes[i])) {
+            t.v[i] = b.Get(kIncrementalAxes[i]) * scale;
             t.given |= 1u << i;
+            relative |= 1u << i;
         }
     }
-    return t;
+    // G53 and G92 name machine or new positions: neither shifted nor rotated.
+    return absolute ? t : ToWork(t, relative);
+}
+
+Target InterpreterCore::ToWork(Target t, unsigned relative) const {
+    if (!st_.local.active) { // the common case: program and work coordinates agree
+        for (int i = 0; i < 3; ++i)
+            if (relative >> i & 1)
+                t.v[i] += st_.pos[i];
+        return t;
+    }
+    double program[3], work[3];
+    st_.local.ToProgram(st_.pos, program);
+    for (int i = 0; i < 3; ++i)
+        if (t.given >> i & 1)
+            program[i] = relative >> i & 1 ? program[i] + t.v[i] : t.v[i];
+    st_.local.ToWork(program, work);
+    Target out;
+    out.given = st_.local.MovedAxes(t.given);
+    for (int i = 0; i < 3; ++i)
+        out.v[i] = work[i];
+    return out;
 }
 
 void InterpreterCore::ExecuteBlock(const Block& b, std::uint32_t line) {
@@ -180,7 +218,7 @@ void InterpreterCore::ExecuteBlock(const Block& b, std::uint32_t line) {
         motion_.Warn(line, WarningCode::UnsupportedWord, b.badLetter);
     int special = 0;
     ModalCodes(b, line, special);
-    const bool lathe = options_.machine == InterpreterOptions::Machine::Lathe;
+    const bool lathe = st_.lathe;
     for (char letter : {'A', 'B', 'C', 'E', 'U', 'V', 'W'}) {
         if (!b.Has(letter) || (lathe && (letter == 'U' || letter == 'W')))
             continue;
@@ -311,17 +349,29 @@ void InterpreterCore::ModalCodes(const Block& b, std::uint32_t line, int& specia
         // Known, and without effect on the programmed path: exact stop, offsets' set-up, cutter
         // radius and length compensation (the path is the programmed one), path modes, feed
         // modes, spindle modes.
+        case 520:
+            special |= kLocalShift;
+            break;
+        case 680:
+            if (st_.lathe) { // a lathe's G68 is a double turret's mirror image
+                special |= kAxesAreData;
+                motion_.Warn(line, WarningCode::UnsupportedCode, g);
+            } else {
+                special |= kRotation;
+            }
+            break;
+        case 690:
+            st_.local.ClearRotation();
+            break;
         case 100:
         case 510:
-        case 520:
-        case 680:
         case 681:
             special |= kAxesAreData;
             if (g != 100)
                 motion_.Warn(line, WarningCode::UnsupportedCode, g);
             break;
         case 500: // a lathe's G50 sets the position as G92 does; a mill's cancels scaling
-            special |= options_.machine == InterpreterOptions::Machine::Lathe ? kSetPosition : 0;
+            special |= st_.lathe ? kSetPosition : 0;
             break;
         case 90:
         case 400:
@@ -340,11 +390,16 @@ void InterpreterCore::ModalCodes(const Block& b, std::uint32_t line, int& specia
         case 960:
         case 970:
         case 150:
-        case 690:
         case 1000:
             break;
         default:
-            if (IsCycle(g)) {
+            if (st_.lathe && g >= 700 && g <= 760 && g % 10 == 0) {
+                // A lathe's G70-G76 are turning and threading cycles, one block each: their
+                // path is the control's to work out from the contour they name, and their
+                // U W words are depths, not moves.
+                special |= kAxesAreData;
+                motion_.Warn(line, WarningCode::UnsupportedCode, g);
+            } else if (IsCycle(g)) {
                 st_.motion = g;
                 special |= kCycleCode;
             } else {
@@ -357,13 +412,23 @@ void InterpreterCore::ModalCodes(const Block& b, std::uint32_t line, int& specia
 
 void InterpreterCore::Moves(const Block& b, std::uint32_t line, int special) {
     if (special & (kMacroCall | kAxesAreData))
-        return; // G65's letters are its arguments; G10's and G68's are data
+        return; // G65's letters are its arguments; G10's are data
+    if (special & kLocalShift) {
+        LocalShift(b);
+        return;
+    }
+    if (special & kRotation) {
+        Rotation(b, line);
+        return;
+    }
     if (special & kHome) {
         motion_.Home(st_, AxisTarget(b, false), line);
         return;
     }
     if (special & kSetPosition) {
-        motion_.SetPosition(st_, AxisTarget(b, true), line);
+        // The named program coordinates become the position's: through G52 and G68 into the
+        // path's frame, so that the moves after it keep their lengths.
+        motion_.SetPosition(st_, ToWork(AxisTarget(b, true), 0), line);
         return;
     }
     if (special & kDwell) {
@@ -403,9 +468,42 @@ void InterpreterCore::Moves(const Block& b, std::uint32_t line, int special) {
         }
         const bool hasRadius = b.Has('R') || b.hasCr;
         const double radius = (b.hasCr ? b.cr : b.Get('R')) * st_.unit;
-        if (b.Has('P') && b.Get('P') > 1)
-            motion_.Warn(line, WarningCode::UnsupportedWord, 'P'); // extra turns
-        motion_.Arc(st_, st_.motion == 20, t, offsets, given, hasRadius, radius, line);
+        if (st_.local.rotated) {
+            if (st_.local.plane != st_.plane) {
+                // Turned out of its plane the arc is no longer one the path can hold.
+                motion_.Warn(line, WarningCode::UnsupportedCode, 680);
+                motion_.Linear(st_, MoveKind::Break, t, line, st_.frame);
+                break;
+            }
+            if (st_.arcAbsolute) { // I J K name the centre: a point of the program
+                double program[3], work[3];
+                st_.local.ToProgram(st_.pos, program);
+                for (int i = 0; i < 3; ++i)
+                    program[i] = given >> i & 1 ? offsets[i] : program[i];
+                st_.local.ToWork(program, work);
+                std::copy(work, work + 3, offsets);
+                given = st_.local.MovedAxes(given);
+            } else {
+                st_.local.DirectionToWork(offsets);
+                given = st_.local.MovedAxes(given);
+            }
+        } else if (st_.arcAbsolute && st_.local.active) {
+            for (int i = 0; i < 3; ++i)
+                offsets[i] += st_.local.shift[i];
+        }
+        // P: full turns (P1 is the plain arc), LinuxCNC's way to cut a helix in one block.
+        int turns = 1;
+        if (b.Has('P')) {
+            const double p = b.Get('P');
+            if (p >= 1 && p <= kMaxArcTurns && p == std::floor(p)) {
+                turns = static_cast<int>(p);
+            } else {
+                motion_.Warn(line, WarningCode::UnsupportedWord, 'P');
+                turns = p > kMaxArcTurns ? kMaxArcTurns : 1;
+            }
+        }
+        motion_.Arc(st_, st_.motion == 20, t, offsets, given, hasRadius, radius, line, turns);
+        st_.extraMoves += static_cast<std::uint64_t>(turns - 1);
         break;
     }
     default:
@@ -415,119 +513,48 @@ void InterpreterCore::Moves(const Block& b, std::uint32_t line, int special) {
     }
 }
 
-void InterpreterCore::Heidenhain(const HeidenhainBlock& h, std::uint32_t line) {
-    using Kind = HeidenhainBlock::Kind;
-    int a, b, n;
-    Motion::PlaneAxes(st_.plane, a, b, n);
-    Target t;
+void InterpreterCore::LocalShift(const Block& b) {
+    // G52 X.. Y.. Z..: the named axes' local zero, from the work offset's zero; G52 alone
+    // cancels. The values are absolute in G91 too (they name a zero, not a move).
+    static constexpr char kAxes[3] = {'X', 'Y', 'Z'};
+    double shift[3];
+    const bool any = b.HasAxis();
     for (int i = 0; i < 3; ++i) {
-        if (h.given >> i & 1) {
-            t.v[i] = h.value[i] * st_.unit + (h.incremental[i] ? st_.pos[i] : 0);
-            t.given |= 1u << i;
-        }
+        const double scale = st_.unit / (i == 0 && st_.diameter ? 2.0 : 1.0);
+        shift[i] = !any ? 0.0 : b.Has(kAxes[i]) ? b.Get(kAxes[i]) * scale : st_.local.shift[i];
     }
-    switch (h.kind) {
-    case Kind::Begin:
-        st_.unit = h.inches ? 25.4 : 1.0;
-        return;
-    case Kind::End:
-        st_.ended = true;
-        return;
-    case Kind::Ignored:
-        return;
-    case Kind::Unsupported:
-        motion_.Warn(line, WarningCode::UnsupportedWord, h.word);
-        return;
-    case Kind::ToolCall:
-        st_.tool = st_.nextTool = h.tool;
-        st_.plane = h.toolAxis == 2 ? Plane::XY : h.toolAxis == 1 ? Plane::ZX : Plane::YZ;
-        return;
-    case Kind::Centre: // CC: given axes, or where the tool is
-        st_.hhCentre[0] = h.given >> a & 1 ? t.v[a] : st_.pos[a];
-        st_.hhCentre[1] = h.given >> b & 1 ? t.v[b] : st_.pos[b];
-        return;
-    case Kind::Round:
-    case Kind::Chamfer:
-        st_.hhCorner = h.radius * st_.unit;
-        st_.hhCornerKind = h.kind == Kind::Round ? 1 : 2;
-        st_.hhCornerLine = line;
-        if (!h.hasRadius || !(st_.hhCorner > 0)) {
-            st_.hhCornerKind = 0;
-            motion_.Warn(line, WarningCode::BadExpression);
-        }
-        return;
-    case Kind::Line:
-        if (st_.hhCornerKind && !h.rapid)
-            Corner(t);
-        st_.hhCornerKind = 0;
-        motion_.Linear(st_, h.rapid ? MoveKind::Rapid : MoveKind::Feed, t, line,
-                       h.machine ? ToolPath::kMachineFrame : st_.frame);
-        return;
-    case Kind::Arc:
-    case Kind::RadiusArc: {
-        double offsets[3] = {0, 0, 0};
-        offsets[a] = st_.hhCentre[0] - st_.pos[a];
-        offsets[b] = st_.hhCentre[1] - st_.pos[b];
-        const bool absolute = st_.arcAbsolute;
-        st_.arcAbsolute = false;
-        motion_.Arc(st_, h.sense < 0, t, offsets, 1u << a | 1u << b, h.kind == Kind::RadiusArc,
-                    h.radius * st_.unit, line);
-        st_.arcAbsolute = absolute;
-        return;
-    }
-    }
+    st_.local.SetShift(shift);
 }
 
-bool InterpreterCore::Corner(const Target& target) {
-    int a, b, n;
-    Motion::PlaneAxes(st_.plane, a, b, n);
-    const std::uint32_t line = st_.hhCornerLine;
-    const std::size_t last = path_.Size();
-    auto fail = [&] {
-        motion_.Warn(line, WarningCode::ArcUndefined);
-        return false;
-    };
-    if (last == 0 || path_.Kind(last - 1) != MoveKind::Feed)
-        return fail();
-    const Move before = path_.At(last - 1);
-    const double s[3] = {before.start.x, before.start.y, before.start.z};
-    const double pa = st_.pos[a], pb = st_.pos[b];
-    const double ea = target.given >> a & 1 ? target.v[a] : pa;
-    const double eb = target.given >> b & 1 ? target.v[b] : pb;
-    double d1a = pa - s[a], d1b = pb - s[b], d2a = ea - pa, d2b = eb - pb;
-    const double l1 = std::sqrt(d1a * d1a + d1b * d1b), l2 = std::sqrt(d2a * d2a + d2b * d2b);
-    if (!(l1 > 1e-9) || !(l2 > 1e-9))
-        return fail();
-    d1a /= l1, d1b /= l1, d2a /= l2, d2b /= l2;
-    const double cross = d1a * d2b - d1b * d2a;
-    const double turn = std::atan2(std::fabs(cross), d1a * d2a + d1b * d2b); // 0: straight on
-    if (turn < 1e-6 || turn > 3.14159)
-        return fail();
-    const double r = st_.hhCorner;
-    const double t = st_.hhCornerKind == 1 ? r * std::tan(turn / 2) : r;
-    if (t > l1 || t > l2)
-        return fail();
-    // The move before now ends where the corner begins.
-    path_.Truncate(last - 1);
-    double p1[3] = {s[0], s[1], s[2]};
-    for (int i = 0; i < 3; ++i)
-        p1[i] = i == a ? pa - d1a * t : i == b ? pb - d1b * t : st_.pos[i];
-    path_.Append(MoveKind::Feed, {float(p1[0]), float(p1[1]), float(p1[2])}, before.line,
-                 before.tool, before.frame);
-    double p2[3] = {st_.pos[0], st_.pos[1], st_.pos[2]};
-    p2[a] = pa + d2a * t;
-    p2[b] = pb + d2b * t;
-    const Vec3 end{float(p2[0]), float(p2[1]), float(p2[2])};
-    if (st_.hhCornerKind == 1) {
-        const bool left = cross > 0; // a left turn goes round counter-clockwise
-        const double ca = p1[a] + (left ? -d1b : d1b) * r, cb = p1[b] + (left ? d1a : -d1a) * r;
-        path_.AppendArc(ArcKind(st_.plane, !left), end, float(ca), float(cb), line, st_.tool,
-                        st_.frame);
-    } else {
-        path_.Append(MoveKind::Feed, end, line, st_.tool, st_.frame);
+void InterpreterCore::Rotation(const Block& b, std::uint32_t line) {
+    // G68 a b R..: about the point (a, b) of the active plane's axes, in the shifted frame,
+    // R degrees counter-clockwise; an axis not named takes the current position. Under G91 R
+    // adds to the rotation in force, as the control does. A 3-D rotation (I J K) is not
+    // followed.
+    static constexpr char kAxes[3] = {'X', 'Y', 'Z'};
+    int a, bb, n;
+    Motion::PlaneAxes(st_.plane, a, bb, n);
+    if (b.Has('I') || b.Has('J') || b.Has('K')) {
+        motion_.Warn(line, WarningCode::UnsupportedCode, 680);
+        return;
     }
-    std::copy(p2, p2 + 3, st_.pos);
-    return true;
+    double centre[2];
+    int k = 0;
+    for (int i : {a, bb}) {
+        const double scale = st_.unit / (i == 0 && st_.diameter ? 2.0 : 1.0);
+        centre[k++] = b.Has(kAxes[i]) ? b.Get(kAxes[i]) * scale : st_.pos[i] - st_.local.shift[i];
+        if (!b.Has(kAxes[i]) && !st_.known[i])
+            motion_.Warn(line, WarningCode::UnknownStart);
+    }
+    double degrees = b.Get('R');
+    if (!b.Has('R')) {
+        // The angle then comes from a machine parameter: drawn without a rotation.
+        motion_.Warn(line, WarningCode::MachineSetting, 'R');
+        degrees = 0;
+    }
+    if (st_.incremental && st_.local.rotated && st_.local.plane == st_.plane)
+        degrees += std::atan2(st_.local.sine, st_.local.cosine) * 180.0 / std::numbers::pi;
+    st_.local.SetRotation(st_.plane, centre[0], centre[1], degrees);
 }
 
 void InterpreterCore::CycleBlock(const Block& b, std::uint32_t line) {
@@ -556,25 +583,29 @@ void InterpreterCore::CycleBlock(const Block& b, std::uint32_t line) {
     }
     CycleHole hole;
     hole.code = st_.motion;
-    hole.rLevel =
-        st_.incremental ? st_.cycleInitial + st_.cycleR * st_.unit : st_.cycleR * st_.unit;
-    hole.bottom = st_.incremental ? hole.rLevel + st_.cycleZ * st_.unit : st_.cycleZ * st_.unit;
+    // The levels on the drilling axis, shifted by G52 (a rotation turns the plane, not them).
+    hole.rLevel = st_.incremental ? st_.cycleInitial + st_.cycleR * st_.unit
+                                  : st_.cycleR * st_.unit + st_.local.shift[n];
+    hole.bottom = st_.incremental ? hole.rLevel + st_.cycleZ * st_.unit
+                                  : st_.cycleZ * st_.unit + st_.local.shift[n];
     hole.peck = std::fabs(st_.cycleQ) * st_.unit;
     hole.dwell = st_.cycleP;
-    const double repeats = b.Has('K') ? b.Get('K') : b.Has('L') ? b.Get('L') : 1;
-    Target at;
-    for (int i : {a, bb}) {
-        if (b.Has(kAxes[i])) {
-            at.v[i] = b.Get(kAxes[i]) * st_.unit;
-            at.given |= 1u << i;
+    if (hole.code == 760 || hole.code == 870) {
+        hole.shift = hole.peck; // Q: how far the boring bar leaves the wall
+        hole.peck = 0;
+        if (hole.shift > 0 && !st_.warnedShiftSide) {
+            // The side the bar moves to is a parameter of the machine: drawn towards -X of the
+            // plane's first axis (-X under G17), said once for the program.
+            st_.warnedShiftSide = true;
+            motion_.Warn(line, WarningCode::MachineSetting, hole.code);
         }
     }
+    const double repeats = b.Has('K') ? b.Get('K') : b.Has('L') ? b.Get('L') : 1;
     for (int r = 0; r < std::min(repeats, 100000.0); ++r) {
-        Target hereAt = at;
-        if (st_.incremental)
-            for (int i : {a, bb})
-                hereAt.v[i] = st_.pos[i] + (at.given >> i & 1 ? at.v[i] : 0);
-        motion_.Cycle(st_, hole, hereAt, line);
+        // Each repeat from where the last hole left the tool (G91 steps on from it).
+        Target at = AxisTarget(b, false);
+        at.given &= 1u << a | 1u << bb;
+        motion_.Cycle(st_, hole, at, line);
         // The drilling axis stays at the retract level between holes; the initial level holds.
     }
 }

@@ -1,6 +1,7 @@
 // The interpreter's working part behind Interpreter: the run loop in slices, checkpoints and
 // edits, and the meaning of each block (modal words, motion, calls) in InterpreterCore.cpp;
-// macro and o-word flow in InterpreterFlow.cpp.
+// macro and o-word flow in InterpreterFlow.cpp; Heidenhain plain language in
+// InterpreterPlain.cpp.
 #pragma once
 
 #include "toolpath/BlockParser.h"
@@ -39,6 +40,7 @@ private:
         std::size_t moves = 0, warnings = 0;
     };
     static constexpr std::size_t kMaxCallDepth = 200;
+    static constexpr int kMaxArcTurns = 1000; // G2/G3 P: more is taken as a typing error
 
     void Step();
     std::uint64_t BlockLimit() const;
@@ -47,8 +49,23 @@ private:
     void ModalCodes(const Block& b, std::uint32_t line, int& special);
     void Moves(const Block& b, std::uint32_t line, int special);
     void CycleBlock(const Block& b, std::uint32_t line);
+    // The block's X Y Z (U W on a lathe) in work coordinates; `absolute`: as written (G53, G92).
     Target AxisTarget(const Block& b, bool absolute) const;
-    void Heidenhain(const HeidenhainBlock& h, std::uint32_t line);
+    // Program coordinates of the given axes (those in `relative` counted from the position) to
+    // work coordinates through the local shift and rotation.
+    Target ToWork(Target t, unsigned relative) const;
+    void LocalShift(const Block& b);
+    void Rotation(const Block& b, std::uint32_t line);
+    void BecomeLathe();
+    // Heidenhain plain language, in InterpreterPlain.cpp.
+    void Heidenhain(const HeidenhainBlock& h, LinePlace here);
+    // CALL LBL: a section repeat (REP, the label before the call) or a subprogram to LBL 0.
+    void CallLabel(const HeidenhainBlock& h, LinePlace here);
+    void JumpToLabel(const std::string& label, std::uint32_t line);
+    // CYCL DEF 7 (datum shift), 9 (dwell), 10 (rotation); the others are warned about.
+    void PlainCycle(const HeidenhainBlock& h, std::uint32_t line);
+    // CT: an arc from the position to `target`, tangent to the last move.
+    void TangentArc(const Target& target, std::uint32_t line);
     // Rounds or cuts the corner at the position between the last straight move and one to
     // `target`; false (with a warning) when it does not fit.
     bool Corner(const Target& target);

@@ -2,6 +2,7 @@
 // the position, calls and loops, macro variables. A checkpoint is a copy of it.
 #pragma once
 
+#include "toolpath/LocalFrame.h"
 #include "toolpath/ToolPath.h"
 #include "toolpath/Variables.h"
 
@@ -39,7 +40,8 @@ struct MachineState {
     std::uint32_t highestLine = 0; // the furthest line read in sequence, for the block limit
     std::size_t maxReadEnd = 0;    // one past the last byte any executed block depends on (+1)
     std::uint64_t blocks = 0;
-    bool begun = false; // a block other than '%' was executed
+    std::uint64_t extraMoves = 0; // G2/G3 P's extra turns: they count towards the block limit
+    bool begun = false;           // a block other than '%' was executed
     bool ended = false;
 
     // Modal state
@@ -51,6 +53,11 @@ struct MachineState {
     std::int32_t tool = 0, nextTool = 0;
     std::uint8_t frame = 0;
     bool diameter = false; // lathe: X words are diameters
+    LocalFrame local;      // G52's shift and G68's rotation (and plain language's cycles 7, 10)
+    bool lathe = false;    // decided before the first block (InterpreterOptions::machine)
+    bool machineDecided = false;
+    // Plain language: a BEGIN PGM was read, so lines without a block number are plain language
+    bool plainLanguage = false;
 
     // Canned cycles
     bool retractToR = false; // G99
@@ -58,6 +65,7 @@ struct MachineState {
     double cycleInitial = 0; // the drilling axis' position when the cycle began (mm)
     double cycleZ = 0, cycleR = 0, cycleQ = 0, cycleP = 0; // program units, as written
     bool hasCycleZ = false, hasCycleR = false;
+    bool warnedShiftSide = false; // G76/G87's shift direction, assumed once per run
 
     // Position (mm, the active frame)
     double pos[3] = {0, 0, 0};

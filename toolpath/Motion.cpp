@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace vardel::toolpath {
 
@@ -64,13 +65,15 @@ void Motion::Linear(MachineState& st, MoveKind kind, const Target& t, std::uint3
 }
 
 void Motion::Arc(MachineState& st, bool clockwise, const Target& t, const double offsets[3],
-                 unsigned offsetsGiven, bool hasRadius, double radius, std::uint32_t line) {
+                 unsigned offsetsGiven, bool hasRadius, double radius, std::uint32_t line,
+                 int turns) {
     int a, b, n;
     PlaneAxes(st.plane, a, b, n);
     double end[3];
     for (int i = 0; i < 3; ++i)
         end[i] = t.given >> i & 1 ? t.v[i] : st.pos[i];
     const bool helix = (t.given >> n & 1) && end[n] != st.pos[n];
+    turns = std::max(turns, 1);
     if (!st.known[a] || !st.known[b] || (helix && !st.known[n])) {
         Warn(line, WarningCode::UnknownStart);
         for (int i = 0; i < 3; ++i)
@@ -98,6 +101,23 @@ void Motion::Arc(MachineState& st, bool clockwise, const Target& t, const double
     }
     if (path_.Empty())
         path_.SetOrigin(ToVec(st.pos));
+    if (turns > 1) {
+        // The last arc's own sweep (a whole turn when it ends where it starts), then the normal
+        // axis' share of each full turn in front of it.
+        constexpr double kTurn = 2 * std::numbers::pi;
+        double sweep = std::atan2(e.b - c.b, e.a - c.a) - std::atan2(s.b - c.b, s.a - c.a);
+        sweep = clockwise ? -sweep : sweep;
+        while (sweep <= 1e-12)
+            sweep += kTurn;
+        const double total = (turns - 1) * kTurn + sweep, rise = end[n] - st.pos[n];
+        double at[3] = {st.pos[0], st.pos[1], st.pos[2]};
+        const double from = st.pos[n];
+        for (int k = 1; k < turns; ++k) {
+            at[n] = from + rise * (k * kTurn / total);
+            path_.AppendArc(ArcKind(st.plane, clockwise), ToVec(at), static_cast<float>(c.a),
+                            static_cast<float>(c.b), line, st.tool, st.frame);
+        }
+    }
     path_.AppendArc(ArcKind(st.plane, clockwise), ToVec(end), static_cast<float>(c.a),
                     static_cast<float>(c.b), line, st.tool, st.frame);
     std::copy(end, end + 3, st.pos);
@@ -133,6 +153,27 @@ void Motion::Cycle(MachineState& st, const CycleHole& h, const Target& at, std::
     Target over = at;
     over.given &= (1u << a | 1u << b);
     Linear(st, MoveKind::Rapid, over, line, st.frame);
+    // Off the wall and back (G76, G87): along the plane's first axis, the assumed side.
+    const double centreA = st.pos[a];
+    auto offTheWall = [&](bool off) {
+        if (h.shift > 0)
+            MoveAxis(st, MoveKind::Rapid, a, off ? centreA - h.shift : centreA, line);
+    };
+    if (h.code == 870) {
+        // Back boring: down the hole off its wall to R (below the hole's bottom Z), back to the
+        // centre, cut upwards to Z, then off the wall again and up to the initial level (G87
+        // always goes back there).
+        offTheWall(true);
+        MoveAxis(st, MoveKind::Rapid, n, h.rLevel, line);
+        offTheWall(false);
+        MoveAxis(st, MoveKind::Feed, n, h.bottom, line);
+        if (h.dwell > 0)
+            Dwell(st, line);
+        offTheWall(true);
+        MoveAxis(st, MoveKind::Rapid, n, st.cycleInitial, line);
+        offTheWall(false);
+        return;
+    }
     const double retract = st.retractToR ? h.rLevel : std::max(st.cycleInitial, h.rLevel);
     MoveAxis(st, MoveKind::Rapid, n, h.rLevel, line);
     const double dir = h.bottom < h.rLevel ? -1.0 : 1.0; // down the drilling axis
@@ -165,8 +206,14 @@ void Motion::Cycle(MachineState& st, const CycleHole& h, const Target& at, std::
     }
     // At the bottom: dwell, then out as each cycle leaves the hole.
     if (h.code == 820 || h.code == 880 || h.code == 890 ||
-        ((h.code == 740 || h.code == 840) && h.dwell > 0))
+        ((h.code == 740 || h.code == 760 || h.code == 840) && h.dwell > 0))
         Dwell(st, line);
+    if (h.code == 760) { // fine boring: off the wall before the bar comes out
+        offTheWall(true);
+        MoveAxis(st, MoveKind::Rapid, n, retract, line);
+        offTheWall(false);
+        return;
+    }
     const bool feedOut = h.code == 740 || h.code == 840 || h.code == 850 || h.code == 890;
     if (feedOut) {
         MoveAxis(st, MoveKind::Feed, n, h.rLevel, line);

@@ -25,6 +25,7 @@ struct CycleHole {
     double bottom = 0; // the hole's bottom
     double peck = 0;   // Q, mm (0: none)
     double dwell = 0;  // P
+    double shift = 0;  // G76, G87: Q, mm, how far the bar moves off the wall (towards -a)
 };
 
 class Motion {
@@ -34,9 +35,12 @@ public:
     void Linear(MachineState& st, MoveKind kind, const Target& t, std::uint32_t line,
                 std::uint8_t frame);
     // `offsets` are I J K in mm (already made absolute under G90.1 by the caller when asked);
-    // `radius` is used when hasRadius.
+    // `radius` is used when hasRadius. `turns` > 1 goes turns - 1 full circles round the centre
+    // before the arc itself, the normal axis of a helix moving in proportion to the angle; each
+    // turn is a move of its own (a move holds at most one turn).
     void Arc(MachineState& st, bool clockwise, const Target& t, const double offsets[3],
-             unsigned offsetsGiven, bool hasRadius, double radius, std::uint32_t line);
+             unsigned offsetsGiven, bool hasRadius, double radius, std::uint32_t line,
+             int turns = 1);
     void Dwell(MachineState& st, std::uint32_t line);
     // The position becomes `t` without motion (G92, a program's own coordinate shift).
     void SetPosition(MachineState& st, const Target& t, std::uint32_t line);

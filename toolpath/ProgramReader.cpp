@@ -1,6 +1,7 @@
 #include "toolpath/ProgramReader.h"
 
 #include "toolpath/BlockParser.h"
+#include "toolpath/HeidenhainBlock.h"
 
 #include <cctype>
 #include <cstring>
@@ -124,6 +125,17 @@ bool ProgramReader::FindBlockNumber(std::int64_t number, LinePlace& found) {
             ++p;
             double v;
             return BlockParser::Number(t, p, v) && v == static_cast<double>(number);
+        },
+        found);
+}
+
+bool ProgramReader::FindLabel(std::string_view label, LinePlace& found) {
+    const std::string want(label);
+    return Cached(
+        "L" + want,
+        [want](std::string_view t) {
+            std::string l;
+            return HeidenhainParser::LabelOf(t, l) && l == want;
         },
         found);
 }

@@ -18,6 +18,8 @@ enum class WarningCode : std::uint8_t {
     CallTooDeep,       // subprogram or macro calls nested too deep
     FlowMismatch,      // END, ENDIF, ENDWHILE, M99 ... without its opening
     CycleIncomplete,   // a canned cycle without its depth or R level
+    MachineSetting,    // the machine decides what the program does not say: the path shows an
+                       // assumption (see the code that warns); detail: the G code x 10 or letter
 };
 
 struct Warning {
@@ -51,6 +53,8 @@ constexpr std::string_view WarningText(WarningCode code) {
         return "loop or branch end without its start";
     case WarningCode::CycleIncomplete:
         return "canned cycle without its Z or R";
+    case WarningCode::MachineSetting:
+        return "drawn with an assumed machine setting";
     }
     return "warning";
 }

@@ -11,43 +11,6 @@ namespace {
 using K = MoveKind;
 using W = WarningCode;
 
-struct Expected {
-    MoveKind kind;
-    float x, y, z;
-    std::uint32_t line;
-};
-struct ExpectedWarning {
-    std::uint32_t line;
-    WarningCode code;
-};
-struct Case {
-    const char* name;
-    const char* program;
-    std::vector<Expected> moves;
-    std::vector<ExpectedWarning> warnings;
-};
-
-void Compare(const Case& c, const Result& r) {
-    SCOPED_TRACE(c.name);
-    SCOPED_TRACE(Describe(r));
-    EXPECT_EQ(r.check, "");
-    ASSERT_EQ(r.moves.size(), c.moves.size());
-    for (std::size_t i = 0; i < c.moves.size(); ++i) {
-        SCOPED_TRACE("move " + std::to_string(i));
-        const Expected& e = c.moves[i];
-        EXPECT_EQ(r.moves[i].kind, e.kind);
-        EXPECT_NEAR(r.moves[i].end.x, e.x, 1e-3);
-        EXPECT_NEAR(r.moves[i].end.y, e.y, 1e-3);
-        EXPECT_NEAR(r.moves[i].end.z, e.z, 1e-3);
-        EXPECT_EQ(r.moves[i].line, e.line);
-    }
-    ASSERT_EQ(r.warnings.size(), c.warnings.size());
-    for (std::size_t i = 0; i < c.warnings.size(); ++i) {
-        EXPECT_EQ(r.warnings[i].line, c.warnings[i].line);
-        EXPECT_EQ(r.warnings[i].code, c.warnings[i].code);
-    }
-}
-
 const Case kMotion[] = {
     {"first rapid breaks, then moves join",
      "G21 G90 G17\nG0 X0 Y0 Z5\nG1 Z-1 F100\nX10 Y5\nG0 Z5\n",
@@ -95,7 +58,7 @@ const Case kMotion[] = {
      {{K::Break, 5, 5, 5, 0}, {K::Break, 0, 0, 5, 1}, {K::Feed, 1, 0, 5, 2}},
      {}},
     {"warnings with their lines",
-     "G0 X0 Y0 Z0 A10\nG68 X0 Y0 R45\n#1=[1+\nG2 X5 Y5\nM98 P7777\nG0 X1\n",
+     "G0 X0 Y0 Z0 A10\nG51 X0 Y0 P2\n#1=[1+\nG2 X5 Y5\nM98 P7777\nG0 X1\n",
      {{K::Break, 0, 0, 0, 0}, {K::Break, 5, 5, 0, 3}, {K::Rapid, 1, 5, 0, 5}},
      {{0, W::UnsupportedWord},
       {1, W::UnsupportedCode},
@@ -290,8 +253,9 @@ const Case kDialects[] = {
       {K::Feed, 10, 0, -1, 4},
       {K::ArcCwXY, 0, -10, -1, 6},
       {K::ArcCwXY, -10, 0, -1, 7},
-      {K::Feed, -5, 5, -1, 8}},
-     {{9, W::UnsupportedWord}}},
+      {K::Feed, -5, 5, -1, 8},
+      {K::ArcCwXY, 0, 0, -1, 9}},
+     {}},
     {"Heidenhain RND and CHF at right-angle corners",
      "0 BEGIN PGM 3 MM\n1 L X+0 Y+0 Z+0 FMAX\n2 L X+10 F100\n3 RND R2\n4 L Y+10\n5 CHF 1\n"
      "6 L X+0\n",

@@ -11,7 +11,7 @@ namespace vardel::toolpath::test {
 namespace {
 
 // A program with every kind of block the run loop meets: moves, arcs, cycles, a subprogram
-// called with repeats (from hole `callsFrom` on), a macro loop, o-word flow.
+// called with repeats (from hole `callsFrom` on), a macro loop, o-word flow, a local frame.
 std::string Program(int holes, int callsFrom = 0) {
     std::ostringstream p;
     p << "%\nO1000\nG21 G90 G17\nT1 M6\nG0 X0 Y0 Z5\n";
@@ -25,6 +25,9 @@ std::string Program(int holes, int callsFrom = 0) {
             p << "M98 P2000 L2\n";
         if (i % 173 == 0)
             p << "#1=0\nWHILE [#1 LT 3] DO1\nG1 X#1\n#1=#1+1\nEND1\n";
+        if (i % 113 == 0) // a shifted and turned frame, an arc of three turns
+            p << "G52 X" << i % 3 << " Y1\nG68 X0 Y0 R" << i % 90 << "\nG1 X2 Y1\nG3 I-1 P3\n"
+              << "G69\nG52\n";
         if (i % 211 == 0)
             p << "o7 repeat [2]\nG91 G1 Y1\nG90\no7 endrepeat\n";
     }

@@ -1,5 +1,7 @@
 #include "ToolpathTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <sstream>
 
@@ -40,6 +42,27 @@ double PlaneDistance(const Move& arc, Vec3 p) {
         return std::hypot(p.y - arc.centre.y, p.z - arc.centre.z);
     }
     return 0;
+}
+
+void Compare(const Case& c, const Result& r) {
+    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(Describe(r));
+    EXPECT_EQ(r.check, "");
+    ASSERT_EQ(r.moves.size(), c.moves.size());
+    for (std::size_t i = 0; i < c.moves.size(); ++i) {
+        SCOPED_TRACE("move " + std::to_string(i));
+        const Expected& e = c.moves[i];
+        EXPECT_EQ(r.moves[i].kind, e.kind);
+        EXPECT_NEAR(r.moves[i].end.x, e.x, 1e-3);
+        EXPECT_NEAR(r.moves[i].end.y, e.y, 1e-3);
+        EXPECT_NEAR(r.moves[i].end.z, e.z, 1e-3);
+        EXPECT_EQ(r.moves[i].line, e.line);
+    }
+    ASSERT_EQ(r.warnings.size(), c.warnings.size());
+    for (std::size_t i = 0; i < c.warnings.size(); ++i) {
+        EXPECT_EQ(r.warnings[i].line, c.warnings[i].line);
+        EXPECT_EQ(r.warnings[i].code, c.warnings[i].code);
+    }
 }
 
 } // namespace vardel::toolpath::test
