@@ -6,6 +6,7 @@
 //
 //   clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -I . fuzz/ToolpathFuzzer.cpp \
 //       toolpath/*.cpp
+#include "check/Verify.h"
 #include "toolpath/Interpreter.h"
 #include "toolpath/PathView.h"
 
@@ -17,11 +18,6 @@
 using namespace vardel::toolpath;
 
 namespace {
-
-void Check(bool ok) {
-    if (!ok)
-        std::abort();
-}
 
 InterpreterOptions Options(const std::string& text) {
     InterpreterOptions o;
@@ -56,16 +52,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data), size);
     NcBufferSource source(text);
     Interpreter whole(source, Options(text));
-    Check(whole.RunToEnd() == RunStatus::Finished);
-    Check(whole.Path().Check().empty());
+    VARDEL_VERIFY(whole.RunToEnd() == RunStatus::Finished);
+    const std::string broken = whole.Path().Check();
+    VARDEL_VERIFY_MSG(broken.empty(), "path store: %s", broken.c_str());
     for (const Warning& w : whole.Warnings())
-        Check(WarningText(w.code).size() > 0);
+        VARDEL_VERIFY(WarningText(w.code).size() > 0);
 
     Interpreter sliced(source, Options(text));
     while (sliced.Run(3) == RunStatus::Running) {
     }
-    Check(SamePath(whole.Path(), sliced.Path()));
-    Check(whole.Warnings().size() == sliced.Warnings().size());
+    VARDEL_VERIFY(SamePath(whole.Path(), sliced.Path()));
+    VARDEL_VERIFY(whole.Warnings().size() == sliced.Warnings().size());
 
     // Cut the last tenth, as an edit, and resume.
     const std::size_t cut = size - size / 10;
@@ -75,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     NcBufferSource shorter(text.substr(0, cut));
     Interpreter fresh(shorter, Options(text));
     fresh.RunToEnd();
-    Check(SamePath(whole.Path(), fresh.Path()));
+    VARDEL_VERIFY(SamePath(whole.Path(), fresh.Path()));
 
     PathView view;
     view.Update(whole.Path());
