@@ -343,11 +343,21 @@ std::optional<std::uint32_t> PathView::Pick(const ToolPath& path, const ViewQuer
     WalkMoves(path, chunks, stride, [&](const Move& m, std::uint32_t i) {
         if (m.kind == MoveKind::Break)
             return;
-        // Most moves are far: their box says so before any arc is flattened.
-        const Rect r = Project(MoveBox(m), view.projection);
-        if (r.cu + r.eu < u - bestDistance || r.cu - r.eu > u + bestDistance ||
-            r.cv + r.ev < v - bestDistance || r.cv - r.ev > v + bestDistance)
-            return;
+        // Most moves are far: their ends (an arc's box) say so before any arc is flattened.
+        if (IsArc(m.kind)) {
+            const Rect r = Project(MoveBox(m), view.projection);
+            if (r.cu + r.eu < u - bestDistance || r.cu - r.eu > u + bestDistance ||
+                r.cv + r.ev < v - bestDistance || r.cv - r.ev > v + bestDistance)
+                return;
+        } else {
+            const Projection& p = view.projection;
+            const float u0 = Dot(m.start, p.u), u1 = Dot(m.end, p.u);
+            if (std::max(u0, u1) < u - bestDistance || std::min(u0, u1) > u + bestDistance)
+                return;
+            const float v0 = Dot(m.start, p.v), v1 = Dot(m.end, p.v);
+            if (std::max(v0, v1) < v - bestDistance || std::min(v0, v1) > v + bestDistance)
+                return;
+        }
         writer.Move(m, i);
         writer.Flush(); // each move on its own: the pick names the move, not a joined run
         for (const Segment& s : pieces)

@@ -59,30 +59,45 @@ public:
         t1 = std::min(t1, CeilDiv(2 * n_ * (mHi + 1) - n_, 2 * k_) - 1);
     }
 
-    // Writes steps t0..t1; `phase` is the dash position of step 0 (< 0: solid).
+    // Writes steps t0..t1; `phase` is the dash position of step 0 (< 0: solid). The pixel
+    // pointer moves a step along the major axis each time, and a row or column along the
+    // minor axis when the rounding error carries.
     void Write(QImage& image, std::uint32_t pixel, long long t0, long long t1, int phase) const {
         if (t0 > t1)
             return;
-        const long long twoN = 2 * std::max<long long>(n_, 1);
+        const long long twoN = 2 * std::max<long long>(n_, 1), twoK = 2 * k_;
         const long long num = 2 * t0 * k_ + n_;
-        long long m = num / twoN, rem = num % twoN;
-        long long major = major0_ + majorStep_ * t0;
-        int dash = phase < 0 ? 0 : static_cast<int>((phase + t0) % kDashPeriod);
-        auto* const bits = reinterpret_cast<std::uint32_t*>(image.bits());
-        const long long stride = image.bytesPerLine() / 4;
-        for (long long t = t0; t <= t1; ++t) {
-            if (phase < 0 || dash < kDashOn) {
-                const long long minor = minor0_ + minorStep_ * m;
-                const long long x = xMajor_ ? major : minor, y = xMajor_ ? minor : major;
-                bits[y * stride + x] = pixel;
+        long long rem = num % twoN;
+        const long long major = major0_ + majorStep_ * t0,
+                        minor = minor0_ + minorStep_ * (num / twoN);
+        const std::ptrdiff_t row = image.bytesPerLine() / 4;
+        std::uint32_t* p = reinterpret_cast<std::uint32_t*>(image.bits()) +
+                           (xMajor_ ? minor * row + major : major * row + minor);
+        const std::ptrdiff_t alongMajor = xMajor_ ? majorStep_ : majorStep_ * row;
+        const std::ptrdiff_t alongMinor = xMajor_ ? minorStep_ * row : minorStep_;
+        long long count = t1 - t0 + 1;
+        if (phase < 0) {
+            for (; count > 0; --count) {
+                *p = pixel;
+                p += alongMajor;
+                rem += twoK;
+                if (rem >= twoN) {
+                    rem -= twoN;
+                    p += alongMinor;
+                }
             }
-            if (++dash == kDashPeriod)
-                dash = 0;
-            major += majorStep_;
-            rem += 2 * k_;
+            return;
+        }
+        int dash = static_cast<int>((phase + t0) % kDashPeriod);
+        for (; count > 0; --count) {
+            if (dash < kDashOn)
+                *p = pixel;
+            dash = dash + 1 == kDashPeriod ? 0 : dash + 1;
+            p += alongMajor;
+            rem += twoK;
             if (rem >= twoN) {
                 rem -= twoN;
-                ++m;
+                p += alongMinor;
             }
         }
     }
