@@ -423,3 +423,40 @@ TEST(Drawing, ThinLinesFollowTheirLineWithinTheClip) {
     for (int x = 40; x <= 100; ++x)
         EXPECT_EQ(img.Rgb(x, 40), (x - 40) % 6 < 4 ? 0x0000FFu : 0xFFFFFFu) << x;
 }
+
+// A repaint of part of a window: one-pixel lines across the whole window change only the part
+// being painted, whether the window paints straight to the screen's image or through its buffer
+// (a window with a caret).
+TEST(Drawing, ThinLinesStayInThePartBeingRepainted) {
+    for (const bool withCaret : {false, true}) {
+        SCOPED_TRACE(withCaret ? "buffered (caret)" : "plain");
+        TestWindow w(0, 120, 80);
+        COLORREF colour = RGB(255, 0, 0);
+        w.onPaint = [&](HDC dc, const PAINTSTRUCT&) {
+            HPEN pen = CreatePen(PS_SOLID, 1, colour);
+            HGDIOBJ old = SelectObject(dc, pen);
+            for (int y = 0; y < 80; y += 2) {
+                const POINT line[] = {{-50, y}, {200, y}};
+                Polyline(dc, line, 2);
+            }
+            SelectObject(dc, old);
+            DeleteObject(pen);
+        };
+        if (withCaret) {
+            ASSERT_TRUE(CreateCaret(w.hwnd(), nullptr, 2, 10)); // hidden; the buffer is in use
+        }
+        InvalidateRect(w.hwnd(), nullptr, TRUE);
+        ProcessEvents();
+        colour = RGB(0, 160, 0);
+        const RECT part{20, 10, 50, 30};
+        InvalidateRect(w.hwnd(), &part, FALSE);
+        const Image img = CaptureClient(w.hwnd());
+        for (int y = 0; y < 80; y += 2)
+            for (int x = 0; x < 120; ++x) {
+                const bool inside = x >= 20 && x < 50 && y >= 10 && y < 30;
+                ASSERT_EQ(img.Rgb(x, y), inside ? 0x00A000u : 0xFF0000u) << x << ',' << y;
+            }
+        if (withCaret)
+            DestroyCaret();
+    }
+}
