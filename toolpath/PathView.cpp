@@ -91,13 +91,16 @@ void WalkMoves(const ToolPath& path, const std::vector<PathView::ChunkRange>& ch
                 visit(m, static_cast<std::uint32_t>(i));
             continue;
         }
-        for (std::size_t i = (first + stride - 1) / stride * stride; i < last; i += stride) {
+        // Each step starts where the one before it ended (read once: they lie far apart).
+        std::size_t i = (first + stride - 1) / stride * stride;
+        Vec3 from = i >= stride ? path.End(i - stride) : path.Start(0);
+        for (; i < last; i += stride) {
             Move m;
             m.kind = path.Kind(i);
             if (IsArc(m.kind))
                 m.kind = MoveKind::Feed;
-            m.start = i >= stride ? path.End(i - stride) : path.Start(0);
-            m.end = path.End(i);
+            m.start = from;
+            m.end = from = path.End(i);
             visit(m, static_cast<std::uint32_t>(i));
         }
     }
