@@ -158,6 +158,7 @@ void CToolpathPane::PaintPath(HDC hdc, const RECT&) {
     const float lo = -64, hiX = m_viewport.GetWidth() + 64.0f, hiY = m_viewport.GetHeight() + 64.0f;
     std::uint32_t nLastMove = UINT32_MAX;
     std::int32_t nTool = 0;
+    std::pair<Batch, Batch>* pToolBatches = nullptr; // feeds[nTool], looked up when it changes
     for (const Segment& s : list.segments) {
         if (s.kind == MoveKind::Break || s.kind == MoveKind::Dwell)
             continue;
@@ -175,10 +176,12 @@ void CToolpathPane::PaintPath(HDC hdc, const RECT&) {
         }
         if (s.move != nLastMove) {
             nLastMove = s.move;
-            nTool = path.Tool(s.move);
+            const std::int32_t nMoveTool = path.Tool(s.move);
+            if (!pToolBatches || nMoveTool != nTool)
+                pToolBatches = &feeds[nMoveTool];
+            nTool = nMoveTool;
         }
-        auto& pair = feeds[nTool];
-        (bBefore ? pair.first : pair.second).Add(a, b);
+        (bBefore ? pToolBatches->first : pToolBatches->second).Add(a, b);
     }
     auto draw = [hdc](const Batch& batch, int style, COLORREF colour) {
         if (batch.counts.empty())

@@ -156,22 +156,20 @@ void BM_ClickToLine(benchmark::State& state) {
         const float hu = (q.u1 - q.u0) / 200, hv = (q.v1 - q.v0) / 200;
         q = {q.projection, cu - hu, cv - hv, cu + hu, cv + hv, q.pixel / 100, q.budget};
     }
-    // The pane picks among the segments of its last paint.
-    DrawList drawn;
-    p.view.Draw(path, q, drawn);
+    // As the pane picks: among the moves its paint walks, within 6 pixels, at the pane's budget.
+    q.budget = 12000;
     std::mt19937 rng(2);
     std::int64_t found = 0;
     for (auto _ : state) {
         const float u = q.u0 + (q.u1 - q.u0) * float(rng() % 1000) / 1000;
         const float v = q.v0 + (q.v1 - q.v0) * float(rng() % 1000) / 1000;
-        const auto move = PathView::PickDrawn(drawn, u, v, 5 * q.pixel);
+        const auto move = p.view.Pick(path, q, u, v, 6 * q.pixel);
         if (move) {
             benchmark::DoNotOptimize(path.Line(*move));
             ++found;
         }
     }
     state.counters["found"] = double(found) / double(state.iterations());
-    state.counters["segments"] = double(drawn.segments.size());
 }
 
 void BM_DrawWholeView(benchmark::State& state) {

@@ -4,7 +4,7 @@
 // whole repaint of the pane fitted, zoomed in at its centre and at a corner, and while panned;
 // of a caret move to its highlight; of a click's pick; and of the run catching up after an edit
 // near the end. Prints one table; no Google Benchmark loop, since each figure needs the loaded
-// program.
+// program. Options: --quick, --no-open (leaves out the opening in timer slices).
 #include "BenchFiles.h"
 #include "ControlHost.h"
 
@@ -70,7 +70,13 @@ void Repaint(HWND pane) {
 
 int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    // --quick: 16 MiB; --no-open: leaves out the opening in timer slices (whose paints depend on
+    // the clock), so that a run under callgrind counts the same paints each time.
+    bool quick = false, open = true;
+    for (int i = 1; i < argc; ++i) {
+        quick = quick || std::strcmp(argv[i], "--quick") == 0;
+        open = open && std::strcmp(argv[i], "--no-open") != 0;
+    }
     const int mib = quick ? 16 : 256;
     vardel::bench::ControlHost host(1200, 900, vardel::bench::ControlHost::Visibility::Shown);
     CCodeEditCtrl& ctrl = host.Ctrl();
@@ -80,7 +86,7 @@ int main(int argc, char** argv) {
     // Opening the pane as Ctrl+T does: the run in slices from its timer, to the whole plot.
     auto start = Clock::now();
     double sliced = 0;
-    {
+    if (open) {
         CToolpathPane first;
         first.Create(RECT{0, 0, 1000, 800}, CWnd::FromHandle(hHost), &ctrl);
         g_watch = SliceWatch{&first, hHost, Clock::now(), 0};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace vardel::toolpath {
 
@@ -76,13 +77,13 @@ private:
     bool pending_ = false;
 };
 
-// Walks the chunks' moves, all of them or every stride-th (then as straight steps).
+// Walks the moves of chunk ranges, all of them or every stride-th (then as straight steps).
 template <class Visit>
-void Walk(const ToolPath& path, const std::vector<std::uint32_t>& chunks, std::uint32_t stride,
-          const Visit& visit) {
-    for (std::uint32_t c : chunks) {
-        const std::size_t first = std::size_t(c) * ToolPath::kChunk;
-        const std::size_t last = std::min(path.Size(), first + ToolPath::kChunk);
+void WalkMoves(const ToolPath& path, const std::vector<PathView::ChunkRange>& chunks,
+               std::uint32_t stride, const Visit& visit) {
+    for (const PathView::ChunkRange& range : chunks) {
+        const std::size_t first = std::size_t(range.first) * ToolPath::kChunk;
+        const std::size_t last = std::min(path.Size(), std::size_t(range.last) * ToolPath::kChunk);
         if (stride <= 1) {
             ToolPath::Reader reader(path, first);
             Move m;
@@ -90,16 +91,65 @@ void Walk(const ToolPath& path, const std::vector<std::uint32_t>& chunks, std::u
                 visit(m, static_cast<std::uint32_t>(i));
             continue;
         }
-        for (std::size_t i = (first + stride - 1) / stride * stride; i < last; i += stride) {
+        // Each step starts where the one before it ended (read once: they lie far apart).
+        std::size_t i = (first + stride - 1) / stride * stride;
+        Vec3 from = i >= stride ? path.End(i - stride) : path.Start(0);
+        for (; i < last; i += stride) {
             Move m;
             m.kind = path.Kind(i);
             if (IsArc(m.kind))
                 m.kind = MoveKind::Feed;
-            m.start = i >= stride ? path.End(i - stride) : path.Start(0);
-            m.end = path.End(i);
+            m.start = from;
+            m.end = from = path.End(i);
             visit(m, static_cast<std::uint32_t>(i));
         }
     }
+}
+
+// The box of a move as drawn: an arc's holds the square of its whole circle in its plane.
+Box MoveBox(const Move& m) {
+    Box box;
+    box.Add(m.start);
+    box.Add(m.end);
+    if (!IsArc(m.kind))
+        return box;
+    const Plane p = ArcPlane(m.kind);
+    const float dx = m.start.x - m.centre.x, dy = m.start.y - m.centre.y,
+                dz = m.start.z - m.centre.z;
+    const float r = std::sqrt(dx * dx + dy * dy + dz * dz) * 1.001f;
+    Vec3 lo = m.centre, hi = m.centre;
+    if (p != Plane::YZ)
+        lo.x -= r, hi.x += r;
+    if (p != Plane::ZX)
+        lo.y -= r, hi.y += r;
+    if (p != Plane::XY)
+        lo.z -= r, hi.z += r;
+    box.Add(lo);
+    box.Add(hi);
+    return box;
+}
+
+Vec3 HalfExtent(const Box& b) {
+    return {(b.hi.x - b.lo.x) / 2, (b.hi.y - b.lo.y) / 2, (b.hi.z - b.lo.z) / 2};
+}
+
+// |a| . h: how far a box of half-extents h reaches from its centre along a view axis. Rounding
+// is monotonic, so a smaller h never gives a larger reach.
+float Reach(Vec3 h, Vec3 a) {
+    return h.x * std::fabs(a.x) + h.y * std::fabs(a.y) + h.z * std::fabs(a.z);
+}
+
+Box Intersection(const Box& a, const Box& b) {
+    Box r;
+    r.lo = {std::max(a.lo.x, b.lo.x), std::max(a.lo.y, b.lo.y), std::max(a.lo.z, b.lo.z)};
+    r.hi = {std::min(a.hi.x, b.hi.x), std::min(a.hi.y, b.hi.y), std::min(a.hi.z, b.hi.z)};
+    if (r.lo.x > r.hi.x || r.lo.y > r.hi.y || r.lo.z > r.hi.z)
+        return Box{};
+    return r;
+}
+
+Vec3 Min(Vec3 a, Vec3 b) {
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
 }
 } // namespace
 
@@ -110,85 +160,145 @@ Projection Projection::Isometric() {
 
 void PathView::Update(const ToolPath& path) {
     levels_.clear();
-    std::vector<Box> below;
-    for (std::size_t c = 0; c < path.ChunkCount(); ++c)
-        below.push_back(path.ChunkBox(c));
+    std::vector<Node> below;
+    below.reserve(path.ChunkCount());
+    for (std::size_t c = 0; c < path.ChunkCount(); ++c) {
+        const Box& b = path.ChunkBox(c);
+        below.push_back({b, b, b.Empty() ? Vec3{} : HalfExtent(b), !b.Empty()});
+    }
     do {
-        std::vector<Box> level((below.size() + kFanOut - 1) / kFanOut);
-        for (std::size_t i = 0; i < below.size(); ++i)
-            level[i / kFanOut].Add(below[i]);
-        levels_.push_back(level);
-        below = std::move(level);
+        std::vector<Node> level((below.size() + kFanOut - 1) / kFanOut);
+        for (std::size_t i = 0; i < below.size(); ++i) {
+            Node& n = level[i / kFanOut];
+            const Node& child = below[i];
+            if (i % kFanOut == 0) {
+                n = child;
+                continue;
+            }
+            n.box.Add(child.box);
+            n.whole = n.whole && child.whole;
+            n.core = n.whole ? Intersection(n.core, child.core) : Box{};
+            n.minHalf = Min(n.minHalf, child.minHalf);
+        }
+        levels_.push_back(std::move(level));
+        below = levels_.back();
     } while (below.size() > 1);
 }
 
-PathView::Rect PathView::Project(const Box& b, const Projection& p) const {
+PathView::Rect PathView::Project(const Box& b, const Projection& p) {
     const Vec3 c{(b.lo.x + b.hi.x) / 2, (b.lo.y + b.hi.y) / 2, (b.lo.z + b.hi.z) / 2};
-    const Vec3 h{(b.hi.x - b.lo.x) / 2, (b.hi.y - b.lo.y) / 2, (b.hi.z - b.lo.z) / 2};
-    const float cu = Dot(c, p.u), cv = Dot(c, p.v);
-    const float eu = h.x * std::fabs(p.u.x) + h.y * std::fabs(p.u.y) + h.z * std::fabs(p.u.z);
-    const float ev = h.x * std::fabs(p.v.x) + h.y * std::fabs(p.v.y) + h.z * std::fabs(p.v.z);
-    return {cu - eu, cv - ev, cu + eu, cv + ev};
+    const Vec3 h = HalfExtent(b);
+    return {Dot(c, p.u), Dot(c, p.v), Reach(h, p.u), Reach(h, p.v)};
 }
 
-void PathView::Visible(const ToolPath& path, const ViewQuery& view,
-                       std::vector<std::uint32_t>& chunks, DrawList* out) const {
+std::size_t PathView::Visible(const ToolPath& path, const ViewQuery& view,
+                              std::vector<ChunkRange>& chunks, DrawList* dots) const {
+    return Walk(path, view, Whole::Take, chunks, dots);
+}
+
+std::size_t PathView::VisibleOneByOne(const ToolPath& path, const ViewQuery& view,
+                                      std::vector<ChunkRange>& chunks, DrawList* dots) const {
+    return Walk(path, view, Whole::Descend, chunks, dots);
+}
+
+std::size_t PathView::Walk(const ToolPath& path, const ViewQuery& view, Whole whole,
+                           std::vector<ChunkRange>& chunks, DrawList* dots) const {
+    chunks.clear();
     if (levels_.empty() || path.ChunkCount() == 0)
-        return;
-    struct Node {
+        return 0;
+    auto add = [&](std::size_t first, std::size_t last) {
+        last = std::min(last, path.ChunkCount());
+        if (!chunks.empty() && chunks.back().last == first)
+            chunks.back().last = static_cast<std::uint32_t>(last);
+        else
+            chunks.push_back({static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(last)});
+    };
+    const float viewSize = std::max({std::fabs(view.u0), std::fabs(view.u1), std::fabs(view.v0),
+                                     std::fabs(view.v1), view.pixel});
+    struct Item {
         int level; // -1: a chunk
         std::size_t index;
     };
-    std::vector<Node> stack{{static_cast<int>(levels_.size()) - 1, 0}};
+    std::vector<Item> stack{{static_cast<int>(levels_.size()) - 1, 0}};
+    std::size_t visited = 0;
     while (!stack.empty()) {
-        const Node n = stack.back();
+        const Item n = stack.back();
         stack.pop_back();
         const bool chunk = n.level < 0;
         if (chunk ? n.index >= path.ChunkCount() : n.index >= levels_[n.level].size())
             continue;
-        const Box& box = chunk ? path.ChunkBox(n.index) : levels_[n.level][n.index];
+        ++visited;
+        const Node* node = chunk ? nullptr : &levels_[n.level][n.index];
+        const Box& box = chunk ? path.ChunkBox(n.index) : node->box;
         if (box.Empty())
             continue;
         const Rect r = Project(box, view.projection);
-        if (r.u1 < view.u0 || r.u0 > view.u1 || r.v1 < view.v0 || r.v0 > view.v1)
+        if (r.cu + r.eu < view.u0 || r.cu - r.eu > view.u1 || r.cv + r.ev < view.v0 ||
+            r.cv - r.ev > view.v1)
             continue;
-        if (r.u1 - r.u0 <= view.pixel && r.v1 - r.v0 <= view.pixel) {
-            if (out) {
-                std::size_t first = n.index;
-                for (int l = n.level; l >= 0; --l)
-                    first *= kFanOut;
-                first *= ToolPath::kChunk;
-                const float u = (r.u0 + r.u1) / 2, v = (r.v0 + r.v1) / 2;
-                out->segments.push_back(
-                    {u, v, u, v, static_cast<std::uint32_t>(first), MoveKind::Feed});
-            }
+        // Chunks per node at this level: 16 at level 0, 256 at level 1, ...
+        std::size_t span = 1;
+        for (int l = n.level; l >= 0; --l)
+            span *= kFanOut;
+        const std::size_t first = n.index * span;
+        if (2 * r.eu <= view.pixel && 2 * r.ev <= view.pixel) {
+            if (dots)
+                dots->segments.push_back({r.cu, r.cv, r.cu, r.cv,
+                                          static_cast<std::uint32_t>(first * ToolPath::kChunk),
+                                          MoveKind::Feed});
             continue;
         }
         if (chunk) {
-            chunks.push_back(static_cast<std::uint32_t>(n.index));
+            add(first, first + 1);
+            continue;
+        }
+        if (whole == Whole::Take && node->whole && TakesWhole(*node, r, view, viewSize)) {
+            add(first, first + span);
             continue;
         }
         // Children pushed last-first so that chunks come out in path order.
         for (std::size_t k = kFanOut; k-- > 0;)
             stack.push_back({n.level - 1, n.index * kFanOut + k});
     }
+    return visited;
 }
 
-std::uint32_t PathView::Stride(const ToolPath& path, const ViewQuery& view,
-                               const std::vector<std::uint32_t>& chunks) const {
-    const std::uint64_t moves = std::uint64_t(chunks.size()) * ToolPath::kChunk;
+bool PathView::TakesWhole(const Node& node, const Rect& r, const ViewQuery& view, float viewSize) {
+    // No chunk under the node is within a pixel: each reaches at least minHalf's reach along u
+    // (or along v), so no node between is either.
+    if (!(2 * Reach(node.minHalf, view.projection.u) > view.pixel ||
+          2 * Reach(node.minHalf, view.projection.v) > view.pixel))
+        return false;
+    // Every chunk reaches into the view: the node lies inside it, or the box common to all its
+    // chunks reaches in; with a margin for the rounding of the chunks' own projections.
+    const float margin = 1e-5f * (std::fabs(r.cu) + r.eu + std::fabs(r.cv) + r.ev + viewSize);
+    if (r.cu - r.eu >= view.u0 + margin && r.cu + r.eu <= view.u1 - margin &&
+        r.cv - r.ev >= view.v0 + margin && r.cv + r.ev <= view.v1 - margin)
+        return true;
+    if (node.core.Empty())
+        return false;
+    const Rect c = Project(node.core, view.projection);
+    return c.cu + c.eu >= view.u0 + margin && c.cu - c.eu <= view.u1 - margin &&
+           c.cv + c.ev >= view.v0 + margin && c.cv - c.ev <= view.v1 - margin;
+}
+
+std::uint32_t PathView::Stride(const ViewQuery& view, const std::vector<ChunkRange>& chunks) {
+    std::uint64_t count = 0;
+    for (const ChunkRange& range : chunks)
+        count += range.last - range.first;
+    const std::uint64_t moves = count * ToolPath::kChunk;
     const std::uint64_t budget = std::max<std::uint32_t>(view.budget, 1);
     return static_cast<std::uint32_t>((moves + budget - 1) / budget);
 }
 
 void PathView::Draw(const ToolPath& path, const ViewQuery& view, DrawList& out) const {
     out.segments.clear();
-    std::vector<std::uint32_t> chunks;
+    std::vector<ChunkRange> chunks;
     Visible(path, view, chunks, &out);
-    const std::uint32_t stride = Stride(path, view, chunks);
+    const std::uint32_t stride = Stride(view, chunks);
     out.thinned = stride > 1;
     SegmentWriter writer(view, out.segments);
-    Walk(path, chunks, stride, [&](const Move& m, std::uint32_t i) { writer.Move(m, i); });
+    WalkMoves(path, chunks, stride, [&](const Move& m, std::uint32_t i) { writer.Move(m, i); });
     writer.Flush();
 }
 
@@ -214,14 +324,10 @@ std::optional<std::uint32_t> PathView::PickDrawn(const DrawList& drawn, float u,
 
 std::optional<std::uint32_t> PathView::Pick(const ToolPath& path, const ViewQuery& view, float u,
                                             float v, float radius) const {
-    std::vector<std::uint32_t> all;
-    Visible(path, view, all, nullptr);
-    const std::uint32_t stride = Stride(path, view, all);
-    ViewQuery near = view;
-    near.u0 = u - radius, near.u1 = u + radius, near.v0 = v - radius, near.v1 = v + radius;
-    std::vector<std::uint32_t> chunks;
+    std::vector<ChunkRange> chunks;
     DrawList dots;
-    Visible(path, near, chunks, &dots);
+    Visible(path, view, chunks, &dots);
+    const std::uint32_t stride = Stride(view, chunks);
     std::optional<std::uint32_t> best;
     float bestDistance = radius;
     auto consider = [&](const Segment& s) {
@@ -233,11 +339,28 @@ std::optional<std::uint32_t> PathView::Pick(const ToolPath& path, const ViewQuer
     };
     for (const Segment& s : dots.segments)
         consider(s);
+    ViewQuery near = view;
+    near.u0 = u - radius, near.u1 = u + radius, near.v0 = v - radius, near.v1 = v + radius;
     std::vector<Segment> pieces;
     SegmentWriter writer(near, pieces);
-    Walk(path, chunks, stride, [&](const Move& m, std::uint32_t i) {
+    WalkMoves(path, chunks, stride, [&](const Move& m, std::uint32_t i) {
         if (m.kind == MoveKind::Break)
             return;
+        // Most moves are far: their ends (an arc's box) say so before any arc is flattened.
+        if (IsArc(m.kind)) {
+            const Rect r = Project(MoveBox(m), view.projection);
+            if (r.cu + r.eu < u - bestDistance || r.cu - r.eu > u + bestDistance ||
+                r.cv + r.ev < v - bestDistance || r.cv - r.ev > v + bestDistance)
+                return;
+        } else {
+            const Projection& p = view.projection;
+            const float u0 = Dot(m.start, p.u), u1 = Dot(m.end, p.u);
+            if (std::max(u0, u1) < u - bestDistance || std::min(u0, u1) > u + bestDistance)
+                return;
+            const float v0 = Dot(m.start, p.v), v1 = Dot(m.end, p.v);
+            if (std::max(v0, v1) < v - bestDistance || std::min(v0, v1) > v + bestDistance)
+                return;
+        }
         writer.Move(m, i);
         writer.Flush(); // each move on its own: the pick names the move, not a joined run
         for (const Segment& s : pieces)
@@ -245,6 +368,45 @@ std::optional<std::uint32_t> PathView::Pick(const ToolPath& path, const ViewQuer
         pieces.clear();
     });
     return best;
+}
+
+std::string PathView::Check(const ToolPath& path) const {
+    if (path.ChunkCount() == 0)
+        return levels_.empty() || levels_[0].size() <= 1 ? "" : "levels without chunks";
+    std::size_t span = 1;
+    for (std::size_t l = 0; l < levels_.size(); ++l) {
+        span *= kFanOut;
+        const std::size_t expected = (path.ChunkCount() + span - 1) / span;
+        if (levels_[l].size() != expected)
+            return "level " + std::to_string(l) + " has " + std::to_string(levels_[l].size()) +
+                   " nodes, not " + std::to_string(expected);
+        for (std::size_t n = 0; n < levels_[l].size(); ++n) {
+            const Node& node = levels_[l][n];
+            const std::string at = "node " + std::to_string(n) + " of level " + std::to_string(l);
+            bool whole = true;
+            for (std::size_t c = n * span; c < std::min(path.ChunkCount(), (n + 1) * span); ++c) {
+                const Box& b = path.ChunkBox(c);
+                whole = whole && !b.Empty();
+                if (b.Empty())
+                    continue;
+                if (b.lo.x < node.box.lo.x || b.lo.y < node.box.lo.y || b.lo.z < node.box.lo.z ||
+                    b.hi.x > node.box.hi.x || b.hi.y > node.box.hi.y || b.hi.z > node.box.hi.z)
+                    return at + ": a chunk outside its box";
+                if (!node.core.Empty() && (node.core.lo.x < b.lo.x || node.core.lo.y < b.lo.y ||
+                                           node.core.lo.z < b.lo.z || node.core.hi.x > b.hi.x ||
+                                           node.core.hi.y > b.hi.y || node.core.hi.z > b.hi.z))
+                    return at + ": its core outside a chunk";
+                const Vec3 h = HalfExtent(b);
+                if (node.minHalf.x > h.x || node.minHalf.y > h.y || node.minHalf.z > h.z)
+                    return at + ": a chunk thinner than its least half-extent";
+            }
+            if (node.whole != whole)
+                return at + ": wrong whether all its chunks are non-empty";
+            if (!node.whole && !node.core.Empty())
+                return at + ": a core with empty chunks";
+        }
+    }
+    return levels_.back().size() == 1 ? "" : "no single root";
 }
 
 } // namespace vardel::toolpath

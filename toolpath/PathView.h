@@ -3,6 +3,9 @@
 // outside the view, a node that falls within one pixel is drawn as a dot, and when the moves
 // left in view are more than a budget the visible chunks are walked with a stride, so a query
 // costs about its budget whatever the program's size (the result says it was thinned).
+// A node whose chunks all reach into the view and are all wider than a pixel is taken whole,
+// as a range of chunks, without visiting its children: a fitted view of millions of moves, or
+// a zoom into a part whose every chunk crosses it, costs a few nodes, not one visit per chunk.
 //
 // The view is a projection of the path's millimetres onto a plane (u, v), a rectangle of it, and
 // the size of a pixel in millimetres. The pane keeps one PathView beside the interpreter, calls
@@ -13,6 +16,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace vardel::toolpath {
@@ -51,8 +55,10 @@ public:
     void Update(const ToolPath& path);
     // The segments to draw in the view (dwells are left out).
     void Draw(const ToolPath& path, const ViewQuery& view, DrawList& out) const;
-    // The move drawn nearest to (u, v) within `radius` millimetres, among those Draw would give,
-    // from the path's own geometry (arcs flattened finely, each move on its own).
+    // The move drawn nearest to (u, v) within `radius` millimetres, among those Draw would give
+    // (its dots, and the moves it walks, each on its own and unjoined; a thinned view's strided
+    // steps as drawn); at equal distance the later one. Costs about the budget's moves at most,
+    // each rejected by its box unless it comes near.
     std::optional<std::uint32_t> Pick(const ToolPath& path, const ViewQuery& view, float u, float v,
                                       float radius) const;
     // The same from the segments the pane drew last: what a click lands on is what it sees,
@@ -60,19 +66,44 @@ public:
     static std::optional<std::uint32_t> PickDrawn(const DrawList& drawn, float u, float v,
                                                   float radius);
 
-private:
-    struct Rect {
-        float u0, v0, u1, v1;
+    // Chunks [first, last) of the path.
+    struct ChunkRange {
+        std::uint32_t first, last;
     };
-    Rect Project(const Box& box, const Projection& p) const;
-    // The chunks to walk for the view; dots for nodes within a pixel go to `out` when given.
-    void Visible(const ToolPath& path, const ViewQuery& view, std::vector<std::uint32_t>& chunks,
-                 DrawList* out) const;
-    std::uint32_t Stride(const ToolPath& path, const ViewQuery& view,
-                         const std::vector<std::uint32_t>& chunks) const;
+    // The chunks a view walks, in path order, adjacent ranges merged; dots for nodes within a
+    // pixel go to `dots` when given. Returns the nodes visited (for the tests of its cost).
+    std::size_t Visible(const ToolPath& path, const ViewQuery& view,
+                        std::vector<ChunkRange>& chunks, DrawList* dots) const;
+    // The same by visiting every node down to the chunks, without taking any node whole: the
+    // reference the tests hold Visible to.
+    std::size_t VisibleOneByOne(const ToolPath& path, const ViewQuery& view,
+                                std::vector<ChunkRange>& chunks, DrawList* dots) const;
+    // Checks the tree's summaries against the path's chunks; an empty string when they hold.
+    std::string Check(const ToolPath& path) const;
 
-    // levels_[0]: one box per 16 chunks, levels_[1] per 16 of those, ... up to a single box.
-    std::vector<std::vector<Box>> levels_;
+private:
+    // A box seen in the view: its centre and how far it reaches each way.
+    struct Rect {
+        float cu, cv, eu, ev;
+    };
+    // What a node knows of the chunks under it.
+    struct Node {
+        Box box;      // around all of them
+        Box core;     // within every one of them; empty unless all are non-empty
+        Vec3 minHalf; // the least half-extent along each axis of any of them
+        bool whole;   // all of them are non-empty
+    };
+    enum class Whole { Take, Descend };
+    static Rect Project(const Box& box, const Projection& p);
+    // Whether a node seen as `r`, neither outside the view nor within a pixel, may be taken
+    // whole: each of its chunks reaches into the view and is wider than a pixel.
+    static bool TakesWhole(const Node& node, const Rect& r, const ViewQuery& view, float viewSize);
+    std::size_t Walk(const ToolPath& path, const ViewQuery& view, Whole whole,
+                     std::vector<ChunkRange>& chunks, DrawList* dots) const;
+    static std::uint32_t Stride(const ViewQuery& view, const std::vector<ChunkRange>& chunks);
+
+    // levels_[0]: one node per 16 chunks, levels_[1] per 16 of those, ... up to a single node.
+    std::vector<std::vector<Node>> levels_;
 };
 
 } // namespace vardel::toolpath

@@ -1,5 +1,6 @@
 // Shapes, the DC's clip rectangle and its saved states.
 #include "qt/Gdi.h"
+#include "qt/ThinLines.h"
 
 #include <QPainter>
 
@@ -145,6 +146,15 @@ QPen PolylinePen(QPen pen) {
     return pen;
 }
 
+// One-pixel solid and dashed pens are written straight into the painter's image when it can.
+bool DrawThin(QPainter& p, const QPen& pen, const POINT* points, const DWORD* counts,
+              DWORD polylines) {
+    if (pen.width() != 1 || (pen.style() != Qt::SolidLine && pen.style() != Qt::DashLine))
+        return false;
+    return DrawThinPolylines(p, points, counts, polylines, pen.color(),
+                             pen.style() == Qt::DashLine ? LineDash::Dashed : LineDash::Solid);
+}
+
 void DrawPolyline(QPainter& p, const POINT* points, int count, std::vector<QPointF>& scratch) {
     scratch.clear();
     for (int i = 0; i < count; ++i)
@@ -164,6 +174,8 @@ BOOL PolyPolyline(HDC hdc, const POINT* points, const DWORD* counts, DWORD polyl
     if (!pen)
         return TRUE;
     QPainter& p = *hdc->painter;
+    if (DrawThin(p, *pen, points, counts, polylines))
+        return TRUE;
     p.setPen(PolylinePen(*pen));
     p.setBrush(Qt::NoBrush);
     std::vector<QPointF> scratch;

@@ -373,3 +373,90 @@ TEST(Drawing, PolyPolylineDrawsEachLineInThePen) {
     EXPECT_GT(blue, 30) << "dashes";
     EXPECT_GT(white, 20) << "gaps between them";
 }
+
+// One-pixel lines: both ends drawn, one pixel a column of a shallow line on the ideal line
+// rounded, nothing outside the clip, dashes of 4 on and 2 off from the line's first pixel, and a
+// line whose ends lie far outside the window still drawn where it crosses it.
+TEST(Drawing, ThinLinesFollowTheirLineWithinTheClip) {
+    TestWindow w(0, 200, 120);
+    const POINT slope[] = {{-700, -150}, {900, 210}}; // 360 / 1600 down per column
+    w.onPaint = [&](HDC dc, const PAINTSTRUCT&) {
+        Fill(dc, RECT{0, 0, 200, 120}, kWhite);
+        const int saved = SaveDC(dc);
+        IntersectClipRect(dc, 20, 10, 180, 110);
+        HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+        HPEN blue = CreatePen(PS_DASH, 1, RGB(0, 0, 255));
+        HGDIOBJ old = SelectObject(dc, red);
+        EXPECT_TRUE(Polyline(dc, slope, 2));
+        const POINT shortLine[] = {{30, 80}, {37, 83}};
+        EXPECT_TRUE(Polyline(dc, shortLine, 2));
+        const POINT far[] = {{-(1 << 30), 100}, {1 << 30, 100}};
+        EXPECT_TRUE(Polyline(dc, far, 2));
+        SelectObject(dc, blue);
+        const POINT dashed[] = {{40, 40}, {100, 40}};
+        EXPECT_TRUE(Polyline(dc, dashed, 2));
+        SelectObject(dc, old);
+        DeleteObject(red);
+        DeleteObject(blue);
+        RestoreDC(dc, saved);
+    };
+    InvalidateRect(w.hwnd(), nullptr, TRUE);
+    const Image img = CaptureClient(w.hwnd());
+    for (int x = 0; x < 200; ++x) {
+        const double ideal = slope[0].y + (x - slope[0].x) * 360.0 / 1600.0;
+        int reds = 0;
+        for (int y = 0; y < 120; ++y) {
+            if (img.Rgb(x, y) != 0xFF0000u || y == 100 ||
+                (y >= 80 && y <= 83 && x >= 30 && x <= 37))
+                continue;
+            ++reds;
+            EXPECT_TRUE(x >= 20 && x < 180 && y >= 10 && y < 110) << x << ',' << y;
+            EXPECT_LE(std::abs(y - ideal), 0.5) << x << ',' << y;
+        }
+        const bool inClip = x >= 20 && x < 180 && ideal >= 10 && ideal < 109;
+        if (inClip)
+            EXPECT_EQ(reds, 1) << x;
+        EXPECT_EQ(img.Rgb(x, 100), x >= 20 && x < 180 ? 0xFF0000u : 0xFFFFFFu) << x;
+    }
+    EXPECT_EQ(img.Rgb(30, 80), 0xFF0000u);
+    EXPECT_EQ(img.Rgb(37, 83), 0xFF0000u);
+    for (int x = 40; x <= 100; ++x)
+        EXPECT_EQ(img.Rgb(x, 40), (x - 40) % 6 < 4 ? 0x0000FFu : 0xFFFFFFu) << x;
+}
+
+// A repaint of part of a window: one-pixel lines across the whole window change only the part
+// being painted, whether the window paints straight to the screen's image or through its buffer
+// (a window with a caret).
+TEST(Drawing, ThinLinesStayInThePartBeingRepainted) {
+    for (const bool withCaret : {false, true}) {
+        SCOPED_TRACE(withCaret ? "buffered (caret)" : "plain");
+        TestWindow w(0, 120, 80);
+        COLORREF colour = RGB(255, 0, 0);
+        w.onPaint = [&](HDC dc, const PAINTSTRUCT&) {
+            HPEN pen = CreatePen(PS_SOLID, 1, colour);
+            HGDIOBJ old = SelectObject(dc, pen);
+            for (int y = 0; y < 80; y += 2) {
+                const POINT line[] = {{-50, y}, {200, y}};
+                Polyline(dc, line, 2);
+            }
+            SelectObject(dc, old);
+            DeleteObject(pen);
+        };
+        if (withCaret) {
+            ASSERT_TRUE(CreateCaret(w.hwnd(), nullptr, 2, 10)); // hidden; the buffer is in use
+        }
+        InvalidateRect(w.hwnd(), nullptr, TRUE);
+        ProcessEvents();
+        colour = RGB(0, 160, 0);
+        const RECT part{20, 10, 50, 30};
+        InvalidateRect(w.hwnd(), &part, FALSE);
+        const Image img = CaptureClient(w.hwnd());
+        for (int y = 0; y < 80; y += 2)
+            for (int x = 0; x < 120; ++x) {
+                const bool inside = x >= 20 && x < 50 && y >= 10 && y < 30;
+                ASSERT_EQ(img.Rgb(x, y), inside ? 0x00A000u : 0xFF0000u) << x << ',' << y;
+            }
+        if (withCaret)
+            DestroyCaret();
+    }
+}
