@@ -231,6 +231,18 @@ void ProgramDriver::Click(HWND hWnd, int x, int y) {
     });
 }
 
+void ProgramDriver::MouseMove(HWND hWnd, POINT at, std::vector<Button> held) {
+    Post([=] { vardel::testing::MouseMove(hWnd, at, held); });
+}
+
+void ProgramDriver::Drag(HWND hWnd, POINT from, POINT to, int steps) {
+    Post([=] { vardel::testing::Drag(hWnd, from, to, steps); });
+}
+
+void ProgramDriver::Wheel(HWND hWnd, POINT at, int delta, Modifiers modifiers) {
+    Post([=] { vardel::testing::Wheel(hWnd, at, delta, modifiers); });
+}
+
 std::vector<MenuItemSeen> ProgramDriver::MenuItems(HWND hWnd, const std::string& popup) {
     return Query<std::vector<MenuItemSeen>>([&] {
         std::vector<MenuItemSeen> out;
