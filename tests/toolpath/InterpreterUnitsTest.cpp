@@ -18,8 +18,8 @@ TEST(InterpreterUnits, FollowTheModalStateOfTheRun) {
         {"G20\nG0 X1\nM30\n", LengthUnit::Inches},
         {"G90 G20 G17\nG0 X1\nM30\n", LengthUnit::Inches}, // among other modal codes
         {"G20\nG0 X1\nG21\nG0 X2\nM30\n", LengthUnit::Millimetres},
-        {"BEGIN PGM PART INCH\nL X1 Y1 FMAX\nEND PGM PART INCH\n", LengthUnit::Inches},
-        {"BEGIN PGM PART MM\nL X1 Y1 FMAX\nEND PGM PART MM\n", LengthUnit::Millimetres},
+        {"0 BEGIN PGM PART INCH\n1 L X+1 Y+1 FMAX\n2 END PGM PART INCH\n", LengthUnit::Inches},
+        {"0 BEGIN PGM PART MM\n1 L X+1 Y+1 FMAX\n2 END PGM PART MM\n", LengthUnit::Millimetres},
     };
     for (const auto& c : cases) {
         NcBufferSource source(c.program);
