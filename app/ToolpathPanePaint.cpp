@@ -305,8 +305,7 @@ void CToolpathPane::PaintDecorations(HDC hdc, const RECT& rcPlot) {
         ::LineTo(hdc, x1, y);
         ::LineTo(hdc, x1, y - 5);
     }
-    Text(hdc, x0 + (bar.pixels - TextWidth(hdc, bar.label.c_str())) / 2, y - 17,
-         bar.label.c_str());
+    Text(hdc, x0 + (bar.pixels - TextWidth(hdc, bar.label.c_str())) / 2, y - 17, bar.label.c_str());
 
     char label[32];
     // Progress while the run goes on.

@@ -47,7 +47,7 @@ private:
 
     CCodeEditCtrl* m_pEditCtrl = nullptr;
     const vardel::toolpath::SegmentedArray<vardel::toolpath::Warning>* m_pWarnings = nullptr;
-    std::size_t m_nTop = 0; // the warning in the first row
+    std::size_t m_nTop = 0;    // the warning in the first row
     int m_nWheelRemainder = 0; // a fine wheel's eighths of a degree not yet a row
 
     DECLARE_MESSAGE_MAP()

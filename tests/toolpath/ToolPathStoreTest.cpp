@@ -44,7 +44,8 @@ TEST(ToolPathStore, AgreesWithAPlainModel) {
             path.Truncate(keep);
             line = keep ? model.back().line : 0;
             // The tool set loses a tool exactly with its last cutting move.
-            ASSERT_EQ(path.CuttingTools(), ModelCuttingTools(model)) << "after truncating to " << keep;
+            ASSERT_EQ(path.CuttingTools(), ModelCuttingTools(model))
+                << "after truncating to " << keep;
             const bool machine = std::any_of(model.begin(), model.end(), [](const ModelMove& m) {
                 return m.frame == ToolPath::kMachineFrame;
             });
