@@ -120,7 +120,9 @@ private:
     POINT m_ptLast{};
     BOOL m_bButtonDown = FALSE;
     BOOL m_bDragging = FALSE;
-    std::vector<int> m_vecLegendTools; // the tools seen in the last paint
+    // The tools PaintPath saw in its last paint; nothing reads it since the legend asks the
+    // path for every tool (ToolPath::CuttingTools).
+    std::vector<int> m_vecLegendTools;
     CWarningList m_warningList;
     RECT m_rcWarningList{}; // where PlaceWarningList last put it
 
