@@ -70,6 +70,9 @@ BOOL CToolpathPane::Create(const RECT& rect, CWnd* pParentWnd, CCodeEditCtrl* pE
         return FALSE;
     m_pSource = std::make_unique<CEditorSource>(pEditCtrl->GetSafeHwnd());
     m_pInterpreter = std::make_unique<Interpreter>(*m_pSource);
+    const RECT rcNone{0, 0, 0, 0};
+    if (!m_warningList.Create(rcNone, this, pEditCtrl, m_pInterpreter->Warnings()))
+        return FALSE;
     StartRun();
     UpdateCaretState();
     return TRUE;
@@ -106,6 +109,7 @@ void CToolpathPane::OnTimer(UINT_PTR nIDEvent) {
 }
 
 void CToolpathPane::AfterSlice() {
+    PlaceWarningList();
     if (m_bAutoFit)
         m_viewport.Fit(m_pInterpreter->Path());
     UpdateCaretState();
@@ -144,6 +148,7 @@ void CToolpathPane::OnDocumentModified(const ComponentNotification& n) {
     m_pInterpreter->Edited(static_cast<std::size_t>(std::max(n.position, 0)), bInsert ? 0 : length,
                            bInsert ? length : 0, n.linesAdded);
     m_pathView.Update(m_pInterpreter->Path());
+    m_warningList.WarningsChanged();
     // The caret's moves may have gone with the truncation; they come back as the run resumes.
     m_vecCaretMoves.clear();
     m_nLastRefreshMs = 0; // the first slice after an edit shows at once
@@ -196,14 +201,41 @@ CToolpathPane::Layout CToolpathPane::GetLayout() const {
             ? kWarningRowHeight * (1 + std::min<int>(kWarningRows, static_cast<int>(nWarnings)))
             : 0;
     layout.warnings = {rc.left, std::max(rc.top, rc.bottom - cyWarnings), rc.right, rc.bottom};
+    layout.list = {rc.left, std::min(rc.bottom, layout.warnings.top + kWarningRowHeight), rc.right,
+                   rc.bottom};
     layout.status = {rc.left, std::max(rc.top, layout.warnings.top - kStatusHeight), rc.right,
                      layout.warnings.top};
     layout.plot = {rc.left, rc.top, rc.right, layout.status.top};
     return layout;
 }
 
+// The list of warnings under the header row of the warnings strip; hidden while there are none.
+// Its height follows the number of warnings up to kWarningRows rows, so the plot changes size
+// with it (which refits an automatic view).
+void CToolpathPane::PlaceWarningList() {
+    if (!m_warningList.m_hWnd)
+        return;
+    const Layout layout = GetLayout();
+    const RECT& rc = layout.list;
+    const BOOL bShow = rc.bottom > rc.top;
+    if (rc.left != m_rcWarningList.left || rc.top != m_rcWarningList.top ||
+        rc.right != m_rcWarningList.right || rc.bottom != m_rcWarningList.bottom) {
+        m_rcWarningList = rc;
+        m_warningList.MoveWindow(&rc, TRUE);
+    }
+    if (bShow != (::IsWindowVisible(m_warningList.m_hWnd) != 0))
+        m_warningList.ShowWindow(bShow ? SW_SHOWNA : SW_HIDE);
+    m_warningList.WarningsChanged();
+    const int cx = layout.plot.right - layout.plot.left, cy = layout.plot.bottom - layout.plot.top;
+    if (cx != m_viewport.GetWidth() || cy != m_viewport.GetHeight()) {
+        m_viewport.SetPlotSize(cx, cy);
+        Invalidate(FALSE);
+    }
+}
+
 void CToolpathPane::OnSize(UINT nType, int cx, int cy) {
     CWnd::OnSize(nType, cx, cy);
+    PlaceWarningList();
     const Layout layout = GetLayout();
     m_viewport.SetPlotSize(layout.plot.right - layout.plot.left,
                            layout.plot.bottom - layout.plot.top);
@@ -287,15 +319,6 @@ void CToolpathPane::OnLButtonUp(UINT, POINT point) {
 }
 
 void CToolpathPane::ClickAt(POINT point) {
-    const Layout layout = GetLayout();
-    if (point.y >= layout.warnings.top + kWarningRowHeight && point.y < layout.warnings.bottom) {
-        const auto nRow =
-            static_cast<std::size_t>((point.y - layout.warnings.top) / kWarningRowHeight - 1);
-        const auto& warnings = m_pInterpreter->Warnings();
-        if (nRow < warnings.size())
-            m_pEditCtrl->SelectLine(static_cast<int>(warnings[nRow].line));
-        return;
-    }
     if (const std::optional<std::uint32_t> move = MoveAt(point))
         m_pEditCtrl->SelectLine(static_cast<int>(m_pInterpreter->Path().Line(*move)));
 }

@@ -6,16 +6,20 @@
 // stronger than after it) and steers it (a click on a move or a warning selects its line).
 //
 // Keys while it has the focus: 1-4 top, front, side and isometric view; Home fits the path.
-// The wheel zooms at the pointer, dragging pans, the right button opens its view menu.
+// The wheel zooms at the pointer, dragging pans, the right button opens its view menu. Lengths
+// shown (scale bar, the hovered move's end point) are in the program's units (G20/G21); the
+// path itself is kept in millimetres. The warnings are a list of their own (CWarningList).
 #pragma once
 
 #include "afx/AfxWin.h"
 #include "app/PathViewport.h"
+#include "app/WarningList.h"
 #include "toolpath/Interpreter.h"
 #include "toolpath/PathView.h"
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class CCodeEditCtrl;
@@ -56,6 +60,16 @@ public:
     // The move nearest to a client point within a few pixels, as a click picks it.
     std::optional<std::uint32_t> MoveAt(POINT point) const;
     int GetHighlightLine() const { return m_nCaretLine; }
+    // What the status strip says: the hovered move's line and end point, else the view.
+    std::string GetStatusText() const;
+    // The scale bar: `length` in the program's units covers `pixels`; `label` is drawn over it.
+    struct ScaleBar {
+        float length = 0;
+        int pixels = 0;
+        std::string label;
+    };
+    ScaleBar GetScaleBar() const;
+    CWarningList& GetWarningList() { return m_warningList; }
 
 protected:
     afx_msg void OnPaint();
@@ -71,12 +85,14 @@ protected:
 
 private:
     struct Layout {
-        RECT plot, status, warnings;
+        RECT plot, status, warnings, list; // list: the warnings strip under its header row
     };
     Layout GetLayout() const;
     void StartRun();
     void AfterSlice();
     void UpdateCaretState();
+    void PlaceWarningList();
+    void PaintZeroMarks(HDC hdc);
     void PaintPlot(HDC hdc, const RECT& rcPlot);
     void PaintPath(HDC hdc, const RECT& rcPlot);
     void PaintHighlight(HDC hdc);
@@ -104,7 +120,11 @@ private:
     POINT m_ptLast{};
     BOOL m_bButtonDown = FALSE;
     BOOL m_bDragging = FALSE;
-    std::vector<int> m_vecLegendTools; // the tools seen in the last paint
+    // The tools PaintPath saw in its last paint; nothing reads it since the legend asks the
+    // path for every tool (ToolPath::CuttingTools).
+    std::vector<int> m_vecLegendTools;
+    CWarningList m_warningList;
+    RECT m_rcWarningList{}; // where PlaceWarningList last put it
 
     DECLARE_MESSAGE_MAP()
 };

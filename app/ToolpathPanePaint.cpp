@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <string>
+#include <utility>
 
 using namespace vardel::toolpath;
 
@@ -224,10 +226,17 @@ void CToolpathPane::PaintHighlight(HDC hdc) {
     }
 }
 
-void CToolpathPane::PaintDecorations(HDC hdc, const RECT& rcPlot) {
-    // The work zero: a cross in a square. The interpreter knows no offsets' values, so the
-    // machine zero coincides with it; it is labelled with both.
+// The zero marks. The program does not know the work offsets' values, so the path of each work
+// offset (G54..G59) is drawn from that offset's own zero, and moves in machine coordinates (G53,
+// G28/G30's return) from the machine zero, all at the same point of the plot. Drawing a machine
+// zero apart from the work zero would invent an offset; so the work zero is marked (a cross in a
+// square, named with the offsets the path uses), and the machine zero only when the path has moves
+// in machine coordinates: its own mark (a circle with two quarters filled) at the same point,
+// labelled as lying there only because the offsets are unknown.
+void CToolpathPane::PaintZeroMarks(HDC hdc) {
+    const ToolPath& path = m_pInterpreter->Path();
     const POINT zero = PointOfPath(Vec3{0, 0, 0});
+    const bool bMachine = path.UsesFrame(ToolPath::kMachineFrame);
     {
         CSelectedPen pen(hdc, PS_SOLID, 1, RGB(0, 0, 0));
         ::MoveToEx(hdc, zero.x - 8, zero.y, nullptr);
@@ -236,9 +245,37 @@ void CToolpathPane::PaintDecorations(HDC hdc, const RECT& rcPlot) {
         ::LineTo(hdc, zero.x, zero.y + 9);
         HGDIOBJ hOldBrush = ::SelectObject(hdc, ::GetStockObject(NULL_BRUSH));
         ::Rectangle(hdc, zero.x - 4, zero.y - 4, zero.x + 5, zero.y + 5);
+        if (bMachine) {
+            POINT circle[25];
+            for (int i = 0; i <= 24; ++i) {
+                const double a = i * 2 * 3.14159265358979 / 24;
+                circle[i] = {zero.x + static_cast<LONG>(std::lround(7 * std::cos(a))),
+                             zero.y + static_cast<LONG>(std::lround(7 * std::sin(a)))};
+            }
+            ::Polyline(hdc, circle, 25);
+            // The top-left and bottom-right quarters filled.
+            const RECT quarters[] = {{zero.x - 4, zero.y - 4, zero.x, zero.y},
+                                     {zero.x + 1, zero.y + 1, zero.x + 5, zero.y + 5}};
+            for (const RECT& q : quarters)
+                FillSolid(hdc, q, RGB(0, 0, 0));
+        }
         ::SelectObject(hdc, hOldBrush);
     }
-    Text(hdc, zero.x + 6, zero.y + 4, "W0 M0", RGB(80, 80, 80));
+    std::string work;
+    for (std::uint8_t frame = 0; frame < ToolPath::kMachineFrame; ++frame)
+        if (path.UsesFrame(frame))
+            work += (work.empty() ? "G" : "/G") + std::to_string(54 + frame);
+    const COLORREF grey = RGB(80, 80, 80);
+    if (work.empty())
+        work = "G54";
+    const std::string label = "工件零点 " + work + (work.size() > 3 ? " (各自零点, 偏置未知)" : "");
+    Text(hdc, zero.x + 10, zero.y + 4, label.c_str(), grey);
+    if (bMachine)
+        Text(hdc, zero.x + 10, zero.y + 18, "机床零点 (偏置未知, 画在工件零点)", grey);
+}
+
+void CToolpathPane::PaintDecorations(HDC hdc, const RECT& rcPlot) {
+    PaintZeroMarks(hdc);
 
     // Axes: each machine axis's direction in this view, from the bottom-left corner.
     const POINT origin{rcPlot.left + 34, rcPlot.bottom - 34};
@@ -261,16 +298,9 @@ void CToolpathPane::PaintDecorations(HDC hdc, const RECT& rcPlot) {
         Text(hdc, tip.x + (d.x >= 0 ? 2 : -10), tip.y - (d.y >= 0 ? 14 : 0), a.name, a.colour);
     }
 
-    // The scale bar: 1, 2 or 5 times a power of ten millimetres, 60 to 150 pixels long.
-    const float pixel = m_viewport.GetPixel();
-    const float target = 80 * pixel;
-    const float decade = std::pow(10.0f, std::floor(std::log10(target)));
-    float length = decade;
-    for (const float step : {1.0f, 2.0f, 5.0f, 10.0f})
-        if (step * decade <= target * 1.6f)
-            length = step * decade;
-    const int cx = static_cast<int>(std::lround(length / pixel));
-    const int x1 = rcPlot.right - 16, x0 = x1 - cx, y = rcPlot.bottom - 16;
+    // The scale bar, in the program's units.
+    const ScaleBar bar = GetScaleBar();
+    const int x1 = rcPlot.right - 16, x0 = x1 - bar.pixels, y = rcPlot.bottom - 16;
     {
         CSelectedPen pen(hdc, PS_SOLID, 1, kText);
         ::MoveToEx(hdc, x0, y - 4, nullptr);
@@ -278,10 +308,9 @@ void CToolpathPane::PaintDecorations(HDC hdc, const RECT& rcPlot) {
         ::LineTo(hdc, x1, y);
         ::LineTo(hdc, x1, y - 5);
     }
-    char label[32];
-    std::snprintf(label, sizeof label, "%g mm", static_cast<double>(length));
-    Text(hdc, x0 + (cx - TextWidth(hdc, label)) / 2, y - 17, label);
+    Text(hdc, x0 + (bar.pixels - TextWidth(hdc, bar.label.c_str())) / 2, y - 17, bar.label.c_str());
 
+    char label[32];
     // Progress while the run goes on.
     if (!m_pInterpreter->Finished()) {
         const std::size_t nSize = std::max<std::size_t>(m_pSource ? m_pSource->Size() : 0, 1);
@@ -311,7 +340,8 @@ void CToolpathPane::PaintLegend(HDC hdc, const RECT& rcPlot) {
     };
     row(PS_DASH, kRapid, "快速");
     char label[24];
-    for (const std::int32_t tool : m_vecLegendTools) {
+    // Every tool the program cuts with, from the path's own set (not only those in view).
+    for (const std::int32_t tool : m_pInterpreter->Path().CuttingTools()) {
         std::snprintf(label, sizeof label, "T%d", tool);
         row(PS_SOLID, ToolColour(tool), label);
         if (y > rcPlot.bottom - 60)
@@ -319,40 +349,65 @@ void CToolpathPane::PaintLegend(HDC hdc, const RECT& rcPlot) {
     }
 }
 
+// The program's units: millimetres per unit and the unit's name.
+static std::pair<float, const char*> ProgramUnit(const Interpreter& interpreter) {
+    return interpreter.Units() == LengthUnit::Inches ? std::pair{25.4f, "in"}
+                                                     : std::pair{1.0f, "mm"};
+}
+
+CToolpathPane::ScaleBar CToolpathPane::GetScaleBar() const {
+    // 1, 2 or 5 times a power of ten program units, near 80 pixels long (60 to 150).
+    const auto [mmPerUnit, name] = ProgramUnit(*m_pInterpreter);
+    const float pixel = m_viewport.GetPixel() / mmPerUnit; // program units a pixel
+    const float target = 80 * pixel;
+    const float decade = std::pow(10.0f, std::floor(std::log10(target)));
+    ScaleBar bar;
+    bar.length = decade;
+    for (const float step : {1.0f, 2.0f, 5.0f, 10.0f})
+        if (step * decade <= target * 1.6f)
+            bar.length = step * decade;
+    bar.pixels = static_cast<int>(std::lround(bar.length / pixel));
+    char label[32];
+    std::snprintf(label, sizeof label, "%g %s", static_cast<double>(bar.length), name);
+    bar.label = label;
+    return bar;
+}
+
+std::string CToolpathPane::GetStatusText() const {
+    char text[160];
+    const ToolPath& path = m_pInterpreter->Path();
+    if (m_hoverMove && *m_hoverMove < path.Size()) {
+        const auto [mmPerUnit, name] = ProgramUnit(*m_pInterpreter);
+        const Vec3 end = path.End(*m_hoverMove);
+        const int digits = mmPerUnit == 1.0f ? 3 : 4;
+        std::snprintf(text, sizeof text, "行 %u  X%.*f Y%.*f Z%.*f %s", path.Line(*m_hoverMove) + 1,
+                      digits, static_cast<double>(end.x / mmPerUnit), digits,
+                      static_cast<double>(end.y / mmPerUnit), digits,
+                      static_cast<double>(end.z / mmPerUnit), name);
+    } else {
+        static constexpr const char* kViewNames[] = {"俯视 XY", "前视 XZ", "侧视 YZ", "等轴测"};
+        std::snprintf(text, sizeof text, "%s  %zu 段  (1-4 视图, Home 适合窗口)",
+                      kViewNames[static_cast<int>(m_viewport.GetKind())], path.Size());
+    }
+    return text;
+}
+
 void CToolpathPane::PaintStatus(HDC hdc, const RECT& rcStatus) {
     if (rcStatus.bottom <= rcStatus.top)
         return;
     FillSolid(hdc, rcStatus, kStrip);
-    char text[160];
-    static constexpr const char* kViewNames[] = {"俯视 XY", "前视 XZ", "侧视 YZ", "等轴测"};
-    const char* view = kViewNames[static_cast<int>(m_viewport.GetKind())];
-    if (m_hoverMove && *m_hoverMove < m_pInterpreter->Path().Size()) {
-        const ToolPath& path = m_pInterpreter->Path();
-        const Vec3 end = path.End(*m_hoverMove);
-        std::snprintf(text, sizeof text, "行 %u  X%.3f Y%.3f Z%.3f", path.Line(*m_hoverMove) + 1,
-                      static_cast<double>(end.x), static_cast<double>(end.y),
-                      static_cast<double>(end.z));
-    } else {
-        std::snprintf(text, sizeof text, "%s  %zu 段  (1-4 视图, Home 适合窗口)", view,
-                      m_pInterpreter->Path().Size());
-    }
-    Text(hdc, rcStatus.left + 6, rcStatus.top + 3, text);
+    Text(hdc, rcStatus.left + 6, rcStatus.top + 3, GetStatusText().c_str());
 }
 
+// The warnings strip's header row; the rows are the list's (CWarningList).
 void CToolpathPane::PaintWarnings(HDC hdc, const RECT& rcWarnings) {
     if (rcWarnings.bottom <= rcWarnings.top)
         return;
-    FillSolid(hdc, rcWarnings, RGB(255, 250, 230));
-    const auto& warnings = m_pInterpreter->Warnings();
+    RECT rcHeader = rcWarnings;
+    rcHeader.bottom = std::min(rcWarnings.bottom, rcWarnings.top + kWarningRowHeight);
+    FillSolid(hdc, rcHeader, RGB(255, 250, 230));
     char text[160];
-    std::snprintf(text, sizeof text, "警告 %zu 条 (单击转到该行)", warnings.size());
+    std::snprintf(text, sizeof text, "警告 %zu 条 (单击转到该行)",
+                  m_pInterpreter->Warnings().size());
     Text(hdc, rcWarnings.left + 6, rcWarnings.top + 1, text, RGB(150, 80, 0));
-    int y = rcWarnings.top + kWarningRowHeight;
-    for (std::size_t i = 0; i < warnings.size() && y < rcWarnings.bottom; ++i) {
-        const std::string_view what = WarningText(warnings[i].code);
-        std::snprintf(text, sizeof text, "行 %u: %.*s", warnings[i].line + 1,
-                      static_cast<int>(what.size()), what.data());
-        Text(hdc, rcWarnings.left + 12, y + 1, text);
-        y += kWarningRowHeight;
-    }
 }

@@ -34,6 +34,9 @@ const SegmentedArray<Warning>& Interpreter::Warnings() const {
 std::size_t Interpreter::Offset() const {
     return impl_->Offset();
 }
+LengthUnit Interpreter::Units() const {
+    return impl_->MillimetresPerUnit() == 1.0 ? LengthUnit::Millimetres : LengthUnit::Inches;
+}
 std::uint64_t Interpreter::BlocksExecuted() const {
     return impl_->BlocksExecuted();
 }

@@ -45,6 +45,10 @@ struct InterpreterOptions {
 
 enum class RunStatus : std::uint8_t { Running, Finished };
 
+// The units a program writes its lengths in: G20 inches, G21 millimetres (or a Heidenhain
+// program's INCH / MM).
+enum class LengthUnit : std::uint8_t { Millimetres, Inches };
+
 class Interpreter {
 public:
     explicit Interpreter(NcSource& source, InterpreterOptions options = {});
@@ -67,6 +71,9 @@ public:
     const SegmentedArray<Warning>& Warnings() const;
     // How far the run has read in the source (bytes), for a progress figure.
     std::size_t Offset() const;
+    // The program's units in the modal state as the run has left it (millimetres until a G20
+    // is read); the path itself is in millimetres whatever they are.
+    LengthUnit Units() const;
     std::uint64_t BlocksExecuted() const;
     std::size_t Checkpoints() const;
 

@@ -31,6 +31,7 @@ public:
     const ToolPath& Path() const { return path_; }
     const SegmentedArray<Warning>& Warnings() const { return warnings_; }
     std::size_t Offset() const { return st_.offset; }
+    double MillimetresPerUnit() const { return st_.unit; }
     std::uint64_t BlocksExecuted() const { return st_.blocks; }
     std::size_t Checkpoints() const { return checkpoints_.size(); }
 

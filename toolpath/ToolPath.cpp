@@ -89,8 +89,19 @@ void ToolPath::Push(MoveKind kind, Vec3 end, std::uint32_t line, std::int32_t to
     lastLine_ = line;
     if (tools_.empty() || tools_.back().value != tool)
         tools_.push_back({static_cast<std::uint32_t>(index), tool});
-    if (frames_.empty() || frames_.back().value != frame)
+    if (frames_.empty() || frames_.back().value != frame) {
         frames_.push_back({static_cast<std::uint32_t>(index), frame});
+        if (frame < kFrames)
+            ++frameRuns_[frame];
+    }
+    if (IsCutting(kind) && (cuttingRuns_.empty() || cuttingRuns_.back().value != tool)) {
+        cuttingRuns_.push_back({static_cast<std::uint32_t>(index), tool});
+        auto it = std::lower_bound(cuttingTools_.begin(), cuttingTools_.end(), tool,
+                                   [](const ToolRuns& t, std::int32_t v) { return t.tool < v; });
+        if (it == cuttingTools_.end() || it->tool != tool)
+            it = cuttingTools_.insert(it, {tool, 0});
+        ++it->runs;
+    }
 }
 
 void ToolPath::Append(MoveKind kind, Vec3 end, std::uint32_t line, std::int32_t tool,
@@ -115,6 +126,25 @@ void ToolPath::AppendArc(MoveKind kind, Vec3 end, float centreA, float centreB, 
 void ToolPath::TruncateRuns(std::vector<Run>& runs, std::size_t count) {
     while (!runs.empty() && runs.back().from >= count)
         runs.pop_back();
+}
+
+void ToolPath::TruncateCuttingRuns(std::size_t count) {
+    while (!cuttingRuns_.empty() && cuttingRuns_.back().from >= count) {
+        const std::int32_t tool = cuttingRuns_.back().value;
+        cuttingRuns_.pop_back();
+        auto it = std::lower_bound(cuttingTools_.begin(), cuttingTools_.end(), tool,
+                                   [](const ToolRuns& t, std::int32_t v) { return t.tool < v; });
+        if (--it->runs == 0)
+            cuttingTools_.erase(it);
+    }
+}
+
+std::vector<std::int32_t> ToolPath::CuttingTools() const {
+    std::vector<std::int32_t> tools;
+    tools.reserve(cuttingTools_.size());
+    for (const ToolRuns& t : cuttingTools_)
+        tools.push_back(t.tool);
+    return tools;
 }
 
 void ToolPath::Truncate(std::size_t count) {
@@ -151,7 +181,12 @@ void ToolPath::Truncate(std::size_t count) {
     }
     lastLine_ = last;
     TruncateRuns(tools_, count);
-    TruncateRuns(frames_, count);
+    while (!frames_.empty() && frames_.back().from >= count) {
+        if (frames_.back().value >= 0 && frames_.back().value < kFrames)
+            --frameRuns_[frames_.back().value];
+        frames_.pop_back();
+    }
+    TruncateCuttingRuns(count);
 }
 
 void ToolPath::Clear() {
@@ -162,6 +197,9 @@ void ToolPath::Clear() {
     chunks_.clear();
     tools_.clear();
     frames_.clear();
+    cuttingRuns_.clear();
+    cuttingTools_.clear();
+    std::fill(std::begin(frameRuns_), std::end(frameRuns_), 0u);
     lastLine_ = 0;
 }
 
@@ -347,12 +385,14 @@ void ToolPath::ShrinkToFit() {
     chunks_.shrink_to_fit();
     tools_.shrink_to_fit();
     frames_.shrink_to_fit();
+    cuttingRuns_.shrink_to_fit();
 }
 
 std::size_t ToolPath::MemoryBytes() const {
     return ends_.MemoryBytes() + codes_.MemoryBytes() + lineEscapes_.MemoryBytes() +
            centres_.MemoryBytes() + chunks_.MemoryBytes() +
-           (tools_.capacity() + frames_.capacity()) * sizeof(Run);
+           (tools_.capacity() + frames_.capacity() + cuttingRuns_.capacity()) * sizeof(Run) +
+           cuttingTools_.capacity() * sizeof(ToolRuns);
 }
 
 std::string ToolPath::Check() const {
@@ -397,6 +437,49 @@ std::string ToolPath::Check() const {
     for (std::size_t i = 1; i < frames_.size(); ++i)
         if (frames_[i].from <= frames_[i - 1].from)
             return "frame runs out of order";
+    // The cutting runs are exactly the changes of tool along the cutting moves, and the tool
+    // set counts each tool's runs.
+    std::size_t run = 0;
+    bool first = true;
+    std::int32_t last = 0;
+    for (std::size_t i = 0; i < ends_.size(); ++i) {
+        if (!IsCutting(Kind(i)))
+            continue;
+        const std::int32_t tool = Tool(i);
+        if (first || tool != last) {
+            if (run >= cuttingRuns_.size() || cuttingRuns_[run].from != i ||
+                cuttingRuns_[run].value != tool)
+                return "cutting tool run " + std::to_string(run) + " at move " + std::to_string(i);
+            ++run;
+        }
+        first = false;
+        last = tool;
+    }
+    if (run != cuttingRuns_.size())
+        return "cutting tool runs past the last cutting move";
+    std::vector<ToolRuns> counted;
+    for (const Run& r : cuttingRuns_) {
+        auto it = std::find_if(counted.begin(), counted.end(),
+                               [&](const ToolRuns& t) { return t.tool == r.value; });
+        if (it == counted.end())
+            counted.push_back({r.value, 1});
+        else
+            ++it->runs;
+    }
+    std::sort(counted.begin(), counted.end(),
+              [](const ToolRuns& a, const ToolRuns& b) { return a.tool < b.tool; });
+    if (counted.size() != cuttingTools_.size() ||
+        !std::equal(counted.begin(), counted.end(), cuttingTools_.begin(),
+                    [](const ToolRuns& a, const ToolRuns& b) {
+                        return a.tool == b.tool && a.runs == b.runs;
+                    }))
+        return "the cutting tool set does not count the runs";
+    std::uint32_t frameRuns[kFrames] = {};
+    for (const Run& r : frames_)
+        if (r.value >= 0 && r.value < kFrames)
+            ++frameRuns[r.value];
+    if (!std::equal(std::begin(frameRuns), std::end(frameRuns), std::begin(frameRuns_)))
+        return "the frame counts do not count the frame runs";
     return {};
 }
 

@@ -41,6 +41,10 @@ enum class MoveKind : std::uint8_t {
 constexpr bool IsArc(MoveKind k) {
     return k >= MoveKind::ArcCwXY;
 }
+// A move that cuts: drawn solid in its tool's colour.
+constexpr bool IsCutting(MoveKind k) {
+    return k == MoveKind::Feed || IsArc(k);
+}
 constexpr Plane ArcPlane(MoveKind k) {
     return static_cast<Plane>((static_cast<int>(k) - static_cast<int>(MoveKind::ArcCwXY)) / 2);
 }
@@ -74,6 +78,7 @@ class ToolPath {
 public:
     static constexpr std::size_t kChunk = 256;
     static constexpr std::uint8_t kMachineFrame = 6;
+    static constexpr std::uint8_t kFrames = 7;
 
     // The position before the first move (where the first move starts).
     void SetOrigin(Vec3 origin) { origin_ = origin; }
@@ -94,6 +99,11 @@ public:
     std::uint32_t Line(std::size_t index) const;
     std::int32_t Tool(std::size_t index) const;
     std::uint8_t Frame(std::size_t index) const;
+    // The tools of the cutting moves (feeds and arcs, those drawn in a tool's colour), ascending.
+    // Kept up to date as moves are appended and truncated, so asking costs the number of tools.
+    std::vector<std::int32_t> CuttingTools() const;
+    // Whether any move was made in `frame` (0..5 G54..G59, kMachineFrame), kept the same way.
+    bool UsesFrame(std::uint8_t frame) const { return frame < kFrames && frameRuns_[frame] != 0; }
 
     // The moves made by `line`, in order, appended to `out`. Scans a chunk's line range first, so
     // it looks only at chunks that hold the line.
@@ -153,6 +163,17 @@ private:
     SegmentedArray<float> centres_; // two a move for arcs, in order
     SegmentedArray<Chunk> chunks_;
     std::vector<Run> tools_, frames_;
+    // Runs of one tool over the cutting moves alone (`from` is the run's first cutting move), and
+    // for each tool in them, ascending, how many of those runs are its: a truncation drops runs
+    // from the end and a tool leaves the set with its last run.
+    struct ToolRuns {
+        std::int32_t tool;
+        std::uint32_t runs;
+    };
+    void TruncateCuttingRuns(std::size_t count);
+    std::vector<Run> cuttingRuns_;
+    std::vector<ToolRuns> cuttingTools_;
+    std::uint32_t frameRuns_[kFrames] = {}; // how many of frames_ are each frame's
     std::uint32_t lastLine_ = 0;
 };
 

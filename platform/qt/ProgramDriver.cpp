@@ -27,6 +27,7 @@
 #include <QThread>
 #include <QToolButton>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -229,6 +230,26 @@ void ProgramDriver::Click(HWND hWnd, int x, int y) {
                             Qt::NoModifier);
         QApplication::sendEvent(target, &release);
     });
+}
+
+void ProgramDriver::MouseMove(HWND hWnd, POINT at, std::vector<Button> held) {
+    Post([=] { vardel::testing::MouseMove(hWnd, at, held); });
+}
+
+// Each event is a Post of its own: a step handles events while it runs, in which a Settle of the
+// whole drag would return halfway through it.
+void ProgramDriver::Drag(HWND hWnd, POINT from, POINT to, int steps) {
+    Post([=] { vardel::testing::MousePress(hWnd, from); });
+    steps = std::max(1, steps);
+    for (int i = 1; i <= steps; ++i) {
+        const POINT p{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps};
+        Post([=] { vardel::testing::MouseMove(hWnd, p, {Button::Left}); });
+    }
+    Post([=] { vardel::testing::MouseRelease(hWnd, to); });
+}
+
+void ProgramDriver::Wheel(HWND hWnd, POINT at, int delta, Modifiers modifiers) {
+    Post([=] { vardel::testing::Wheel(hWnd, at, delta, modifiers); });
 }
 
 std::vector<MenuItemSeen> ProgramDriver::MenuItems(HWND hWnd, const std::string& popup) {

@@ -78,6 +78,15 @@ public:
     void PressKey(HWND hWnd, int virtualKey, Modifiers modifiers = Modifiers::None);
     void TypeText(HWND hWnd, const std::string& utf8);
     void Click(HWND hWnd, int x, int y);
+    // Pointer input at points of hWnd's client area, through the window system's path: the
+    // widget under the pointer (or the one holding the capture) gets it, then its parents.
+    // The pointer moves there (`held` buttons down during the move).
+    void MouseMove(HWND hWnd, POINT at, std::vector<Button> held = {});
+    // The left button pressed at `from`, moved in `steps` to `to`, released there.
+    void Drag(HWND hWnd, POINT from, POINT to, int steps = 4);
+    // A turn of the wheel over the point: `delta` in eighths of a degree (120 a notch, positive
+    // away from the user).
+    void Wheel(HWND hWnd, POINT at, int delta, Modifiers modifiers = Modifiers::None);
     // Puts text on the desktop's clipboard, for a paste.
     void SetClipboardText(const std::string& utf8);
     // The items of a pop-up of the window's menu bar as the user sees them when it opens (the

@@ -3,7 +3,9 @@
 # through File>Open, shows the pane with Ctrl+T (keys through XTEST) and finds the square's
 # coloured lines in the right part of the window, where nothing coloured was before; then a
 # click on the square's right side selects its line ("G1 Y10"), which Edit>Cut and Ctrl+S take
-# out of the file on disk.
+# out of the file on disk. Between the two, the window is resized through the X server (moved to
+# the screen's corner first, so that all of it stays on the screen): the pane keeps its width at
+# the right edge, the editor takes the rest, and the square is drawn as large, further right.
 # Usage: run_toolpath_e2e.sh <folder of the built Vardel> [folder for screenshots]
 set -euo pipefail
 bin="$1"
@@ -59,6 +61,28 @@ side=$((maxx - minx))
 tall=$((maxy - miny))
 [ "$side" -gt 50 ] && [ $((side - tall)) -le 3 ] && [ $((tall - side)) -le 3 ] ||
     fail "the path is not a square: ${side}x${tall} at $minx,$miny"
+
+step "the window resized through the X server lays the pane out over it"
+oldwidth=$width oldminx=$minx
+xdotool windowmove --sync "$main" 0 0
+xdotool windowsize --sync "$main" 1000 700
+sleep 1
+read -r width height < <(xdotool getwindowgeometry "$main" | awk '/Geometry/ {sub("x", " ", $2); print $2}')
+[ "$width" = 1000 ] && [ "$height" = 700 ] || fail "the window is ${width}x${height}, not 1000x700"
+coloured "$out/resized.png" >"$work/square.txt"
+read -r minx maxx miny maxy < <(awk 'NR == 1 {a = $1; b = $1; c = $2; d = $2}
+    {if ($1 < a) a = $1; if ($1 > b) b = $1; if ($2 < c) c = $2; if ($2 > d) d = $2}
+    END {print a, b, c, d}' "$work/square.txt")
+shift=$((minx - oldminx - (width - oldwidth)))
+[ $((maxx - minx)) = "$side" ] && [ $((maxy - miny)) = "$tall" ] && [ "$shift" -ge -2 ] &&
+    [ "$shift" -le 2 ] ||
+    fail "after the resize the square is $((maxx - minx))x$((maxy - miny)) at x $minx (was ${side}x${tall} at $oldminx)"
+# The pane's status strip (RGB 236,236,236) runs along the bottom of the resized window.
+strip=$(convert "$out/resized.png" -format '%[pixel:p{'"$((width - 4)),$((height - 3))"'}]' info:)
+case "$strip" in
+*236,236,236*) ;;
+*) fail "no status strip at the bottom of the resized window: $strip" ;;
+esac
 
 step "a click on the right side selects its line"
 xdotool mousemove --window "$main" "$maxx" $(((miny + maxy) / 2)) click 1

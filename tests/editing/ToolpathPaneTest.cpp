@@ -1,6 +1,8 @@
 // The toolpath pane in the program with the real component: opened and closed by its command,
 // the path drawn where fitting puts it (feed moves solid, rapid moves dashed), a click on a move
-// selecting its line, the caret's block highlighted, and edits re-running the path.
+// selecting its line, the caret's block highlighted, and edits re-running the path. Pointer input
+// for hover, wheel, drags, the splitter and the warnings list goes the window system's way: to
+// the widget under the pointer, then to its parents.
 #include "app/ToolpathPane.h"
 #include "component/include/EditComponent.h"
 #include "support/TempDir.h"
@@ -92,6 +94,30 @@ public:
     int SelectionStartLine() {
         return static_cast<int>(Send(SCI_LINEFROMPOSITION, Send(SCI_GETSELECTIONSTART)));
     }
+    // The pane's list of warnings.
+    HWND List() {
+        Pane();
+        return m_d.Query<HWND>([this] { return PaneObject().GetWarningList().m_hWnd; });
+    }
+    POINT At(vardel::toolpath::Vec3 v) {
+        return m_d.Query<POINT>([&] { return PaneObject().PointOfPath(v); });
+    }
+    // A click at a point of the window, delivered to the widget under the pointer.
+    void ClickAt(HWND h, POINT at) {
+        m_d.Post([=] { vardel::testing::Click(h, at); });
+        m_d.Settle();
+    }
+    // The window's rectangle in the main window's client coordinates.
+    RECT RectInMain(HWND h) {
+        return m_d.Query<RECT>([&] {
+            RECT rc{};
+            GetWindowRect(h, &rc);
+            POINT a{rc.left, rc.top}, b{rc.right, rc.bottom};
+            ScreenToClient(m_main, &a);
+            ScreenToClient(m_main, &b);
+            return RECT{a.x, a.y, b.x, b.y};
+        });
+    }
     HWND Main() const { return m_main; }
     HWND Edit() const { return m_edit; }
 
@@ -141,9 +167,8 @@ TEST(ToolpathPane, CtrlTOpensThePaneBesideTheEditorAndClosesIt) {
         EXPECT_EQ(p.Pane(), nullptr) << "the program starts without the pane";
         auto item = [&] {
             for (const auto& i : d.MenuItems(p.Main(), "查看(&V)"))
-                for (const auto& i : d.MenuItems(p.Main(), "查看(&V)"))
-                    if (i.text == "刀路图(&T)")
-                        return i;
+                if (i.text == "刀路图(&T)")
+                    return i;
             ADD_FAILURE() << "no toolpath item";
             return vardel::testing::MenuItemSeen{};
         };
@@ -285,13 +310,13 @@ TEST(ToolpathPane, KeysChooseTheViewAndAClickOnAWarningSelectsItsLine) {
         const HWND pane = p.Pane();
         ASSERT_EQ(d.Query<std::size_t>([&] { return p.PaneObject().GetWarningCount(); }), 1u);
 
-        // The warning's row, under the plot and the status strip.
+        // The warning's row, under the plot and the status strip: the list's window under the
+        // pointer takes the click.
         const RECT rc = p.ClientRect(pane);
-        d.Click(pane, 40, rc.bottom - CToolpathPane::kWarningRowHeight / 2);
-        d.Settle();
+        p.ClickAt(pane, POINT{40, rc.bottom - CToolpathPane::kWarningRowHeight / 2});
         EXPECT_EQ(p.SelectionStartLine(), 1);
 
-        // The click gave the pane the focus: 1-4 choose the view, from the pane's keys.
+        // The click gave the list the focus: 1-4 choose the view there too (the pane's keys).
         const struct {
             int key;
             PathViewKind kind;
@@ -327,6 +352,299 @@ TEST(ToolpathPane, KeysChooseTheViewAndAClickOnAWarningSelectsItsLine) {
         EXPECT_EQ(longRows(), 1) << "front view";
         p.Key('3');
         EXPECT_EQ(longRows(), 0) << "side view";
+        d.CloseAll();
+    });
+}
+
+namespace {
+
+// A square of `side` program units like kSquare's, in inches or millimetres.
+std::string Square(const char* units, const char* side, const char* safe, const char* depth) {
+    return std::string("G90 G17 ") + units + "\nT1 M6\nG0 X0 Y0 Z" + safe + "\nG1 Z" + depth +
+           " F100\nG1 X" + side + "\nG1 Y" + side + "\nG1 X0\nG1 Y0\nG0 Z" + safe + "\nM30\n";
+}
+
+} // namespace
+
+TEST(ToolpathPane, HoverAndTheScaleBarSpeakTheProgramsUnits) {
+    const struct {
+        std::string program;
+        float sideMm, mmPerUnit;
+        const char* hover; // over the right side, line 6 "G1 Y.."
+        const char* unit;
+    } cases[] = {
+        {Square("G21", "10", "5", "-1"), 10, 1, "行 6  X10.000 Y10.000 Z-1.000 mm", " mm"},
+        {Square("G20", "1", "0.2", "-0.04"), 25.4f, 25.4f, "行 6  X1.0000 Y1.0000 Z-0.0400 in",
+         " in"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unit);
+        TempDir dir;
+        const std::string prog = dir.Put("square.nc", c.program);
+        ProgramDriver::Run([&](ProgramDriver& d) {
+            Program p(d);
+            p.Open(prog);
+            p.Key('T', Modifiers::Control);
+            ASSERT_TRUE(p.WaitForRun());
+            const HWND pane = p.Pane();
+            const RECT rc = p.ClientRect(pane);
+            const int plotHeight = rc.bottom - CToolpathPane::kStatusHeight;
+            const Fitted f(rc.right, plotHeight, c.sideMm, c.sideMm);
+            auto status = [&] {
+                return d.Query<std::string>([&] { return p.PaneObject().GetStatusText(); });
+            };
+            d.MouseMove(pane, POINT{f.X(c.sideMm), f.Y(c.sideMm * 0.6f)});
+            d.Settle();
+            EXPECT_EQ(status(), c.hover);
+            d.MouseMove(pane, POINT{f.X(c.sideMm / 2), f.Y(c.sideMm / 2)});
+            d.Settle();
+            EXPECT_EQ(status().rfind("俯视 XY", 0), 0u) << status();
+
+            // The bar is 1, 2 or 5 times a power of ten units, as long as that many units are.
+            const auto bar =
+                d.Query<CToolpathPane::ScaleBar>([&] { return p.PaneObject().GetScaleBar(); });
+            EXPECT_TRUE(bar.label.ends_with(c.unit)) << bar.label;
+            const float mantissa = bar.length / std::pow(10.0f, std::floor(std::log10(bar.length)));
+            EXPECT_TRUE(std::abs(mantissa - 1) < 1e-3f || std::abs(mantissa - 2) < 1e-3f ||
+                        std::abs(mantissa - 5) < 1e-3f)
+                << bar.length;
+            EXPECT_NEAR(bar.pixels, bar.length * c.mmPerUnit / f.pixel, 1.0);
+            // Drawn so: the inked run of the bar's row ends 16 pixels from the plot's corner.
+            const Image img = d.Capture(pane);
+            const int y = plotHeight - 16, x1 = rc.right - 16;
+            int x = x1 - 1;
+            while (x > 0 && img.Rgb(x - 1, y) != kWhite)
+                --x;
+            EXPECT_NEAR(x1 - x, bar.pixels, 1);
+            d.CloseAll();
+        });
+    }
+}
+
+TEST(ToolpathPane, TheWheelZoomsAtThePointerAndDraggingPans) {
+    TempDir dir;
+    const std::string prog = dir.Put("square.nc", kSquare);
+    ProgramDriver::Run([&](ProgramDriver& d) {
+        Program p(d);
+        p.Open(prog);
+        p.Key('T', Modifiers::Control);
+        ASSERT_TRUE(p.WaitForRun());
+        const HWND pane = p.Pane();
+        const int line = p.SelectionStartLine();
+        const POINT corner = p.At({10, 0, -1}), other = p.At({0, 10, -1});
+
+        // A notch away from the user zooms in by 1.25 about the pointer: the corner under it stays.
+        d.Wheel(pane, corner, WHEEL_DELTA);
+        d.Settle();
+        POINT c = p.At({10, 0, -1}), o = p.At({0, 10, -1});
+        EXPECT_NEAR(c.x, corner.x, 1);
+        EXPECT_NEAR(c.y, corner.y, 1);
+        EXPECT_NEAR(o.x - c.x, 1.25 * (other.x - corner.x), 2);
+        EXPECT_NEAR(o.y - c.y, 1.25 * (other.y - corner.y), 2);
+        EXPECT_NE(InkNear(d.Capture(pane), c.x, c.y), kWhite);
+        // Two notches back zoom out past where it was, still about the pointer.
+        d.Wheel(pane, corner, -2 * WHEEL_DELTA);
+        d.Settle();
+        c = p.At({10, 0, -1}), o = p.At({0, 10, -1});
+        EXPECT_NEAR(c.x, corner.x, 1);
+        EXPECT_NEAR(o.x - c.x, (other.x - corner.x) / 1.25, 2);
+
+        // A drag from inside the square moves the path with the pointer and selects nothing.
+        const POINT mid = p.At({5, 5, -1}), side = p.At({10, 5, -1});
+        d.Drag(pane, mid, POINT{mid.x - 40, mid.y + 25}, 6);
+        d.Settle();
+        const POINT moved = p.At({10, 5, -1});
+        EXPECT_NEAR(moved.x, side.x - 40, 1);
+        EXPECT_NEAR(moved.y, side.y + 25, 1);
+        const Image img = d.Capture(pane);
+        EXPECT_NE(InkNear(img, moved.x, moved.y), kWhite) << "the side drawn where it went";
+        EXPECT_EQ(img.Rgb(side.x, side.y), kWhite) << "and gone from where it was";
+        EXPECT_EQ(p.SelectionStartLine(), line);
+        // Home fits it again.
+        d.OnGui([&] { SetFocus(pane); });
+        p.Key(VK_HOME);
+        EXPECT_EQ(p.At({10, 0, -1}).x, corner.x);
+        EXPECT_EQ(p.At({10, 0, -1}).y, corner.y);
+        d.CloseAll();
+    });
+}
+
+TEST(ToolpathPane, DraggingTheSplitterResizesTheEditorAndThePane) {
+    TempDir dir;
+    const std::string prog = dir.Put("square.nc", kSquare);
+    ProgramDriver::Run([&](ProgramDriver& d) {
+        Program p(d);
+        p.Open(prog);
+        p.Key('T', Modifiers::Control);
+        ASSERT_TRUE(p.WaitForRun());
+        const HWND pane = p.Pane();
+        const RECT edit = p.RectInMain(p.Edit()), before = p.RectInMain(pane);
+        const int splitter = (edit.right + before.left) / 2, y = (edit.top + edit.bottom) / 2;
+        ASSERT_LT(edit.right, splitter);
+        d.MouseMove(p.Main(), POINT{splitter, y});
+        d.Drag(p.Main(), POINT{splitter, y}, POINT{splitter - 120, y}, 5);
+        d.Settle();
+        const RECT editAfter = p.RectInMain(p.Edit()), paneAfter = p.RectInMain(pane);
+        EXPECT_NEAR(editAfter.right, edit.right - 120, 1);
+        EXPECT_NEAR(paneAfter.left, before.left - 120, 1);
+        EXPECT_EQ(editAfter.left, edit.left);
+        EXPECT_EQ(paneAfter.right, before.right);
+        EXPECT_EQ(paneAfter.top, before.top);
+        EXPECT_EQ(paneAfter.bottom, before.bottom);
+        // The pane fitted the path to its new width: the square's centre in the plot's centre.
+        const RECT rc = p.ClientRect(pane);
+        const POINT centre = p.At({5, 5, -1});
+        EXPECT_NEAR(centre.x, rc.right / 2, 1);
+        EXPECT_NEAR(centre.y, (rc.bottom - CToolpathPane::kStatusHeight) / 2, 1);
+        d.CloseAll();
+    });
+}
+
+TEST(ToolpathPane, TheWarningsListScrollsByWheelBarAndKeysAndAClickGoesToTheLine) {
+    TempDir dir;
+    // Forty warnings, one a line from line 2 (0-based) on: warning k is on line 2 + k.
+    std::string program = "G90 G21\nG0 X0 Y0 Z0\n";
+    for (int i = 0; i < 40; ++i)
+        program += "G68 X0 Y0 R45\n";
+    program += "G1 X10 F100\nM30\n";
+    const std::string prog = dir.Put("warn.nc", program);
+    ProgramDriver::Run([&](ProgramDriver& d) {
+        Program p(d);
+        p.Open(prog);
+        p.Key('T', Modifiers::Control);
+        ASSERT_TRUE(p.WaitForRun());
+        const HWND pane = p.Pane(), list = p.List();
+        ASSERT_EQ(d.Query<std::size_t>([&] { return p.PaneObject().GetWarningCount(); }), 40u);
+        ASSERT_TRUE(d.Query<bool>([&] { return IsWindowVisible(list) != 0; }));
+        auto top = [&] {
+            return d.Query<std::size_t>(
+                [&] { return p.PaneObject().GetWarningList().GetTopIndex(); });
+        };
+        EXPECT_EQ(d.Query<int>([&] { return p.PaneObject().GetWarningList().GetPageRows(); }),
+                  CToolpathPane::kWarningRows);
+        const RECT rc = p.ClientRect(pane);
+        const int firstRow = rc.bottom - CToolpathPane::kWarningRows * CWarningList::kRowHeight;
+        const POINT zero = p.At({0, 0, 0});
+
+        // The wheel over the list (pointed at in the pane's coordinates) scrolls it, not the plot.
+        d.Wheel(pane, POINT{60, firstRow + 20}, -WHEEL_DELTA);
+        d.Settle();
+        EXPECT_EQ(top(), std::size_t{CWarningList::kWheelRows});
+        d.Wheel(pane, POINT{60, firstRow + 20}, -2 * WHEEL_DELTA);
+        d.Settle();
+        EXPECT_EQ(top(), std::size_t{3 * CWarningList::kWheelRows});
+        EXPECT_EQ(p.At({0, 0, 0}).x, zero.x) << "the plot did not zoom";
+        // A click on a row goes to its warning's line.
+        p.ClickAt(pane, POINT{60, firstRow + CWarningList::kRowHeight + 4});
+        EXPECT_EQ(p.SelectionStartLine(), static_cast<int>(2 + top() + 1));
+
+        // The keys of a list, the click having given it the focus.
+        const struct {
+            int key;
+            std::size_t top;
+        } keys[] = {{VK_END, 35}, {VK_HOME, 0},  {VK_NEXT, 5}, {VK_DOWN, 6},
+                    {VK_UP, 5},   {VK_PRIOR, 0}, {VK_UP, 0}};
+        for (const auto& k : keys) {
+            p.Key(k.key);
+            EXPECT_EQ(top(), k.top) << k.key;
+        }
+        // The scroll bar: a click low on it goes down the list.
+        // (It sits in the list's frame right of the client area; in client coordinates.)
+        const POINT bar = d.Query<POINT>([&] {
+            RECT window{}, client{};
+            GetWindowRect(list, &window);
+            GetClientRect(list, &client);
+            POINT corner{window.right, window.bottom};
+            ScreenToClient(list, &corner);
+            return POINT{(client.right + corner.x) / 2, corner.y - 6};
+        });
+        ASSERT_GT(bar.x, p.ClientRect(list).right) << "the list has a scroll bar";
+        p.ClickAt(list, bar);
+        EXPECT_GT(top(), 0u);
+        // And the list shows its rows where they are: the new top row's text is drawn.
+        const Image img = d.Capture(list);
+        int inked = 0;
+        for (int x = 0; x < img.width; ++x)
+            for (int y = 0; y < CWarningList::kRowHeight; ++y)
+                inked += (img.Rgb(x, y) & 0xFF) < 0x80;
+        EXPECT_GT(inked, 20);
+        d.CloseAll();
+    });
+}
+
+TEST(ToolpathPane, TheMachineZeroIsMarkedOnlyForMovesInMachineCoordinates) {
+    const char* const path = "G90 G21\nT1 M6\nG0 X0 Y0 Z5\nG1 Z-1 F100\nG1 X30 Y0\nG1 Y30\n"
+                             "G0 Z5\n";
+    const struct {
+        std::string program;
+        bool machine;
+    } cases[] = {
+        {std::string(path) + "G0 X0 Y0\nM30\n", false},
+        {std::string(path) + "G28 X0 Y0\nM30\n", true},
+        {std::string(path) + "G53 G0 X0 Y0\nM30\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        TempDir dir;
+        const std::string prog = dir.Put("zero.nc", c.program);
+        ProgramDriver::Run([&](ProgramDriver& d) {
+            Program p(d);
+            p.Open(prog);
+            p.Key('T', Modifiers::Control);
+            ASSERT_TRUE(p.WaitForRun());
+            ASSERT_EQ(d.Query<bool>([&] {
+                return p.PaneObject().GetPath().UsesFrame(
+                    vardel::toolpath::ToolPath::kMachineFrame);
+            }),
+                      c.machine);
+            const POINT zero = p.At({0, 0, 0});
+            const Image img = d.Capture(p.Pane());
+            // Inside the work zero's square, the machine zero's filled quarter (top left), away
+            // from the path, which leaves the zero to the right, upwards and up-right.
+            EXPECT_EQ(img.Rgb(zero.x - 2, zero.y - 2) == kWhite, !c.machine);
+            EXPECT_NE(img.Rgb(zero.x - 6, zero.y), kWhite) << "the work zero's cross";
+            d.CloseAll();
+        });
+    }
+}
+
+TEST(ToolpathPane, TheLegendListsEveryToolOfTheProgramWhateverIsInView) {
+    TempDir dir;
+    // T1 zigzags near the zero, then cuts far to the right; T2 cuts further right still.
+    std::string program = "G90 G21\nT1 M6\nG0 X0 Y0 Z1\nG1 Z-1 F100\n";
+    for (int i = 0; i < 700; ++i)
+        program += "G1 X" + std::to_string(i % 2 * 10) + " Y" + std::to_string(i % 100 / 10) + "\n";
+    program += "G0 Z1\nG0 X500 Y0\nG1 Z-1\n";
+    for (int i = 0; i < 300; ++i)
+        program += "G1 X" + std::to_string(500 + i % 2 * 10) + "\n";
+    program += "G0 Z1\nT2 M6\nG0 X1000 Y0\nG1 Z-1\n";
+    for (int i = 0; i < 300; ++i)
+        program += "G1 X" + std::to_string(1000 + i % 2 * 10) + "\n";
+    program += "M30\n";
+    const std::string prog = dir.Put("tools.nc", program);
+    ProgramDriver::Run([&](ProgramDriver& d) {
+        Program p(d);
+        p.Open(prog);
+        p.Key('T', Modifiers::Control);
+        ASSERT_TRUE(p.WaitForRun());
+        const HWND pane = p.Pane();
+        const RECT rc = p.ClientRect(pane);
+        // Zoomed in on T1's zigzag, far from T2's moves.
+        const POINT near = p.At({5, 5, 0});
+        d.Wheel(pane, near, 14 * WHEEL_DELTA);
+        d.Settle();
+        ASSERT_GT(p.At({500, 0, 0}).x, rc.right) << "the far cuts are out of view";
+        const Image img = d.Capture(pane);
+        // Legend rows under the rapid's: T1 then T2, each a short line in its colour.
+        auto rowHas = [&](int row, std::uint32_t colour) {
+            for (int y = 8 + 16 * row + 5; y <= 8 + 16 * row + 9; ++y)
+                for (int x = rc.right - 66; x < rc.right - 50; ++x)
+                    if (img.Rgb(x, y) == colour)
+                        return true;
+            return false;
+        };
+        EXPECT_TRUE(rowHas(1, 0x00963Cu)) << "T1";
+        EXPECT_TRUE(rowHas(2, 0xC81E1Eu)) << "T2";
         d.CloseAll();
     });
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace vardel::toolpath {
@@ -17,6 +18,15 @@ struct ModelMove {
     std::int32_t tool;
     std::uint8_t frame;
 };
+
+std::vector<std::int32_t> ModelCuttingTools(const std::vector<ModelMove>& model) {
+    std::vector<std::int32_t> tools;
+    for (const ModelMove& m : model)
+        if (IsCutting(m.kind) && std::find(tools.begin(), tools.end(), m.tool) == tools.end())
+            tools.push_back(m.tool);
+    std::sort(tools.begin(), tools.end());
+    return tools;
+}
 
 TEST(ToolPathStore, AgreesWithAPlainModel) {
     const unsigned seed = std::random_device{}();
@@ -33,6 +43,13 @@ TEST(ToolPathStore, AgreesWithAPlainModel) {
             model.resize(keep);
             path.Truncate(keep);
             line = keep ? model.back().line : 0;
+            // The tool set loses a tool exactly with its last cutting move.
+            ASSERT_EQ(path.CuttingTools(), ModelCuttingTools(model))
+                << "after truncating to " << keep;
+            const bool machine = std::any_of(model.begin(), model.end(), [](const ModelMove& m) {
+                return m.frame == ToolPath::kMachineFrame;
+            });
+            ASSERT_EQ(path.UsesFrame(ToolPath::kMachineFrame), machine) << keep;
             continue;
         }
         // Lines mostly step by 0..3, sometimes jump (a subprogram) or go back (a loop).
@@ -54,6 +71,7 @@ TEST(ToolPathStore, AgreesWithAPlainModel) {
     }
     ASSERT_EQ(path.Check(), "");
     ASSERT_EQ(path.Size(), model.size());
+    ASSERT_EQ(path.CuttingTools(), ModelCuttingTools(model));
     for (std::size_t i = 0; i < model.size(); ++i) {
         const Move m = path.At(i);
         ASSERT_EQ(m.kind, model[i].kind) << i;
