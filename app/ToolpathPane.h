@@ -120,9 +120,6 @@ private:
     POINT m_ptLast{};
     BOOL m_bButtonDown = FALSE;
     BOOL m_bDragging = FALSE;
-    // The tools PaintPath saw in its last paint; nothing reads it since the legend asks the
-    // path for every tool (ToolPath::CuttingTools).
-    std::vector<int> m_vecLegendTools;
     CWarningList m_warningList;
     RECT m_rcWarningList{}; // where PlaceWarningList last put it
 

@@ -199,9 +199,6 @@ void CToolpathPane::PaintPath(HDC hdc, const RECT&) {
     draw(rapidBefore, PS_DASH, kRapid);
     for (const auto& [tool, pair] : feeds)
         draw(pair.first, PS_SOLID, ToolColour(tool));
-    m_vecLegendTools.clear();
-    for (const auto& [tool, pair] : feeds)
-        m_vecLegendTools.push_back(tool);
 }
 
 void CToolpathPane::PaintHighlight(HDC hdc) {

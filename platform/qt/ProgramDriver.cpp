@@ -91,14 +91,22 @@ int ProgramDriver::RunWith(const Script& script, std::span<const std::byte> exec
     std::thread scriptThread([&] {
         script(driver);
         // The program may be asking about unsaved changes that the script never meant to keep.
-        WaitUntil(kTimeout, [&] {
-            if (ended)
-                return true;
-            const auto boxes = driver.OpenMessageBoxes();
-            if (!boxes.empty() && (boxes.back().type & MB_TYPEMASK) == MB_YESNOCANCEL)
-                driver.AnswerMessageBox(IDNO);
-            return false;
-        });
+        const auto waitForEnd = [&] {
+            return WaitUntil(kTimeout, [&] {
+                if (ended)
+                    return true;
+                const auto boxes = driver.OpenMessageBoxes();
+                if (!boxes.empty() && (boxes.back().type & MB_TYPEMASK) == MB_YESNOCANCEL)
+                    driver.AnswerMessageBox(IDNO);
+                return false;
+            });
+        };
+        // A script that stopped early (a failed ASSERT before its CloseAll) left the program
+        // running: close it, so that the test fails instead of waiting forever.
+        if (!waitForEnd()) {
+            driver.CloseAll();
+            waitForEnd();
+        }
         done = true;
     });
     char args[] = "";

@@ -47,8 +47,9 @@ public:
     static constexpr std::chrono::milliseconds kTimeout{15000};
 
     // Runs the linked program's AfxWinMain with `script` beside it; returns AfxWinMain's
-    // result once both have finished. A script that fails an ASSERT should still close the
-    // program's windows (CloseAll) so that the run ends. A script that ends while the program
+    // result once both have finished. A script that ends with the program still running (an
+    // ASSERT failed before its CloseAll) has its windows closed for it after kTimeout, so that
+    // the run ends. A script that ends while the program
     // asks whether to save changes (a Yes/No/Cancel box) gets No answered for it, so that a
     // script that closes a modified document need not know of the question.
     static int Run(const Script& script) { return RunWith(script, vardel::ExecutableResources()); }

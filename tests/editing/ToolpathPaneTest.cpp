@@ -505,7 +505,7 @@ TEST(ToolpathPane, TheWarningsListScrollsByWheelBarAndKeysAndAClickGoesToTheLine
     // Forty warnings, one a line from line 2 (0-based) on: warning k is on line 2 + k.
     std::string program = "G90 G21\nG0 X0 Y0 Z0\n";
     for (int i = 0; i < 40; ++i)
-        program += "G68 X0 Y0 R45\n";
+        program += "G51 X0 Y0 P2\n";
     program += "G1 X10 F100\nM30\n";
     const std::string prog = dir.Put("warn.nc", program);
     ProgramDriver::Run([&](ProgramDriver& d) {
