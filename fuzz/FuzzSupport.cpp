@@ -52,27 +52,4 @@ std::string ReadScratch() {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::string ReadModel(std::string_view file) {
-    std::string out;
-    for (std::size_t i = 0; i < file.size(); ++i) {
-        const char c = file[i];
-        if (c == '\x1a')
-            break;
-        if (c == '\r' && i + 1 < file.size() && file[i + 1] == '\n')
-            continue; // the LF that follows stands for the pair
-        out.push_back(c);
-    }
-    return out;
-}
-
-std::string WriteModel(std::string_view document) {
-    std::string out;
-    for (char c : document) {
-        if (c == '\n')
-            out.push_back('\r');
-        out.push_back(c);
-    }
-    return out;
-}
-
 } // namespace vardel::fuzz

@@ -56,9 +56,4 @@ const std::string& ScratchPath();
 void WriteScratch(std::string_view bytes);
 std::string ReadScratch();
 
-// The reading rules over a whole file: CR LF becomes LF, any other CR stays, Ctrl-Z ends the text.
-std::string ReadModel(std::string_view file);
-// The writing rule: LF becomes CR LF.
-std::string WriteModel(std::string_view document);
-
 } // namespace vardel::fuzz

@@ -6,6 +6,7 @@
 
 #include "crt/TextConversion.h"
 #include "crt/TextStream.h"
+#include "support/TextModels.h"
 #include "winapi/FileApi.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -17,8 +18,8 @@
 #include <vector>
 
 using namespace vardel::crt;
-using vardel::fuzz::ReadModel;
 using vardel::fuzz::SizeSequence;
+using vardel::test::ModelTextRead;
 
 namespace {
 
@@ -90,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     StreamError error;
     auto stream = TextStream::Attach(OpenScratch(), binary ? "rb" : "rt", &error, tuning);
     VARDEL_VERIFY(stream);
-    const std::string expected = binary ? file : ReadModel(file);
+    const std::string expected = binary ? file : ModelTextRead(file);
     if (failingRead)
         vardel::files::testing::FailCall(vardel::files::testing::Call::Read, failingRead, EIO);
 

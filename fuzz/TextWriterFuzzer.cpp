@@ -7,6 +7,7 @@
 
 #include "crt/TextConversion.h"
 #include "crt/TextStream.h"
+#include "support/TextModels.h"
 #include "winapi/FileApi.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -17,12 +18,12 @@
 
 using namespace vardel::crt;
 using vardel::fuzz::SizeSequence;
-using vardel::fuzz::WriteModel;
+using vardel::test::ModelTextWrite;
 
 namespace {
 
 void CheckExpansion(std::string_view document, SizeSequence& sizes) {
-    const std::string expected = WriteModel(document);
+    const std::string expected = ModelTextWrite(document);
     std::string out;
     std::size_t taken = 0;
     for (int idle = 0; taken < document.size() && idle < 64;) {
@@ -33,7 +34,7 @@ void CheckExpansion(std::string_view document, SizeSequence& sizes) {
         VARDEL_VERIFY(r.consumed <= document.size() - taken);
         VARDEL_VERIFY(r.produced <= capacity);
         VARDEL_VERIFY(std::string_view(dest.get(), r.produced) ==
-                      WriteModel(document.substr(taken, r.consumed)));
+                      ModelTextWrite(document.substr(taken, r.consumed)));
         taken += r.consumed;
         out.append(dest.get(), r.produced);
         if (taken < document.size()) {
@@ -82,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     VARDEL_VERIFY(stream->Close());
 
     const std::string file = vardel::fuzz::ReadScratch();
-    VARDEL_VERIFY(file == (binary ? document : WriteModel(document)));
+    VARDEL_VERIFY(file == (binary ? document : ModelTextWrite(document)));
 
     // Read back: the document again, cut at its first Ctrl-Z.
     h = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds, and runs every test (unit, in-process program tests under Qt's
 # offscreen platform, and the end-to-end run in Xvfb); then builds everything again with clang
-# under AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/), runs the whole suite
-# there, and runs each fuzz target a fixed, short number of times.
+# under AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/, without the
+# benchmarks, which only the default build compiles), and runs the whole suite there together
+# with each fuzz target a fixed, short number of times.
 #
 # Tests run side by side, one per core: each is a process of its own with its own temporary
-# folders. Those that need the machine or a display to themselves (the end-to-end runs in Xvfb,
-# the install checks) are RUN_SERIAL and run alone. Each phase's time goes to stderr.
+# folders. The runs in X servers (the end-to-end and install checks) take turns among
+# themselves (the lock "x_session") beside the other tests; the fuzz runs, the longest, start
+# first. Each phase's time goes to stderr.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}

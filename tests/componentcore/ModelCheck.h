@@ -1,8 +1,9 @@
 // What the document tests compare against: a plain std::string and its lines found by a
-// straightforward scan.
+// straightforward scan (support/TextModels.h).
 #pragma once
 
 #include "core/Document.h"
+#include "support/TextModels.h"
 
 #include <gtest/gtest.h>
 
@@ -11,23 +12,15 @@
 
 namespace vardel::doc::testing {
 
-// Start of every line of `text`: LF, CR LF and a lone CR each end one line.
-inline std::vector<Pos> ModelLineStarts(const std::string& text) {
-    std::vector<Pos> starts{0};
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
-            starts.push_back(static_cast<Pos>(i + 1));
-    }
-    return starts;
-}
-
 // Text, length, line count, every line start and line end, the line of every position (or of
 // `probes` positions spread over a long text), and the internal invariants.
 inline void ExpectMatchesModel(const Document& doc, const std::string& model, int probes = 0) {
     doc.check_invariants();
     ASSERT_EQ(doc.Length(), static_cast<Pos>(model.size()));
     ASSERT_EQ(doc.Text(0, doc.Length()), model);
-    const std::vector<Pos> starts = ModelLineStarts(model);
+    std::vector<Pos> starts;
+    for (const std::size_t start : vardel::test::ModelLineStarts(model))
+        starts.push_back(static_cast<Pos>(start));
     ASSERT_EQ(doc.LineCount(), static_cast<Pos>(starts.size()));
     const auto lines = static_cast<Pos>(starts.size());
     const Pos lineStep = probes > 0 ? std::max<Pos>(1, lines / probes) : 1;

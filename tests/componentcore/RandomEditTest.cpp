@@ -2,6 +2,7 @@
 // history (one state per step, typing joined as the document joins it). The seed is printed;
 // VARDEL_SEED=<n> replays one.
 #include "ModelCheck.h"
+#include "support/RandomSeed.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -217,11 +218,6 @@ private:
     bool m_readOnly = false;
 };
 
-unsigned SeedFor(unsigned fallback) {
-    const char* env = std::getenv("VARDEL_SEED");
-    return env ? static_cast<unsigned>(std::strtoul(env, nullptr, 10)) : fallback;
-}
-
 struct Flavoured {
     const char* name;
     Flavour flavour;
@@ -233,8 +229,7 @@ TEST(RandomEdits, AgainstStringModel) {
                               {"CR", Flavour::CrHeavy, 40},
                               {"CRLF", Flavour::CrLfHeavy, 40},
                               {"mixed, long chunks", Flavour::Mixed, 3000}};
-    const unsigned seed = SeedFor(std::random_device{}());
-    std::cout << "random edits seed " << seed << " (VARDEL_SEED=" << seed << " replays it)\n";
+    const unsigned seed = vardel::test::RandomSeed("random edits");
     for (const Flavoured& run : runs) {
         SCOPED_TRACE(std::string(run.name) + ", seed " + std::to_string(seed));
         Runner runner(seed, run.flavour, run.maxChunk);

@@ -4,6 +4,8 @@
 
 #include "core/EditBatch.h"
 #include "core/TextSearch.h"
+#include "support/RandomSeed.h"
+#include "support/TextModels.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,14 +14,6 @@
 
 namespace vardel::doc::testing {
 namespace {
-
-unsigned Seed(const char* test) {
-    const char* fixed = std::getenv("VARDEL_SEED");
-    const unsigned seed =
-        fixed ? static_cast<unsigned>(std::strtoul(fixed, nullptr, 10)) : std::random_device{}();
-    std::printf("%s seed %u\n", test, seed);
-    return seed;
-}
 
 // Puts the document's text and its gap at `gap` (an edit there, with undo off).
 void Fill(Document& doc, const std::string& text, Pos gap) {
@@ -70,7 +64,8 @@ std::string Escaped(const std::string& p) {
 }
 
 TEST(TextSearch, LiteralAndEscapedRegexFindWhatAPlainScanFinds) {
-    std::mt19937 rng(Seed("LiteralAndEscapedRegexFindWhatAPlainScanFinds"));
+    std::mt19937 rng(
+        vardel::test::RandomSeed("TextSearch.LiteralAndEscapedRegexFindWhatAPlainScanFinds"));
     const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
     const std::string alphabet = std::string("aAbB1_ \r\n\xe9G", 12) + std::string(1, '\0');
     Document doc;
@@ -145,7 +140,7 @@ TEST(TextSearch, RegexBackwardsTakesTheLastStartAcrossItsWindows) {
 // Replacing every match as one batch, then undo and redo, against a plain model; the document's
 // own invariants (line index, undo history) after each.
 TEST(EditBatch, ReplaceAllUndoRedoAgreeWithAPlainModel) {
-    std::mt19937 rng(Seed("ReplaceAllUndoRedoAgreeWithAPlainModel"));
+    std::mt19937 rng(vardel::test::RandomSeed("EditBatch.ReplaceAllUndoRedoAgreeWithAPlainModel"));
     const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
     const std::vector<std::string> pieces = {"ab", "\r", "\n", "\r\n", "a", "b", "xyz"};
     const std::vector<std::string> withs = {"", "\n", "\r", "bb", "a\r\nb", "QQQQQQQ"};
@@ -160,17 +155,9 @@ TEST(EditBatch, ReplaceAllUndoRedoAgreeWithAPlainModel) {
         const Pos from = static_cast<Pos>(pick(text.size() + 1));
         const Pos to =
             from + static_cast<Pos>(pick(text.size() - static_cast<std::size_t>(from) + 1));
-        std::string model = text.substr(0, static_cast<std::size_t>(from));
-        for (std::size_t i = static_cast<std::size_t>(from); i < static_cast<std::size_t>(to);) {
-            if (i + pattern.size() <= static_cast<std::size_t>(to) &&
-                text.compare(i, pattern.size(), pattern) == 0) {
-                model += with;
-                i += pattern.size();
-            } else {
-                model += text[i++];
-            }
-        }
-        model += text.substr(static_cast<std::size_t>(to));
+        const std::string model = vardel::test::ModelReplaceAll(
+            text, pattern, with, vardel::test::MatchCase::Yes, static_cast<std::size_t>(from),
+            static_cast<std::size_t>(to));
         SCOPED_TRACE(::testing::Message() << "round " << round);
         TextSearch search(pattern, {true, false, false});
         auto batch = std::make_shared<EditBatch>();

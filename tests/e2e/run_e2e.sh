@@ -12,14 +12,11 @@ out="${2:-$(mktemp -d)}"
 program="${3:-}"
 mkdir -p "$out"
 work=$(mktemp -d)
+app="" manager="" xvfb=""
 source "$(dirname "$0")/x_session.sh"
-app="" xvfb=""
-trap 'end_session "$app" "$xvfb"' EXIT
+trap 'end_session "$app" "$manager" "$xvfb"' EXIT
 
-fail() { echo "e2e: FAIL: $*" >&2; exit 1; }
-
-# A display of our own.
-start_display
+start_session none
 
 pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
 
@@ -143,22 +140,10 @@ xdotool key --clearmodifiers ctrl+z
 sleep 0.3
 
 # 5. Close through the system menu (Alt+Space, then Close); the process ends.
-xdotool windowfocus --sync "$main" 2>/dev/null || true
-xdotool key --clearmodifiers alt+space
-sleep 0.5
-xdotool key c
-for _ in $(seq 50); do
-    kill -0 "$app" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$app" 2>/dev/null; then fail "Vardel did not end after Close"; fi
+close_through_system_menu "$main" "$app"
 wait "$app" || true
 app=""
-# In the sanitized build the program checks itself: any report fails the run.
-if grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:' "$work/vardel.log"; then
-    cat "$work/vardel.log" >&2
-    fail "the sanitizers reported a fault in Vardel"
-fi
+expect_no_sanitizer_reports "$work/vardel.log"
 
 # 6. Plain-edit mode: a renamed copy in a folder without the component shows the message,
 #    captioned with its own name.

@@ -12,36 +12,15 @@ out="${3:-$(mktemp -d)}/find-$wm"
 mkdir -p "$out"
 work=$(mktemp -d)
 app="" manager="" xvfb=""
+e2e_name="find ($wm)"
 source "$(dirname "$0")/x_session.sh"
 trap 'end_session "$app" "$manager" "$xvfb"' EXIT
 
-fail() {
-    echo "e2e find ($wm): FAIL: $*" >&2
-    exit 1
-}
-step() { echo "e2e find ($wm): $*"; }
-keys() { xdotool key --clearmodifiers "$@"; sleep 0.4; }
 gone() { ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
-wait_for() {
-    for _ in $(seq 50); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
 # In a bare X server nothing gives a new window the keyboard: the user would click it.
 focus_new() { [ "$wm" = none ] && xdotool windowfocus --sync "$1" 2>/dev/null || true; }
 
-start_display
-if [ "$wm" = openbox ]; then
-    openbox >"$work/openbox.log" 2>&1 &
-    manager=$!
-    for _ in $(seq 50); do
-        xdotool search --class openbox >/dev/null 2>&1 && break
-        sleep 0.1
-    done
-    xdotool search --class openbox >/dev/null 2>&1 || fail "openbox did not start"
-fi
+start_session "$wm"
 
 # 120 lines, one M30 on line 90.
 for i in $(seq 1 120); do
@@ -49,10 +28,7 @@ for i in $(seq 1 120); do
 done >"$work/find.nc"
 
 step "start in component mode and open the program"
-"$bin/Vardel" >"$work/vardel.log" 2>&1 &
-app=$!
-main=$(wait_window Vardel) || fail "the main window did not appear"
-sleep 0.5
+start_vardel "$bin/Vardel"
 open_through_menu "$main" "$work/find.nc"
 sleep 0.5
 xdotool mousemove --window "$main" 300 200 click 1

@@ -11,33 +11,12 @@ out="${3:-$(mktemp -d)}/focus-$wm"
 mkdir -p "$out"
 work=$(mktemp -d)
 app="" manager="" xvfb=""
+e2e_name="focus ($wm)"
 source "$(dirname "$0")/x_session.sh"
 trap 'end_session "$app" "$manager" "$xvfb"' EXIT
 
-fail() {
-    echo "e2e focus ($wm): FAIL: $*" >&2
-    exit 1
-}
-step() { echo "e2e focus ($wm): $*"; }
+start_session "$wm"
 
-start_display
-if [ "$wm" = openbox ]; then
-    openbox >"$work/openbox.log" 2>&1 &
-    manager=$!
-    for _ in $(seq 50); do
-        xdotool search --class openbox >/dev/null 2>&1 && break
-        sleep 0.1
-    done
-    xdotool search --class openbox >/dev/null 2>&1 || fail "openbox did not start"
-fi
-
-wait_for() {
-    for _ in $(seq 50); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
 # Pixels of the first text row right of the line numbers that are neither white nor the caret
 # line's tint: the typed text, in its NC colours.
 first_line_ink() {
@@ -48,10 +27,7 @@ first_line_ink() {
 ink_beyond() { [ "$(first_line_ink)" -gt $(($1 + 20)) ]; }
 
 step "start and type, without a click"
-"$bin/Vardel" >"$work/vardel.log" 2>&1 &
-app=$!
-main=$(wait_window Vardel) || fail "the main window did not appear"
-sleep 0.5
+start_vardel "$bin/Vardel"
 empty=$(first_line_ink)
 xdotool type --delay 30 "g1 x5"
 wait_for ink_beyond "$empty" || fail "typing right after the start did not reach the editor"
@@ -70,8 +46,5 @@ xdotool type --delay 30 "x12"
 wait_for ink_beyond "$loaded" || fail "typing after File>Open did not reach the editor"
 import -window "$main" "$out/typed-after-open.png"
 kill -0 "$app" 2>/dev/null || fail "the program ended"
-if grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:' "$work/vardel.log"; then
-    cat "$work/vardel.log" >&2
-    fail "the sanitizers reported a fault in Vardel"
-fi
+expect_no_sanitizer_reports "$work/vardel.log"
 echo "e2e focus ($wm): 1 passed, 0 failed"

@@ -13,26 +13,11 @@ out="${3:-$(mktemp -d)}/keys-$wm"
 mkdir -p "$out"
 work=$(mktemp -d)
 app="" manager="" xvfb=""
+e2e_name="keys ($wm)"
 source "$(dirname "$0")/x_session.sh"
 trap 'end_session "$app" "$manager" "$xvfb"' EXIT
 
-fail() {
-    echo "e2e keys ($wm): FAIL: $*" >&2
-    exit 1
-}
-step() { echo "e2e keys ($wm): $*"; }
-
-start_display
-
-if [ "$wm" = openbox ]; then
-    openbox >"$work/openbox.log" 2>&1 &
-    manager=$!
-    for _ in $(seq 50); do
-        xdotool search --class openbox >/dev/null 2>&1 && break
-        sleep 0.1
-    done
-    xdotool search --class openbox >/dev/null 2>&1 || fail "openbox did not start"
-fi
+start_session "$wm"
 
 # Visible windows of the program, one "id width height name" a line.
 windows() {
@@ -46,14 +31,6 @@ alive() { kill -0 "$app" 2>/dev/null && xdotool getwindowname "$main" >/dev/null
 # The open pop-up menu taller than the three-entry File menu: the system menu.
 system_menu_open() { windows | awk -v main="$main" '$1 != main && $3 > 100 && $2 < 400' | grep -q .; }
 system_menu_closed() { ! system_menu_open; }
-# Polls a check for up to five seconds: the machine may be busy.
-wait_for() {
-    for _ in $(seq 50); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
 # Right edge of the text on the editor's first line (0 when it holds none): the caret
 # blinks there, so one pixel either way is the same text.
 text_right() {
@@ -63,7 +40,6 @@ text_right() {
 }
 text_beyond() { [ "$(text_right)" -gt $(($1 + 4)) ]; }
 about_closed() { ! xdotool search --onlyvisible --name "^关于 Vardel\$" >/dev/null 2>&1; }
-keys() { xdotool key --clearmodifiers "$@"; sleep 0.4; }
 
 step "start; answer the missing-component message"
 # A copy in a folder without the component: the keys meet the plain edit control, and the

@@ -12,21 +12,16 @@ bin="$1"
 out="${2:-$(mktemp -d)}/toolpath"
 mkdir -p "$out"
 work=$(mktemp -d)
+app="" manager="" xvfb=""
+e2e_name="toolpath"
 source "$(dirname "$0")/x_session.sh"
-app="" xvfb=""
-trap 'end_session "$app" "$xvfb"' EXIT
+trap 'end_session "$app" "$manager" "$xvfb"' EXIT
 
-fail() { echo "e2e toolpath: FAIL: $*" >&2; exit 1; }
-step() { echo "e2e toolpath: $*"; }
-
-start_display
+start_session none
 printf 'G90 G17 G21\nT1 M6\nG0 X0 Y0 Z5\nG1 Z-1 F100\nG1 X10\nG1 Y10\nG1 X0\nG1 Y0\nG0 Z5\nM30\n' \
     >"$work/square.nc"
 
-"$bin/Vardel" >"$work/vardel.log" 2>&1 &
-app=$!
-main=$(wait_window Vardel) || fail "the main window did not appear"
-sleep 0.5
+start_vardel "$bin/Vardel"
 step "open the square"
 open_through_menu "$main" "$work/square.nc"
 sleep 0.5

@@ -1,6 +1,31 @@
 # Shared by the scripts that run the built program in a real X server; sourced, not run.
-# Needs $work (a private temporary folder) and a function `fail`. start_display sets $xvfb to the
-# server's process id; the caller's EXIT trap hands it to end_session with its other processes.
+# Needs $work (a private temporary folder). start_display sets $xvfb to the server's process id,
+# start_session also $manager (the window manager's), start_vardel $app and $main; the caller's
+# EXIT trap hands them to end_session.
+
+# Reports name the script by $e2e_name ("e2e focus (openbox): ..."); a caller that defines its
+# own fail before sourcing this keeps it.
+declare -F fail >/dev/null || fail() {
+    echo "e2e${e2e_name:+ $e2e_name}: FAIL: $*" >&2
+    exit 1
+}
+step() { echo "e2e${e2e_name:+ $e2e_name}: $*"; }
+
+# Polls a check (a command and its arguments) every 0.1 s for up to five seconds: the machine
+# may be busy.
+wait_for() {
+    for _ in $(seq 50); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Sends keys through the X server to the focused window, then gives the program time to act.
+keys() {
+    xdotool key --clearmodifiers "$@"
+    sleep 0.4
+}
 
 # Starts Xvfb on a free display of its own and points DISPLAY, and the desktop's run-time
 # folder, at it.
@@ -18,6 +43,35 @@ start_display() {
     export DISPLAY=":$display"
     unset QT_QPA_PLATFORM
     export XDG_RUNTIME_DIR="$work"
+}
+
+# start_session <none|openbox>: a display of our own, bare or under openbox (which sets
+# $manager). Under openbox a new window gets the focus, and Alt+Space and Alt+F4 are the
+# manager's.
+start_session() {
+    start_display
+    [ "$1" = openbox ] || return 0
+    openbox >"$work/openbox.log" 2>&1 &
+    manager=$!
+    wait_for openbox_running || fail "openbox did not start"
+}
+openbox_running() { xdotool search --class openbox >/dev/null 2>&1; }
+
+# start_vardel <executable>: starts it with its output in $work/vardel.log ($app) and waits for
+# its main window ($main) to appear and settle.
+start_vardel() {
+    "$1" >"$work/vardel.log" 2>&1 &
+    app=$!
+    main=$(wait_window Vardel) || fail "the main window did not appear"
+    sleep 0.5
+}
+
+# In the sanitized build the program checks itself: any report in its log fails the run.
+expect_no_sanitizer_reports() {
+    if grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:' "$1"; then
+        cat "$1" >&2
+        fail "the sanitizers reported a fault in Vardel"
+    fi
 }
 
 # Waits up to ten seconds for a visible window captioned exactly <name>; prints its id.
@@ -61,6 +115,22 @@ open_through_menu() {
         xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1 || break
         sleep 0.1
     done
+}
+
+# close_through_system_menu <main> <pid>: Close from the system menu of window <main> (Alt+Space,
+# C, where no window manager takes Alt+Space); fails unless process <pid> ends within five
+# seconds.
+close_through_system_menu() {
+    local main="$1" pid="$2"
+    xdotool windowfocus --sync "$main" 2>/dev/null || true
+    xdotool key --clearmodifiers alt+space
+    sleep 0.5
+    xdotool key c
+    for _ in $(seq 50); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$pid" 2>/dev/null; then fail "Vardel did not end after Close"; fi
 }
 
 # Ends the given processes (empty ids are skipped: "kill 0" would be our whole process group,

@@ -3,6 +3,7 @@
 // focus widget only, as an X server's keys do.
 #include "component/include/EditComponent.h"
 #include "support/TempDir.h"
+#include "support/TypeToFocus.h"
 #include "testing/Desktop.h"
 #include "testing/ProgramDriver.h"
 
@@ -10,6 +11,8 @@
 
 #include <string>
 
+using vardel::test::Focus;
+using vardel::test::TypeToFocus;
 using vardel::testing::ProgramDriver;
 
 namespace {
@@ -22,21 +25,6 @@ std::string ComponentText(ProgramDriver& d, HWND editor) {
             SendMessageA(editor, SCI_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
         return text;
     });
-}
-
-// Letters and digits typed to whichever widget has the keyboard focus.
-void TypeToFocus(ProgramDriver& d, const std::string& text) {
-    d.OnGui([text] {
-        for (const char c : text) {
-            const int vk = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
-            vardel::testing::Key(vk, vardel::testing::Modifiers::None, std::string(1, c));
-        }
-    });
-    d.Settle();
-}
-
-HWND Focus(ProgramDriver& d) {
-    return d.Query<HWND>([] { return GetFocus(); });
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The control's file operations in component mode with the real component.
 #include "editing/RealComponentFixture.h"
+#include "support/TextModels.h"
 
 #include <algorithm>
 #include <string>
@@ -66,16 +67,9 @@ TEST_F(RealComponent, LargeFilesLoadWholeAndEditLikeAnyOther) {
                     (n % 50 == 49 ? "\r" : "\r\n");
         return file;
     };
-    auto converted = [](std::string file) {
-        std::string text;
-        for (std::size_t i = 0; i < file.size(); ++i)
-            if (!(file[i] == '\r' && i + 1 < file.size() && file[i + 1] == '\n'))
-                text += file[i];
-        return text;
-    };
     const std::string first = program((5u << 20) + 77, '1');
     ASSERT_TRUE(m_ctrl->LoadFile(dir.Put("first.nc", first).c_str()));
-    std::string expected = converted(first);
+    std::string expected = vardel::test::ModelTextRead(first);
     EXPECT_EQ(Text(), expected);
     EXPECT_EQ(Send(SCI_LINEFROMPOSITION, expected.size()),
               static_cast<LRESULT>(std::count(expected.begin(), expected.end(), '\n') +
@@ -92,7 +86,7 @@ TEST_F(RealComponent, LargeFilesLoadWholeAndEditLikeAnyOther) {
 
     const std::string second = program((3u << 20) + 5, '2');
     ASSERT_TRUE(m_ctrl->LoadFile(dir.Put("second.nc", second).c_str()));
-    EXPECT_EQ(Text(), converted(second));
+    EXPECT_EQ(Text(), vardel::test::ModelTextRead(second));
     EXPECT_EQ(Send(SCI_CANUNDO), 0);
 }
 

@@ -1,5 +1,7 @@
 // Searching and replacing through the real component's target messages.
 #include "editing/RealComponentFixture.h"
+#include "support/RandomSeed.h"
+#include "support/TextModels.h"
 
 #include <cstdio>
 #include <random>
@@ -267,8 +269,8 @@ TEST_F(Search, ReplaceAllInsideATargetLeavesTheRestAndCoversTheResult) {
 // Replace all, undo and redo against a plain model of the text, on random programs with the
 // gap anywhere.
 TEST_F(Search, RandomReplaceAllUndoRedoAgreesWithAPlainModel) {
-    const unsigned seed = std::random_device{}();
-    std::printf("RandomReplaceAllUndoRedoAgreesWithAPlainModel seed %u\n", seed);
+    const unsigned seed =
+        vardel::test::RandomSeed("Search.RandomReplaceAllUndoRedoAgreesWithAPlainModel");
     SCOPED_TRACE(seed);
     std::mt19937 rng(seed);
     const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
@@ -287,27 +289,12 @@ TEST_F(Search, RandomReplaceAllUndoRedoAgreesWithAPlainModel) {
                 replacements[static_cast<std::size_t>(pick(static_cast<int>(replacements.size())))];
             const bool matchCase = pick(2) == 1;
             // The model: every non-overlapping match from the left.
-            std::string model;
             long count = 0;
             const std::string& cur = history.back();
-            for (std::size_t i = 0; i < cur.size();) {
-                bool hit = i + pattern.size() <= cur.size();
-                for (std::size_t k = 0; hit && k < pattern.size(); ++k) {
-                    char a = cur[i + k], b = pattern[k];
-                    if (!matchCase) {
-                        a = static_cast<char>(std::tolower(static_cast<unsigned char>(a)));
-                        b = static_cast<char>(std::tolower(static_cast<unsigned char>(b)));
-                    }
-                    hit = a == b;
-                }
-                if (hit) {
-                    model += with;
-                    i += pattern.size();
-                    ++count;
-                } else {
-                    model += cur[i++];
-                }
-            }
+            const std::string model = vardel::test::ModelReplaceAll(
+                cur, pattern, with,
+                matchCase ? vardel::test::MatchCase::Yes : vardel::test::MatchCase::No, 0,
+                cur.size(), &count);
             Send(SCI_SETSEARCHFLAGS, matchCase ? kCase : 0);
             Send(SCI_TARGETWHOLEDOCUMENT);
             ASSERT_EQ(ReplaceAll(pattern, with), count);
@@ -324,12 +311,8 @@ TEST_F(Search, RandomReplaceAllUndoRedoAgreesWithAPlainModel) {
             ASSERT_EQ(Text(), history[k]);
         }
         // The line count follows: the index agrees with a recount.
-        long lines = 1;
-        for (std::size_t i = 0; i < history.back().size(); ++i)
-            lines += history.back()[i] == '\n' ||
-                     (history.back()[i] == '\r' &&
-                      (i + 1 == history.back().size() || history.back()[i + 1] != '\n'));
-        ASSERT_EQ(Send(SCI_GETLINECOUNT), lines);
+        ASSERT_EQ(Send(SCI_GETLINECOUNT),
+                  static_cast<LRESULT>(vardel::test::ModelLineStarts(history.back()).size()));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "core/Document.h"
 #include "editor/LineEncodings.h"
 #include "editor/TextNavigation.h"
+#include "support/RandomSeed.h"
 
 #include <gtest/gtest.h>
 
@@ -112,9 +113,8 @@ void CheckAgainstModel(vardel::doc::Document& d, LineEncodings& enc) {
 } // namespace
 
 TEST(LineEncodings, BoundariesMatchThePlainModelThroughRandomEdits) {
-    const unsigned seed = std::getenv("VARDEL_SEED") ? std::stoul(std::getenv("VARDEL_SEED"))
-                                                     : std::random_device{}();
-    std::cout << "seed " << seed << "\n";
+    const unsigned seed =
+        vardel::test::RandomSeed("LineEncodings.BoundariesMatchThePlainModelThroughRandomEdits");
     std::mt19937 rng(seed);
     vardel::doc::Document d;
     LineEncodings enc;

@@ -2,13 +2,14 @@
 // independence from block boundaries, Ctrl-Z, and the reporting of failed system calls.
 #include "crt/TextConversion.h"
 #include "crt/TextStream.h"
+#include "support/RandomSeed.h"
 #include "support/TempDir.h"
+#include "support/TextModels.h"
 #include "winapi/FileApi.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -24,26 +25,9 @@ namespace faults = vardel::files::testing;
 
 namespace {
 
-// The reading rules, a byte at a time.
-std::string ReadModel(std::string_view file) {
-    std::string out;
-    for (std::size_t i = 0; i < file.size(); ++i) {
-        const char c = file[i];
-        if (c == '\x1a')
-            break;
-        if (c == '\r' && i + 1 < file.size() && file[i + 1] == '\n')
-            continue;
-        out += c;
-    }
-    return out;
-}
-
-std::string WriteModel(std::string_view doc) {
-    std::string out;
-    for (const char c : doc)
-        out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    return out;
-}
+// The reading and writing rules, a byte at a time.
+using vardel::test::ModelTextRead;
+using vardel::test::ModelTextWrite;
 
 std::unique_ptr<TextStream> OpenStream(const std::string& path, const char* mode,
                                        const StreamTuning& tuning = {}) {
@@ -172,11 +156,7 @@ TEST(TextStreamRead, PositionsCountFileBytesAndLengthIsTheFileSize) {
 // Random files full of CR, LF, Ctrl-Z and NUL, read with random block sizes and random request
 // sizes, against the byte-at-a-time model. Set VARDEL_SEED to repeat a run.
 TEST(TextStreamRead, RandomFilesMatchTheModel) {
-    const char* fixed = std::getenv("VARDEL_SEED");
-    const auto seed =
-        fixed ? static_cast<unsigned>(std::strtoul(fixed, nullptr, 10))
-              : static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
-    std::printf("TextStreamRead.RandomFilesMatchTheModel seed %u\n", seed);
+    const unsigned seed = vardel::test::RandomSeed("TextStreamRead.RandomFilesMatchTheModel");
     std::mt19937 rng(seed);
     TempDir dir;
     const std::string path = dir / "random";
@@ -196,7 +176,7 @@ TEST(TextStreamRead, RandomFilesMatchTheModel) {
             requests.push_back(rng() % 3 == 0 ? 1 + rng() % 300 : 1 + rng() % 30);
         auto stream = OpenStream(path, "rt", tuning);
         ASSERT_TRUE(stream);
-        ASSERT_EQ(ReadAll(*stream, requests), ReadModel(file))
+        ASSERT_EQ(ReadAll(*stream, requests), ModelTextRead(file))
             << "seed " << seed << " round " << round << " buffer " << tuning.bufferSize << " block "
             << tuning.blockSize;
     }
@@ -225,7 +205,7 @@ TEST(TextConversion, InPlaceMatchesTheModelAtEveryVectorLevel) {
                 EXPECT_EQ(file.back(), '\r');
                 got += '\r';
             }
-            ASSERT_EQ(got, ReadModel(file))
+            ASSERT_EQ(got, ModelTextRead(file))
                 << "level " << static_cast<int>(level) << " round " << round;
             ASSERT_EQ(r.stoppedAtCtrlZ, file.find('\x1a') != std::string::npos);
         }
@@ -246,7 +226,7 @@ TEST(TextStreamWrite, ConversionTableAndDocumentCounts) {
         {"lone_cr_ctrl_z_nul", std::string("\r\x1a\0", 3), std::string("\r\x1a\0", 3)},
         {"only_lfs", "\n\n\n", "\r\n\r\n\r\n"},
         {"long", std::string(70, 'x') + "\n" + std::string(40, '\n') + "y",
-         std::string(70, 'x') + "\r\n" + WriteModel(std::string(40, '\n')) + "y"},
+         std::string(70, 'x') + "\r\n" + ModelTextWrite(std::string(40, '\n')) + "y"},
     };
     TempDir dir;
     for (const auto& c : cases) {
@@ -281,11 +261,11 @@ TEST(TextStreamWrite, RandomDocumentsInRandomPiecesMatchTheModel) {
             at += n;
         }
         ASSERT_TRUE(stream->Close());
-        ASSERT_EQ(ReadBytes(path), WriteModel(doc)) << "round " << round;
+        ASSERT_EQ(ReadBytes(path), ModelTextWrite(doc)) << "round " << round;
         // And back: reading gives the document again unless it holds CR LF or Ctrl-Z.
         auto back = OpenStream(path, "rt");
         ASSERT_TRUE(back);
-        EXPECT_EQ(ReadAll(*back, {1000}), ReadModel(WriteModel(doc)));
+        EXPECT_EQ(ReadAll(*back, {1000}), ModelTextRead(ModelTextWrite(doc)));
     }
 }
 

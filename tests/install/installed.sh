@@ -161,15 +161,7 @@ run_installed() {
         fail "the opened file does not show in the editor ($changed pixels changed; see $shots)"
 
     # Close through the system menu; the program ends by itself.
-    xdotool windowfocus --sync "$main" 2>/dev/null || true
-    xdotool key --clearmodifiers alt+space
-    sleep 0.5
-    xdotool key c
-    for _ in $(seq 50); do
-        kill -0 "$app" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$app" 2>/dev/null && fail "Vardel did not end after Close"
+    close_through_system_menu "$main" "$app"
     local status=0
     wait "$app" || status=$?
     app=""

@@ -4,6 +4,7 @@
 #include "StyleNotation.h"
 
 #include "lexer/NcLexer.h"
+#include "support/RandomSeed.h"
 
 #include <gtest/gtest.h>
 
@@ -218,7 +219,8 @@ TEST(NcLexerChunks, EveryCutOfTokensAsLongAsTheLookAheadAgrees) {
 }
 
 TEST(NcLexerChunks, RandomSplitsOfRandomLinesAgree) {
-    const std::uint32_t seed = std::random_device{}();
+    const std::uint32_t seed =
+        vardel::test::RandomSeed("NcLexerChunks.RandomSplitsOfRandomLinesAgree");
     std::mt19937 rng(seed);
     SCOPED_TRACE("seed " + std::to_string(seed));
     for (int round = 0; round < 400; ++round) {
@@ -399,7 +401,8 @@ TEST(NcLexerAdvance, FollowsTheStyledWalkThroughTrickyLines) {
 }
 
 TEST(NcLexerAdvance, FollowsTheStyledWalkThroughRandomLines) {
-    const std::uint32_t seed = std::random_device{}();
+    const std::uint32_t seed =
+        vardel::test::RandomSeed("NcLexerAdvance.FollowsTheStyledWalkThroughRandomLines");
     std::mt19937 rng(seed);
     SCOPED_TRACE("seed " + std::to_string(seed));
     for (int round = 0; round < 300; ++round) {

@@ -5,6 +5,7 @@
 #include "support/NcCorpus.h"
 
 #include "lexer/NcLexer.h"
+#include "support/RandomSeed.h"
 
 #include <filesystem>
 #include <random>
@@ -78,7 +79,8 @@ TEST_F(NcStyling, DeepInsideALongLineAndAfterEditsInIt) {
     Load("G0\n" + line + "\nM30\n");
     std::string text = Text();
     auto expected = Expected(text);
-    const unsigned seed = std::random_device{}();
+    const unsigned seed =
+        vardel::test::RandomSeed("NcStyling.DeepInsideALongLineAndAfterEditsInIt");
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 pick(seed);
     const auto check = [&] {

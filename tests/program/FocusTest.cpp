@@ -2,6 +2,7 @@
 // at the start, and after each modal box and each way a file arrives. Keys go to Qt's focus
 // widget only, as an X server's keys do: a window without the focus gets nothing.
 #include "support/TempDir.h"
+#include "support/TypeToFocus.h"
 #include "testing/Desktop.h"
 #include "testing/ProgramDriver.h"
 
@@ -9,6 +10,8 @@
 
 #include <string>
 
+using vardel::test::Focus;
+using vardel::test::TypeToFocus;
 using vardel::testing::ProgramDriver;
 
 namespace {
@@ -19,21 +22,6 @@ std::string EditorText(ProgramDriver& d, HWND edit) {
         GetWindowTextA(edit, text, sizeof text);
         return std::string(text);
     });
-}
-
-// Letters and digits typed to whichever widget has the keyboard focus.
-void TypeToFocus(ProgramDriver& d, const std::string& text) {
-    d.OnGui([text] {
-        for (const char c : text) {
-            const int vk = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
-            vardel::testing::Key(vk, vardel::testing::Modifiers::None, std::string(1, c));
-        }
-    });
-    d.Settle();
-}
-
-HWND Focus(ProgramDriver& d) {
-    return d.Query<HWND>([] { return GetFocus(); });
 }
 
 } // namespace

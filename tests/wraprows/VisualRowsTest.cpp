@@ -4,6 +4,7 @@
 // class of the test's own, so that its view can be reached.
 #include "component/include/EditComponent.h"
 #include "module/ComponentWindow.h"
+#include "support/RandomSeed.h"
 #include "support/WrapModel.h"
 #include "testing/Desktop.h"
 
@@ -124,8 +125,7 @@ std::string RandomLine(std::mt19937& rng) {
 } // namespace
 
 TEST_F(WrapRows, RandomProgramsAndEditsMatchTheModel) {
-    const unsigned seed = std::random_device{}();
-    std::printf("seed %u\n", seed);
+    const unsigned seed = vardel::test::RandomSeed("WrapRows.RandomProgramsAndEditsMatchTheModel");
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
     for (int round = 0; round < 12; ++round) {
