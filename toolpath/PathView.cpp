@@ -109,23 +109,7 @@ void WalkMoves(const ToolPath& path, const std::vector<PathView::ChunkRange>& ch
 // The box of a move as drawn: an arc's holds the square of its whole circle in its plane.
 Box MoveBox(const Move& m) {
     Box box;
-    box.Add(m.start);
-    box.Add(m.end);
-    if (!IsArc(m.kind))
-        return box;
-    const Plane p = ArcPlane(m.kind);
-    const float dx = m.start.x - m.centre.x, dy = m.start.y - m.centre.y,
-                dz = m.start.z - m.centre.z;
-    const float r = std::sqrt(dx * dx + dy * dy + dz * dz) * 1.001f;
-    Vec3 lo = m.centre, hi = m.centre;
-    if (p != Plane::YZ)
-        lo.x -= r, hi.x += r;
-    if (p != Plane::ZX)
-        lo.y -= r, hi.y += r;
-    if (p != Plane::XY)
-        lo.z -= r, hi.z += r;
-    box.Add(lo);
-    box.Add(hi);
+    AddMoveBox(m.kind, m.start, m.end, m.centre, box);
     return box;
 }
 

@@ -22,10 +22,7 @@ void Box::Add(const Box& b) {
     }
 }
 
-namespace {
-// The box of a move; an arc's is the square of its whole circle in the plane: a bound, cheap and
-// never too small.
-void AddMove(MoveKind kind, Vec3 start, Vec3 end, Vec3 centre, Box& box) {
+void AddMoveBox(MoveKind kind, Vec3 start, Vec3 end, Vec3 centre, Box& box) {
     box.Add(start);
     box.Add(end);
     if (!IsArc(kind))
@@ -43,6 +40,8 @@ void AddMove(MoveKind kind, Vec3 start, Vec3 end, Vec3 centre, Box& box) {
     box.Add(lo);
     box.Add(hi);
 }
+
+namespace {
 
 Vec3 CentreOf(MoveKind kind, Vec3 start, float a, float b) {
     Vec3 c = start;
@@ -63,7 +62,7 @@ Vec3 CentreOf(MoveKind kind, Vec3 start, float a, float b) {
 
 void ToolPath::AddToBox(std::size_t index, Box& box) const {
     const Move m = At(index);
-    AddMove(m.kind, m.start, m.end, m.centre, box);
+    AddMoveBox(m.kind, m.start, m.end, m.centre, box);
 }
 
 void ToolPath::Push(MoveKind kind, Vec3 end, std::uint32_t line, std::int32_t tool,
@@ -119,8 +118,8 @@ void ToolPath::AppendArc(MoveKind kind, Vec3 end, float centreA, float centreB, 
     centres_.push_back(centreA);
     centres_.push_back(centreB);
     const std::size_t index = ends_.size() - 1;
-    AddMove(kind, Start(index), end, CentreOf(kind, Start(index), centreA, centreB),
-            chunks_.back().box);
+    AddMoveBox(kind, Start(index), end, CentreOf(kind, Start(index), centreA, centreB),
+               chunks_.back().box);
 }
 
 void ToolPath::TruncateRuns(std::vector<Run>& runs, std::size_t count) {

@@ -64,6 +64,10 @@ struct Box {
     void Add(const Box& b);
 };
 
+// Adds a move's box to `box`; an arc's is the square of its whole circle in its plane: a bound,
+// cheap and never too small.
+void AddMoveBox(MoveKind kind, Vec3 start, Vec3 end, Vec3 centre, Box& box);
+
 // A move as the queries hand it out.
 struct Move {
     MoveKind kind = MoveKind::Rapid;
