@@ -6,6 +6,7 @@
 // - deep inside a line of 16 MiB in GB18030 (judged window by window), a full repaint and a
 //   step of Right or Left, against the same in the line in UTF-8 and in a line of ASCII.
 // Usage: EncodingBench
+#include "BenchFiles.h"
 #include "component/include/EditComponent.h"
 #include "editctrl/CodeEditCtrl.h"
 #include "testing/Desktop.h"
@@ -19,27 +20,14 @@
 #include <string>
 #include <vector>
 
-using Clock = std::chrono::steady_clock;
+using vardel::bench::Clock;
+using vardel::bench::MedianOf;
+using vardel::bench::Ms;
 
 namespace {
 
 constexpr int kWidth = 1900;
 constexpr int kHeight = 1000;
-
-double Ms(Clock::time_point since) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
-}
-
-template <typename F> double MedianOf(int runs, F&& f) {
-    std::vector<double> each;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = Clock::now();
-        f();
-        each.push_back(Ms(start));
-    }
-    std::sort(each.begin(), each.end());
-    return each[each.size() / 2];
-}
 
 std::string Write(const std::string& name, const std::string& bytes) {
     const char* tmp = std::getenv("TMPDIR");

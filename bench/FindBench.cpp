@@ -20,23 +20,11 @@
 #include <string>
 #include <vector>
 
-using Clock = std::chrono::steady_clock;
+using vardel::bench::Clock;
+using vardel::bench::MedianOf;
+using vardel::bench::Ms;
 
 namespace {
-
-double Ms(Clock::time_point since) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
-}
-
-template <typename F> double MedianOf(int runs, F&& f) {
-    std::vector<double> each;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = Clock::now();
-        f();
-        each.push_back(Ms(start));
-    }
-    return vardel::bench::Median(each);
-}
 
 void FindAt(int mib) {
     vardel::bench::ControlHost ed(1900, 1000, vardel::bench::ControlHost::Visibility::Shown);

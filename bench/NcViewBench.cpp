@@ -33,7 +33,9 @@
 
 #include <sys/stat.h>
 
-using Clock = std::chrono::steady_clock;
+using vardel::bench::Clock;
+using vardel::bench::MedianOf;
+using vardel::bench::Ms;
 
 namespace {
 
@@ -43,10 +45,6 @@ using vardel::bench::TempFolder;
 
 constexpr int kWidth = 1900;
 constexpr int kHeight = 1000;
-
-double Ms(Clock::time_point since) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
-}
 
 // One line of NC words, `mib` MiB long, without a line end.
 std::string LongLinePath(int mib) {
@@ -68,16 +66,6 @@ class Editor : public vardel::bench::ControlHost {
 public:
     Editor() : ControlHost(kWidth, kHeight, Visibility::Shown) {}
 };
-
-template <typename F> double MedianOf(int runs, F&& f) {
-    std::vector<double> each;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = Clock::now();
-        f();
-        each.push_back(Ms(start));
-    }
-    return Median(each);
-}
 
 void LoadToFirstPaint(int mib) {
     const std::string path = GeneratedProgram(mib);

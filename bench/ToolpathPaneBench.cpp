@@ -19,24 +19,12 @@
 #include <string>
 #include <vector>
 
-using Clock = std::chrono::steady_clock;
+using vardel::bench::Clock;
 using vardel::bench::Median;
+using vardel::bench::MedianOf;
+using vardel::bench::Ms;
 
 namespace {
-
-double Ms(Clock::time_point since) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
-}
-
-template <typename F> double MedianOf(int runs, F&& f) {
-    std::vector<double> each;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = Clock::now();
-        f();
-        each.push_back(Ms(start));
-    }
-    return Median(each);
-}
 
 // The run in timer slices, as the user waits for it after Ctrl+T: a 2 ms timer of the bench's
 // own notes how long each of its messages waited behind the run's slices and ends the loop when

@@ -1,8 +1,10 @@
 // Inputs and small statistics shared by the benchmark programs.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vardel::bench {
@@ -17,5 +19,21 @@ std::string GeneratedProgram(int mib);
 std::size_t FileSideOfLoad(const std::string& path);
 // The middle value (0 for none).
 double Median(std::vector<double> values);
+
+using Clock = std::chrono::steady_clock;
+// Milliseconds from `since` to now.
+inline double Ms(Clock::time_point since) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
+}
+// The median of `runs` timed calls of f, in milliseconds.
+template <typename F> double MedianOf(int runs, F&& f) {
+    std::vector<double> each;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = Clock::now();
+        f();
+        each.push_back(Ms(start));
+    }
+    return Median(std::move(each));
+}
 
 } // namespace vardel::bench
