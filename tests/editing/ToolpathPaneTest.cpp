@@ -47,6 +47,12 @@ public:
         d.OnGui([this] { SetFocus(m_edit); });
     }
     void Open(const std::string& path) { m_d.DropFiles(m_main, {path}, POINT{100, 100}); }
+    // Opens a program, then the pane by its key as a user does, and waits for the whole run.
+    bool OpenWithPane(const std::string& path) {
+        Open(path);
+        Key('T', Modifiers::Control);
+        return WaitForRun();
+    }
     void Key(int vk, Modifiers m = Modifiers::None) {
         m_d.Post([=] { vardel::testing::Key(vk, m); });
         m_d.Settle();
@@ -208,9 +214,7 @@ TEST(ToolpathPane, TheSquareIsDrawnWhereFittingPutsItAndAClickSelectsItsLine) {
     const std::string prog = dir.Put("square.nc", kSquare);
     ProgramDriver::Run([&](ProgramDriver& d) {
         Program p(d);
-        p.Open(prog);
-        p.Key('T', Modifiers::Control);
-        ASSERT_TRUE(p.WaitForRun());
+        ASSERT_TRUE(p.OpenWithPane(prog));
         const HWND pane = p.Pane();
         const RECT rc = p.ClientRect(pane);
         const int plotHeight = rc.bottom - CToolpathPane::kStatusHeight;
@@ -263,9 +267,7 @@ TEST(ToolpathPane, RapidMovesAreDashedAndEditsRunAgain) {
         dir.Put("rapid.nc", "G90 G21\nG0 X0 Y0 Z0\nG0 X40\nG1 Y10 F100\nG1 X0\nM30\n");
     ProgramDriver::Run([&](ProgramDriver& d) {
         Program p(d);
-        p.Open(prog);
-        p.Key('T', Modifiers::Control);
-        ASSERT_TRUE(p.WaitForRun());
+        ASSERT_TRUE(p.OpenWithPane(prog));
         const HWND pane = p.Pane();
         const RECT rc = p.ClientRect(pane);
         const Image img = d.Capture(pane);
@@ -304,9 +306,7 @@ TEST(ToolpathPane, KeysChooseTheViewAndAClickOnAWarningSelectsItsLine) {
     const std::string prog = dir.Put("warn.nc", "G90 G21\nG1 X10 Z-1 F100\nG1 X20\nM30\n");
     ProgramDriver::Run([&](ProgramDriver& d) {
         Program p(d);
-        p.Open(prog);
-        p.Key('T', Modifiers::Control);
-        ASSERT_TRUE(p.WaitForRun());
+        ASSERT_TRUE(p.OpenWithPane(prog));
         const HWND pane = p.Pane();
         ASSERT_EQ(d.Query<std::size_t>([&] { return p.PaneObject().GetWarningCount(); }), 1u);
 
@@ -383,9 +383,7 @@ TEST(ToolpathPane, HoverAndTheScaleBarSpeakTheProgramsUnits) {
         const std::string prog = dir.Put("square.nc", c.program);
         ProgramDriver::Run([&](ProgramDriver& d) {
             Program p(d);
-            p.Open(prog);
-            p.Key('T', Modifiers::Control);
-            ASSERT_TRUE(p.WaitForRun());
+            ASSERT_TRUE(p.OpenWithPane(prog));
             const HWND pane = p.Pane();
             const RECT rc = p.ClientRect(pane);
             const int plotHeight = rc.bottom - CToolpathPane::kStatusHeight;
@@ -426,9 +424,7 @@ TEST(ToolpathPane, TheWheelZoomsAtThePointerAndDraggingPans) {
     const std::string prog = dir.Put("square.nc", kSquare);
     ProgramDriver::Run([&](ProgramDriver& d) {
         Program p(d);
-        p.Open(prog);
-        p.Key('T', Modifiers::Control);
-        ASSERT_TRUE(p.WaitForRun());
+        ASSERT_TRUE(p.OpenWithPane(prog));
         const HWND pane = p.Pane();
         const int line = p.SelectionStartLine();
         const POINT corner = p.At({10, 0, -1}), other = p.At({0, 10, -1});
@@ -474,9 +470,7 @@ TEST(ToolpathPane, DraggingTheSplitterResizesTheEditorAndThePane) {
     const std::string prog = dir.Put("square.nc", kSquare);
     ProgramDriver::Run([&](ProgramDriver& d) {
         Program p(d);
-        p.Open(prog);
-        p.Key('T', Modifiers::Control);
-        ASSERT_TRUE(p.WaitForRun());
+        ASSERT_TRUE(p.OpenWithPane(prog));
         const HWND pane = p.Pane();
         const RECT edit = p.RectInMain(p.Edit()), before = p.RectInMain(pane);
         const int splitter = (edit.right + before.left) / 2, y = (edit.top + edit.bottom) / 2;
@@ -510,9 +504,7 @@ TEST(ToolpathPane, TheWarningsListScrollsByWheelBarAndKeysAndAClickGoesToTheLine
     const std::string prog = dir.Put("warn.nc", program);
     ProgramDriver::Run([&](ProgramDriver& d) {
         Program p(d);
-        p.Open(prog);
-        p.Key('T', Modifiers::Control);
-        ASSERT_TRUE(p.WaitForRun());
+        ASSERT_TRUE(p.OpenWithPane(prog));
         const HWND pane = p.Pane(), list = p.List();
         ASSERT_EQ(d.Query<std::size_t>([&] { return p.PaneObject().GetWarningCount(); }), 40u);
         ASSERT_TRUE(d.Query<bool>([&] { return IsWindowVisible(list) != 0; }));
@@ -589,9 +581,7 @@ TEST(ToolpathPane, TheMachineZeroIsMarkedOnlyForMovesInMachineCoordinates) {
         const std::string prog = dir.Put("zero.nc", c.program);
         ProgramDriver::Run([&](ProgramDriver& d) {
             Program p(d);
-            p.Open(prog);
-            p.Key('T', Modifiers::Control);
-            ASSERT_TRUE(p.WaitForRun());
+            ASSERT_TRUE(p.OpenWithPane(prog));
             ASSERT_EQ(d.Query<bool>([&] {
                 return p.PaneObject().GetPath().UsesFrame(
                     vardel::toolpath::ToolPath::kMachineFrame);
@@ -624,9 +614,7 @@ TEST(ToolpathPane, TheLegendListsEveryToolOfTheProgramWhateverIsInView) {
     const std::string prog = dir.Put("tools.nc", program);
     ProgramDriver::Run([&](ProgramDriver& d) {
         Program p(d);
-        p.Open(prog);
-        p.Key('T', Modifiers::Control);
-        ASSERT_TRUE(p.WaitForRun());
+        ASSERT_TRUE(p.OpenWithPane(prog));
         const HWND pane = p.Pane();
         const RECT rc = p.ClientRect(pane);
         // Zoomed in on T1's zigzag, far from T2's moves.
