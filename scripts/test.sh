@@ -6,9 +6,8 @@
 # with each fuzz target a fixed, short number of times.
 #
 # Tests run side by side, one per core: each is a process of its own with its own temporary
-# folders. The runs in X servers (the end-to-end and install checks) take turns among
-# themselves (the lock "x_session") beside the other tests; the fuzz runs, the longest, start
-# first. Each phase's time goes to stderr.
+# folders. The runs in X servers (the end-to-end and install checks) run alone; the fuzz runs,
+# the longest, start first beside the sanitized suite. Each phase's time goes to stderr.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}

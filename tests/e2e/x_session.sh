@@ -7,6 +7,11 @@
 # own fail before sourcing this keeps it.
 declare -F fail >/dev/null || fail() {
     echo "e2e${e2e_name:+ $e2e_name}: FAIL: $*" >&2
+    # What the program said is the first thing to read, and $work goes with the script's end.
+    if [ -s "${work:-}/vardel.log" ]; then
+        echo "--- the program's output (last 40 lines):" >&2
+        tail -n 40 "$work/vardel.log" >&2
+    fi
     exit 1
 }
 step() { echo "e2e${e2e_name:+ $e2e_name}: $*"; }
