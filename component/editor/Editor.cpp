@@ -1,6 +1,7 @@
 #include "editor/Editor.h"
 
 #include "check/Verify.h"
+#include "editor/DepthGuard.h"
 #include "include/EditComponent.h"
 
 #include <algorithm>
@@ -21,17 +22,6 @@ Pos MapThrough(Pos pos, const doc::Change& c) {
     return pos >= c.position + c.length ? pos - c.length : c.position;
 }
 
-// Counts nested notifications, so that the text is not changed from inside one.
-class DepthGuard {
-public:
-    explicit DepthGuard(int& depth) : m_depth(depth) { ++m_depth; }
-    ~DepthGuard() { --m_depth; }
-    DepthGuard(const DepthGuard&) = delete;
-    DepthGuard& operator=(const DepthGuard&) = delete;
-
-private:
-    int& m_depth;
-};
 } // namespace
 
 Editor::Editor(EditorHost& host) : m_host(host) {
@@ -227,7 +217,7 @@ void Editor::SelectAll() {
 // ---- notifications ------------------------------------------------------------------------
 
 void Editor::SendNotification(ComponentNotification& n) {
-    DepthGuard guard(m_notifyDepth);
+    const DepthGuard guard(m_notifyDepth);
     m_host.Notify(n);
 }
 

@@ -1,5 +1,6 @@
 #include "module/ComponentWindow.h"
 
+#include "editor/DepthGuard.h"
 #include "include/EditComponent.h"
 #include "view/Clipboard.h"
 #include "view/CodePageText.h"
@@ -37,14 +38,16 @@ LRESULT CALLBACK ComponentWindow::WindowProc(HWND hWnd, UINT msg, WPARAM wParam,
 }
 
 LRESULT ComponentWindow::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
-    ++m_depth;
     LRESULT result = 0;
-    bool handled = m_messages.Handle(msg, wParam, lParam, &result);
-    if (!handled) {
-        handled = true;
-        result = HandleWindowMessage(msg, wParam, lParam, &handled);
+    bool handled = false;
+    {
+        const editor::DepthGuard nested(m_depth);
+        handled = m_messages.Handle(msg, wParam, lParam, &result);
+        if (!handled) {
+            handled = true;
+            result = HandleWindowMessage(msg, wParam, lParam, &handled);
+        }
     }
-    --m_depth;
     // The parent hears of caret moves once the message from outside is done.
     if (m_depth == 0)
         m_editor.FlushUpdateUI();

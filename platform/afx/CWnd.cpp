@@ -68,27 +68,45 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) 
     return AfxCallWndProc(pWnd, hWnd, nMsg, wParam, lParam);
 }
 
+namespace {
+// The message being handled, on the thread's stack for as long as its handler runs. Popped on
+// every way out, also when something other than a CException leaves the handler: a stale entry
+// would be taken for the current message ever after, and the temporary objects, freed once the
+// stack is empty, would never be freed again.
+class CurrentMessageFrame {
+public:
+    CurrentMessageFrame(AfxThreadStateData& state, const MSG& msg) : m_state(state) {
+        m_state.messages.push_back(msg);
+    }
+    ~CurrentMessageFrame() {
+        m_state.messages.pop_back();
+        if (m_state.messages.empty())
+            AfxFreeTemporaryObjects();
+    }
+    CurrentMessageFrame(const CurrentMessageFrame&) = delete;
+    CurrentMessageFrame& operator=(const CurrentMessageFrame&) = delete;
+
+private:
+    AfxThreadStateData& m_state;
+};
+} // namespace
+
 LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
-    auto& state = AfxThreadState();
     MSG msg;
     msg.hwnd = hWnd;
     msg.message = nMsg;
     msg.wParam = wParam;
     msg.lParam = lParam;
-    state.messages.push_back(msg);
-    LRESULT lResult = 0;
+    const CurrentMessageFrame frame(AfxThreadState(), msg);
     try {
-        lResult = pWnd->WindowProc(nMsg, wParam, lParam);
+        return pWnd->WindowProc(nMsg, wParam, lParam);
     } catch (CException* e) {
         // What a handler raised is reported here and deleted; the program goes on.
         CWinThread* pThread = AfxGetThread();
-        lResult = pThread ? pThread->ProcessWndProcException(e, &msg) : 0;
+        const LRESULT lResult = pThread ? pThread->ProcessWndProcException(e, &msg) : 0;
         e->Delete();
+        return lResult;
     }
-    state.messages.pop_back();
-    if (state.messages.empty())
-        AfxFreeTemporaryObjects();
-    return lResult;
 }
 
 CWnd::~CWnd() {

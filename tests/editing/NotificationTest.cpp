@@ -2,6 +2,8 @@
 // sent when the new state can already be asked for, and safe for a parent that talks back.
 #include "editing/RealComponentFixture.h"
 
+#include <stdexcept>
+
 namespace {
 
 struct Expected {
@@ -156,3 +158,19 @@ TEST_F(RealComponent, CaretAndSelectionMovesAreReportedOncePerMessage) {
 }
 
 } // namespace
+
+// The window procedure counts how deeply it is nested and tells the parent of caret moves when
+// the outermost message is done. An exception that leaves a nested call (here the parent's
+// handler) must not leave that count raised, or the parent would never hear of a caret move again.
+TEST_F(RealComponent, ACaretMoveIsStillReportedAfterAnExceptionLeftTheParentsHandler) {
+    Load("G0 X1\nG1 Y2\n");
+    m_onNotify = [](const ComponentNotification& n) {
+        if (n.nmhdr.code == SCN_MODIFIED)
+            throw std::runtime_error("the parent failed");
+    };
+    EXPECT_THROW(SendText(SCI_ADDTEXT, 3, "Z3\n"), std::runtime_error);
+    m_onNotify = nullptr;
+    m_seen.clear();
+    Send(SCI_GOTOPOS, 8);
+    EXPECT_EQ(Seen(SCN_UPDATEUI).size(), 1u);
+}

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 using vardel::testing::ProgramDriver;
 
 namespace {
 
 constexpr UINT WM_THROW_FILE = WM_USER + 1;
 constexpr UINT WM_THROW_MEMORY = WM_USER + 2;
+constexpr UINT WM_THROW_STD = WM_USER + 3;
 constexpr UINT ID_THROW = 40001;
 
 // A window whose handlers fail the way file operations do.
@@ -19,6 +22,7 @@ public:
         AfxThrowFileException(CFileException::diskFull, ERROR_DISK_FULL, "/tmp/full.nc");
     }
     afx_msg LRESULT OnThrowMemory(WPARAM, LPARAM) { AfxThrowMemoryException(); }
+    afx_msg LRESULT OnThrowStd(WPARAM, LPARAM) { throw std::bad_alloc(); }
     afx_msg void OnThrowCommand() {
         AfxThrowFileException(CFileException::accessDenied, ERROR_ACCESS_DENIED, "/x");
     }
@@ -28,6 +32,7 @@ public:
 BEGIN_MESSAGE_MAP(CThrowingWnd, CWnd)
 ON_MESSAGE(WM_THROW_FILE, OnThrowFile)
 ON_MESSAGE(WM_THROW_MEMORY, OnThrowMemory)
+ON_MESSAGE(WM_THROW_STD, OnThrowStd)
 ON_COMMAND(ID_THROW, OnThrowCommand)
 END_MESSAGE_MAP()
 
@@ -77,6 +82,18 @@ TEST(ExceptionReport, FileAndMemoryExceptionsLeavingHandlersAreReportedAndThePro
             EXPECT_EQ(result, c.result) << c.text;
         }
         EXPECT_TRUE(d.Query<bool>([&] { return IsWindow(main) != 0; }));
+
+        // Anything else passes through the dispatch to whoever sent the message, and the
+        // message is off the stack of those being handled all the same.
+        const bool thrownThrough = d.Query<bool>([&] {
+            try {
+                wnd.SendMessage(WM_THROW_STD, 0, 0);
+            } catch (const std::bad_alloc&) {
+                return AfxGetCurrentMessage() == nullptr;
+            }
+            return false;
+        });
+        EXPECT_TRUE(thrownThrough);
         d.OnGui([&] { wnd.DestroyWindow(); });
         d.CloseWindow(main);
     });
