@@ -23,11 +23,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -46,20 +44,7 @@ using vardel::bench::GeneratedProgram;
 
 // The program as a load hands it over: CR LF became LF.
 const std::string& ProgramText(int mib) {
-    static std::map<int, std::string> texts;
-    auto it = texts.find(mib);
-    if (it != texts.end())
-        return it->second;
-    std::ifstream in(GeneratedProgram(mib), std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    std::string text = all.str();
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
-            text[out++] = text[i];
-    text.resize(out);
-    return texts.emplace(mib, std::move(text)).first->second;
+    return vardel::bench::LoadedProgramText(mib);
 }
 
 long ResidentBytes() {

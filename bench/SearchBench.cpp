@@ -28,11 +28,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -50,20 +48,9 @@ constexpr const char* kLastLine = "(END OF PART 682-A)";
 const std::string& ProgramText(int mib) {
     static std::map<int, std::string> texts;
     auto it = texts.find(mib);
-    if (it != texts.end())
-        return it->second;
-    std::ifstream in(vardel::bench::GeneratedProgram(mib), std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    std::string text = all.str();
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
-            text[out++] = text[i];
-    text.resize(out);
-    text += kLastLine;
-    text += '\n';
-    return texts.emplace(mib, std::move(text)).first->second;
+    if (it == texts.end())
+        it = texts.emplace(mib, vardel::bench::LoadedProgramText(mib) + kLastLine + "\n").first;
+    return it->second;
 }
 
 // A document holding the program, with its gap in the middle.

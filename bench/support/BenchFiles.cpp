@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
 
 #include <sys/stat.h>
 
@@ -28,6 +31,23 @@ std::string GeneratedProgram(int mib) {
     if (std::system(command.c_str()) != 0)
         std::fprintf(stderr, "could not generate %s\n", path.c_str());
     return path;
+}
+
+const std::string& LoadedProgramText(int mib) {
+    static std::map<int, std::string> texts;
+    auto it = texts.find(mib);
+    if (it != texts.end())
+        return it->second;
+    std::ifstream in(GeneratedProgram(mib), std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    std::string text = all.str();
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+            text[out++] = text[i];
+    text.resize(out);
+    return texts.emplace(mib, std::move(text)).first->second;
 }
 
 std::size_t FileSideOfLoad(const std::string& path) {

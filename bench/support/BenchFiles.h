@@ -14,6 +14,9 @@ std::string TempFolder();
 // A generated NC program of `mib` MiB with CR LF line ends (scripts/gen_nc.py, seed 1), made on
 // first use as vardel-bench-<mib>MiB.nc in the temporary folder and kept for later runs.
 std::string GeneratedProgram(int mib);
+// GeneratedProgram(mib) as a load hands it to the document (CR LF became LF), read once per size
+// and kept for the rest of the process.
+const std::string& LoadedProgramText(int mib);
 // The file side of the editor's load: open, measure, read in text mode (CR LF to LF, Ctrl-Z
 // ends) into a fresh buffer, close. Returns the bytes delivered.
 std::size_t FileSideOfLoad(const std::string& path);

@@ -1,5 +1,7 @@
 #include "editor/TextNavigation.h"
 
+#include "core/TextSearch.h"
+
 #include <algorithm>
 
 namespace vardel::editor {
@@ -9,8 +11,7 @@ TextNavigation::CharClass TextNavigation::ClassOf(unsigned char b) {
         return CharClass::Space;
     if (b == '\r' || b == '\n')
         return CharClass::LineEnd;
-    if (b >= 0x80 || b == '_' || (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') ||
-        (b >= 'a' && b <= 'z'))
+    if (doc::TextSearch::IsWordByte(b))
         return CharClass::Word;
     return CharClass::Punctuation;
 }
