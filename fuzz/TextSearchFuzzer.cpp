@@ -7,45 +7,14 @@
 #include "core/Document.h"
 #include "core/EditBatch.h"
 #include "core/TextSearch.h"
+#include "support/TextModels.h"
 
-#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 using namespace vardel::doc;
-
-namespace {
-
-#define VARDEL_NO_COVERAGE __attribute__((no_sanitize("coverage")))
-
-bool Word(unsigned char c) {
-    return c >= 0x80 || c == '_' || std::isalnum(c);
-}
-
-VARDEL_NO_COVERAGE bool ModelAt(const std::string& t, const std::string& p, std::size_t at,
-                                const SearchOptions& o) {
-    for (std::size_t k = 0; k < p.size(); ++k) {
-        unsigned char a = static_cast<unsigned char>(t[at + k]);
-        unsigned char b = static_cast<unsigned char>(p[k]);
-        if (!o.matchCase) {
-            a = static_cast<unsigned char>(a < 0x80 ? std::tolower(a) : a);
-            b = static_cast<unsigned char>(b < 0x80 ? std::tolower(b) : b);
-        }
-        if (a != b)
-            return false;
-    }
-    if (!o.wholeWord)
-        return true;
-    const std::size_t end = at + p.size();
-    const bool before = at > 0 && Word(static_cast<unsigned char>(t[at - 1]));
-    const bool after = end < t.size() && Word(static_cast<unsigned char>(t[end]));
-    return !(before && Word(static_cast<unsigned char>(t[at]))) &&
-           !(after && Word(static_cast<unsigned char>(t[end - 1])));
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 6)
@@ -80,7 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!options.regex) {
         Pos first = -1, last = -1;
         for (Pos at = from; at + static_cast<Pos>(pattern.size()) <= to; ++at)
-            if (ModelAt(text, pattern, static_cast<std::size_t>(at), options)) {
+            if (vardel::test::ModelLiteralMatchAt(text, pattern, static_cast<std::size_t>(at),
+                                                  options.matchCase ? vardel::test::MatchCase::Yes
+                                                                    : vardel::test::MatchCase::No,
+                                                  options.wholeWord)) {
                 if (first < 0)
                     first = at;
                 last = at;

@@ -26,32 +26,6 @@ void Fill(Document& doc, const std::string& text, Pos gap) {
     doc.EmptyUndoBuffer();
 }
 
-bool Word(unsigned char c) {
-    return c >= 0x80 || c == '_' || std::isalnum(c);
-}
-
-// The plain model: every start in [from, to - m] compared byte by byte.
-bool ModelMatchAt(const std::string& t, const std::string& p, std::size_t at, bool matchCase,
-                  bool wholeWord) {
-    for (std::size_t k = 0; k < p.size(); ++k) {
-        unsigned char a = static_cast<unsigned char>(t[at + k]);
-        unsigned char b = static_cast<unsigned char>(p[k]);
-        if (!matchCase) {
-            a = static_cast<unsigned char>(a < 0x80 ? std::tolower(a) : a);
-            b = static_cast<unsigned char>(b < 0x80 ? std::tolower(b) : b);
-        }
-        if (a != b)
-            return false;
-    }
-    if (!wholeWord)
-        return true;
-    const std::size_t end = at + p.size();
-    const bool before = at > 0 && Word(static_cast<unsigned char>(t[at - 1]));
-    const bool after = end < t.size() && Word(static_cast<unsigned char>(t[end]));
-    return !(before && Word(static_cast<unsigned char>(t[at]))) &&
-           !(after && Word(static_cast<unsigned char>(t[end - 1])));
-}
-
 // The pattern as a regular expression that matches exactly its bytes.
 std::string Escaped(const std::string& p) {
     std::string out;
@@ -94,8 +68,10 @@ TEST(TextSearch, LiteralAndEscapedRegexFindWhatAPlainScanFinds) {
             from + static_cast<Pos>(pick(text.size() - static_cast<std::size_t>(from) + 1));
         Pos first = -1, last = -1;
         for (Pos at = from; at + static_cast<Pos>(pattern.size()) <= to; ++at) {
-            if (ModelMatchAt(text, pattern, static_cast<std::size_t>(at), options.matchCase,
-                             options.wholeWord)) {
+            if (vardel::test::ModelLiteralMatchAt(text, pattern, static_cast<std::size_t>(at),
+                                                  options.matchCase ? vardel::test::MatchCase::Yes
+                                                                    : vardel::test::MatchCase::No,
+                                                  options.wholeWord)) {
                 if (first < 0)
                     first = at;
                 last = at;

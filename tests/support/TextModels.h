@@ -48,6 +48,36 @@ inline std::vector<std::size_t> ModelLineStarts(std::string_view text) {
 
 enum class MatchCase { No, Yes };
 
+// Whether a literal search for `pattern` matches at `at` of `text`: byte by byte (ASCII letters
+// folded unless `matchCase`), and with `wholeWord` not inside a word on either side (word bytes:
+// letters, digits, '_' and every byte from 0x80). Kept out of a fuzz target's coverage: the
+// model's branches are not the code under test.
+#if defined(__clang__)
+__attribute__((no_sanitize("coverage")))
+#endif
+inline bool
+ModelLiteralMatchAt(std::string_view text, std::string_view pattern, std::size_t at,
+                    MatchCase matchCase, bool wholeWord) {
+    const auto word = [](unsigned char c) { return c >= 0x80 || c == '_' || std::isalnum(c); };
+    for (std::size_t k = 0; k < pattern.size(); ++k) {
+        unsigned char a = static_cast<unsigned char>(text[at + k]);
+        unsigned char b = static_cast<unsigned char>(pattern[k]);
+        if (matchCase == MatchCase::No) {
+            a = static_cast<unsigned char>(a < 0x80 ? std::tolower(a) : a);
+            b = static_cast<unsigned char>(b < 0x80 ? std::tolower(b) : b);
+        }
+        if (a != b)
+            return false;
+    }
+    if (!wholeWord)
+        return true;
+    const std::size_t end = at + pattern.size();
+    const bool before = at > 0 && word(static_cast<unsigned char>(text[at - 1]));
+    const bool after = end < text.size() && word(static_cast<unsigned char>(text[end]));
+    return !(before && word(static_cast<unsigned char>(text[at]))) &&
+           !(after && word(static_cast<unsigned char>(text[end - 1])));
+}
+
 // Every non-overlapping occurrence of `pattern` inside [from, to) of `text`, from the left,
 // replaced by `with` (ASCII letters folded unless `matchCase`); the rest of the text unchanged.
 // `count` (when given) receives the number replaced.
