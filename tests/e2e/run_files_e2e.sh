@@ -3,7 +3,8 @@
 # on its command line ignores them (caption "Vardel", a menu bar not mirrored); another program
 # appends to the open file while the user is in another window; back in Vardel the question
 # appears, and each answer (reload; overwrite, reload or cancel with edits) does what it says,
-# checked by the bytes on disk. Keys go through the X server.
+# checked by the bytes on disk; a file with a Ctrl-Z: the message after the load, the question
+# before a save drops the rest, the bytes on disk after each answer. Keys go through the X server.
 # Usage: run_files_e2e.sh <folder of the built Vardel> [folder for screenshots]
 set -euo pipefail
 bin="$1"
@@ -118,6 +119,23 @@ answer Escape "edited-cancel"
 expect_file 'B%%O1\r\nM30\r\nN1\r\nN3\r\n' "after cancel"
 away_and_back
 expect_no_question "the same version"
+
+step "a Ctrl-Z: told once after the load; a save over the file asks before dropping the rest"
+cut="$work/cut.nc"
+printf 'O2\r\n(A\032B)\r\nM30\r\n' >"$cut"
+open_through_menu "$main" "$cut"
+answer Return "ctrl-z-told"
+expect_no_question "after the message"
+xdotool type --delay 30 "X"
+save
+answer alt+n "ctrl-z-save-no"
+[ "$(od -An -tx1 "$cut" | tr -d ' \n')" = "4f320d0a28411a42290d0a4d33300d0a" ] ||
+    fail "No changed the file"
+save
+answer alt+y "ctrl-z-save-yes"
+got=$(od -An -tx1 "$cut" | tr -d ' \n')
+# The caret is at the start after a load: the X went before the text.
+[ "$got" = "584f320d0a2841" ] || fail "Yes wrote $got, not the text without the bytes after the Ctrl-Z"
 
 kill -0 "$app" 2>/dev/null || fail "the program ended"
 expect_no_sanitizer_reports "$work/vardel.log"
