@@ -183,7 +183,8 @@ BOOL CCodeEditCtrl::LoadFile(LPCTSTR lpszFilePath) {
     }
     if (m_hSciLexer) {
         LoadIntoComponent(buffer, nRead, strPath);
-        tail.nLine = static_cast<int>(SendMessage(SCI_GETLINECOUNT, 0, 0));
+        if (tail.cut != TextCut::None) // the text ends on its last line
+            tail.nLine = static_cast<int>(SendMessage(SCI_GETLINECOUNT, 0, 0));
     } else {
         // The edit control takes a zero-terminated text: it ends at the first NUL byte. Its
         // line is counted here, once per load (the edit control is for small programs).
@@ -194,12 +195,11 @@ BOOL CCodeEditCtrl::LoadFile(LPCTSTR lpszFilePath) {
             tail.cut = TextCut::Nul;
             tail.nBytes += static_cast<ULONGLONG>(pText + nRead - pNul);
         }
-        tail.nLine = 1 + static_cast<int>(std::count(pText, pEnd, '\n'));
+        if (tail.cut != TextCut::None)
+            tail.nLine = 1 + static_cast<int>(std::count(pText, pEnd, '\n'));
         buffer.data()[nRead] = '\0';
         SetWindowText(buffer.data());
     }
-    if (tail.cut == TextCut::None)
-        tail.nLine = 0;
     m_tail = tail;
     m_strFilePath = strPath;
     m_version = VersionOf(infoOpened);
