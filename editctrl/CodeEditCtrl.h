@@ -49,8 +49,10 @@ public:
     enum class TextCut { None, CtrlZ, Nul };
     struct UnloadedTail {
         TextCut cut = TextCut::None;
-        int nLine = 0;        // the line, counted from 1, at which the text ends
-        ULONGLONG nBytes = 0; // bytes of the file from there on that the document lacks
+        int nLine = 0; // the line, counted from 1, at which the text ends
+        // What the document lacks: from a Ctrl-Z, the file's bytes to its end; from a NUL, the
+        // text's bytes from it on (LF line ends, as the editor counts) and any after a Ctrl-Z.
+        ULONGLONG nBytes = 0;
     };
     const UnloadedTail& GetUnloadedTail() const { return m_tail; }
 
