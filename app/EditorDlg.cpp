@@ -9,6 +9,7 @@
 #include "winapi/FileNames.h"
 
 #include <algorithm>
+#include <string>
 
 BEGIN_MESSAGE_MAP(CEditorDlg, CDialog)
 ON_WM_SYSCOMMAND()
@@ -18,6 +19,8 @@ ON_WM_CREATE()
 ON_WM_SIZE()
 ON_COMMAND(ID_OPEN_FILE, OnFileOpen)
 ON_WM_DROPFILES()
+ON_WM_ACTIVATE()
+ON_MESSAGE(WM_CHECK_DISK_FILE, OnCheckDiskFile)
 ON_WM_INITMENUPOPUP()
 ON_COMMAND(ID_FILE_SAVE, OnFileSave)
 ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
@@ -179,9 +182,7 @@ void CEditorDlg::OnFileOpen() {
     CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr,
                     nullptr, 0);
     if (dlg.DoModal() == IDOK) {
-        CString strPath = dlg.GetPathName();
-        CWaitCursor wait;
-        m_pEditCtrl->LoadFile(strPath);
+        LoadDocument(dlg.GetPathName());
     }
 }
 
@@ -198,8 +199,7 @@ void CEditorDlg::OnDropFiles(HDROP hDropInfo) {
     const UINT nLength = DragQueryFileA(hDropInfo, 0, nullptr, 0);
     if (nLength > 0 && nLength < MAX_PATH &&
         DragQueryFileA(hDropInfo, 0, szFilePath, MAX_PATH) != 0 && SaveModified()) {
-        CWaitCursor wait;
-        m_pEditCtrl->LoadFile(szFilePath);
+        LoadDocument(szFilePath);
     }
     CDialog::OnDropFiles(hDropInfo);
 }
@@ -262,6 +262,9 @@ BOOL CEditorDlg::SaveModified() {
 BOOL CEditorDlg::DoFileSave() {
     if (m_pEditCtrl->m_strFilePath.IsEmpty())
         return DoFileSaveAs();
+    BOOL bSaved = FALSE;
+    if (!ConfirmSaveOverFile(&bSaved))
+        return bSaved;
     return DoSave(m_pEditCtrl->m_strFilePath);
 }
 
@@ -277,6 +280,8 @@ BOOL CEditorDlg::DoFileSaveAs() {
 }
 
 BOOL CEditorDlg::DoSave(const CString& strPath) {
+    if (!ConfirmDropTail(strPath))
+        return FALSE;
     CWaitCursor wait;
     // The control writes only over a file that exists: a new one is made empty first and
     // removed again unless the save succeeds, so a failed save leaves nothing behind.
@@ -298,9 +303,112 @@ BOOL CEditorDlg::DoSave(const CString& strPath) {
         e->Delete();
         return FALSE;
     }
-    m_pEditCtrl->m_strFilePath = strPath;
+    m_pEditCtrl->SetDocumentFile(strPath);
     m_pEditCtrl->SetSavePoint();
     return TRUE;
+}
+
+// ---- the document's file on disk --------------------------------------------------------------
+
+namespace {
+// A string of the table with %1 the file's name and %2, %3 numbers.
+CString FormatMessageText(UINT nID, const CString& strName, long long n2 = 0, long long n3 = 0) {
+    CString strText;
+    strText.LoadString(nID);
+    strText.Replace("%1", strName);
+    strText.Replace("%2", std::to_string(n2).c_str());
+    strText.Replace("%3", std::to_string(n3).c_str());
+    return strText;
+}
+} // namespace
+
+void CEditorDlg::LoadDocument(const CString& strPath) {
+    {
+        CWaitCursor wait;
+        if (!m_pEditCtrl->LoadFile(strPath))
+            return;
+    }
+    const CCodeEditCtrl::UnloadedTail& tail = m_pEditCtrl->GetUnloadedTail();
+    if (tail.cut == CCodeEditCtrl::TextCut::None)
+        return;
+    const UINT nID =
+        tail.cut == CCodeEditCtrl::TextCut::CtrlZ ? IDS_TEXT_ENDS_AT_CTRLZ : IDS_TEXT_ENDS_AT_NUL;
+    AfxMessageBox(
+        FormatMessageText(nID, GetDocumentName(), tail.nLine, static_cast<long long>(tail.nBytes)),
+        MB_OK | MB_ICONEXCLAMATION);
+}
+
+BOOL CEditorDlg::ConfirmDropTail(const CString& strPath) {
+    const CCodeEditCtrl::UnloadedTail& tail = m_pEditCtrl->GetUnloadedTail();
+    if (tail.nBytes == 0 || strPath != m_pEditCtrl->m_strFilePath)
+        return TRUE;
+    const CString strPrompt = FormatMessageText(IDS_SAVE_DROPS_TAIL, GetDocumentName(), tail.nLine,
+                                                static_cast<long long>(tail.nBytes));
+    return AfxMessageBox(strPrompt, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
+}
+
+BOOL CEditorDlg::ConfirmSaveOverFile(BOOL* pbSaved) {
+    *pbSaved = FALSE;
+    const CCodeEditCtrl::DiskFileState state = m_pEditCtrl->CheckDiskFile();
+    if (state == CCodeEditCtrl::DiskFileState::Same)
+        return TRUE;
+    // Asked once: the activation that follows the box finds this version known.
+    m_pEditCtrl->AcknowledgeDiskFile();
+    const CString strName = GetDocumentName();
+    m_bAskingDiskFile = TRUE;
+    int nAnswer = IDCANCEL;
+    if (state == CCodeEditCtrl::DiskFileState::Missing) {
+        nAnswer = AfxMessageBox(FormatMessageText(IDS_FILE_GONE_SAVE_AS, strName),
+                                MB_YESNO | MB_ICONEXCLAMATION);
+    } else {
+        const UINT nID =
+            m_pEditCtrl->IsModified() ? IDS_FILE_CHANGED_MODIFIED : IDS_FILE_CHANGED_SAVE;
+        nAnswer =
+            AfxMessageBox(FormatMessageText(nID, strName), MB_YESNOCANCEL | MB_ICONEXCLAMATION);
+    }
+    m_bAskingDiskFile = FALSE;
+    if (state == CCodeEditCtrl::DiskFileState::Missing) {
+        if (nAnswer == IDYES)
+            *pbSaved = DoFileSaveAs();
+        return FALSE;
+    }
+    if (nAnswer == IDNO)
+        LoadDocument(m_pEditCtrl->m_strFilePath);
+    return nAnswer == IDYES;
+}
+
+void CEditorDlg::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {
+    Default();
+    // Asked after the activation is done, from the message loop, not inside the desktop's
+    // activation event; never while a question or another dialog of ours is open.
+    if (nState != WA_INACTIVE && !bMinimized && !m_bAskingDiskFile)
+        PostMessage(WM_CHECK_DISK_FILE);
+}
+
+LRESULT CEditorDlg::OnCheckDiskFile(WPARAM, LPARAM) {
+    if (m_bAskingDiskFile || !IsWindowEnabled() || !m_pEditCtrl)
+        return 0;
+    // A file that went is told of when the user saves; until then the text is all there is.
+    if (m_pEditCtrl->CheckDiskFile() != CCodeEditCtrl::DiskFileState::Changed)
+        return 0;
+    m_pEditCtrl->AcknowledgeDiskFile();
+    const CString strName = GetDocumentName();
+    m_bAskingDiskFile = TRUE;
+    // Yes overwrites the other version, No reloads it, Cancel keeps both as they are.
+    int nAnswer = IDCANCEL;
+    if (m_pEditCtrl->IsModified()) {
+        nAnswer = AfxMessageBox(FormatMessageText(IDS_FILE_CHANGED_MODIFIED, strName),
+                                MB_YESNOCANCEL | MB_ICONEXCLAMATION);
+    } else if (AfxMessageBox(FormatMessageText(IDS_FILE_CHANGED_RELOAD, strName),
+                             MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        nAnswer = IDNO;
+    }
+    m_bAskingDiskFile = FALSE;
+    if (nAnswer == IDYES)
+        DoSave(m_pEditCtrl->m_strFilePath);
+    else if (nAnswer == IDNO)
+        LoadDocument(m_pEditCtrl->m_strFilePath);
+    return 0;
 }
 
 void CEditorDlg::OnFileSave() {

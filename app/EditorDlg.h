@@ -8,8 +8,6 @@
 
 #include <memory>
 
-#include <memory>
-
 class CCodeEditCtrl;
 class CToolpathPane;
 
@@ -56,6 +54,20 @@ protected:
     // save point. Failures are reported to the user; FALSE then.
     BOOL DoSave(const CString& strPath);
     CString GetDocumentName() const;
+
+    // Loads a file as the document and tells the user once what of it the load left out.
+    void LoadDocument(const CString& strPath);
+    // Before a save over the document's own file: TRUE when that save may go ahead, after the
+    // user chose to overwrite a version another program wrote. A gone file is offered Save As,
+    // a reload is done here: FALSE then, with *pbSaved telling whether Save As saved.
+    BOOL ConfirmSaveOverFile(BOOL* pbSaved);
+    // Yes/No before a save over the file drops the bytes the load left out.
+    BOOL ConfirmDropTail(const CString& strPath);
+    // The file changed on disk since the load or last save: asks once per version.
+    afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
+    afx_msg LRESULT OnCheckDiskFile(WPARAM wParam, LPARAM lParam);
+    static constexpr UINT WM_CHECK_DISK_FILE = WM_APP + 1; // posted by OnActivate
+    BOOL m_bAskingDiskFile = FALSE;                        // a question about the file is open
 
     afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
     afx_msg void OnPaint();

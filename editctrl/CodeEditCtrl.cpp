@@ -6,7 +6,9 @@
 #include "memory/HugePageBuffer.h"
 #include "winapi/FileApi.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 BEGIN_MESSAGE_MAP(CCodeEditCtrl, CWnd)
 END_MESSAGE_MAP()
@@ -160,39 +162,145 @@ BOOL CCodeEditCtrl::LoadFile(LPCTSTR lpszFilePath) {
     // Everything that can fail comes before the first change to the control.
     CStdioFile stdFile(lpszFilePath, CFile::modeRead);
     const BY_HANDLE_FILE_INFORMATION infoOpened = FileInfoOrThrow(stdFile);
-    const auto nFileSize = static_cast<UINT>(stdFile.GetLength());
+    const ULONGLONG nLength = stdFile.GetLength();
+    // The document holds at most SC_MAX_DOCUMENT_LENGTH bytes; a longer file is refused here,
+    // as the file layer refuses one of 2 GiB or more, before a buffer is taken.
+    if (nLength > SC_MAX_DOCUMENT_LENGTH)
+        AfxThrowFileException(CFileException::genericException, ERROR_FILE_TOO_LARGE,
+                              stdFile.GetFilePath());
+    const auto nFileSize = static_cast<UINT>(nLength);
     vardel::crt::FileBuffer buffer = AllocateOrThrow(static_cast<std::size_t>(nFileSize) + 1);
     const UINT nRead = stdFile.Read(buffer.data(), nFileSize);
+    const LONGLONG nCtrlZ = stdFile.GetCtrlZPosition();
     ThrowIfChangedWhileRead(stdFile, infoOpened);
     stdFile.Close();
-    m_strFilePath = stdFile.GetFilePath();
+    const CString strPath = stdFile.GetFilePath();
 
+    UnloadedTail tail;
+    if (nCtrlZ >= 0) {
+        tail.cut = TextCut::CtrlZ;
+        tail.nBytes = nFileSize - static_cast<ULONGLONG>(nCtrlZ);
+    }
     if (m_hSciLexer) {
-        if (SendMessage(SCI_GETREADONLY, 0, 0))
-            SendMessage(SCI_SETREADONLY, 0, 0);
-        SendMessage(SCI_CANCEL, 0, 0);
-        SendMessage(SCI_SETUNDOCOLLECTION, 0, 0);
-        SendMessage(SCI_EMPTYUNDOBUFFER, 0, 0);
-        SendMessage(SCI_CLEARALL, 0, 0);
-        SendMessage(SCI_MARKERDELETEALL, static_cast<WPARAM>(-1), 0);
-        {
-            // The buffer is not read again: the document may take its pages instead of copying
-            // them, which spares a large file a second block of fresh memory.
-            const vardel::memory::PagesOffer offer(buffer, nRead);
-            SendMessage(SCI_ADDTEXT, nRead, reinterpret_cast<LPARAM>(buffer.data()));
-        }
-        SendMessage(SCI_SETUNDOCOLLECTION, 1, 0);
-        SendMessage(EM_EMPTYUNDOBUFFER, 0, 0);
-        SendMessage(SCI_SETSAVEPOINT, 0, 0);
-        SendMessage(SCI_GOTOPOS, 0, 0);
-        SendMessage(SCI_CHOOSECARETX, 0, 0);
-        UpdateLineNumberMargin();
+        LoadIntoComponent(buffer, nRead, strPath);
+        if (tail.cut != TextCut::None) // the text ends on its last line
+            tail.nLine = static_cast<int>(SendMessage(SCI_GETLINECOUNT, 0, 0));
     } else {
-        // The edit control takes a zero-terminated text: it ends at the first NUL byte.
+        // The edit control takes a zero-terminated text: it ends at the first NUL byte. Its
+        // line is counted here, once per load (the edit control is for small programs).
+        const char* pText = buffer.data();
+        const auto* pNul = static_cast<const char*>(std::memchr(pText, '\0', nRead));
+        const char* pEnd = pNul ? pNul : pText + nRead;
+        if (pNul) {
+            tail.cut = TextCut::Nul;
+            tail.nBytes += static_cast<ULONGLONG>(pText + nRead - pNul);
+        }
+        if (tail.cut != TextCut::None)
+            tail.nLine = 1 + static_cast<int>(std::count(pText, pEnd, '\n'));
         buffer.data()[nRead] = '\0';
         SetWindowText(buffer.data());
     }
+    m_tail = tail;
+    m_strFilePath = strPath;
+    m_version = VersionOf(infoOpened);
+    m_bVersionKnown = TRUE;
+    m_bAcknowledged = FALSE;
     return TRUE;
+}
+
+void CCodeEditCtrl::LoadIntoComponent(vardel::crt::FileBuffer& buffer, UINT nRead,
+                                      const CString& strPath) {
+    if (SendMessage(SCI_GETREADONLY, 0, 0))
+        SendMessage(SCI_SETREADONLY, 0, 0);
+    SendMessage(SCI_CANCEL, 0, 0);
+    SendMessage(SCI_SETUNDOCOLLECTION, 0, 0);
+    SendMessage(SCI_EMPTYUNDOBUFFER, 0, 0);
+    SendMessage(SCI_CLEARALL, 0, 0);
+    SendMessage(SCI_MARKERDELETEALL, static_cast<WPARAM>(-1), 0);
+    LRESULT nAdded = 0;
+    {
+        // The buffer is not read again: the document may take its pages instead of copying
+        // them, which spares a large file a second block of fresh memory.
+        const vardel::memory::PagesOffer offer(buffer, nRead);
+        nAdded = SendMessage(SCI_ADDTEXT, nRead, reinterpret_cast<LPARAM>(buffer.data()));
+    }
+    SendMessage(SCI_SETUNDOCOLLECTION, 1, 0);
+    if (nAdded == SC_REFUSED) {
+        // The length was checked before, so the component refused either every change (it is
+        // still read-only, or inside one of its notifications: the old text is all there) or
+        // the memory for the text, after the old text was gone. The empty document then must
+        // not stand for any file, or a save would empty it.
+        if (SendMessage(SCI_GETLENGTH, 0, 0) != 0)
+            AfxThrowFileException(CFileException::accessDenied, ERROR_ACCESS_DENIED, strPath);
+        m_strFilePath.Empty();
+        m_bVersionKnown = FALSE;
+        m_tail = {};
+        SendMessage(SCI_SETSAVEPOINT, 0, 0);
+        UpdateLineNumberMargin();
+        AfxThrowMemoryException();
+    }
+    SendMessage(EM_EMPTYUNDOBUFFER, 0, 0);
+    SendMessage(SCI_SETSAVEPOINT, 0, 0);
+    SendMessage(SCI_GOTOPOS, 0, 0);
+    SendMessage(SCI_CHOOSECARETX, 0, 0);
+    UpdateLineNumberMargin();
+}
+
+CCodeEditCtrl::DiskVersion CCodeEditCtrl::VersionOf(const BY_HANDLE_FILE_INFORMATION& info) {
+    DiskVersion version;
+    version.bExists = true;
+    version.nSize = (static_cast<ULONGLONG>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    version.ftLastWrite = info.ftLastWriteTime;
+    version.dwVolume = info.dwVolumeSerialNumber;
+    version.nIndex = (static_cast<ULONGLONG>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return version;
+}
+
+bool CCodeEditCtrl::DiskVersion::operator==(const DiskVersion& other) const {
+    if (bExists != other.bExists)
+        return false;
+    return !bExists || (nSize == other.nSize && SameTime(ftLastWrite, other.ftLastWrite) &&
+                        dwVolume == other.dwVolume && nIndex == other.nIndex);
+}
+
+BOOL CCodeEditCtrl::ReadDiskVersion(const CString& strPath, DiskVersion& version) {
+    // No access asked, every sharing allowed: the query disturbs no other program's use.
+    HANDLE hFile = ::CreateFileA(strPath, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (hFile == INVALID_HANDLE_VALUE) {
+        const DWORD dwError = ::GetLastError();
+        version = DiskVersion{};
+        return dwError == ERROR_FILE_NOT_FOUND || dwError == ERROR_PATH_NOT_FOUND;
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    const BOOL bRead = ::GetFileInformationByHandle(hFile, &info);
+    ::CloseHandle(hFile);
+    if (bRead)
+        version = VersionOf(info);
+    return bRead;
+}
+
+CCodeEditCtrl::DiskFileState CCodeEditCtrl::CheckDiskFile() {
+    if (m_strFilePath.IsEmpty() || !m_bVersionKnown)
+        return DiskFileState::Same;
+    DiskVersion now;
+    if (!ReadDiskVersion(m_strFilePath, now) || now == m_version ||
+        (m_bAcknowledged && now == m_acknowledged))
+        return DiskFileState::Same;
+    m_lastChecked = now;
+    return now.bExists ? DiskFileState::Changed : DiskFileState::Missing;
+}
+
+void CCodeEditCtrl::AcknowledgeDiskFile() {
+    m_acknowledged = m_lastChecked;
+    m_bAcknowledged = TRUE;
+}
+
+void CCodeEditCtrl::SetDocumentFile(LPCTSTR lpszFilePath) {
+    m_strFilePath = lpszFilePath;
+    m_tail = {};
+    m_bAcknowledged = FALSE;
+    m_bVersionKnown = ReadDiskVersion(m_strFilePath, m_version) && m_version.bExists;
 }
 
 BOOL CCodeEditCtrl::SaveFile(CString strFilePath) {

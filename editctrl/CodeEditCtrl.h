@@ -7,6 +7,8 @@
 #pragma once
 
 #include "afx/AfxWin.h"
+#include "crt/FileBuffer.h"
+#include "winapi/FileApi.h"
 
 // Searching (component mode only): which way a search goes from the selection, and how it
 // ended. A search that finds nothing before the document's end (or start, backwards) goes on
@@ -33,12 +35,38 @@ public:
 
     // Makes the file the new document (CR LF becomes LF, a Ctrl-Z ends the text), with a fresh
     // undo history and save point. FALSE when nothing exists at the path; other failures
-    // raise the platform's file or memory exception and change nothing.
+    // raise the platform's file or memory exception and change nothing. A file longer than
+    // the document can hold (SC_MAX_DOCUMENT_LENGTH) is refused before anything is read.
     BOOL LoadFile(LPCTSTR lpszFilePath);
     // Writes the whole text over an existing file (LF becomes CR LF); an empty path means the
     // file last loaded. FALSE when nothing exists at the target; failures raise and leave the
     // target as it was.
     BOOL SaveFile(CString strFilePath);
+
+    // What the last load left out of the file: its text ends at a Ctrl-Z, or in plain-edit
+    // mode at the first NUL (the edit control holds a zero-terminated text). Kept until the
+    // document is saved to a file, which then no longer holds those bytes.
+    enum class TextCut { None, CtrlZ, Nul };
+    struct UnloadedTail {
+        TextCut cut = TextCut::None;
+        int nLine = 0; // the line, counted from 1, at which the text ends
+        // What the document lacks: from a Ctrl-Z, the file's bytes to its end; from a NUL, the
+        // text's bytes from it on (LF line ends, as the editor counts) and any after a Ctrl-Z.
+        ULONGLONG nBytes = 0;
+    };
+    const UnloadedTail& GetUnloadedTail() const { return m_tail; }
+
+    // The document's file (m_strFilePath) against the version of it that the document was
+    // loaded from or last saved to: its size, last write time, volume and file index. Same
+    // when the document has no file, when the file cannot be asked, or when this version was
+    // acknowledged; so a host asks about each version once.
+    enum class DiskFileState { Same, Changed, Missing };
+    DiskFileState CheckDiskFile();
+    // The version that CheckDiskFile found last counts as known until the file changes again.
+    void AcknowledgeDiskFile();
+    // After a save: the path becomes the document's file, the version on disk now its own,
+    // and nothing of the file is unloaded any more.
+    void SetDocumentFile(LPCTSTR lpszFilePath);
 
     // The caret's line, counted from 1.
     int GetCurrentLine();
@@ -89,14 +117,37 @@ public:
     void GotoLine(int nLine);
 
     HINSTANCE m_hSciLexer; // the component library; null in plain-edit mode
-    CString m_strFilePath; // full path of the file last loaded
+    CString m_strFilePath; // full path of the document's file (last loaded or saved)
 
 private:
+    // One version of a file, as the system describes it; exists false when nothing is there.
+    struct DiskVersion {
+        bool bExists = false;
+        ULONGLONG nSize = 0;
+        FILETIME ftLastWrite{};
+        DWORD dwVolume = 0;
+        ULONGLONG nIndex = 0;
+        bool operator==(const DiskVersion& other) const;
+    };
+    static DiskVersion VersionOf(const BY_HANDLE_FILE_INFORMATION& info);
+    // FALSE when the system could not say (then nothing is compared).
+    static BOOL ReadDiskVersion(const CString& strPath, DiskVersion& version);
+    // Hands the loaded text to the component (one insertion). A refusal raises: the old text
+    // kept when the component changed nothing, else a memory exception and no file.
+    void LoadIntoComponent(vardel::crt::FileBuffer& buffer, UINT nRead, const CString& strPath);
+
     // Searches [nFrom, nTo) (backwards when nFrom > nTo); the match's start, -1 or -2.
     LRESULT SearchRange(const CString& strPattern, LRESULT nFrom, LRESULT nTo);
     SearchResult FindFrom(const CString& strPattern, LRESULT nStart, SearchDirection direction);
     void SelectMatch(LRESULT nStart, LRESULT nEnd);
     void CentreLine(LRESULT nLine);
+
+    UnloadedTail m_tail;
+    BOOL m_bVersionKnown = FALSE; // m_version describes the document's file
+    DiskVersion m_version;        // the file as loaded or last saved
+    BOOL m_bAcknowledged = FALSE;
+    DiskVersion m_acknowledged; // a later version the host has asked about
+    DiskVersion m_lastChecked;
 
     DECLARE_MESSAGE_MAP()
 };

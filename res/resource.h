@@ -41,6 +41,14 @@
 // Saving and closing.
 #define IDS_SAVE_CHANGES 200 // the question before unsaved changes are lost; %1 the file's name
 #define IDS_UNTITLED 201     // the name of a document that has no file yet
+// The document's file and the text the load left out: %1 the file's name, %2 a line, %3 bytes.
+#define IDS_TEXT_ENDS_AT_CTRLZ 210    // told once after a load that a Ctrl-Z cut short
+#define IDS_TEXT_ENDS_AT_NUL 211      // the same for a NUL (the plain edit control)
+#define IDS_SAVE_DROPS_TAIL 212       // Yes/No before a save over the file drops those bytes
+#define IDS_FILE_CHANGED_RELOAD 213   // Yes/No: another program changed the file, reload it?
+#define IDS_FILE_CHANGED_MODIFIED 214 // Yes (overwrite) / No (reload, edits lost) / Cancel
+#define IDS_FILE_CHANGED_SAVE 215     // the same before saving a document without edits
+#define IDS_FILE_GONE_SAVE_AS 216     // Yes/No on save: the file is gone, Save As?
 
 // Controls of the find, replace and go-to-line dialogs.
 #define IDC_FIND_WHAT 1100

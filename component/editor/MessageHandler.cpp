@@ -14,6 +14,9 @@ namespace vardel::editor {
 
 using doc::Pos;
 
+// The host checks a file against the same limit before it empties the document.
+static_assert(SC_MAX_DOCUMENT_LENGTH == doc::kMaxLength - 1);
+
 namespace {
 
 // A word-sized argument as a position or line: values that do not fit 32 bits become -1 (or
@@ -78,11 +81,12 @@ LRESULT MessageHandler::Document(UINT msg, WPARAM wParam, LPARAM lParam, bool* h
     }
     switch (msg) {
     case SCI_ADDTEXT: {
+        // A refusal answers a value no success does: a host that loads a file has emptied the
+        // document first and must not take the empty one for the file.
         const Pos length = WPos(wParam);
         if (length < 0 || length >= doc::kMaxLength || (length > 0 && !lParam))
-            return 0;
-        ed.AddText(reinterpret_cast<const char*>(lParam), length);
-        return 0;
+            return SC_REFUSED;
+        return ed.AddText(reinterpret_cast<const char*>(lParam), length) ? 0 : SC_REFUSED;
     }
     case SCI_CLEARALL:
         ed.ClearAll();

@@ -20,7 +20,8 @@
 #define SCINTILLA_CLASS "Scintilla" // the window class the module registers
 
 // ---- text and document -------------------------------------------------------------------
-#define SCI_ADDTEXT 2001            // wParam bytes, lParam text: inserted at the caret, caret after
+#define SCI_ADDTEXT 2001            // wParam bytes, lParam text: inserted at the caret, caret after;
+                                    // answers 0, or SC_REFUSED when it inserted nothing
 #define SCI_CLEARALL 2004           // deletes all text (one undo step)
 #define SCI_GETLENGTH 2006          // answers the document's length in bytes
 #define SCI_GETCURRENTPOS 2008      // answers the caret position
@@ -149,6 +150,9 @@
 #define STYLE_LINENUMBER 33         // the line-number margin's style
 #define STYLE_MAX 255               // styles are numbered 0..STYLE_MAX
 #define SC_MAX_MARGIN 4             // margins are numbered 0..SC_MAX_MARGIN
+#define SC_MAX_DOCUMENT_LENGTH 0x7FFFFFFE // the most bytes a document holds (2 GiB - 2)
+#define SC_REFUSED (-1)             // SCI_ADDTEXT inserted nothing: read-only, inside a
+                                    // notification, bad arguments, too long, or no memory
 #define SC_WRAP_NONE 0              // long lines run past the right edge
 #define SC_WRAP_WORD 1              // long lines wrap at word boundaries
 #define SCLEX_NULL 1                // no lexer: every byte in the default style

@@ -105,6 +105,14 @@ private:
             AFX_THUNK(pThis->OnSysCommand(static_cast<UINT>(wParam), lParam); *pResult = 0)        \
     }                                                                                              \
     ,
+#define ON_WM_ACTIVATE()                                                                           \
+    {                                                                                              \
+        WM_ACTIVATE, 0, 0, 0,                                                                      \
+            AFX_THUNK(pThis->OnActivate(                                                           \
+                LOWORD(wParam), CWnd::FromHandle(reinterpret_cast<HWND>(lParam)), HIWORD(wParam)); \
+                      *pResult = 0)                                                                \
+    }                                                                                              \
+    ,
 #define ON_WM_DROPFILES()                                                                          \
     {                                                                                              \
         WM_DROPFILES, 0, 0, 0,                                                                     \

@@ -149,6 +149,10 @@ void CStdioFile::Close() {
         AfxThrowFileException(CFileException::diskFull, osError, m_strFileName);
 }
 
+LONGLONG CStdioFile::GetCtrlZPosition() const {
+    return m_pStream ? m_pStream->CtrlZPosition() : -1;
+}
+
 void CStdioFile::Abort() {
     if (m_pStream) {
         m_pStream->Abandon();

@@ -39,6 +39,9 @@ public:
     // Writes out what the stream holds and releases the file; the file's path stays known.
     void Close() override;
     void Abort() override;
+    // Reading in text mode: the file position of the Ctrl-Z that ended the text, -1 when none
+    // did (a platform addition: the bytes after it are counted from there to GetLength).
+    LONGLONG GetCtrlZPosition() const;
 
 protected:
     std::unique_ptr<vardel::crt::TextStream> m_pStream;

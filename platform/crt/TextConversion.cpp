@@ -154,6 +154,7 @@ InPlaceResult CrLfToLfInPlace(char* data, std::size_t size, VectorLevel level) {
     if (const void* z = std::memchr(data + in, kCtrlZ, size - in)) {
         size = static_cast<std::size_t>(static_cast<const char*>(z) - data);
         result.stoppedAtCtrlZ = true;
+        result.ctrlZAt = size;
     }
     bool pendingCr = false;
     out = CompactTail(data, in, size, out, pendingCr);

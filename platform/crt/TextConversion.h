@@ -19,6 +19,7 @@ inline constexpr char kCtrlZ = '\x1a';
 struct InPlaceResult {
     std::size_t length = 0;      // document bytes now at the start of the block
     bool stoppedAtCtrlZ = false; // the block held a Ctrl-Z: nothing at or after it counts
+    std::size_t ctrlZAt = 0;     // stoppedAtCtrlZ: the Ctrl-Z's index among the file bytes
     // The block's last byte is a CR that nothing in the block follows: it is not in length and
     // its fate depends on the next byte of the file (LF: it becomes that LF; anything else or
     // nothing: it stays a CR). The CR itself is still at data[size - 1].

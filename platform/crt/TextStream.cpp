@@ -154,6 +154,16 @@ std::size_t TextStream::ConvertBlock(char* dest, std::size_t size) {
     const InPlaceResult r = CrLfToLfInPlace(dest, size);
     std::size_t n = r.length;
     if (r.stoppedAtCtrlZ) {
+        // The block's bytes end where the file position stands, less what is still read
+        // ahead: asked of the system only here, once per stream at most.
+        LARGE_INTEGER zero{};
+        LARGE_INTEGER position{};
+        if (SetFilePointerEx(m_file, zero, &position, FILE_CURRENT))
+            m_ctrlZPosition = position.QuadPart - static_cast<std::int64_t>(m_end - m_begin) -
+                              static_cast<std::int64_t>(size) +
+                              static_cast<std::int64_t>(r.ctrlZAt);
+        else
+            FailFromSystem();
         m_ctrlZ = true;
         m_atEnd = true;
         m_begin = m_end = 0;
@@ -338,6 +348,7 @@ bool TextStream::Seek(std::int64_t offset, SeekOrigin origin) {
         return false;
     }
     m_ctrlZ = false;
+    m_ctrlZPosition = -1;
     m_atEnd = false;
     m_rawEnd = false;
     return true;

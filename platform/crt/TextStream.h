@@ -72,6 +72,9 @@ public:
     void Abandon();
 
     bool AtEnd() const { return m_atEnd; }
+    // The file position of the Ctrl-Z that ended the text; -1 while none was met (a seek
+    // forgets it). What follows it, up to the file's end, never reached the reader.
+    std::int64_t CtrlZPosition() const { return m_ctrlZPosition; }
     bool HasError() const { return m_hasError; }
     void ClearError() {
         m_hasError = false;
@@ -106,6 +109,7 @@ private:
     std::size_t m_begin = 0;
     std::size_t m_end = 0;
     bool m_ctrlZ = false; // a Ctrl-Z was met: reading delivers nothing until a seek
+    std::int64_t m_ctrlZPosition = -1;
     bool m_atEnd = false;
     bool m_rawEnd = false; // the last system read stopped at the end of the file
     bool m_hasError = false;

@@ -15,16 +15,21 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <filesystem>
 #include <map>
+#include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
 namespace vardel::qt {
 namespace {
 
+// The one argument list Qt ever sees (QApplication keeps a reference to the count): the
+// executable's file name alone, which names the program to the desktop (its window class).
 int g_argc = 1;
-char g_arg0[] = "vardel";
-char* g_argv[] = {g_arg0, nullptr};
+std::string g_arg0;
+char* g_argv[] = {nullptr, nullptr};
 
 // Input events that a disabled top-level window must not get.
 bool IsInputEvent(QEvent::Type t) {
@@ -222,14 +227,19 @@ int g_quitCode = 0;
 void EnsureApplication() {
     if (QApplication::instance())
         return;
-    ApplicationSession::Create(g_argc, g_argv);
+    ApplicationSession::Create();
 }
 
-ApplicationSession::ApplicationSession(int& argc, char** argv) {
+ApplicationSession::ApplicationSession() {
+    std::error_code error;
+    g_arg0 = std::filesystem::read_symlink("/proc/self/exe", error).filename().string();
+    if (g_arg0.empty())
+        g_arg0 = "vardel";
+    g_argv[0] = g_arg0.data();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    m_app = std::make_unique<DesktopApplication>(argc, argv);
+    m_app = std::make_unique<DesktopApplication>(g_argc, g_argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setFont(FontOf(SystemFont()));
     m_app->installEventFilter(new InputFilter(m_app.get()));
@@ -243,9 +253,9 @@ namespace {
 ApplicationSession* g_session = nullptr;
 } // namespace
 
-ApplicationSession& ApplicationSession::Create(int& argc, char** argv) {
+ApplicationSession& ApplicationSession::Create() {
     if (!g_session)
-        g_session = new ApplicationSession(argc, argv);
+        g_session = new ApplicationSession();
     return *g_session;
 }
 

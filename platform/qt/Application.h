@@ -1,5 +1,7 @@
 // Internal to the platform: the process's one connection to the desktop (QApplication).
-// Made on first use of a window service, or by the entry point with the real arguments.
+// Made on first use of a window service, or by the entry point. Qt always gets the same fixed
+// argument list: the program reads no arguments, so none of Qt's own options (-reverse,
+// -qwindowtitle, -style...) may reach the desktop either.
 #pragma once
 
 #include <memory>
@@ -10,13 +12,13 @@ namespace vardel::qt {
 
 class ApplicationSession {
 public:
-    static ApplicationSession& Create(int& argc, char** argv);
+    static ApplicationSession& Create();
     // Ends the session: deletes what windows left behind, then the desktop connection.
     static void Shutdown();
     ~ApplicationSession();
 
 private:
-    ApplicationSession(int& argc, char** argv);
+    ApplicationSession();
     std::unique_ptr<QApplication> m_app;
 };
 

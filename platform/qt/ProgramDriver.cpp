@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <thread>
 
 namespace vardel::testing {
@@ -441,6 +442,25 @@ void ProgramDriver::DropFiles(HWND hWnd, const std::vector<std::string>& paths, 
             return;
         QDropEvent drop(pos, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &drop);
+    });
+}
+
+void ProgramDriver::SwitchAwayAndBack(HWND hWnd) {
+    auto other = std::make_shared<QWidget*>(nullptr);
+    OnGui([other] {
+        *other = new QWidget; // another program's window, in front
+        (*other)->setWindowTitle("another program");
+        (*other)->resize(200, 100);
+        (*other)->show();
+        (*other)->activateWindow();
+    });
+    Settle();
+    // The window may ask something once it is active again: the script goes on meanwhile.
+    Post([other, hWnd] {
+        (*other)->close();
+        delete *other;
+        if (QWidget* frame = FrameOf(hWnd))
+            frame->activateWindow();
     });
 }
 

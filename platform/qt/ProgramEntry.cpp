@@ -20,7 +20,8 @@ int vardel::RunProgram(int argc, char** argv, std::span<const std::byte> executa
         commandLine += argv[i];
     }
     vardel::modules::SetCommandLine(commandLine, SW_SHOWDEFAULT);
-    vardel::qt::ApplicationSession::Create(argc, argv);
+    // The arguments are recorded as the command line and go nowhere else.
+    vardel::qt::ApplicationSession::Create();
     // The program's arguments start after the executable's name.
     const auto firstArg = commandLine.find(' ');
     std::string args =

@@ -317,6 +317,14 @@ void TopLevelFrame::changeEvent(QEvent* event) {
         const Qt::WindowStates s = windowState();
         NoteWindowState(m_hWnd, s & Qt::WindowMinimized, s & Qt::WindowMaximized);
     }
+    // The desktop made the window active or took that away: WM_ACTIVATE, as the system sends
+    // it (the other window is not known here, so lParam is 0). A modal box of the window's
+    // own takes the activation too, and gives it back when it closes.
+    if (event->type() == QEvent::ActivationChange)
+        SendFromEvent(m_hWnd, WM_ACTIVATE,
+                      MAKEWPARAM(isActiveWindow() ? WA_ACTIVE : WA_INACTIVE,
+                                 (windowState() & Qt::WindowMinimized) ? 1 : 0),
+                      0);
     QWidget::changeEvent(event);
 }
 

@@ -109,6 +109,10 @@ public:
     // Drops local files on the window at a point of its client area, with real Qt drag and
     // drop events delivered to the widget that accepts drops there.
     void DropFiles(HWND hWnd, const std::vector<std::string>& paths, POINT at = {20, 20});
+    // Another program's window takes the activation from the window's top-level window, then
+    // closes and the desktop activates the window again (real activation events both ways).
+    // Returns once the activation is handled, or when the window opened a modal loop for it.
+    void SwitchAwayAndBack(HWND hWnd);
     // The desktop's close button of the window (a real close event).
     void CloseWindow(HWND hWnd);
     // Closes every open top-level window, newest first, answering message boxes with OK (a

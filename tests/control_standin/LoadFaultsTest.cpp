@@ -44,6 +44,8 @@ protected:
     void TearDown() override {
         faults::ClearFailures();
         vardel::crt::testing::FailAllocationsFrom(0);
+        m_standin.SetRefusal(0);
+        m_standin.SetState(false, 0);
         ControlOnStandin::TearDown();
     }
 
@@ -127,4 +129,41 @@ TEST_F(LoadFaults, BufferThatCannotBeHad) {
 
     vardel::crt::testing::FailAllocationsFrom(0);
     EXPECT_TRUE(m_ctrl->LoadFile(path.c_str())); // nothing was left holding the file
+}
+
+// The component refuses the text: raised like the other load failures. A component that changed
+// nothing (it stayed read-only) still holds the old text under its path; one that emptied the
+// document and then had no memory for the text leaves an empty document that stands for no
+// file, so that no save can empty the file that failed to load or the one before.
+TEST_F(LoadFaults, AComponentThatRefusesTheTextIsReportedAndNoDocumentStandsForTheWrongFile) {
+    const std::string other = m_dir.Put("other.nc", "OTHER\r\n");
+    m_standin.SetState(true, 0);
+    m_standin.SetRefusal(1);
+    try {
+        m_ctrl->LoadFile(other.c_str());
+        ADD_FAILURE() << "loaded into a read-only component";
+    } catch (CFileException* e) {
+        EXPECT_EQ(e->m_cause, CFileException::accessDenied);
+        EXPECT_EQ(std::string(e->m_strFileName), other);
+        e->Delete();
+    }
+    EXPECT_EQ(m_standin.Text(), "KEEP\n");
+    EXPECT_EQ(std::string(m_ctrl->m_strFilePath), m_kept);
+
+    m_standin.SetRefusal(2);
+    m_standin.SetState(false, 0);
+    bool bRaised = false;
+    try {
+        m_ctrl->LoadFile(other.c_str());
+    } catch (CMemoryException* e) {
+        bRaised = true;
+        e->Delete();
+    }
+    EXPECT_TRUE(bRaised);
+    EXPECT_EQ(m_standin.Text(), "");
+    EXPECT_TRUE(m_ctrl->m_strFilePath.IsEmpty());
+    EXPECT_TRUE(m_standin.AtSavePoint()) << "nothing typed to ask about";
+    EXPECT_FALSE(m_ctrl->SaveFile(CString())) << "the empty document has no file to save over";
+    EXPECT_EQ(vardel::test::ReadBytes(m_kept), "KEEP\r\n");
+    EXPECT_EQ(vardel::test::ReadBytes(other), "OTHER\r\n");
 }

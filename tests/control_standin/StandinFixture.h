@@ -54,6 +54,9 @@ public:
     void SetState(bool readOnly, int zoomPixels) const {
         Fn<void (*)(int, int)>("StandinSetState")(readOnly, zoomPixels);
     }
+    // What the stand-in refuses from now on: 0 nothing; 1 to leave read-only (so every change);
+    // 2 the memory for an inserted text (SCI_ADDTEXT answers SC_REFUSED).
+    void SetRefusal(int refusal) const { Fn<void (*)(int)>("StandinSetRefusal")(refusal); }
     int UndoSteps() const { return Fn<int (*)()>("StandinUndoSteps")(); }
     bool AtSavePoint() const { return Fn<int (*)()>("StandinAtSavePoint")() != 0; }
     LPARAM Caret() const { return Fn<LPARAM (*)()>("StandinCaret")(); }

@@ -62,10 +62,10 @@ start_session() {
 }
 openbox_running() { xdotool search --class openbox >/dev/null 2>&1; }
 
-# start_vardel <executable>: starts it with its output in $work/vardel.log ($app) and waits for
-# its main window ($main) to appear and settle.
+# start_vardel <executable> [arguments]: starts it with its output in $work/vardel.log ($app)
+# and waits for its main window ($main) to appear and settle.
 start_vardel() {
-    "$1" >"$work/vardel.log" 2>&1 &
+    "$@" >"$work/vardel.log" 2>&1 &
     app=$!
     main=$(wait_window Vardel) || fail "the main window did not appear"
     sleep 0.5

@@ -273,6 +273,16 @@ TEST_F(RealComponent, BadArgumentsAreRefusedOrClampedAndNeverCrash) {
         Send(c.msg, c.w, c.l);
         EXPECT_EQ(Text(), "N1\nN2\n");
     }
+    // SCI_ADDTEXT tells a refusal from an insertion: a host that emptied the document for a
+    // load must not take the empty one for the file.
+    const auto x = reinterpret_cast<LPARAM>("x");
+    EXPECT_EQ(Send(SCI_ADDTEXT, 5, 0), SC_REFUSED);
+    EXPECT_EQ(Send(SCI_ADDTEXT, static_cast<WPARAM>(SC_MAX_DOCUMENT_LENGTH) + 1, x), SC_REFUSED);
+    EXPECT_EQ(Send(SCI_ADDTEXT, SC_MAX_DOCUMENT_LENGTH, x), SC_REFUSED) << "with the text there";
+    Send(SCI_SETREADONLY, 1);
+    EXPECT_EQ(Send(SCI_ADDTEXT, 1, x), SC_REFUSED);
+    Send(SCI_SETREADONLY, 0);
+    EXPECT_EQ(Text(), "N1\nN2\n");
     EXPECT_EQ(Send(SCI_MARKERADD, huge, 1), -1);
     EXPECT_EQ(Send(SCI_GETLINE, huge, 0), 0);
     EXPECT_EQ(Send(SCI_LINELENGTH, huge), 0);

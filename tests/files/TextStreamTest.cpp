@@ -133,7 +133,9 @@ TEST(TextStreamRead, CtrlZEndsEveryLaterReadUntilASeek) {
     EXPECT_EQ(stream->Read(buf, sizeof buf), 0u);
     EXPECT_EQ(stream->Read(buf, 1), 0u);
     EXPECT_TRUE(stream->AtEnd());
+    EXPECT_EQ(stream->CtrlZPosition(), 2);
     ASSERT_TRUE(stream->Seek(3, vardel::crt::SeekOrigin::Begin));
+    EXPECT_EQ(stream->CtrlZPosition(), -1) << "a seek forgets it";
     ASSERT_EQ(stream->Read(buf, sizeof buf), 5u);
     EXPECT_EQ(std::string(buf, 5), "CD\nEF");
 }
@@ -179,6 +181,11 @@ TEST(TextStreamRead, RandomFilesMatchTheModel) {
         ASSERT_EQ(ReadAll(*stream, requests), ModelTextRead(file))
             << "seed " << seed << " round " << round << " buffer " << tuning.bufferSize << " block "
             << tuning.blockSize;
+        // Where the text ended, in file bytes, wherever the blocks began.
+        const std::size_t ctrlZ = file.find('\x1a');
+        ASSERT_EQ(stream->CtrlZPosition(),
+                  ctrlZ == std::string::npos ? -1 : static_cast<std::int64_t>(ctrlZ))
+            << "seed " << seed << " round " << round;
     }
 }
 

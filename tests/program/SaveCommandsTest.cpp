@@ -61,3 +61,40 @@ TEST(PlainEditCommands, TheEditControlsModifyFlagDecidesTheQuestionAndSaveClears
         EXPECT_FALSE(d.Query<bool>([&] { return IsWindow(main) != 0; }));
     });
 }
+
+// The edit control's text ends at the first NUL: the user is told once after the load, and a
+// save over the file asks before the rest is dropped (counted in the text's bytes, LF ends).
+TEST(PlainEditCommands, TheTextAfterANulIsToldOfOnceAndASaveOverTheFileAsksBeforeDroppingIt) {
+    vardel::test::TempDir dir;
+    const std::string original("G1 X1\r\nG2\0 SECRET\r\nM30\r\n", 24);
+    const std::string path = dir.Put("nul.nc", original);
+    ProgramDriver::Run([&](ProgramDriver& d) {
+        d.WaitForMessageBox();
+        d.AnswerMessageBox(IDOK);
+        const HWND main = d.WaitForWindow("Vardel");
+        const HWND edit = d.Query<HWND>([&] { return GetWindow(main, GW_CHILD); });
+        d.DropFiles(main, {path}, POINT{100, 100});
+        auto box = d.WaitForMessageBox();
+        EXPECT_EQ(box.text, "“nul.nc”的第 2 行有一个空字符（0x00），文本到此结束：它和其后共 13 "
+                            "个字节没有载入。\n\n保存到这个文件之前会再次询问。");
+        d.AnswerMessageBox(IDOK);
+        d.Post([] {});
+        EXPECT_TRUE(d.OpenMessageBoxes().empty()) << "told once";
+
+        const std::string ask =
+            "“nul.nc”第 2 行起的 13 个字节在载入时没有读入，保存将把它们从文件中"
+            "删除。\n\n是否仍要保存?";
+        d.OnGui([&] { SetFocus(edit); });
+        d.PressKey(edit, 'S', Modifiers::Control);
+        box = d.WaitForMessageBox();
+        EXPECT_EQ(box.text, ask);
+        d.AnswerMessageBox(IDNO);
+        EXPECT_EQ(ReadBytes(path), original);
+        d.PressKey(edit, 'S', Modifiers::Control);
+        EXPECT_EQ(d.WaitForMessageBox().text, ask);
+        d.AnswerMessageBox(IDYES);
+        d.Settle();
+        EXPECT_EQ(ReadBytes(path), "G1 X1\r\nG2");
+        d.CloseWindow(main);
+    });
+}

@@ -38,7 +38,8 @@ TEST(StringTables, TheAboutEntryAndTheSavingStringsAreAllThereIs) {
     int stringBlocks = 0;
     for (const auto& e : table->entries())
         stringBlocks += e.type == ResourceId::Ordinal(kTypeString);
-    EXPECT_EQ(stringBlocks, 2 + 2); // and the two blocks of the find and go-to-line texts
+    // and the two blocks of the find and go-to-line texts, and the one of the file's texts
+    EXPECT_EQ(stringBlocks, 2 + 2 + 1);
     // Block 13 holds 192..207: the question before changes are lost, and the untitled name.
     const auto saving =
         ParseStringBlock(vardel::test::AppResource(kTypeString, StringBlockOf(IDS_SAVE_CHANGES)));
@@ -47,6 +48,14 @@ TEST(StringTables, TheAboutEntryAndTheSavingStringsAreAllThereIs) {
         EXPECT_EQ((*saving)[id & 15].empty(), id != IDS_SAVE_CHANGES && id != IDS_UNTITLED) << id;
     EXPECT_EQ((*saving)[IDS_SAVE_CHANGES & 15], "是否保存对 “%1” 的更改?");
     EXPECT_EQ((*saving)[IDS_UNTITLED & 15], "无标题");
+    // Block 14 holds 208..223: what a load left out, and the file changed on disk.
+    const auto file = ParseStringBlock(
+        vardel::test::AppResource(kTypeString, StringBlockOf(IDS_TEXT_ENDS_AT_CTRLZ)));
+    ASSERT_TRUE(file) << file.error();
+    for (unsigned id = 208; id < 224; ++id)
+        EXPECT_EQ((*file)[id & 15].empty(),
+                  id < IDS_TEXT_ENDS_AT_CTRLZ || id > IDS_FILE_GONE_SAVE_AS)
+            << id;
 }
 
 TEST(StringTables, MissingStringsLoadEmpty) {

@@ -20,6 +20,7 @@ LPARAM g_caret = 0;
 LPARAM g_anchor = 0;
 int g_zoomPixels = 0; // added to every measured width, as a zoom would
 int g_margin[5] = {16, 4, 0, 0, 0};
+int g_refusal = 0; // 1: read-only for good (SCI_SETREADONLY ignored); 2: no memory for a text
 
 void Notify(HWND hWnd, UINT code) {
     NMHDR hdr;
@@ -47,7 +48,8 @@ LRESULT CALLBACK ComponentProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam
     case SCI_GETREADONLY:
         return g_readOnly;
     case SCI_SETREADONLY:
-        g_readOnly = wParam != 0;
+        if (g_refusal != 1)
+            g_readOnly = wParam != 0;
         return 0;
     case SCI_SETUNDOCOLLECTION:
         g_undoCollection = wParam != 0;
@@ -67,8 +69,8 @@ LRESULT CALLBACK ComponentProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam
         g_caret = 0;
         return 0;
     case SCI_ADDTEXT:
-        if (g_readOnly)
-            return 0;
+        if (g_readOnly || (g_refusal == 2 && wParam > 0))
+            return SC_REFUSED;
         g_document.insert(static_cast<std::size_t>(g_caret), reinterpret_cast<const char*>(lParam),
                           wParam);
         g_caret += static_cast<LPARAM>(wParam);
@@ -172,6 +174,10 @@ __attribute__((visibility("default"))) const char* StandinText(std::size_t* leng
 __attribute__((visibility("default"))) void StandinSetState(int readOnly, int zoomPixels) {
     g_readOnly = readOnly != 0;
     g_zoomPixels = zoomPixels;
+}
+
+__attribute__((visibility("default"))) void StandinSetRefusal(int refusal) {
+    g_refusal = refusal;
 }
 
 __attribute__((visibility("default"))) int StandinUndoSteps() {
