@@ -69,6 +69,7 @@ struct Document::Impl {
             const Pos line = lines.LineEndsBefore(text, pos);
             firstMoved = pos == lines.LineStart(text, line) ? line : line + 1;
         }
+        Notify([&](DocumentObserver& o) { o.OnTextChanging(pos, 0); });
         if (!text.Insert(pos, bytes, length))
             return false;
         const Pos added = lines.Inserted(text, pos, length);
@@ -86,6 +87,7 @@ struct Document::Impl {
     }
 
     void ApplyDelete(Pos pos, Pos length, ChangeSource source, std::string removed) {
+        Notify([&](DocumentObserver& o) { o.OnTextChanging(pos, length); });
         const LineIndex::Removal removal = lines.Measure(text, pos, length);
         text.Erase(pos, length);
         const Pos added = lines.Removed(text, removal);
@@ -120,6 +122,7 @@ struct Document::Impl {
     bool ApplyReplace(Pos pos, const std::shared_ptr<const EditBatch>& batch,
                       EditBatch::Direction direction, ChangeSource source) {
         Pos added = 0;
+        Notify([&](DocumentObserver& o) { o.OnTextChanging(pos, batch->SourceLength(direction)); });
         if (!batch->Apply(text, lines, markers, pos, direction, &added))
             return false;
         if (source == ChangeSource::User) {

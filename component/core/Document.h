@@ -45,6 +45,14 @@ struct Change {
 // reports each; the history already stands after the whole step.
 class DocumentObserver {
 public:
+    // Called just before the bytes [position, position + removed) are replaced (removed 0: an
+    // insertion at position), with the old text still in place, so that an observer that
+    // keeps a summary of the text can take out what the change takes away. Under the same
+    // rules as OnTextChanged. A change that then fails (no memory) is not reported.
+    virtual void OnTextChanging(Pos position, Pos removed) {
+        (void)position;
+        (void)removed;
+    }
     virtual void OnTextChanged(const Change& change) = 0;
     // The document reached (true) or left (false) its save point.
     virtual void OnSavePointChanged(bool atSavePoint) = 0;
