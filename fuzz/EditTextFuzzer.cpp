@@ -1,0 +1,36 @@
+// The edit control's text mapping (winapi/EditText.h) with any window text: the characters it
+// gives come back as the same bytes, every lone LF written as CR LF; no character but LF
+// breaks a line; and mapping the result once more changes nothing.
+#include "FuzzSupport.h"
+
+#include "winapi/EditText.h"
+
+#include <string>
+#include <string_view>
+
+namespace {
+
+std::string WithCrLf(std::string_view bytes) {
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'))
+            out.push_back('\r');
+        out.push_back(bytes[i]);
+    }
+    return out;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string bytes(reinterpret_cast<const char*>(data), size);
+    std::erase(bytes, '\0'); // the window text is a C string
+    const std::u16string chars = vardel::edittext::FromWindowText(bytes);
+    for (const char16_t c : chars)
+        VARDEL_VERIFY(c != u'\r' && c != 0x2029 && c != 0xFDD0 && c != 0xFDD1);
+    const std::string back = vardel::edittext::ToWindowText(chars);
+    VARDEL_VERIFY_MSG(back == WithCrLf(bytes), "%zu bytes came back as %zu", bytes.size(),
+                      back.size());
+    VARDEL_VERIFY(vardel::edittext::FromWindowText(back) == chars);
+    return 0;
+}
