@@ -127,8 +127,14 @@ std::string ToWindowText(std::u16string_view text) {
         out += Encode(run.data(), run.size());
         run.clear();
     };
-    for (const char16_t u : text) {
-        if (u == u'\n' || u == 0x2029) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i];
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            // A pair: its low half is no escape.
+            run.push_back(static_cast<wchar_t>(u));
+            run.push_back(static_cast<wchar_t>(text[++i]));
+        } else if (u == u'\n' || u == 0x2029) {
             flush();
             out += "\r\n";
         } else if (IsEscape(u)) {

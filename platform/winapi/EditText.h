@@ -2,9 +2,9 @@
 // with CR LF line ends; the control holds UTF-16 characters with LF line ends. The mapping
 // loses nothing: a byte that does not begin a character that converts back to the same bytes
 // (a lone E9, a sequence cut short, a four-byte form no character has), and a CR that does
-// not begin CR LF, is held as the escape U+DC00 + byte, a lone low surrogate, which no
-// GB18030 sequence decodes to and no keyboard types. So for any text without a NUL,
-// ToWindowText(FromWindowText(t)) is t with each lone LF written as CR LF.
+// not begin CR LF, is held as the escape U+DC00 + byte, a lone low surrogate (one that follows
+// no high surrogate), which no GB18030 sequence decodes to and no keyboard types. So for any text
+// without a NUL, ToWindowText(FromWindowText(t)) is t with each lone LF written as CR LF.
 // Characters that the control would take as a line break (U+2029, U+FDD0, U+FDD1) are escaped
 // byte by byte as well, so that only CR LF and LF break lines.
 #pragma once

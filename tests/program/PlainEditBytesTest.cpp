@@ -33,7 +33,10 @@ void Save(ProgramDriver& d) {
     d.Settle();
 }
 
-const std::string kGbProgram = "O1\r\n(\xB3\xCC\xD0\xF2 \xB5\xB6\xBE\xDF)\r\nM30\r\n"; // 程序 刀具
+const std::string kGbProgram =
+    "O1\r\n(\xB3\xCC\xD0\xF2 \xB5\xB6\xBE\xDF tool)\r\nM30\r\n"; // 程序 刀具, and letters in lower
+                                                                 // case: only typed ones are
+                                                                 // upper-cased
 
 } // namespace
 
@@ -95,7 +98,7 @@ TEST(PlainEditBytes, Gb18030IsShownAsItsCharactersAndTypedChineseIsWrittenInIt) 
         Key(d, 'A', Modifiers::Control);
         Key(d, 'C', Modifiers::Control);
         EXPECT_EQ(d.Query<std::string>([] { return vardel::testing::ClipboardText(); }),
-                  "O1\n(程序 刀具)\nM30\n");
+                  "O1\n(程序 刀具 tool)\nM30\n");
 
         Key(d, VK_END, Modifiers::Control);
         Key(d, 'G', Modifiers::None, "g");
