@@ -4,6 +4,8 @@
 #include "editor/LineEncodings.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,18 +27,42 @@ public:
         m_first = s.first;
         m_second = s.second;
     }
-    // The first LF or CR in [from, to), or `to`.
+    // The first LF or CR in [from, to), or `to`. Lines mostly end in LF: the search for it
+    // bounds the one for CR.
     Pos FindBreak(Pos from, Pos to) const {
-        const auto firstSize = static_cast<Pos>(m_first.size());
-        Pos i = from - m_base;
-        const Pos end = to - m_base;
-        for (; i < std::min(end, firstSize); ++i)
-            if (IsBreak(m_first[static_cast<std::size_t>(i)]))
-                return m_base + i;
-        for (; i < end; ++i)
-            if (IsBreak(m_second[static_cast<std::size_t>(i - firstSize)]))
-                return m_base + i;
-        return to;
+        return Find(from, to, [](const char* p, std::size_t n) {
+            const void* lf = std::memchr(p, '\n', n);
+            const std::size_t atLf =
+                lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - p) : n;
+            const void* cr = std::memchr(p, '\r', atLf);
+            return cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - p) : atLf;
+        });
+    }
+    // The last LF or CR in [from, to), or -1.
+    Pos FindBreakBefore(Pos from, Pos to) const {
+        const Pos secondBase = m_base + static_cast<Pos>(m_first.size());
+        const Pos split = std::clamp(secondBase, from, to);
+        if (const Pos b = LastBreak(m_second.data(), secondBase, split, to); b >= 0)
+            return b;
+        return LastBreak(m_first.data(), m_base, from, split);
+    }
+    // The first byte above 0x7F in [from, to), or `to`: eight bytes a step, where program text
+    // has none.
+    Pos FindHigh(Pos from, Pos to) const {
+        return Find(from, to, [](const char* p, std::size_t n) {
+            constexpr std::uint64_t kHigh = 0x8080808080808080u;
+            std::size_t i = 0;
+            for (; i + 32 <= n; i += 32) {
+                std::uint64_t w[4];
+                std::memcpy(w, p + i, sizeof w);
+                if ((w[0] | w[1] | w[2] | w[3]) & kHigh)
+                    break;
+            }
+            for (; i < n; ++i)
+                if (static_cast<unsigned char>(p[i]) & 0x80)
+                    return i;
+            return n;
+        });
     }
     // The bytes [from, from + n) in one run: in place when they lie in one span.
     std::string_view Run(Pos from, Pos n, std::string& scratch) const {
@@ -52,7 +78,41 @@ public:
     }
 
 private:
-    static bool IsBreak(char c) { return c == '\n' || c == '\r'; }
+    // The last LF or CR in [from, to), all of them in the span whose first byte, at position
+    // origin, is data[0].
+    static Pos LastBreak(const char* data, Pos origin, Pos from, Pos to) {
+        if (to <= from)
+            return -1;
+        const char* begin = data + (from - origin);
+        const auto n = static_cast<std::size_t>(to - from);
+        const void* lf = memrchr(begin, '\n', n);
+        const std::size_t afterLf =
+            lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - begin) + 1 : 0;
+        const void* cr = memrchr(begin + afterLf, '\r', n - afterLf);
+        const char* hit = cr ? static_cast<const char*>(cr) : static_cast<const char*>(lf);
+        return hit ? from + static_cast<Pos>(hit - begin) : -1;
+    }
+    // Runs `scan` (bytes, count -> index of the first hit or count) over the spans' parts in
+    // [from, to); the position of the first hit, or `to`.
+    template <class Scan> Pos Find(Pos from, Pos to, Scan scan) const {
+        const auto firstSize = static_cast<Pos>(m_first.size());
+        Pos i = from - m_base;
+        const Pos end = to - m_base;
+        if (i < std::min(end, firstSize)) {
+            const auto n = static_cast<std::size_t>(std::min(end, firstSize) - i);
+            const std::size_t hit = scan(m_first.data() + i, n);
+            if (hit < n)
+                return from + static_cast<Pos>(hit);
+            i = firstSize;
+        }
+        if (i < end) {
+            const auto n = static_cast<std::size_t>(end - i);
+            const std::size_t hit = scan(m_second.data() + (i - firstSize), n);
+            if (hit < n)
+                return m_base + i + static_cast<Pos>(hit);
+        }
+        return to;
+    }
     Pos m_base;
     std::span<const char> m_first, m_second;
 };
@@ -64,9 +124,13 @@ bool AllAscii(std::string_view s) {
     return any < 0x80;
 }
 
-// The encoding the line [a, b) counts under, none for a line of ASCII bytes only.
-std::optional<Encoding> Judge(const Bytes& bytes, Pos a, Pos b, std::string& scratch) {
-    const std::string_view text = bytes.Run(a, std::min(b - a, kWindow), scratch);
+// The encoding the line [a, b) counts under, none for a line of ASCII bytes only. `high`: where
+// its first byte above 0x7F is known to be (a when not known). An ASCII byte is a character
+// of its own in either encoding, so a whole line decodes from there as from its start.
+std::optional<Encoding> Judge(const Bytes& bytes, Pos a, Pos b, std::string& scratch, Pos high) {
+    if (b - a > kWindow)
+        high = a; // a window cut out of a long line is judged by its edges too
+    const std::string_view text = bytes.Run(high, std::min(b, a + kWindow) - high, scratch);
     if (AllAscii(text))
         return std::nullopt;
     return CharDecoder::Choose(text, b - a <= kWindow ? CharDecoder::Edges::Whole
@@ -87,17 +151,43 @@ Pos LineEndAtOrAfter(const doc::Document& d, Pos pos) {
 
 EncodingTally::Counts EncodingTally::CountLines(const doc::Document& d, Pos start, Pos breaksFrom,
                                                 Pos breaksTo, Pos end) {
+    // Only a line's first window counts, so only these bytes can: the first line's window
+    // (no line end lies before breaksFrom), and from breaksFrom on up to a window past the
+    // last place a line end may be. Program text mostly has no byte above 0x7F at all: the
+    // search for one skips whole lines, and only a line that holds one is read again.
+    const Pos firstEnd = std::min(start + kWindow, breaksFrom);
+    const Pos scanEnd = static_cast<Pos>(
+        std::min<std::int64_t>(end, std::int64_t{std::max(breaksTo, start)} + kWindow));
     const Bytes bytes(d, start, end - start);
     std::string scratch;
     Counts counts;
-    for (Pos a = start;;) {
-        const Pos b = bytes.FindBreak(std::max(a, breaksFrom), breaksTo);
-        const bool last = b >= breaksTo;
-        Add(counts, Judge(bytes, a, last ? end : b, scratch));
+    for (Pos p = start; p < scanEnd;) {
+        const bool inFirst = p < firstEnd;
+        const Pos limit = inFirst ? firstEnd : scanEnd;
+        const Pos h = bytes.FindHigh(p, limit);
+        if (h >= limit) {
+            if (!inFirst)
+                break;
+            p = breaksFrom; // the rest of the first line lies past its window
+            continue;
+        }
+        // The line that holds h, judged when h lies in its first window.
+        Pos lineStart = start;
+        if (h >= breaksFrom) {
+            const Pos from = std::max({start, breaksFrom, h - kWindow});
+            const Pos b = bytes.FindBreakBefore(from, h);
+            lineStart = b >= 0 ? b + 1 : (from == h - kWindow ? -1 : start);
+        }
+        const Pos lineEnd =
+            h < breaksTo ? bytes.FindBreak(std::max(h, breaksFrom), breaksTo) : breaksTo;
+        const bool last = lineEnd >= breaksTo; // no line end after it: the line runs to `end`
+        if (lineStart >= 0)
+            Add(counts, Judge(bytes, lineStart, last ? end : lineEnd, scratch, h));
         if (last)
-            return counts;
-        a = b + 1; // a CR of CR LF leaves an empty line between the two: ASCII, not counted
+            break;
+        p = lineEnd + 1;
     }
+    return counts;
 }
 
 void EncodingTally::TextChanging(const doc::Document& d, Pos position, Pos removed) {
@@ -139,7 +229,8 @@ EncodingTally::Counts EncodingTally::Recount(const doc::Document& d) {
     std::string scratch;
     const Bytes bytes(d, 0, d.Length());
     for (Pos line = 0; line < d.LineCount(); ++line)
-        Add(counts, Judge(bytes, d.LineStart(line), d.LineEndPosition(line), scratch));
+        Add(counts,
+            Judge(bytes, d.LineStart(line), d.LineEndPosition(line), scratch, d.LineStart(line)));
     return counts;
 }
 

@@ -114,8 +114,12 @@ TEST(EncodingTally, MatchesAPlainRecountThroughRandomEdits) {
         if (action < 8 || d.Length() == 0) {
             std::string insert = Fragments(rng, pick(1, 30));
             if (action == 0) {
-                std::string longLine(static_cast<std::size_t>(pick(4000, 4200)), 'X');
-                longLine.insert(static_cast<std::size_t>(pick(0, 4000)), Fragment(rng));
+                // High bytes before, at and after the end of its first window.
+                std::string longLine(static_cast<std::size_t>(pick(4000, 9000)), 'X');
+                for (int k = pick(0, 3); k > 0; --k)
+                    longLine.insert(
+                        static_cast<std::size_t>(pick(3900, static_cast<Pos>(longLine.size()))),
+                        Fragment(rng));
                 insert += longLine;
             }
             ASSERT_TRUE(d.InsertText(pick(0, d.Length()), insert.data(),
