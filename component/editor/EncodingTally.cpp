@@ -137,9 +137,9 @@ std::optional<Encoding> Judge(const Bytes& bytes, Pos a, Pos b, std::string& scr
                                                       : CharDecoder::Edges::Cut);
 }
 
-void Add(EncodingTally::Counts& c, std::optional<Encoding> e, Pos sign = 1) {
+void Add(EncodingTally::Counts& c, std::optional<Encoding> e) {
     if (e)
-        (*e == Encoding::Utf8 ? c.utf8 : c.gb18030) += sign;
+        ++(*e == Encoding::Utf8 ? c.utf8 : c.gb18030);
 }
 
 // The first line end at or after pos, or the document's end.
