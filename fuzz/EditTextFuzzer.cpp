@@ -1,6 +1,6 @@
 // The edit control's text mapping (winapi/EditText.h) with any window text: the characters it
-// gives come back as the same bytes, every lone LF written as CR LF; no character but LF
-// breaks a line; and mapping the result once more changes nothing.
+// gives come back as the same bytes, every LF written as CR LF (and CR LF read back as LF gives
+// the text given, a CR before an LF included); no character but LF breaks a line.
 #include "FuzzSupport.h"
 
 #include "winapi/EditText.h"
@@ -12,9 +12,20 @@ namespace {
 
 std::string WithCrLf(std::string_view bytes) {
     std::string out;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'))
+    for (const char c : bytes) {
+        if (c == '\n')
             out.push_back('\r');
+        out.push_back(c);
+    }
+    return out;
+}
+
+// CR LF back to LF, left to right, as the control's owner reads the text back.
+std::string WithLf(std::string_view bytes) {
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            continue;
         out.push_back(bytes[i]);
     }
     return out;
@@ -31,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string back = vardel::edittext::ToWindowText(chars);
     VARDEL_VERIFY_MSG(back == WithCrLf(bytes), "%zu bytes came back as %zu", bytes.size(),
                       back.size());
-    VARDEL_VERIFY(vardel::edittext::FromWindowText(back) == chars);
+    VARDEL_VERIFY(WithLf(back) == bytes);
+    VARDEL_VERIFY(vardel::edittext::FromWindowText(WithLf(back)) == chars);
     return 0;
 }

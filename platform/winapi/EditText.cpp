@@ -81,9 +81,8 @@ std::u16string FromWindowText(std::string_view bytes) {
         const unsigned char c = s[i];
         const auto length = static_cast<std::size_t>(c < 0x80 ? 0 : FormLength(s + i, n - i));
         if (c == '\r') {
-            const bool crlf = i + 1 < n && s[i + 1] == '\n';
-            out.push_back(crlf ? u'\n' : static_cast<char16_t>(kEscapeBase + '\r'));
-            i += crlf ? 2 : 1;
+            out.push_back(static_cast<char16_t>(kEscapeBase + '\r'));
+            ++i;
         } else if (c < 0x80) {
             out.push_back(c);
             ++i;

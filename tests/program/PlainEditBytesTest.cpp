@@ -56,7 +56,7 @@ TEST(PlainEditBytes, EveryByteLoadsAndSavesUnchangedWithAndWithoutAnEdit) {
                                                         "B\x84\x30\xFA\x32\r\n"},
         {"a no-break space", "A\x81\x30\x84\x32"
                              "B\r\n"},
-        {"a lone CR", "G1\rX2\r\n"},
+        {"a lone CR, a CR before CR LF", "G1\rX2\r\r\nM30\r\n"},
         {"UTF-8", "(\xE5\x88\x80\xE5\x85\xB7)\r\n"},
     };
     TempDir dir;
