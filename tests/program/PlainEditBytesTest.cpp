@@ -84,8 +84,9 @@ TEST(PlainEditBytes, EveryByteLoadsAndSavesUnchangedWithAndWithoutAnEdit) {
 }
 
 // The control shows GB18030 as its characters (other programs get them from its copy), and
-// what the user types goes in as GB18030: letters upper-cased, Chinese from the input method.
-TEST(PlainEditBytes, Gb18030IsShownAsItsCharactersAndTypedChineseIsWrittenInIt) {
+// what the user types or pastes goes in as GB18030: letters upper-cased, Chinese from the input
+// method or another program's clipboard.
+TEST(PlainEditBytes, Gb18030IsShownAsItsCharactersAndTypedOrPastedChineseIsWrittenInIt) {
     TempDir dir;
     const std::string path = dir.Put("gb.nc", kGbProgram);
     ProgramDriver::Run([&](ProgramDriver& d) {
@@ -103,8 +104,10 @@ TEST(PlainEditBytes, Gb18030IsShownAsItsCharactersAndTypedChineseIsWrittenInIt) 
         Key(d, VK_END, Modifiers::Control);
         Key(d, 'G', Modifiers::None, "g");
         d.OnGui([] { vardel::testing::InputMethodText("(新注释)"); });
+        d.SetClipboardText("(粘贴)"); // from another program
+        Key(d, 'V', Modifiers::Control);
         Save(d);
-        EXPECT_EQ(ReadBytes(path), kGbProgram + "G(\xD0\xC2\xD7\xA2\xCA\xCD)");
+        EXPECT_EQ(ReadBytes(path), kGbProgram + "G(\xD0\xC2\xD7\xA2\xCA\xCD)(\xD5\xB3\xCC\xF9)");
         d.CloseWindow(main);
     });
 }
