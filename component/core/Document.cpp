@@ -72,7 +72,8 @@ struct Document::Impl {
         Notify([&](DocumentObserver& o) { o.OnTextChanging(pos, 0); });
         if (!text.Insert(pos, bytes, length))
             return false;
-        const Pos added = lines.Inserted(text, pos, length);
+        bool high = false;
+        const Pos added = lines.Inserted(text, pos, length, &high);
         if (added > 0 && firstMoved >= 0)
             markers.LinesInserted(firstMoved, added);
         if (source == ChangeSource::User) {
@@ -81,7 +82,8 @@ struct Document::Impl {
             else
                 undo.ChangedWithoutRecording();
         }
-        const Change change{ChangeKind::Insert, source, pos, length, added};
+        Change change{ChangeKind::Insert, source, pos, length, added};
+        change.ascii = !high;
         Notify([&](DocumentObserver& o) { o.OnTextChanged(change); });
         return true;
     }

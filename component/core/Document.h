@@ -32,10 +32,11 @@ enum class ChangeSource { User, Undo, Redo };
 struct Change {
     ChangeKind kind;
     ChangeSource source;
-    Pos position;    // where the text was inserted or deleted
-    Pos length;      // bytes inserted or deleted
-    Pos linesAdded;  // change of LineCount(); negative for a deletion that joined lines
-    Pos removed = 0; // Replace: the bytes that the `length` new ones took the place of
+    Pos position;       // where the text was inserted or deleted
+    Pos length;         // bytes inserted or deleted
+    Pos linesAdded;     // change of LineCount(); negative for a deletion that joined lines
+    Pos removed = 0;    // Replace: the bytes that the `length` new ones took the place of
+    bool ascii = false; // Insert: the inserted bytes are all below 0x80 (false: not known)
 };
 
 // The one way the layers above learn of changes. Called after the text, the line index, the

@@ -150,7 +150,7 @@ Pos LineEndAtOrAfter(const doc::Document& d, Pos pos) {
 } // namespace
 
 EncodingTally::Counts EncodingTally::CountLines(const doc::Document& d, Pos start, Pos breaksFrom,
-                                                Pos breaksTo, Pos end) {
+                                                Pos breaksTo, Pos end, Pos asciiFrom, Pos asciiTo) {
     // Only a line's first window counts, so only these bytes can: the first line's window
     // (no line end lies before breaksFrom), and from breaksFrom on up to a window past the
     // last place a line end may be. Program text mostly has no byte above 0x7F at all: the
@@ -161,10 +161,23 @@ EncodingTally::Counts EncodingTally::CountLines(const doc::Document& d, Pos star
     const Bytes bytes(d, start, end - start);
     std::string scratch;
     Counts counts;
+    // The first byte above 0x7F in [p, limit), stepping over the range known to have none.
+    const auto findHigh = [&](Pos p, Pos limit) {
+        if (asciiFrom < asciiTo && p < asciiTo) {
+            const Pos before = std::min(limit, asciiFrom);
+            if (p < before) {
+                const Pos h = bytes.FindHigh(p, before);
+                if (h < before)
+                    return h;
+            }
+            p = std::max(p, asciiTo);
+        }
+        return p < limit ? bytes.FindHigh(p, limit) : limit;
+    };
     for (Pos p = start; p < scanEnd;) {
         const bool inFirst = p < firstEnd;
         const Pos limit = inFirst ? firstEnd : scanEnd;
-        const Pos h = bytes.FindHigh(p, limit);
+        const Pos h = findHigh(p, limit);
         if (h >= limit) {
             if (!inFirst)
                 break;
@@ -218,8 +231,10 @@ void EncodingTally::TextChanged(const doc::Document& d, const doc::Change& chang
     // the same line end bound the lines it touched.
     const Pending& p = m_pending;
     const Pos changedEnd = p.position + inserted;
+    const bool ascii = change.kind == doc::ChangeKind::Insert && change.ascii;
     const Counts after =
-        CountLines(d, p.start, std::max(p.start, p.position - 1), changedEnd, changedEnd + p.tail);
+        CountLines(d, p.start, std::max(p.start, p.position - 1), changedEnd, changedEnd + p.tail,
+                   ascii ? p.position : 0, ascii ? changedEnd : 0);
     m_counts.utf8 += after.utf8 - p.before.utf8;
     m_counts.gb18030 += after.gb18030 - p.before.gb18030;
 }

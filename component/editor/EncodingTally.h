@@ -12,7 +12,8 @@
 // nothing is read). The tally follows every change from the document's reports: before the
 // change it takes out the lines the change touches, after it adds them back, reading the
 // changed bytes and at most kWindow bytes of each line the change begins or ends in. The load
-// is one such change and reads each byte once or twice; nothing else ever reads the document.
+// is one such change: the document's own count of its line ends tells whether it was ASCII
+// only, and then nothing of it is read again; nothing else ever reads the document.
 #pragma once
 
 #include "core/Document.h"
@@ -45,9 +46,11 @@ public:
 
 private:
     // The lines of [start, end): start is a line's start, end a line end's first byte or the
-    // document's end; no line end lies in [start, breaksFrom) nor in [breaksTo, end).
+    // document's end; no line end lies in [start, breaksFrom) nor in [breaksTo, end), and no
+    // byte above 0x7F in [asciiFrom, asciiTo) (an insertion the document saw was ASCII only).
     static Counts CountLines(const doc::Document& d, doc::Pos start, doc::Pos breaksFrom,
-                             doc::Pos breaksTo, doc::Pos end);
+                             doc::Pos breaksTo, doc::Pos end, doc::Pos asciiFrom = 0,
+                             doc::Pos asciiTo = 0);
 
     Counts m_counts;
     // What TextChanging measured, for the report that follows it.
