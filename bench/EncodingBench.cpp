@@ -5,6 +5,9 @@
 //   with the comments in UTF-8 and in ASCII;
 // - deep inside a line of 16 MiB in GB18030 (judged window by window), a full repaint and a
 //   step of Right or Left, against the same in the line in UTF-8 and in a line of ASCII.
+// - the load of 500 000 lines with a Chinese comment on each (every line is judged for the
+//   document's encoding), against the same program in ASCII (no line is);
+// - a typed character and Backspace deep inside the 16 MiB lines, against the line of ASCII.
 // Usage: EncodingBench
 #include "BenchFiles.h"
 #include "component/include/EditComponent.h"
@@ -68,6 +71,7 @@ public:
         m_ctrl->LoadFile(path.c_str());
         Paint();
     }
+    void LoadOnly(const std::string& path) { m_ctrl->LoadFile(path.c_str()); }
     void Paint() { UpdateWindow(m_ctrl->GetSafeHwnd()); }
     void FullRepaint() {
         InvalidateRect(m_ctrl->GetSafeHwnd(), nullptr, FALSE);
@@ -83,9 +87,9 @@ private:
     std::unique_ptr<CCodeEditCtrl> m_ctrl;
 };
 
-std::string Program(const std::string& comment) {
+std::string Program(const std::string& comment, int lines = 20000) {
     std::string text;
-    for (int i = 0; i < 20000; ++i)
+    for (int i = 0; i < lines; ++i)
         text += "N" + std::to_string(i * 10) + " G01 X1.5 Y-2.25 F1200. " + comment + "\n";
     return text;
 }
@@ -103,6 +107,7 @@ double Repaint(const std::string& path) {
 struct LineFigures {
     double key;
     double repaint;
+    double typed; // a character, then Backspace
 };
 LineFigures InLine(const std::string& path) {
     Editor ed;
@@ -111,7 +116,19 @@ LineFigures InLine(const std::string& path) {
     ed.Paint();
     const double key = MedianOf(
         400, [&, i = 0]() mutable { ed.Send(WM_KEYDOWN, i++ % 2 ? VK_LEFT : VK_RIGHT, 0); });
-    return {key, MedianOf(31, [&] { ed.FullRepaint(); })};
+    const double repaint = MedianOf(31, [&] { ed.FullRepaint(); });
+    const double typed = MedianOf(400, [&, i = 0]() mutable {
+        if (i++ % 2)
+            ed.Send(WM_KEYDOWN, VK_BACK, 0);
+        else
+            ed.Send(WM_CHAR, 'x', 0);
+    });
+    return {key, repaint, typed};
+}
+
+double Load(const std::string& path) {
+    Editor ed;
+    return MedianOf(5, [&] { ed.LoadOnly(path); });
 }
 
 } // namespace
@@ -130,6 +147,13 @@ int main() {
                 "%6.2f ms   (GB18030/UTF-8 %.2f)\n",
                 gb, utf8, ascii, gb / utf8);
 
+    const double loadGb = Load(Write("gb18030-big.nc", Program(gbComment, 500000)));
+    const double loadAscii =
+        Load(Write("ascii-big.nc", Program("(TOOL T1 ROUGH DIA 6MM)", 500000)));
+    std::printf("load of 500 000 lines: a GB18030 comment on each %7.2f ms, ASCII %7.2f ms   "
+                "(ratio %.2f)\n",
+                loadGb, loadAscii, loadGb / loadAscii);
+
     std::string gbLine, utf8Line, asciiLine;
     while (gbLine.size() < (16u << 20))
         gbLine += "G01 X-12.345 " + gbComment + " ";
@@ -145,5 +169,8 @@ int main() {
                 "%6.4f ms, ASCII %6.4f ms\n",
                 gbFig.repaint, utf8Fig.repaint, asciiFig.repaint, gbFig.repaint / utf8Fig.repaint,
                 gbFig.key, utf8Fig.key, asciiFig.key);
+    std::printf("in the middle of a 16 MiB line, a typed character or Backspace: GB18030 %6.4f ms, "
+                "UTF-8 %6.4f ms, ASCII %6.4f ms\n",
+                gbFig.typed, utf8Fig.typed, asciiFig.typed);
     return 0;
 }

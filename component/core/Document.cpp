@@ -69,9 +69,11 @@ struct Document::Impl {
             const Pos line = lines.LineEndsBefore(text, pos);
             firstMoved = pos == lines.LineStart(text, line) ? line : line + 1;
         }
+        Notify([&](DocumentObserver& o) { o.OnTextChanging(pos, 0); });
         if (!text.Insert(pos, bytes, length))
             return false;
-        const Pos added = lines.Inserted(text, pos, length);
+        bool high = false;
+        const Pos added = lines.Inserted(text, pos, length, &high);
         if (added > 0 && firstMoved >= 0)
             markers.LinesInserted(firstMoved, added);
         if (source == ChangeSource::User) {
@@ -80,12 +82,14 @@ struct Document::Impl {
             else
                 undo.ChangedWithoutRecording();
         }
-        const Change change{ChangeKind::Insert, source, pos, length, added};
+        Change change{ChangeKind::Insert, source, pos, length, added};
+        change.ascii = !high;
         Notify([&](DocumentObserver& o) { o.OnTextChanged(change); });
         return true;
     }
 
     void ApplyDelete(Pos pos, Pos length, ChangeSource source, std::string removed) {
+        Notify([&](DocumentObserver& o) { o.OnTextChanging(pos, length); });
         const LineIndex::Removal removal = lines.Measure(text, pos, length);
         text.Erase(pos, length);
         const Pos added = lines.Removed(text, removal);
@@ -120,6 +124,7 @@ struct Document::Impl {
     bool ApplyReplace(Pos pos, const std::shared_ptr<const EditBatch>& batch,
                       EditBatch::Direction direction, ChangeSource source) {
         Pos added = 0;
+        Notify([&](DocumentObserver& o) { o.OnTextChanging(pos, batch->SourceLength(direction)); });
         if (!batch->Apply(text, lines, markers, pos, direction, &added))
             return false;
         if (source == ChangeSource::User) {

@@ -32,10 +32,11 @@ enum class ChangeSource { User, Undo, Redo };
 struct Change {
     ChangeKind kind;
     ChangeSource source;
-    Pos position;    // where the text was inserted or deleted
-    Pos length;      // bytes inserted or deleted
-    Pos linesAdded;  // change of LineCount(); negative for a deletion that joined lines
-    Pos removed = 0; // Replace: the bytes that the `length` new ones took the place of
+    Pos position;       // where the text was inserted or deleted
+    Pos length;         // bytes inserted or deleted
+    Pos linesAdded;     // change of LineCount(); negative for a deletion that joined lines
+    Pos removed = 0;    // Replace: the bytes that the `length` new ones took the place of
+    bool ascii = false; // Insert: the inserted bytes are all below 0x80 (false: not known)
 };
 
 // The one way the layers above learn of changes. Called after the text, the line index, the
@@ -45,6 +46,14 @@ struct Change {
 // reports each; the history already stands after the whole step.
 class DocumentObserver {
 public:
+    // Called just before the bytes [position, position + removed) are replaced (removed 0: an
+    // insertion at position), with the old text still in place, so that an observer that
+    // keeps a summary of the text can take out what the change takes away. Under the same
+    // rules as OnTextChanged. A change that then fails (no memory) is not reported.
+    virtual void OnTextChanging(Pos position, Pos removed) {
+        (void)position;
+        (void)removed;
+    }
     virtual void OnTextChanged(const Change& change) = 0;
     // The document reached (true) or left (false) its save point.
     virtual void OnSavePointChanged(bool atSavePoint) = 0;

@@ -42,10 +42,20 @@ inline Pos SumLanes(__m128i counts) {
 
 } // namespace
 
-Pos LineEnds::Count(const char* p, std::size_t n, int after) {
+Pos LineEnds::Count(const char* p, std::size_t n, int after, bool* high) {
     Pos count = 0;
     std::size_t i = 0;
+    const auto scalarHigh = [&](std::size_t from) {
+        if (!high)
+            return;
+        unsigned char any = 0;
+        for (std::size_t k = from; k < n; ++k)
+            any |= static_cast<unsigned char>(p[k]);
+        if (any & 0x80)
+            *high = true;
+    };
 #if defined(__SSE2__)
+    __m128i highs = _mm_setzero_si128();
     // Byte lanes count up to 255 line ends each before they are summed. A run without CR (text
     // as a load delivers it) needs only its LFs counted; a run with one is counted again,
     // judging each CR by the byte after it.
@@ -59,6 +69,7 @@ Pos LineEnds::Count(const char* p, std::size_t n, int after) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16 * r));
             acc = _mm_sub_epi8(acc, _mm_cmpeq_epi8(v, lf));
             crs = _mm_or_si128(crs, _mm_cmpeq_epi8(v, cr));
+            highs = _mm_or_si128(highs, v);
         }
         if (_mm_movemask_epi8(crs) != 0) {
             acc = _mm_setzero_si128();
@@ -80,9 +91,15 @@ Pos LineEnds::Count(const char* p, std::size_t n, int after) {
                          _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(v, cr)));
         const __m128i lane = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
         const __m128i keep = _mm_cmpgt_epi8(lane, _mm_set1_epi8(static_cast<char>(15 - rest)));
+        // The 16 bytes lie inside the run: those counted before change nothing here.
+        if (high && _mm_movemask_epi8(_mm_or_si128(highs, v)) != 0)
+            *high = true;
         return count + SumLanes(_mm_sub_epi8(_mm_setzero_si128(), _mm_and_si128(ends, keep)));
     }
+    if (high && _mm_movemask_epi8(highs) != 0)
+        *high = true;
 #endif
+    scalarHigh(i);
     return count + CountScalar(p + i, n - i, after);
 }
 

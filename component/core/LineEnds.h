@@ -17,8 +17,10 @@ public:
 
     // Whether byte c is a line-end byte when followed by `after`.
     static bool IsLineEnd(char c, int after) { return c == '\n' || (c == '\r' && after != '\n'); }
-    // Number of line-end bytes among the n bytes at p.
-    static Pos Count(const char* p, std::size_t n, int after);
+    // Number of line-end bytes among the n bytes at p. With `high`, also sets *high when a
+    // byte above 0x7F is among them (and leaves it otherwise): the same pass tells whether an
+    // insertion was ASCII only.
+    static Pos Count(const char* p, std::size_t n, int after, bool* high = nullptr);
     // Offset of the k-th (k >= 1) line-end byte among the n bytes at p; -1 when there are fewer,
     // with their number subtracted from k.
     static std::ptrdiff_t FindNth(const char* p, std::size_t n, int after, Pos& k);

@@ -10,17 +10,18 @@ namespace vardel::doc {
 
 namespace {
 
-// Line-end bytes in [a, b) of the text, judged with the byte after b.
-Pos CountIn(const TextBuffer& text, Pos a, Pos b) {
+// Line-end bytes in [a, b) of the text, judged with the byte after b (and *high set when a
+// byte above 0x7F is among them).
+Pos CountIn(const TextBuffer& text, Pos a, Pos b, bool* high = nullptr) {
     if (b <= a)
         return 0;
     const TextBuffer::Segments parts = text.Range(a, b - a);
     const int after = text.ByteAt(b);
     if (parts.second.empty())
-        return LineEnds::Count(parts.first.data(), parts.first.size(), after);
+        return LineEnds::Count(parts.first.data(), parts.first.size(), after, high);
     return LineEnds::Count(parts.first.data(), parts.first.size(),
-                           static_cast<unsigned char>(parts.second.front())) +
-           LineEnds::Count(parts.second.data(), parts.second.size(), after);
+                           static_cast<unsigned char>(parts.second.front()), high) +
+           LineEnds::Count(parts.second.data(), parts.second.size(), after, high);
 }
 
 // Position of the k-th line-end byte in [a, b); -1 when there are fewer.
@@ -151,7 +152,7 @@ Pos LineIndex::LineStart(const TextBuffer& text, Pos line) const {
     return at < 0 ? m_length : at + 1;
 }
 
-Pos LineIndex::Split(const TextBuffer& text, std::size_t i, Pos end) {
+Pos LineIndex::Split(const TextBuffer& text, std::size_t i, Pos end, bool* high) {
     MoveStepTo(i);
     const Pos start = StartOf(i);
     const Pos firstLine = LineOf(i);
@@ -163,7 +164,7 @@ Pos LineIndex::Split(const TextBuffer& text, std::size_t i, Pos end) {
     Pos from = start;
     for (std::int64_t k = 1; k <= pieces; ++k) {
         const Pos to = static_cast<Pos>(start + size * k / pieces);
-        line += CountIn(text, from, to);
+        line += CountIn(text, from, to, high);
         if (k < pieces)
             fresh.push_back({static_cast<std::uint32_t>(to), static_cast<std::uint32_t>(line)});
         from = to;
@@ -174,7 +175,7 @@ Pos LineIndex::Split(const TextBuffer& text, std::size_t i, Pos end) {
     return line - firstLine;
 }
 
-Pos LineIndex::Inserted(const TextBuffer& text, Pos pos, Pos length) {
+Pos LineIndex::Inserted(const TextBuffer& text, Pos pos, Pos length, bool* high) {
     if (length <= 0)
         return 0;
     const std::size_t b = pos == 0 ? 0 : BlockAtPosition(pos);
@@ -188,7 +189,7 @@ Pos LineIndex::Inserted(const TextBuffer& text, Pos pos, Pos length) {
     Pos added;
     if (newEnd - start <= kMaxBlock) {
         const int after = text.ByteAt(pos + length);
-        added = CountIn(text, pos, pos + length);
+        added = CountIn(text, pos, pos + length, high);
         if (pos > 0) {
             // The byte before the insertion is now followed by another byte.
             const char c = text.CharAt(pos - 1);
@@ -196,7 +197,8 @@ Pos LineIndex::Inserted(const TextBuffer& text, Pos pos, Pos length) {
                      (LineEnds::IsLineEnd(c, after) ? 1 : 0);
         }
     } else {
-        added = LineOf(b) + Split(text, b, newEnd) - oldNextLine;
+        added = LineOf(b) + Split(text, b, newEnd, high);
+        added -= oldNextLine;
     }
     m_stepStart += static_cast<std::uint32_t>(length);
     m_stepLine += static_cast<std::uint32_t>(added);

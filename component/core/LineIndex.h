@@ -36,8 +36,9 @@ public:
     // Start of line 0 <= line < LineCount().
     Pos LineStart(const TextBuffer& text, Pos line) const;
 
-    // After `length` bytes were inserted at pos; answers the line ends gained.
-    Pos Inserted(const TextBuffer& text, Pos pos, Pos length);
+    // After `length` bytes were inserted at pos; answers the line ends gained. Sets *high when
+    // a byte above 0x7F may be among them (the bytes counted with them may say so too).
+    Pos Inserted(const TextBuffer& text, Pos pos, Pos length, bool* high = nullptr);
 
     // A deletion, measured before the bytes go and applied after.
     struct Removal {
@@ -69,7 +70,7 @@ private:
     void MoveStepTo(std::size_t i);
     // Cuts block i, which now ends at `end`, into blocks of about kTargetBlock bytes; answers
     // the line-end bytes in [start of i, end).
-    Pos Split(const TextBuffer& text, std::size_t i, Pos end);
+    Pos Split(const TextBuffer& text, std::size_t i, Pos end, bool* high = nullptr);
     // Brings block i back within kMinBlock..kMaxBlock.
     void Normalise(const TextBuffer& text, std::size_t i);
     void SetStored(std::size_t i, Pos start, Pos line);

@@ -66,7 +66,8 @@ int CharDecoder::Gb18030Length(const unsigned char* s, std::size_t n) {
     return 0;
 }
 
-std::size_t CharDecoder::InvalidBytes(Encoding e, std::string_view bytes, Edges edges) {
+std::size_t CharDecoder::InvalidBytes(Encoding e, std::string_view bytes, Edges edges,
+                                      std::size_t enough) {
     const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
     // A character is at most 4 bytes long: only its first 3 bytes can stand before a window, and
@@ -74,24 +75,28 @@ std::size_t CharDecoder::InvalidBytes(Encoding e, std::string_view bytes, Edges 
     const std::size_t head = edges == Edges::Cut ? 3 : 0;
     std::size_t invalid = 0;
     for (std::size_t i = 0; i < n;) {
+        if (s[i] < 0x80) { // a character of its own in either encoding
+            ++i;
+            continue;
+        }
         const int length = Length(e, s + i, n - i);
         if (length > 0) {
             i += static_cast<std::size_t>(length);
             continue;
         }
-        if (edges == Edges::Whole || (i >= head && n - i > 3))
-            ++invalid;
+        if ((edges == Edges::Whole || (i >= head && n - i > 3)) && ++invalid >= enough)
+            return invalid;
         ++i;
     }
     return invalid;
 }
 
 Encoding CharDecoder::Choose(std::string_view bytes, Edges edges) {
-    const std::size_t utf8 = InvalidBytes(Encoding::Utf8, bytes, edges);
-    if (utf8 == 0)
-        return Encoding::Utf8;
-    return InvalidBytes(Encoding::Gb18030, bytes, edges) < utf8 ? Encoding::Gb18030
-                                                                : Encoding::Utf8;
+    // GB18030 wins when it leaves fewer bytes undecoded than UTF-8 does: UTF-8's count stops
+    // as soon as it passes GB18030's.
+    const std::size_t gb18030 = InvalidBytes(Encoding::Gb18030, bytes, edges);
+    return InvalidBytes(Encoding::Utf8, bytes, edges, gb18030 + 1) > gb18030 ? Encoding::Gb18030
+                                                                             : Encoding::Utf8;
 }
 
 } // namespace vardel::editor

@@ -29,9 +29,11 @@ public:
 
     // Bytes of `bytes` that begin no valid character when decoded from the start in `e` (each
     // such byte stands alone). With Edges::Cut the bytes are a window cut out of a longer line:
-    // what fails only for want of bytes before or after the window is not counted.
+    // what fails only for want of bytes before or after the window is not counted. The count
+    // stops at `enough`.
     enum class Edges { Whole, Cut };
-    static std::size_t InvalidBytes(Encoding e, std::string_view bytes, Edges edges);
+    static std::size_t InvalidBytes(Encoding e, std::string_view bytes, Edges edges,
+                                    std::size_t enough = static_cast<std::size_t>(-1));
     // The encoding a line is shown in: UTF-8 when its bytes are valid UTF-8, GB18030 when that
     // leaves fewer bytes undecoded, UTF-8 otherwise.
     static Encoding Choose(std::string_view bytes, Edges edges);

@@ -221,7 +221,19 @@ void Editor::SendNotification(ComponentNotification& n) {
     m_host.Notify(n);
 }
 
+Encoding Editor::InsertEncoding(Pos pos) const {
+    const Pos line = m_doc.LineFromPosition(pos);
+    if (!m_encodings.AsciiAt(m_doc, line, pos))
+        return m_encodings.At(m_doc, line, pos);
+    return m_tally.DocumentEncoding();
+}
+
+void Editor::OnTextChanging(Pos position, Pos removed) {
+    m_tally.TextChanging(m_doc, position, removed);
+}
+
 void Editor::OnTextChanged(const doc::Change& change) {
+    m_tally.TextChanged(m_doc, change);
     // The selection follows the text before anyone hears of the change.
     m_anchor = MapThrough(m_anchor, change);
     m_caret = MapThrough(m_caret, change);
@@ -282,6 +294,7 @@ void Editor::SetZoom(int zoom) {
 void Editor::check_invariants() const {
     m_doc.check_invariants();
     m_encodings.check_invariants();
+    m_tally.check_invariants(m_doc);
     const Pos length = m_doc.Length();
     VARDEL_VERIFY_MSG(m_anchor >= 0 && m_anchor <= length && m_caret >= 0 && m_caret <= length,
                       "selection %d..%d outside the document (%d bytes)", m_anchor, m_caret,

@@ -12,6 +12,7 @@
 
 #include "core/Document.h"
 #include "editor/EditorHost.h"
+#include "editor/EncodingTally.h"
 #include "editor/LineEncodings.h"
 #include "editor/LineStyler.h"
 #include "editor/StyleTable.h"
@@ -38,6 +39,11 @@ public:
     TextNavigation Navigation() const { return TextNavigation(m_doc, m_encodings); }
     // How each line's bytes are shown and stepped over (a cache of per-line decisions).
     LineEncodings& Encodings() const { return m_encodings; }
+    // The non-ASCII lines by encoding, and from them the document's encoding.
+    const EncodingTally& Tally() const { return m_tally; }
+    // The encoding that text typed or pasted at pos is written in: that of the bytes around
+    // pos when they hold any above 0x7F (the line stays one encoding), else the document's.
+    Encoding InsertEncoding(doc::Pos pos) const;
     StyleTable& Styles() { return m_styles; }
     const StyleTable& Styles() const { return m_styles; }
     ViewSettings& Settings() { return m_settings; }
@@ -101,6 +107,7 @@ public:
     void check_invariants() const;
 
 private:
+    void OnTextChanging(doc::Pos position, doc::Pos removed) override;
     void OnTextChanged(const doc::Change& change) override;
     void OnSavePointChanged(bool atSavePoint) override;
     void SendNotification(ComponentNotification& n);
@@ -119,6 +126,7 @@ private:
     ViewSettings m_settings;
     LineStyler m_styler;
     mutable LineEncodings m_encodings; // decisions only: asking never changes the text
+    EncodingTally m_tally;
     doc::Pos m_anchor = 0;
     doc::Pos m_caret = 0;
     int m_desiredX = -1;

@@ -39,7 +39,8 @@ public:
 
     // The clipboard: false when it could not be written; nothing when it holds no text. The
     // bytes copied begin at `from` in the document, so that other programs get the text their
-    // lines show; text to be pasted at `at` comes in the encoding of the line it goes into.
+    // lines show; text to be pasted at `at` comes in the encoding typed text there would have
+    // (Editor::InsertEncoding).
     virtual bool SetClipboardText(std::string_view bytes, doc::Pos from) = 0;
     virtual std::optional<std::string> GetClipboardText(doc::Pos at) = 0;
 

@@ -23,7 +23,7 @@ LineEncodings::Line LineEncodings::LineOf(const doc::Document& d, Pos pos) const
     return {line, d.LineStart(line), d.LineEndPosition(line)};
 }
 
-Encoding LineEncodings::At(const doc::Document& d, Pos line, Pos pos) {
+LineEncodings::Decision LineEncodings::Judge(const doc::Document& d, Pos line, Pos pos) {
     line = std::clamp(line, 0, d.LineCount() - 1);
     const Pos start = d.LineStart(line);
     const Pos length = d.LineEndPosition(line) - start;
@@ -34,8 +34,10 @@ Encoding LineEncodings::At(const doc::Document& d, Pos line, Pos pos) {
         return it->second;
     const Pos from = start + window * kWindow;
     const std::string bytes = d.Text(from, std::min(kWindow, length - window * kWindow));
-    const Encoding e =
-        CharDecoder::Choose(bytes, whole ? CharDecoder::Edges::Whole : CharDecoder::Edges::Cut);
+    const Decision e{
+        CharDecoder::Choose(bytes, whole ? CharDecoder::Edges::Whole : CharDecoder::Edges::Cut),
+        std::all_of(bytes.begin(), bytes.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })};
     if (m_cache.size() >= kMaxEntries)
         m_cache.clear(); // the view moved far away: start again around it
     m_cache.emplace(key, e);

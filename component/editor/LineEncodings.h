@@ -27,7 +27,14 @@ public:
     static constexpr std::size_t kMaxEntries = 512;
 
     // The encoding of the bytes at pos (in the line's text, or at its end) of `line`.
-    Encoding At(const doc::Document& d, doc::Pos line, doc::Pos pos);
+    Encoding At(const doc::Document& d, doc::Pos line, doc::Pos pos) {
+        return Judge(d, line, pos).encoding;
+    }
+    // Whether the bytes judged for pos (its line, or its window of a long line) are all
+    // ASCII, so that they show no encoding of their own.
+    bool AsciiAt(const doc::Document& d, doc::Pos line, doc::Pos pos) {
+        return Judge(d, line, pos).ascii;
+    }
 
     // pos clamped into its line's text [start, text end]; a position inside the line end is
     // returned as it is by CharStart.
@@ -54,6 +61,11 @@ public:
     void check_invariants() const;
 
 private:
+    struct Decision {
+        Encoding encoding;
+        bool ascii;
+    };
+    Decision Judge(const doc::Document& d, doc::Pos line, doc::Pos pos);
     struct Line {
         doc::Pos line, start, textEnd;
     };
@@ -61,7 +73,7 @@ private:
     // Where decoding towards pos may start: a boundary at or before `limit` (< pos).
     doc::Pos ResyncPoint(const doc::Document& d, const Line& l, doc::Pos limit) const;
 
-    std::unordered_map<std::uint64_t, Encoding> m_cache; // by line << 32 | window
+    std::unordered_map<std::uint64_t, Decision> m_cache; // by line << 32 | window
 };
 
 template <class F>

@@ -229,12 +229,12 @@ bool ComponentWindow::SetClipboardText(std::string_view bytes, doc::Pos from) {
 }
 std::optional<std::string> ComponentWindow::GetClipboardText(doc::Pos at) {
     std::optional<std::string> text = view::Clipboard::GetText(m_hWnd);
-    // Text pasted into a line shown as GB18030 is written in GB18030, as typed text is.
-    const doc::Document& d = m_editor.Document();
+    // Text from other programs (UTF-8) is written in the encoding typed text would be; bytes
+    // that are not UTF-8 are the editor's own, copied from a line, and go in as they are.
     if (text && std::any_of(text->begin(), text->end(), [](char c) { return c & 0x80; }) &&
         editor::CharDecoder::InvalidBytes(editor::Encoding::Utf8, *text,
                                           editor::CharDecoder::Edges::Whole) == 0 &&
-        m_editor.Encodings().At(d, d.LineFromPosition(at), at) == editor::Encoding::Gb18030)
+        m_editor.InsertEncoding(at) == editor::Encoding::Gb18030)
         *text = view::Gb18030FromUtf8(*text);
     return text;
 }

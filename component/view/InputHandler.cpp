@@ -187,12 +187,10 @@ void InputHandler::Text(std::string_view utf8) {
             text.push_back(c);
     if (text.empty())
         return;
-    // Typed into a line shown as GB18030, characters are written in GB18030 too, so that the
-    // line stays one encoding (the file one program wrote).
-    const doc::Document& d = m_editor.Document();
-    const Pos at = m_editor.SelectionStart();
+    // Characters are written in the encoding of the line they go into, or on a line of ASCII
+    // only in the document's, so that the file stays in the encoding its programs read.
     if (std::any_of(text.begin(), text.end(), [](char c) { return c & 0x80; }) &&
-        m_editor.Encodings().At(d, d.LineFromPosition(at), at) == editor::Encoding::Gb18030)
+        m_editor.InsertEncoding(m_editor.SelectionStart()) == editor::Encoding::Gb18030)
         text = Gb18030FromUtf8(text);
     const DWORD now = GetTickCount();
     if (m_lastTyping && now - m_lastTyping > kTypingPauseMs)

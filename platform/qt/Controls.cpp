@@ -3,6 +3,7 @@
 #include "qt/Gdi.h"
 #include "qt/Peers.h"
 #include "qt/WindowManager.h"
+#include "winapi/EditText.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -24,18 +25,20 @@ template <class T> T* PeerOf(HWND hWnd) {
     return w ? qobject_cast<T*>(w->client.data()) : nullptr;
 }
 
-// The edit control works in LF internally; the window text uses CR LF line ends.
+// The edit control holds its text in LF lines; the window text is the ANSI code page with CR
+// LF line ends, converted without loss (winapi/EditText.h).
 QString ToEditText(const char* text) {
-    QString s = QString::fromUtf8(text ? text : "");
-    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return s;
+    const std::u16string chars = edittext::FromWindowText(text ? text : "");
+    return QString(reinterpret_cast<const QChar*>(chars.data()),
+                   static_cast<qsizetype>(chars.size()));
 }
 
-QByteArray FromEditText(const QString& text) {
-    QString s = text;
-    s.replace(QChar::ParagraphSeparator, QChar('\n'));
-    s.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    return s.toUtf8();
+// The document's raw text: toPlainText would turn a no-break space into a space.
+QByteArray FromEditText(const QPlainTextEdit& edit) {
+    const QString s = edit.document()->toRawText();
+    const std::string bytes = edittext::ToWindowText(std::u16string_view(
+        reinterpret_cast<const char16_t*>(s.utf16()), static_cast<std::size_t>(s.size())));
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
 LRESULT CopyOut(const QByteArray& bytes, WPARAM size, LPARAM out) {
@@ -137,9 +140,9 @@ LRESULT CALLBACK EditClassProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam
         }
         return TRUE;
     case WM_GETTEXT:
-        return edit ? CopyOut(FromEditText(edit->toPlainText()), wParam, lParam) : 0;
+        return edit ? CopyOut(FromEditText(*edit), wParam, lParam) : 0;
     case WM_GETTEXTLENGTH:
-        return edit ? FromEditText(edit->toPlainText()).size() : 0;
+        return edit ? FromEditText(*edit).size() : 0;
     case WM_SETFONT:
         DefWindowProcA(hWnd, msg, wParam, lParam);
         if (edit)

@@ -204,7 +204,8 @@ TEST_F(NcEncoding, TypingIntoAGb18030LineWritesGb18030) {
 
 // Copied with Ctrl+C from a GB18030 line, other programs read the Chinese text the line shows,
 // and a paste in the editor gives back the line's own bytes. Text from another program pasted
-// with Ctrl+V into a GB18030 line is written in GB18030; into a UTF-8 line it stays UTF-8.
+// with Ctrl+V into a GB18030 line is written in GB18030, and so is it into a line of ASCII
+// only when the document's non-ASCII lines are GB18030.
 TEST_F(NcEncoding, TheClipboardCarriesWhatGb18030LinesShow) {
     using vardel::testing::Modifiers;
     const std::string gbLine = "(\xB5\xB6\xBE\xDF T1)\n";
@@ -227,7 +228,7 @@ TEST_F(NcEncoding, TheClipboardCarriesWhatGb18030LinesShow) {
     Send(SCI_GOTOPOS, static_cast<WPARAM>(Send(SCI_GETLENGTH) - 1));
     vardel::testing::Key('V', Modifiers::Control);
     vardel::testing::ProcessEvents();
-    EXPECT_EQ(Text(), "(\xB5\xB6\xB5\xB6\xBE\xDF T1)\nG1 X2\xE5\x88\x80\n");
+    EXPECT_EQ(Text(), "(\xB5\xB6\xB5\xB6\xBE\xDF T1)\nG1 X2\xB5\xB6\n");
 }
 
 // A line in GB18030 is drawn exactly as the same text in UTF-8: same glyphs at the same places.
