@@ -220,4 +220,20 @@ ExpandResult LfToCrLf(const char* source, std::size_t sourceSize, char* dest,
     return {in, out};
 }
 
+std::size_t CountLf(const char* data, std::size_t size) {
+    std::size_t count = 0;
+    std::size_t i = 0;
+#if defined(VARDEL_HAVE_X86_VECTORS)
+    const __m128i lf = _mm_set1_epi8(kLf);
+    for (; i + 16 <= size; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        count += static_cast<std::size_t>(
+            __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))));
+    }
+#endif
+    for (; i < size; ++i)
+        count += data[i] == kLf;
+    return count;
+}
+
 } // namespace vardel::crt

@@ -195,8 +195,8 @@ TEST(SaveCommands, AFailedSaveLeavesTheOldFileAndTheDocumentModified) {
         p.Drop(prog);
         p.Edit(big);
 
-        // The disk fills up half way through the write.
-        faults::FailCall(faults::Call::Write, 2, ENOSPC);
+        // The disk fails half way through the write.
+        faults::FailCall(faults::Call::Write, 2, EIO);
         p.Key('S', Modifiers::Control);
         MessageBoxSeen box = d.WaitForMessageBox();
         faults::ClearFailures();

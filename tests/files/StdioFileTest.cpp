@@ -315,18 +315,18 @@ TEST_F(StdioFile, AFailedSaveLeavesTheTargetAsItWasWhereverItFails) {
         int cause; // what the save of a plain file would raise
         LONG osError;
     } rows[] = {
-        {"write out at close", faults::Call::Write, ENOSPC, small, CFileException::diskFull,
-         ERROR_DISK_FULL},
-        {"write out during write", faults::Call::Write, ENOSPC, big,
-         CFileException::genericException, ERROR_DISK_FULL},
+        {"write out at close", faults::Call::Write, EFBIG, small, CFileException::diskFull,
+         ERROR_FILE_TOO_LARGE},
+        {"write out during write", faults::Call::Write, EIO, big,
+         CFileException::genericException, ERROR_GEN_FAILURE},
         {"write error", faults::Call::Write, EIO, small, CFileException::diskFull,
          ERROR_GEN_FAILURE},
         {"flush to disk", faults::Call::Fsync, EIO, small, CFileException::diskFull,
          ERROR_GEN_FAILURE},
         {"close of the new file", faults::Call::Close, EIO, small, CFileException::diskFull,
          ERROR_GEN_FAILURE},
-        {"rename over the target", faults::Call::Rename, EACCES, small, CFileException::diskFull,
-         ERROR_ACCESS_DENIED},
+        {"rename over the target", faults::Call::Rename, EACCES, small,
+         CFileException::accessDenied, ERROR_ACCESS_DENIED}, // the real obstacle, not a full disk
     };
     for (const auto& r : rows) {
         WriteBytes(path, old);
@@ -414,7 +414,7 @@ TEST_F(StdioFile, DiskFullOnARealFileSystem) {
 
     const auto inWrite = Catch([&] { Save(path.c_str(), std::string(2 << 20, 'n')); });
     ASSERT_TRUE(inWrite);
-    EXPECT_EQ(inWrite->cause, CFileException::genericException);
+    EXPECT_EQ(inWrite->cause, CFileException::diskFull);
     EXPECT_EQ(inWrite->osError, ERROR_DISK_FULL);
     EXPECT_EQ(ReadBytes(path), old);
     EXPECT_EQ(ListFolder(mountPoint), "prog.nc");

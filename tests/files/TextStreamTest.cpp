@@ -303,11 +303,11 @@ TEST_F(TextStreamFailures, AFailedWriteOutShortensTheCountAndCloseReportsIt) {
     WriteBytes(dir / "w", "old");
     auto stream = OpenStream(dir / "w", "wt", {16, 16, 64});
     ASSERT_TRUE(stream);
-    faults::FailCall(faults::Call::Write, 1, ENOSPC);
+    faults::FailCall(faults::Call::Write, 1, EIO);
     const std::string doc(200, 'x');
     EXPECT_LT(stream->Write(doc.data(), doc.size()), doc.size());
-    EXPECT_EQ(stream->LastError().errnoValue, ENOSPC);
-    EXPECT_EQ(stream->LastError().osError, static_cast<DWORD>(ERROR_DISK_FULL));
+    EXPECT_EQ(stream->LastError().errnoValue, EIO);
+    EXPECT_EQ(stream->LastError().osError, static_cast<DWORD>(ERROR_GEN_FAILURE));
     EXPECT_FALSE(stream->Close()); // the replacement is not committed
     EXPECT_EQ(ReadBytes(dir / "w"), "old");
 }
