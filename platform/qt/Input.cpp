@@ -152,7 +152,12 @@ HCURSOR SetCursor(HCURSOR cursor) {
     }
     if (target) {
         const SystemCursor* c = CursorOf(cursor);
-        target->setCursor(c ? c->shape : (cursor ? Qt::ArrowCursor : Qt::BlankCursor));
+        const Qt::CursorShape shape = c ? c->shape : (cursor ? Qt::ArrowCursor : Qt::BlankCursor);
+        target->setCursor(shape);
+        // The wait cursor comes before work that keeps the message loop from running: it must
+        // reach the screen now, not when the loop next sends what is queued for the display.
+        if (shape == Qt::WaitCursor && previous != cursor)
+            QGuiApplication::sync();
     }
     return previous;
 }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -225,10 +226,11 @@ void NoteWritten(FileObject* object) {
 
 DWORD Reserve(FileObject* object, off_t length) {
     if (object->writing == Writing::Replacing) {
-        const int e = ReserveBlocks(object->fd, length);
-        const bool noRoom = IsNoRoom(e) || (e != 0 && !FolderHasRoom(object->targetPath, length));
-        if (!noRoom || !MoveInPlace(object))
-            return ERROR_SUCCESS; // room, or the writes will tell
+        // The file system's count of free blocks, not a reservation: blocks reserved ahead are
+        // written as "unwritten" extents, whose conversion costs a large save a good part of
+        // its time. A write that still runs out of room goes on in place (WriteFile).
+        if (FolderHasRoom(object->targetPath, length) || !MoveInPlace(object))
+            return ERROR_SUCCESS;
     }
     if (object->writing != Writing::InPlace)
         return ERROR_SUCCESS;
@@ -275,7 +277,10 @@ DWORD Commit(FileObject* object) {
         ::fsync(dir);
         ::close(dir);
     }
-    CloseQuietly(object->targetFd); // releases the locks on the old content
+    // The last close of the old file frees its blocks, which for a large file takes as long as
+    // writing a good part of it; nobody waits for that, so it happens beside the caller. The
+    // locks go with the close: they were the old content's, which no name leads to any more.
+    std::thread([fd = object->targetFd] { CloseQuietly(fd); }).detach();
     object->targetFd = -1;
     return ERROR_SUCCESS;
 }

@@ -69,6 +69,12 @@ struct stat StatOf(const std::string& path) {
     return st;
 }
 
+// The names in a folder, "" when there is no such folder.
+std::string NamesIn(const std::string& folder) {
+    struct stat st {};
+    return ::stat(folder.c_str(), &st) == 0 ? ListFolder(folder) : std::string();
+}
+
 std::string FolderOf(const std::string& path) {
     return path.substr(0, path.find_last_of('/'));
 }
@@ -262,7 +268,7 @@ TEST(SaveTable, TheSuperusersCases) {
     ::setenv("XDG_CACHE_HOME", cache.path().c_str(), 1);
     SaveEach(cases);
     ::unsetenv("XDG_CACHE_HOME");
-    EXPECT_EQ(ListFolder(cache.path() + "/vardel"), "") << "no backup is left";
+    EXPECT_EQ(NamesIn(cache.path() + "/vardel"), "") << "no backup is left";
     if (!mounted)
         GTEST_SKIP() << "no tmpfs could be mounted: the full file system's cases did not run";
 }
@@ -298,7 +304,7 @@ TEST(SaveTable, AnUnprivilegedUsersCases) {
         EXPECT_EQ(after.st_gid, before[i].st_gid);
         EXPECT_EQ(after.st_mode, before[i].st_mode);
     }
-    EXPECT_EQ(ListFolder(dir / "home/.cache/vardel"), "") << "no backup left in the user's cache";
+    EXPECT_EQ(NamesIn(dir / "home/.cache/vardel"), "") << "no backup left in the user's cache";
     ASSERT_EQ(::chmod((dir / "closed").c_str(), 0755), 0); // so that the folder can go
 }
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstdlib>
 #include <random>
@@ -208,6 +210,23 @@ TEST(TextConversion, InPlaceMatchesTheModelAtEveryVectorLevel) {
             ASSERT_EQ(got, ModelTextRead(file))
                 << "level " << static_cast<int>(level) << " round " << round;
             ASSERT_EQ(r.stoppedAtCtrlZ, file.find('\x1a') != std::string::npos);
+        }
+    }
+}
+
+// The count of what writing adds, over lengths around the vector steps and the lanes' limit (255
+// steps of 16 bytes), an LF-only text among them, against a plain count.
+TEST(TextConversion, LfCountMatchesAPlainCount) {
+    std::mt19937 rng(20261230);
+    for (const std::size_t size : {0, 1, 15, 16, 17, 4079, 4080, 4081, 70001}) {
+        for (const int lfPercent : {0, 7, 100}) {
+            std::string text(size, 'x');
+            for (auto& c : text)
+                if (static_cast<int>(rng() % 100) < lfPercent)
+                    c = '\n';
+            EXPECT_EQ(vardel::crt::CountLf(text.data(), text.size()),
+                      static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')))
+                << size << " bytes, " << lfPercent << "% LF";
         }
     }
 }
