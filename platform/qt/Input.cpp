@@ -150,6 +150,10 @@ HCURSOR SetCursor(HCURSOR cursor) {
         Window* capture = WindowTable::Instance().Get(GetCapture());
         target = capture ? capture->client.data() : nullptr;
     }
+    // A pointer that has not moved since our window appeared under it (a user of the keyboard)
+    // named no widget yet: the cursor goes to the one under it now.
+    if (!target && QGuiApplication::instance())
+        target = QApplication::widgetAt(QCursor::pos());
     if (target) {
         const SystemCursor* c = CursorOf(cursor);
         const Qt::CursorShape shape = c ? c->shape : (cursor ? Qt::ArrowCursor : Qt::BlankCursor);
