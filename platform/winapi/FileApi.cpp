@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 using vardel::files::detail::AcquireLocks;
+using vardel::files::detail::ClearErrorPath;
 using vardel::files::detail::CloseQuietly;
 using vardel::files::detail::Commit;
 using vardel::files::detail::Discard;
@@ -30,20 +31,19 @@ using vardel::files::detail::Fail;
 using vardel::files::detail::FileObject;
 using vardel::files::detail::IsReadOnly;
 using vardel::files::detail::Lookup;
+using vardel::files::detail::MoveInPlace;
+using vardel::files::detail::NoteWritten;
 using vardel::files::detail::OpenAndStat;
 using vardel::files::detail::OpenForReplacement;
 using vardel::files::detail::Register;
+using vardel::files::detail::Reserve;
+using vardel::files::detail::SetErrorAbout;
 using vardel::files::detail::SetErrorFromErrno;
 using vardel::files::detail::SysClose;
 using vardel::files::detail::SysFsync;
 using vardel::files::detail::SysRead;
 using vardel::files::detail::SysSeek;
 using vardel::files::detail::SysWrite;
-using vardel::files::detail::ClearErrorPath;
-using vardel::files::detail::MoveInPlace;
-using vardel::files::detail::NoteWritten;
-using vardel::files::detail::Reserve;
-using vardel::files::detail::SetErrorAbout;
 using vardel::files::detail::Unregister;
 using vardel::files::detail::Writing;
 

@@ -116,8 +116,8 @@ bool FileBackup::RestoreTo(int fd) {
     } else {
         off_t done = 0;
         while (ok && done < m_length) {
-            const ssize_t r = ::pwrite(fd, m_data.data() + done,
-                                       static_cast<std::size_t>(m_length - done), done);
+            const ssize_t r =
+                ::pwrite(fd, m_data.data() + done, static_cast<std::size_t>(m_length - done), done);
             if (r < 0 && errno == EINTR)
                 continue;
             ok = r > 0;

@@ -79,8 +79,8 @@ bool GiveIdentity(int fd, int targetFd, const struct stat& st) {
             return false;
         value.resize(static_cast<std::size_t>(size) + 1);
         const ssize_t got = ::fgetxattr(targetFd, name.c_str(), value.data(), value.size());
-        if (got < 0 || ::fsetxattr(fd, name.c_str(), value.data(), static_cast<std::size_t>(got),
-                                   0) != 0)
+        if (got < 0 ||
+            ::fsetxattr(fd, name.c_str(), value.data(), static_cast<std::size_t>(got), 0) != 0)
             return false;
     }
     struct stat made {};
@@ -97,8 +97,8 @@ bool HasOtherNames(const struct stat& st) {
 // The temporary file, if any, is copied into the target and removed. False with errno set when
 // the old content cannot be kept or the copy failed; the object is then as it was.
 bool StartInPlace(FileObject* object) {
-    auto backup = FileBackup::Keep(object->targetPath, object->targetStat.st_dev,
-                                   object->targetStat.st_ino);
+    auto backup =
+        FileBackup::Keep(object->targetPath, object->targetStat.st_dev, object->targetStat.st_ino);
     if (!backup)
         return false;
     off_t length = 0;
@@ -184,8 +184,8 @@ FileObject* OpenForReplacement(const char* fileName, DWORD access, DWORD shareMo
     // but its content; otherwise the target is written in place.
     object->fd = CreateTemporaryBeside(resolved, &object->tempPath);
     const int createError = errno;
-    const bool replaceable = object->fd >= 0 && !HasOtherNames(st) &&
-                             GiveIdentity(object->fd, targetFd, st);
+    const bool replaceable =
+        object->fd >= 0 && !HasOtherNames(st) && GiveIdentity(object->fd, targetFd, st);
     if (replaceable || StartInPlace(object))
         return object;
     if (object->fd >= 0)

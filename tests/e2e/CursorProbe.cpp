@@ -16,7 +16,8 @@ namespace {
 std::uint64_t NowNs() {
     timespec t{};
     clock_gettime(CLOCK_REALTIME, &t);
-    return static_cast<std::uint64_t>(t.tv_sec) * 1000000000u + static_cast<std::uint64_t>(t.tv_nsec);
+    return static_cast<std::uint64_t>(t.tv_sec) * 1000000000u +
+           static_cast<std::uint64_t>(t.tv_nsec);
 }
 
 std::uint64_t HashOf(const XFixesCursorImage* image) {

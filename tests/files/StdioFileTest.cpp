@@ -145,6 +145,20 @@ TEST_F(StdioFile, LoadConvertsAndReportsTheFullPath) {
     ASSERT_EQ(::mkdir((dir / "sub").c_str(), 0755), 0);
     CurrentFolder here(dir.path());
     EXPECT_EQ(Load(".//sub/../lines.nc").fullPath, dir / "lines.nc");
+
+    // Folders are resolved as the system opens them: ".." after a symbolic link leaves the
+    // folder the link leads to. A symbolic link to a file keeps its own name.
+    ASSERT_EQ(::mkdir((dir / "real").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((dir / "real/deep").c_str(), 0755), 0);
+    WriteBytes(dir / "real/x.nc", "REAL\r\n");
+    WriteBytes(dir / "x.nc", "DECOY\r\n"); // where the text of the path alone would lead
+    ASSERT_EQ(::symlink("real/deep", (dir / "link").c_str()), 0);
+    ASSERT_EQ(::symlink("real/x.nc", (dir / "named.nc").c_str()), 0);
+    const Loaded throughLink = Load((dir / "link/../x.nc").c_str());
+    EXPECT_EQ(throughLink.text, "REAL\n");
+    EXPECT_EQ(throughLink.fullPath, dir / "real/x.nc");
+    EXPECT_EQ(Load("link/../x.nc").fullPath, dir / "real/x.nc");
+    EXPECT_EQ(Load("named.nc").fullPath, dir / "named.nc");
 }
 
 TEST_F(StdioFile, SaveConvertsAndReplacesTheWholeContent) {
@@ -317,8 +331,8 @@ TEST_F(StdioFile, AFailedSaveLeavesTheTargetAsItWasWhereverItFails) {
     } rows[] = {
         {"write out at close", faults::Call::Write, EFBIG, small, CFileException::diskFull,
          ERROR_FILE_TOO_LARGE},
-        {"write out during write", faults::Call::Write, EIO, big,
-         CFileException::genericException, ERROR_GEN_FAILURE},
+        {"write out during write", faults::Call::Write, EIO, big, CFileException::genericException,
+         ERROR_GEN_FAILURE},
         {"write error", faults::Call::Write, EIO, small, CFileException::diskFull,
          ERROR_GEN_FAILURE},
         {"flush to disk", faults::Call::Fsync, EIO, small, CFileException::diskFull,
