@@ -95,7 +95,8 @@ bool HasOtherNames(const struct stat& st) {
 
 // Turns the object into one that writes the target itself, after its old content was backed up.
 // The temporary file, if any, is copied into the target and removed. False with errno set when
-// the old content cannot be kept or the copy failed; the object is then as it was.
+// the old content cannot be kept (the object is then as it was) or the copy failed (the target
+// has its old content back, and the temporary file may have lost some of the new one).
 bool StartInPlace(FileObject* object) {
     auto backup =
         FileBackup::Keep(object->targetPath, object->targetStat.st_dev, object->targetStat.st_ino);
@@ -109,11 +110,19 @@ bool StartInPlace(FileObject* object) {
         if (::fstat(object->fd, &st) != 0 || position < 0)
             return false;
         length = st.st_size;
-        if (!CopyBytes(object->fd, 0, object->targetFd, 0, length)) {
-            const int e = errno;
-            backup->RestoreTo(object->targetFd);
-            errno = e;
-            return false;
+        // From the end backwards, the temporary file cut after each piece: the file system
+        // that ran out of room needs room for one piece only.
+        constexpr off_t kPiece = off_t{1} << 20;
+        for (off_t end = length; end > 0;) {
+            const off_t start = end > kPiece ? end - kPiece : 0;
+            if (!CopyBytes(object->fd, start, object->targetFd, start, end - start) ||
+                ::ftruncate(object->fd, start) != 0) {
+                const int e = errno;
+                backup->RestoreTo(object->targetFd);
+                errno = e;
+                return false;
+            }
+            end = start;
         }
         CloseQuietly(object->fd);
         ::unlink(object->tempPath.c_str());

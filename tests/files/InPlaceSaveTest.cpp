@@ -80,8 +80,8 @@ private:
 
 } // namespace
 
-// The temporary file runs out of room after a first block was written to it: the save goes on
-// in the file itself with that block, and the file stays the same file.
+// The temporary file runs out of room after two blocks were written to it: the save goes on in
+// the file itself with those blocks, and the file stays the same file.
 TEST_F(InPlace, NoRoomForTheSecondCopyWritesTheFileItselfAndItStaysTheSameFile) {
     const std::string path = dir.Put("prog.nc", std::string(5000, 'o'));
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
@@ -92,7 +92,7 @@ TEST_F(InPlace, NoRoomForTheSecondCopyWritesTheFileItselfAndItStaysTheSameFile) 
     std::string onDisk;
     for (const char c : document)
         onDisk += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    faults::FailCall(faults::Call::Write, 2, ENOSPC); // the second block of the temporary file
+    faults::FailCall(faults::Call::Write, 3, ENOSPC); // two blocks are in the temporary file
     Save(path, document);
     EXPECT_TRUE(ReadBytes(path) == onDisk) << "the file holds the whole new text";
     const struct stat after = StatOf(path);
