@@ -9,12 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
 
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using vardel::test::ListFolder;
@@ -196,4 +199,39 @@ TEST_F(InPlace, AFolderThatTakesNoNewFileKeepsTheBackupInTheCache) {
         EXPECT_EQ(e->m_strFileName.str(), folder);
         e->Delete();
     }
+}
+
+// A replacement gives the new file the target's extended attributes, and none of its own: here a
+// user attribute, in a folder whose default ACL would give every new file an ACL of its own.
+TEST_F(InPlace, AReplacementCarriesTheAttributesAndNotTheFoldersDefaults) {
+    const std::string folder = dir / "shared";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    // A default ACL in the system's binary form: version 2, then (tag, permissions, id) entries
+    // for the owner, the user 1234, the group, the mask and others.
+    const struct {
+        std::uint16_t tag, perm;
+        std::uint32_t id;
+    } entries[] = {{0x01, 7, ~0u}, {0x02, 7, 1234}, {0x04, 5, ~0u}, {0x10, 7, ~0u}, {0x20, 5, ~0u}};
+    std::string acl("\x02\0\0\0", 4);
+    for (const auto& e : entries)
+        acl.append(reinterpret_cast<const char*>(&e), sizeof e);
+    if (::setxattr(folder.c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) != 0)
+        GTEST_SKIP() << "no ACLs on this file system: " << std::strerror(errno);
+    const std::string path = folder + "/prog.nc";
+    WriteBytes(path, "OLD\r\n");
+    ::removexattr(path.c_str(), "system.posix_acl_access"); // the test's own file had it too
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    const std::string note = "machine 3";
+    if (::setxattr(path.c_str(), "user.vardel-test", note.data(), note.size(), 0) != 0)
+        GTEST_SKIP() << "no user attributes on this file system: " << std::strerror(errno);
+
+    Save(path, "NEW\n");
+    EXPECT_EQ(ReadBytes(path), "NEW\r\n");
+    char value[64] = {};
+    EXPECT_EQ(::getxattr(path.c_str(), "user.vardel-test", value, sizeof value),
+              static_cast<ssize_t>(note.size()));
+    EXPECT_EQ(std::string(value), note);
+    EXPECT_LT(::getxattr(path.c_str(), "system.posix_acl_access", nullptr, 0), 0)
+        << "the folder's default ACL stayed off the file";
+    EXPECT_EQ(StatOf(path).st_mode & 07777, 0640u);
 }
