@@ -2,14 +2,16 @@
 // - SaveFile of a loaded 256 MiB program over an existing file (the text copied out of the
 //   component, LF written as CR LF through the run-time's text stream into a new file beside the
 //   target, flushed to the disk and renamed over it);
-// - a plain loop over the same document bytes that writes them with CR LF through a 64 KiB
-//   buffer to a file with write(2), then fsync(2) (the same durability), and without the fsync.
+// - a plain loop over the same document bytes that converts them to CR LF in large blocks (memchr
+//   for each LF, the stretches between copied whole into a 1 MiB buffer) and writes them with
+//   write(2), then fsync(2) (the same durability), and without the fsync.
 // Each figure is the median of a few alternating runs. Runs the real module "SciLexer.dll" from
 // beside the executable, under Qt's offscreen platform. Usage: SaveBench [--quick] (64 MiB).
 #include "component/include/EditComponent.h"
 #include "support/BenchFiles.h"
 #include "support/ControlHost.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,14 +32,15 @@ double Seconds(Clock::time_point since) {
 
 enum class Sync { No, Yes };
 
-// One pass over the bytes, LF becoming CR LF, through a buffer into the file.
+// The plainest fast way to write the text with CR LF: a search for each LF (memchr), the
+// stretch before it copied whole into a 1 MiB buffer, the buffer written when full.
 void PlainLoop(const std::string& path, const std::string& text, Sync sync) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         std::perror(path.c_str());
         std::exit(1);
     }
-    std::vector<char> buffer(64 * 1024);
+    std::vector<char> buffer(1 << 20);
     std::size_t used = 0;
     const auto flush = [&] {
         if (::write(fd, buffer.data(), used) != static_cast<ssize_t>(used)) {
@@ -46,12 +49,27 @@ void PlainLoop(const std::string& path, const std::string& text, Sync sync) {
         }
         used = 0;
     };
-    for (const char c : text) {
-        if (used + 2 > buffer.size())
-            flush();
-        if (c == '\n')
-            buffer[used++] = '\r';
-        buffer[used++] = c;
+    const auto append = [&](const char* from, std::size_t n) {
+        while (n > 0) {
+            if (used == buffer.size())
+                flush();
+            const std::size_t take = std::min(n, buffer.size() - used);
+            std::memcpy(buffer.data() + used, from, take);
+            used += take;
+            from += take;
+            n -= take;
+        }
+    };
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        const auto* lf = static_cast<const char*>(std::memchr(p, '\n', end - p));
+        const char* stop = lf ? lf : end;
+        append(p, static_cast<std::size_t>(stop - p));
+        if (!lf)
+            break;
+        append("\r\n", 2);
+        p = lf + 1;
     }
     flush();
     if (sync == Sync::Yes)

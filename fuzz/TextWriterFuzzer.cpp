@@ -24,6 +24,7 @@ namespace {
 
 void CheckExpansion(std::string_view document, SizeSequence& sizes) {
     const std::string expected = ModelTextWrite(document);
+    VARDEL_VERIFY(CountLf(document.data(), document.size()) == expected.size() - document.size());
     std::string out;
     std::size_t taken = 0;
     for (int idle = 0; taken < document.size() && idle < 64;) {

@@ -108,8 +108,11 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) 
 
     HANDLE h = CreateFileA(lpszFileName, access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
                            nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return fail(static_cast<LONG>(GetLastError()), lpszFileName);
+    if (h == INVALID_HANDLE_VALUE) {
+        // A folder that refused a new file is named itself: the file is not the obstacle.
+        const char* about = vardel::files::LastErrorPath();
+        return fail(static_cast<LONG>(GetLastError()), about ? about : lpszFileName);
+    }
     m_hFile = h;
     m_bCloseOnDelete = TRUE;
     m_strFileName = full;

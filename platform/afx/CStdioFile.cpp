@@ -8,6 +8,26 @@ using vardel::crt::SeekOrigin;
 using vardel::crt::StreamError;
 using vardel::crt::TextStream;
 
+namespace {
+
+// Closing writes out the last block and puts the new content in place; a failure there is
+// reported as a full disk, unless the system named another obstacle (the folder refused the
+// rename, somebody locked the file meanwhile), which is then reported as what it is.
+int CloseFailureCause(LONG osError) {
+    switch (osError) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return CFileException::OsErrorToException(osError);
+    default:
+        return CFileException::diskFull;
+    }
+}
+
+} // namespace
+
 CStdioFile::CStdioFile() = default;
 
 CStdioFile::CStdioFile(LPCTSTR lpszFileName, UINT nOpenFlags) {
@@ -124,9 +144,13 @@ UINT CStdioFile::Read(void* lpBuf, UINT nCount) {
 void CStdioFile::Write(const void* lpBuf, UINT nCount) {
     if (!m_pStream)
         AfxThrowFileException(CFileException::invalidFile, ERROR_INVALID_HANDLE, m_strFileName);
-    if (m_pStream->Write(lpBuf, nCount) != nCount)
-        AfxThrowFileException(CFileException::genericException,
-                              static_cast<LONG>(m_pStream->LastError().osError), m_strFileName);
+    if (m_pStream->Write(lpBuf, nCount) != nCount) {
+        const auto osError = static_cast<LONG>(m_pStream->LastError().osError);
+        // A disk without room for the text is said so: the file was left as it was.
+        const bool full = osError == ERROR_DISK_FULL || osError == ERROR_HANDLE_DISK_FULL;
+        AfxThrowFileException(full ? CFileException::diskFull : CFileException::genericException,
+                              osError, m_strFileName);
+    }
 }
 
 void CStdioFile::Flush() {
@@ -146,7 +170,7 @@ void CStdioFile::Close() {
     m_hFile = hFileNull;
     m_bCloseOnDelete = FALSE;
     if (!ok)
-        AfxThrowFileException(CFileException::diskFull, osError, m_strFileName);
+        AfxThrowFileException(CloseFailureCause(osError), osError, m_strFileName);
 }
 
 LONGLONG CStdioFile::GetCtrlZPosition() const {

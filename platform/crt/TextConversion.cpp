@@ -221,4 +221,28 @@ ExpandResult LfToCrLf(const char* source, std::size_t sourceSize, char* dest,
     return {in, out};
 }
 
+std::size_t CountLf(const char* data, std::size_t size) {
+    std::size_t count = 0;
+    std::size_t i = 0;
+#if defined(VARDEL_HAVE_X86_VECTORS)
+    // Each comparison adds 1 to a byte lane per LF; the lanes are summed before they can wrap.
+    const __m128i lf = _mm_set1_epi8(kLf);
+    const __m128i zero = _mm_setzero_si128();
+    while (i + 16 <= size) {
+        __m128i lanes = zero;
+        const std::size_t steps = std::min<std::size_t>((size - i) / 16, 255);
+        for (std::size_t k = 0; k < steps; ++k, i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(v, lf));
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, zero);
+        count += static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
+                 static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+    }
+#endif
+    for (; i < size; ++i)
+        count += data[i] == kLf;
+    return count;
+}
+
 } // namespace vardel::crt

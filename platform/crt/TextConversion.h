@@ -47,4 +47,7 @@ struct ExpandResult {
 ExpandResult LfToCrLf(const char* source, std::size_t sourceSize, char* dest,
                       std::size_t destCapacity);
 
+// The number of LF bytes in data[0, size): what writing adds to a text's length.
+std::size_t CountLf(const char* data, std::size_t size);
+
 } // namespace vardel::crt

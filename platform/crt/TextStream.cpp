@@ -279,6 +279,16 @@ std::size_t TextStream::Write(const void* buffer, std::size_t count) {
         return 0;
     }
     const char* const in = static_cast<const char*>(buffer);
+    if (!m_reserved && m_direction == Direction::Write && m_end == 0) {
+        m_reserved = true;
+        const std::size_t fileBytes =
+            count + (m_translation == Translation::Text ? CountLf(in, count) : 0);
+        if (!vardel::files::ReserveFileSpace(m_file, fileBytes) &&
+            GetLastError() == ERROR_DISK_FULL) {
+            FailFromSystem();
+            return 0;
+        }
+    }
     std::size_t taken = 0;
     std::size_t writtenOut = 0; // document bytes known to have reached the file
     while (taken < count) {

@@ -15,6 +15,9 @@
 // large blocks, each converted in place while it is still in the cache; the stream's own buffer
 // serves only small reads. Writing converts into an output buffer of a large block at a time.
 //
+// Room: the first write of a new content ("w") asks the file for room for its converted length
+// first (ReserveFileSpace), so that a disk without room fails it before anything is written.
+//
 // Errors: no call throws. A failed call sets the error indicator and keeps the run-time's error
 // number (errno) and the system's error code of that failure; the caller reads them.
 #pragma once
@@ -113,6 +116,7 @@ private:
     bool m_atEnd = false;
     bool m_rawEnd = false; // the last system read stopped at the end of the file
     bool m_hasError = false;
+    bool m_reserved = false; // writing: the file was asked for room for the first write
     StreamError m_error;
 };
 

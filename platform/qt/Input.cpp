@@ -150,9 +150,18 @@ HCURSOR SetCursor(HCURSOR cursor) {
         Window* capture = WindowTable::Instance().Get(GetCapture());
         target = capture ? capture->client.data() : nullptr;
     }
+    // A pointer that has not moved since our window appeared under it (a user of the keyboard)
+    // named no widget yet: the cursor goes to the one under it now.
+    if (!target && QGuiApplication::instance())
+        target = QApplication::widgetAt(QCursor::pos());
     if (target) {
         const SystemCursor* c = CursorOf(cursor);
-        target->setCursor(c ? c->shape : (cursor ? Qt::ArrowCursor : Qt::BlankCursor));
+        const Qt::CursorShape shape = c ? c->shape : (cursor ? Qt::ArrowCursor : Qt::BlankCursor);
+        target->setCursor(shape);
+        // The wait cursor comes before work that keeps the message loop from running: it must
+        // reach the screen now, not when the loop next sends what is queued for the display.
+        if (shape == Qt::WaitCursor && previous != cursor)
+            QGuiApplication::sync();
     }
     return previous;
 }

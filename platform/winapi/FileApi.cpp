@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 using vardel::files::detail::AcquireLocks;
+using vardel::files::detail::ClearErrorPath;
 using vardel::files::detail::CloseQuietly;
 using vardel::files::detail::Commit;
 using vardel::files::detail::Discard;
@@ -30,9 +31,13 @@ using vardel::files::detail::Fail;
 using vardel::files::detail::FileObject;
 using vardel::files::detail::IsReadOnly;
 using vardel::files::detail::Lookup;
+using vardel::files::detail::MoveInPlace;
+using vardel::files::detail::NoteWritten;
 using vardel::files::detail::OpenAndStat;
 using vardel::files::detail::OpenForReplacement;
 using vardel::files::detail::Register;
+using vardel::files::detail::Reserve;
+using vardel::files::detail::SetErrorAbout;
 using vardel::files::detail::SetErrorFromErrno;
 using vardel::files::detail::SysClose;
 using vardel::files::detail::SysFsync;
@@ -40,6 +45,7 @@ using vardel::files::detail::SysRead;
 using vardel::files::detail::SysSeek;
 using vardel::files::detail::SysWrite;
 using vardel::files::detail::Unregister;
+using vardel::files::detail::Writing;
 
 namespace {
 
@@ -49,15 +55,34 @@ int OpenFlagsFor(DWORD access) {
     return (r && w) ? O_RDWR : w ? O_WRONLY : O_RDONLY;
 }
 
+// The full path of the folder that holds fileName (for a failure that lies in the folder).
+std::string FolderOf(const char* fileName) {
+    char full[PATH_MAX];
+    const DWORD n = GetFullPathNameA(fileName, sizeof full, full, nullptr);
+    if (n == 0 || n >= sizeof full)
+        return vardel::files::detail::ParentOf(fileName);
+    return vardel::files::detail::ParentOf(full);
+}
+
 } // namespace
 
 namespace vardel::files {
+
+BOOL ReserveFileSpace(HANDLE handle, ULONGLONG length) {
+    FileObject* object = Lookup(handle);
+    if (!object)
+        return Fail(ERROR_INVALID_HANDLE);
+    if (!(object->access & GENERIC_WRITE))
+        return Fail(ERROR_ACCESS_DENIED);
+    const DWORD e = Reserve(object, static_cast<off_t>(length));
+    return e == ERROR_SUCCESS ? TRUE : Fail(e);
+}
 
 BOOL AbandonFileHandle(HANDLE handle) {
     FileObject* object = Unregister(handle);
     if (!object)
         return Fail(ERROR_INVALID_HANDLE);
-    if (object->replacing) {
+    if (object->writing != Writing::Direct) {
         Discard(object);
         delete object;
         return TRUE;
@@ -74,6 +99,7 @@ BOOL AbandonFileHandle(HANDLE handle) {
 
 HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECURITY_ATTRIBUTES,
                    DWORD creationDisposition, DWORD, HANDLE) {
+    ClearErrorPath();
     if (!fileName || !*fileName) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
@@ -120,8 +146,12 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECU
         flags |= O_TRUNC; // a device or FIFO: nothing to replace
     struct stat opened {};
     const int fd = OpenAndStat(fileName, flags, &opened);
-    if (fd < 0)
+    if (fd < 0) {
+        const int e = errno;
+        if (!exists && (e == EACCES || e == EPERM || e == EROFS)) // the folder takes no new file
+            SetErrorAbout(GetLastError(), FolderOf(fileName));
         return INVALID_HANDLE_VALUE;
+    }
     if (S_ISDIR(opened.st_mode) || (exists && writable && IsReadOnly(opened))) {
         CloseQuietly(fd);
         SetLastError(ERROR_ACCESS_DENIED);
@@ -144,7 +174,7 @@ BOOL CloseHandle(HANDLE handle) {
     FileObject* object = Unregister(handle);
     if (!object)
         return Fail(ERROR_INVALID_HANDLE);
-    if (object->replacing) {
+    if (object->writing != Writing::Direct) {
         if (object->failed) {
             Discard(object);
             delete object;
@@ -202,6 +232,9 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWri
         const ssize_t r = SysWrite(object->fd, p + total, bytesToWrite - total);
         if (r <= 0) {
             const int e = r < 0 ? errno : ENOSPC;
+            // No room for the second copy: the target itself may still have it.
+            if ((e == ENOSPC || e == EDQUOT) && MoveInPlace(object))
+                continue;
             object->failed = true;
             if (bytesWritten)
                 *bytesWritten = total;
@@ -210,6 +243,7 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWri
         }
         total += static_cast<DWORD>(r);
     }
+    NoteWritten(object);
     if (bytesWritten)
         *bytesWritten = total;
     return TRUE;
@@ -334,22 +368,10 @@ BOOL FlushFileBuffers(HANDLE file) {
     return TRUE;
 }
 
-DWORD GetFullPathNameA(LPCSTR fileName, DWORD bufferLength, LPSTR buffer, LPSTR* filePart) {
-    if (!fileName || !*fileName)
-        return Fail(ERROR_INVALID_NAME);
-    std::string full;
-    if (fileName[0] != '/') {
-        std::vector<char> cwd(PATH_MAX);
-        while (!::getcwd(cwd.data(), cwd.size())) {
-            if (errno != ERANGE)
-                return Fail(vardel::files::ErrnoToSystemError(errno));
-            cwd.resize(cwd.size() * 2);
-        }
-        full = cwd.data();
-        full += '/';
-    }
-    full += fileName;
+namespace {
 
+// The absolute form of a path by its text alone: ".", ".." and repeated slashes removed.
+std::string NormalisedText(std::string_view full) {
     std::vector<std::string_view> parts;
     std::string_view rest(full);
     while (!rest.empty()) {
@@ -370,9 +392,54 @@ DWORD GetFullPathNameA(LPCSTR fileName, DWORD bufferLength, LPSTR buffer, LPSTR*
         result += '/';
         result += part;
     }
+    return result.empty() ? "/" : result;
+}
+
+// The absolute path the system opens for full (already absolute): its folder resolved as the
+// system walks it, symbolic links and then "..", so that "link/../x" is the x beside the link's
+// target; the last component is kept as it is written, so that a symbolic link to a file keeps
+// its own name. A folder that does not exist is worked out from the text.
+std::string SystemPath(const std::string& full) {
+    std::string_view text(full);
+    while (text.size() > 1 && text.back() == '/')
+        text.remove_suffix(1);
+    const auto slash = text.find_last_of('/');
+    const std::string_view last = text.substr(slash + 1);
+    const bool wholeIsFolder = last.empty() || last == "." || last == ".." || full.back() == '/';
+    const std::string folder(wholeIsFolder ? text : text.substr(0, slash == 0 ? 1 : slash));
+    char resolved[PATH_MAX];
+    if (!::realpath(folder.c_str(), resolved))
+        return NormalisedText(full);
+    std::string result = resolved;
+    if (!wholeIsFolder) {
+        if (result.back() != '/')
+            result += '/';
+        result += last;
+    }
+    return result;
+}
+
+} // namespace
+
+DWORD GetFullPathNameA(LPCSTR fileName, DWORD bufferLength, LPSTR buffer, LPSTR* filePart) {
+    if (!fileName || !*fileName)
+        return Fail(ERROR_INVALID_NAME);
+    std::string full;
+    if (fileName[0] != '/') {
+        std::vector<char> cwd(PATH_MAX);
+        while (!::getcwd(cwd.data(), cwd.size())) {
+            if (errno != ERANGE)
+                return Fail(vardel::files::ErrnoToSystemError(errno));
+            cwd.resize(cwd.size() * 2);
+        }
+        full = cwd.data();
+        full += '/';
+    }
+    full += fileName;
+
+    std::string result = SystemPath(full);
     const std::string_view given(fileName);
-    const bool trailingSlash = given.back() == '/';
-    if (result.empty() || trailingSlash)
+    if (given.back() == '/' && result.back() != '/')
         result += '/';
 
     const auto length = static_cast<DWORD>(result.size());

@@ -22,10 +22,21 @@
 // Replacing a file. CREATE_ALWAYS or TRUNCATE_EXISTING with write access on a file that exists
 // does not empty the file: the handle writes a new temporary file beside it (in the folder of the
 // file that a symbolic link names, so the link is kept) while the target stays locked and
-// untouched. CloseHandle flushes the new file to the disk, gives it the target's permission bits
-// and owner and renames it over the target. If anything fails on the way (a write, the flush,
-// the close, the rename), or the handle is closed with AbandonFileHandle, the target keeps its
-// old content and the temporary file is removed.
+// untouched. CloseHandle flushes the new file to the disk and renames it over the target. If
+// anything fails on the way (a write, the flush, the close, the rename), or the handle is closed
+// with AbandonFileHandle, the target keeps its old content and the temporary file is removed.
+//
+// Writing in place. The rename would make the target another file where the new file cannot be
+// made the same: the target has other hard links; the process cannot give the new file the
+// target's owner, group, permission bits or extended attributes (ACLs among them); the folder
+// refuses a new file; or the file system has no room for a second copy (ReserveFileSpace, or a
+// write that runs out of room). The handle then writes the target itself, from its start, after
+// copying the old content to a backup: a file of mode 0600 beside it, else in the user's cache
+// folder ($XDG_CACHE_HOME or ~/.cache, under "vardel"), else memory. CloseHandle cuts the target
+// to the new length and flushes it, then removes the backup; a failure on the way, or
+// AbandonFileHandle, writes the old content back. The inode, links, owner, group, mode and
+// attributes stay those of the target. A failure that lies in the folder (creating a file in it)
+// names the folder: LastErrorPath.
 #pragma once
 
 #include "winapi/WinDef.h"
@@ -123,18 +134,35 @@ using LPBY_HANDLE_FILE_INFORMATION = BY_HANDLE_FILE_INFORMATION*;
 // What the system knows of an open file. The volume serial number and the file index together
 // name the file: two handles with the same pair are open on the same file. A handle opened with
 // no access (desiredAccess 0) serves for this query. A handle that replaces a file describes
-// the new file it writes, which takes the target's place on close.
+// the new file it writes, which takes the target's place on close (one that writes in place, the
+// target).
 BOOL GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION info);
 
-// The absolute form of fileName against the current folder, with ".", ".." and repeated slashes
-// removed; a trailing slash is kept. Looks at no file. Returns the length copied (without the
-// terminating zero), or the size needed (with it) when bufferLength is too small, or 0 with
-// GetLastError on failure (for example when the current folder no longer exists). *filePart, if
-// asked for, points at the last component in buffer, or is null when the path ends in a slash.
+// The absolute path of fileName against the current folder, as the system resolves it when the
+// file is opened: the folder part with its symbolic links followed before each "..", so that
+// "link/../x.nc" names the x.nc beside the link's target; the last component as written, so that
+// a symbolic link to a file keeps its own name. A folder that does not exist is worked out from
+// the text alone (".", ".." and repeated slashes removed). A trailing slash is kept. Returns the
+// length copied (without the terminating zero), or the size needed (with it) when bufferLength is
+// too small, or 0 with GetLastError on failure (for example when the current folder no longer
+// exists). *filePart, if asked for, points at the last component in buffer, or is null when the
+// path ends in a slash.
 DWORD GetFullPathNameA(LPCSTR fileName, DWORD bufferLength, LPSTR buffer, LPSTR* filePart);
 #define GetFullPathName GetFullPathNameA
 
 namespace vardel::files {
+
+// Platform extension: reserves room for a content of length bytes from the start of a file opened
+// for writing, before it is written; the run-time's stream calls it before the first write of a
+// new content. A replacement without room for its second copy goes on writing in place. TRUE
+// when the room is there, or when the file system cannot reserve it (the writes then tell);
+// FALSE with ERROR_DISK_FULL when the file has no room even in place: nothing was written then,
+// and the handle will not commit.
+BOOL ReserveFileSpace(HANDLE handle, ULONGLONG length);
+
+// Platform extension: the path that the last failure of CreateFileA on this thread is about when
+// it is not the path the caller gave (the folder that refused a new file), else null.
+const char* LastErrorPath();
 
 // Platform extension: closes a handle without committing a replacement in progress; the target
 // keeps its old content. Same as CloseHandle for any other file handle.

@@ -11,6 +11,7 @@
 namespace {
 
 thread_local DWORD t_lastError = ERROR_SUCCESS;
+thread_local std::string t_errorPath;
 
 } // namespace
 
@@ -82,7 +83,20 @@ DWORD ErrnoToSystemError(int error, const char* path) {
     }
 }
 
+const char* LastErrorPath() {
+    return t_errorPath.empty() ? nullptr : t_errorPath.c_str();
+}
+
 namespace detail {
+
+void SetErrorAbout(DWORD code, const std::string& path) {
+    SetLastError(code);
+    t_errorPath = path;
+}
+
+void ClearErrorPath() {
+    t_errorPath.clear();
+}
 
 void SetErrorFromErrno(int error, const char* path) {
     SetLastError(ErrnoToSystemError(error, path));

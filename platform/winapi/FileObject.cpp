@@ -42,7 +42,9 @@ bool IsReadOnly(const struct stat& st) {
 int OpenAndStat(const char* path, int flags, struct stat* st) {
     const int fd = OpenNonBlocking(path, flags);
     if (fd < 0) {
-        SetErrorFromErrno(errno, path);
+        const int e = errno;
+        SetErrorFromErrno(e, path);
+        errno = e;
         return -1;
     }
     if (::fstat(fd, st) != 0) {

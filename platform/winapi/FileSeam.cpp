@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <mutex>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -147,6 +148,53 @@ int OpenNonBlocking(const char* path, int flags, mode_t mode) {
 void CloseQuietly(int fd) {
     if (fd >= 0)
         ::close(fd);
+}
+
+bool CopyBytes(int from, off_t fromOffset, int to, off_t toOffset, off_t length) {
+    bool inKernel = true;
+    std::vector<char> buffer;
+    while (length > 0) {
+        const auto piece = static_cast<std::size_t>(std::min<off_t>(length, off_t{1} << 30));
+        ssize_t r = -1;
+        if (inKernel) {
+            r = ::copy_file_range(from, &fromOffset, to, &toOffset, piece, 0);
+            if (r < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL ||
+                          errno == EOPNOTSUPP || errno == EPERM)) {
+                inKernel = false; // across file systems, or not offered: copy through memory
+                continue;
+            }
+        } else {
+            if (buffer.empty())
+                buffer.resize(std::size_t{1} << 20);
+            r = ::pread(from, buffer.data(), std::min(piece, buffer.size()), fromOffset);
+            if (r > 0) {
+                for (ssize_t done = 0; done < r;) {
+                    const ssize_t w = ::pwrite(to, buffer.data() + done,
+                                               static_cast<std::size_t>(r - done), toOffset + done);
+                    if (w < 0 && errno == EINTR)
+                        continue;
+                    if (w <= 0) {
+                        if (w == 0)
+                            errno = ENOSPC;
+                        return false;
+                    }
+                    done += w;
+                }
+                fromOffset += r;
+                toOffset += r;
+            }
+        }
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0)
+            return false;
+        if (r == 0) {
+            errno = ENOSPC; // the source ended before length
+            return false;
+        }
+        length -= r;
+    }
+    return true;
 }
 
 std::string ParentOf(std::string_view path) {

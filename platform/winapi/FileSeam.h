@@ -23,6 +23,9 @@ off_t SysSeek(int fd, off_t offset, int whence);
 // makes the descriptor blocking again for reads and writes.
 int OpenNonBlocking(const char* path, int flags, mode_t mode = 0666);
 void CloseQuietly(int fd);
+// Copies length bytes from one descriptor to another at the given offsets, leaving both file
+// positions alone; false with errno set on failure (ENOSPC for a file that ended early).
+bool CopyBytes(int from, off_t fromOffset, int to, off_t toOffset, off_t length);
 
 // The folder a path names its file in ("." for a bare name, "/" at the root) and the file's name.
 std::string ParentOf(std::string_view path);

@@ -20,6 +20,7 @@ using vardel::test::TempDir;
 using vardel::testing::MessageBoxSeen;
 using vardel::testing::Modifiers;
 using vardel::testing::ProgramDriver;
+using vardel::test::Program;
 namespace fs = std::filesystem;
 
 namespace {

@@ -1,4 +1,6 @@
-// The program's main window and its editor as the editing suite's program tests drive them.
+// The program's main window and its editor as the editing suite's program tests drive them:
+// files dropped on the window, the document replaced as an edit would, keys through the window
+// system's path to the focus widget, menu commands.
 #pragma once
 
 #include "component/include/EditComponent.h"
@@ -7,10 +9,15 @@
 
 #include <string>
 
+namespace vardel::test {
+
+using vardel::testing::Modifiers;
+using vardel::testing::ProgramDriver;
+
 // The program's main window and its editor, with the focus.
 class Program {
 public:
-    explicit Program(vardel::testing::ProgramDriver& d) : m_d(d) {
+    explicit Program(ProgramDriver& d) : m_d(d) {
         m_main = d.WaitForWindow("Vardel");
         m_edit = d.Query<HWND>([this] { return GetWindow(m_main, GW_CHILD); });
         d.OnGui([this] { SetFocus(m_edit); });
@@ -44,7 +51,7 @@ public:
     }
     bool Modified() { return Send(SCI_GETMODIFY) != 0; }
     // Through the window system's path to the focus widget, as an X server delivers it.
-    void Key(int vk, vardel::testing::Modifiers m = vardel::testing::Modifiers::None) {
+    void Key(int vk, Modifiers m = Modifiers::None) {
         m_d.Post([=] { vardel::testing::Key(vk, m); });
     }
     void Menu(const char* popup, const char* item) { m_d.ChooseMenuItem(m_main, {popup, item}); }
@@ -52,7 +59,9 @@ public:
     void Drop(const std::string& path) { m_d.DropFiles(m_main, {path}, POINT{100, 100}); }
 
 private:
-    vardel::testing::ProgramDriver& m_d;
+    ProgramDriver& m_d;
     HWND m_main = nullptr;
     HWND m_edit = nullptr;
 };
+
+} // namespace vardel::test

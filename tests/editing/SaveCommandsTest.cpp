@@ -1,6 +1,7 @@
 // The main window's commands in the program running in component mode with the real component:
 // Save and Save As (the bytes on disk, failures that leave the old file), the question before
 // unsaved changes are lost, the menus' states and check marks, and the shortcut keys.
+#include "editing/ProgramWindow.h"
 #include "component/include/EditComponent.h"
 #include "editing/ProgramWindow.h"
 #include "support/TempDir.h"
@@ -26,6 +27,8 @@ using vardel::testing::MessageBoxSeen;
 using vardel::testing::Modifiers;
 using vardel::testing::ProgramDriver;
 namespace faults = vardel::files::testing;
+
+using vardel::test::Program;
 
 namespace {
 
@@ -146,8 +149,8 @@ TEST(SaveCommands, AFailedSaveLeavesTheOldFileAndTheDocumentModified) {
         p.Drop(prog);
         p.Edit(big);
 
-        // The disk fills up half way through the write.
-        faults::FailCall(faults::Call::Write, 2, ENOSPC);
+        // The disk fails half way through the write.
+        faults::FailCall(faults::Call::Write, 2, EIO);
         p.Key('S', Modifiers::Control);
         MessageBoxSeen box = d.WaitForMessageBox();
         faults::ClearFailures();

@@ -145,6 +145,20 @@ TEST_F(StdioFile, LoadConvertsAndReportsTheFullPath) {
     ASSERT_EQ(::mkdir((dir / "sub").c_str(), 0755), 0);
     CurrentFolder here(dir.path());
     EXPECT_EQ(Load(".//sub/../lines.nc").fullPath, dir / "lines.nc");
+
+    // Folders are resolved as the system opens them: ".." after a symbolic link leaves the
+    // folder the link leads to. A symbolic link to a file keeps its own name.
+    ASSERT_EQ(::mkdir((dir / "real").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((dir / "real/deep").c_str(), 0755), 0);
+    WriteBytes(dir / "real/x.nc", "REAL\r\n");
+    WriteBytes(dir / "x.nc", "DECOY\r\n"); // where the text of the path alone would lead
+    ASSERT_EQ(::symlink("real/deep", (dir / "link").c_str()), 0);
+    ASSERT_EQ(::symlink("real/x.nc", (dir / "named.nc").c_str()), 0);
+    const Loaded throughLink = Load((dir / "link/../x.nc").c_str());
+    EXPECT_EQ(throughLink.text, "REAL\n");
+    EXPECT_EQ(throughLink.fullPath, dir / "real/x.nc");
+    EXPECT_EQ(Load("link/../x.nc").fullPath, dir / "real/x.nc");
+    EXPECT_EQ(Load("named.nc").fullPath, dir / "named.nc");
 }
 
 TEST_F(StdioFile, SaveConvertsAndReplacesTheWholeContent) {
@@ -315,18 +329,18 @@ TEST_F(StdioFile, AFailedSaveLeavesTheTargetAsItWasWhereverItFails) {
         int cause; // what the save of a plain file would raise
         LONG osError;
     } rows[] = {
-        {"write out at close", faults::Call::Write, ENOSPC, small, CFileException::diskFull,
-         ERROR_DISK_FULL},
-        {"write out during write", faults::Call::Write, ENOSPC, big,
-         CFileException::genericException, ERROR_DISK_FULL},
+        {"write out at close", faults::Call::Write, EFBIG, small, CFileException::diskFull,
+         ERROR_FILE_TOO_LARGE},
+        {"write out during write", faults::Call::Write, EIO, big, CFileException::genericException,
+         ERROR_GEN_FAILURE},
         {"write error", faults::Call::Write, EIO, small, CFileException::diskFull,
          ERROR_GEN_FAILURE},
         {"flush to disk", faults::Call::Fsync, EIO, small, CFileException::diskFull,
          ERROR_GEN_FAILURE},
         {"close of the new file", faults::Call::Close, EIO, small, CFileException::diskFull,
          ERROR_GEN_FAILURE},
-        {"rename over the target", faults::Call::Rename, EACCES, small, CFileException::diskFull,
-         ERROR_ACCESS_DENIED},
+        {"rename over the target", faults::Call::Rename, EACCES, small,
+         CFileException::accessDenied, ERROR_ACCESS_DENIED}, // the real obstacle, not a full disk
     };
     for (const auto& r : rows) {
         WriteBytes(path, old);
@@ -414,7 +428,7 @@ TEST_F(StdioFile, DiskFullOnARealFileSystem) {
 
     const auto inWrite = Catch([&] { Save(path.c_str(), std::string(2 << 20, 'n')); });
     ASSERT_TRUE(inWrite);
-    EXPECT_EQ(inWrite->cause, CFileException::genericException);
+    EXPECT_EQ(inWrite->cause, CFileException::diskFull);
     EXPECT_EQ(inWrite->osError, ERROR_DISK_FULL);
     EXPECT_EQ(ReadBytes(path), old);
     EXPECT_EQ(ListFolder(mountPoint), "prog.nc");

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstdlib>
 #include <random>
@@ -219,6 +221,23 @@ TEST(TextConversion, InPlaceMatchesTheModelAtEveryVectorLevel) {
     }
 }
 
+// The count of what writing adds, over lengths around the vector steps and the lanes' limit (255
+// steps of 16 bytes), an LF-only text among them, against a plain count.
+TEST(TextConversion, LfCountMatchesAPlainCount) {
+    std::mt19937 rng(20261230);
+    for (const std::size_t size : {0, 1, 15, 16, 17, 4079, 4080, 4081, 70001}) {
+        for (const int lfPercent : {0, 7, 100}) {
+            std::string text(size, 'x');
+            for (auto& c : text)
+                if (static_cast<int>(rng() % 100) < lfPercent)
+                    c = '\n';
+            EXPECT_EQ(vardel::crt::CountLf(text.data(), text.size()),
+                      static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')))
+                << size << " bytes, " << lfPercent << "% LF";
+        }
+    }
+}
+
 struct WriteCase {
     const char* name;
     std::string document;
@@ -310,11 +329,11 @@ TEST_F(TextStreamFailures, AFailedWriteOutShortensTheCountAndCloseReportsIt) {
     WriteBytes(dir / "w", "old");
     auto stream = OpenStream(dir / "w", "wt", {16, 16, 64});
     ASSERT_TRUE(stream);
-    faults::FailCall(faults::Call::Write, 1, ENOSPC);
+    faults::FailCall(faults::Call::Write, 1, EIO);
     const std::string doc(200, 'x');
     EXPECT_LT(stream->Write(doc.data(), doc.size()), doc.size());
-    EXPECT_EQ(stream->LastError().errnoValue, ENOSPC);
-    EXPECT_EQ(stream->LastError().osError, static_cast<DWORD>(ERROR_DISK_FULL));
+    EXPECT_EQ(stream->LastError().errnoValue, EIO);
+    EXPECT_EQ(stream->LastError().osError, static_cast<DWORD>(ERROR_GEN_FAILURE));
     EXPECT_FALSE(stream->Close()); // the replacement is not committed
     EXPECT_EQ(ReadBytes(dir / "w"), "old");
 }
