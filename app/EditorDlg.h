@@ -56,6 +56,8 @@ protected:
     // save point. Failures are reported to the user; FALSE then.
     BOOL DoSave(const CString& strPath);
     CString GetDocumentName() const;
+    // The folder of the document's file, where Open and Save As start; empty when untitled.
+    CString GetDocumentFolder() const;
 
     afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
     afx_msg void OnPaint();

@@ -101,7 +101,7 @@ open_through_menu() {
     # Unsaved typing is asked about first (a box captioned like the main window): No goes on.
     local box="" _
     for _ in $(seq 50); do
-        xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1 && break
+        xdotool search --onlyvisible --name '^打开$' >/dev/null 2>&1 && break
         box=$(xdotool search --onlyvisible --name '^Vardel$' 2>/dev/null | grep -vx "$main" | head -n1 || true)
         if [ -n "$box" ]; then
             xdotool windowfocus --sync "$box" 2>/dev/null || true
@@ -110,14 +110,14 @@ open_through_menu() {
         fi
         sleep 0.1
     done
-    dialog=$(wait_window Open) || fail "File>Open showed no Open dialog"
+    dialog=$(wait_window 打开) || fail "File>Open showed no Open dialog"
     sleep 0.5
     [ -n "$shot" ] && import -window "$dialog" "$shot"
     xdotool windowfocus --sync "$dialog" 2>/dev/null || true
     xdotool type --delay 10 "$path"
     xdotool key Return
     for _ in $(seq 50); do
-        xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1 || break
+        xdotool search --onlyvisible --name '^打开$' >/dev/null 2>&1 || break
         sleep 0.1
     done
 }

@@ -200,7 +200,7 @@ TEST(Program, SystemMenuEndsWithTheAboutEntryThatOpensTheModalAboutBox) {
         ASSERT_GE(texts.size(), 3u);
         EXPECT_EQ(texts[texts.size() - 2], "");
         EXPECT_EQ(texts.back(), "关于 Vardel(&A)...");
-        EXPECT_EQ(texts.front(), "&Restore");
+        EXPECT_EQ(texts.front(), "还原(&R)");
 
         d.ChooseSystemMenuItem(main, "关于 Vardel(&A)...");
         HWND about = d.WaitForWindow("关于 Vardel");
@@ -232,9 +232,9 @@ TEST(Program, SystemMenuEndsWithTheAboutEntryThatOpensTheModalAboutBox) {
             EXPECT_FALSE(d.Query<bool>([box] { return IsWindow(box) != 0; }));
         }
         // The system's own commands still work.
-        d.ChooseSystemMenuItem(main, "Ma&ximize");
+        d.ChooseSystemMenuItem(main, "最大化(&X)");
         EXPECT_TRUE(d.Query<bool>([main] { return IsZoomed(main) != 0; }));
-        d.ChooseSystemMenuItem(main, "&Close");
+        d.ChooseSystemMenuItem(main, "关闭(&C)");
         EXPECT_FALSE(d.Query<bool>([main] { return IsWindow(main) != 0; }));
     });
 }
