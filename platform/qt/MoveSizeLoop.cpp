@@ -1,5 +1,6 @@
 #include "qt/MoveSizeLoop.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
@@ -17,6 +18,10 @@ void MoveSizeLoop::Run(QWidget& frame, Mode mode) {
     if (g_running || !frame.isVisible())
         return;
     MoveSizeLoop loop(frame, mode);
+    // Events posted before the command that started the loop are still waiting behind it: the
+    // loop's first turn must look at them, not sleep until something new comes.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        dispatcher->wakeUp();
     loop.m_loop.exec(QEventLoop::DialogExec);
 }
 

@@ -341,6 +341,34 @@ TEST(FindReplace, ReplaceTheCurrentMatchThenAllOfThemAsOneUndoStep) {
     });
 }
 
+TEST(FindReplace, AltWithALabelsLetterMovesBetweenTheFieldsAndButtonLettersPressThem) {
+    ProgramDriver::Run([](ProgramDriver& d) {
+        Program p(d);
+        p.SetText("X24 Y1\nX24 Y2\n", 0, 0);
+        p.Command(ID_EDIT_REPLACE);
+        HWND dlg = d.WaitForWindow("替换");
+        ASSERT_NE(dlg, nullptr);
+        auto item = [&](int id) { return d.Query<HWND>([&] { return GetDlgItem(dlg, id); }); };
+        ASSERT_EQ(p.Focus(), item(IDC_FIND_WHAT));
+        d.TypeText(item(IDC_FIND_WHAT), "X24");
+        p.Key('P', Modifiers::Alt); // 替换为(&P)
+        EXPECT_EQ(p.Focus(), item(IDC_REPLACE_WITH));
+        EXPECT_EQ(p.ItemText(dlg, IDC_FIND_WHAT), "X24") << "Alt+P typed into the field";
+        d.TypeText(item(IDC_REPLACE_WITH), "X7");
+        p.Key('C', Modifiers::Alt); // 区分大小写(&C): checked, and the focus goes with it
+        EXPECT_TRUE(p.Checked(dlg, IDC_FIND_MATCH_CASE));
+        EXPECT_EQ(p.Focus(), item(IDC_FIND_MATCH_CASE));
+        p.Key('A', Modifiers::Alt); // 全部替换(&A)
+        EXPECT_EQ(p.Text(), "X7 Y1\nX7 Y2\n");
+        p.Key('N', Modifiers::Alt); // 查找内容(&N): back to the pattern, selected whole
+        EXPECT_EQ(p.Focus(), item(IDC_FIND_WHAT));
+        d.TypeText(item(IDC_FIND_WHAT), "Y2");
+        EXPECT_EQ(p.ItemText(dlg, IDC_FIND_WHAT), "Y2");
+        EXPECT_EQ(p.ItemText(dlg, IDC_REPLACE_WITH), "X7");
+        d.CloseWindow(p.Main());
+    });
+}
+
 TEST(FindReplace, GoToLineRefusesWhatIsNoLineAndCentresTheLineChosen) {
     ProgramDriver::Run([](ProgramDriver& d) {
         Program p(d);
