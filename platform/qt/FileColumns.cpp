@@ -21,6 +21,11 @@ QString TypeOf(const QFileInfo& info) {
                             : QStringLiteral("%1 文件").arg(suffix.toUpper());
 }
 
+// A file's size as the desktop's list gives it: whole kilobytes, rounded up ("1,024 KB").
+QString SizeOf(qint64 bytes) {
+    return QStringLiteral("%1 KB").arg(Chinese().toString((bytes + 1023) / 1024));
+}
+
 } // namespace
 
 QVariant FileColumns::data(const QModelIndex& index, int role) const {
@@ -30,9 +35,7 @@ QVariant FileColumns::data(const QModelIndex& index, int role) const {
     const QFileInfo info = files->fileInfo(mapToSource(index));
     switch (index.column()) {
     case 1:
-        return info.isDir() ? QString()
-                            : Chinese().formattedDataSize(info.size(), 1,
-                                                          QLocale::DataSizeTraditionalFormat);
+        return info.isDir() ? QString() : SizeOf(info.size());
     case 2:
         return TypeOf(info);
     case 3:

@@ -128,7 +128,7 @@ TEST(FileOpen, TheDialogsSpeakChineseAndStartInTheOpenDocumentsFolder) {
             EXPECT_EQ(dialog.title, c.title);
             EXPECT_EQ(dialog.directory, dir.path()) << "the open document's folder";
             for (const char* word : {"文件夹", "NC 文件", "文件", "名称", "大小", "类型",
-                                     "修改日期", "计算机", "取消"})
+                                     "修改日期", "计算机", "取消", "1 KB", "0 KB"})
                 EXPECT_NE(std::find(dialog.texts.begin(), dialog.texts.end(), word),
                           dialog.texts.end())
                     << word;
