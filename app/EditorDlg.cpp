@@ -505,8 +505,20 @@ void CEditorDlg::RepeatSearch(SearchDirection direction) {
     else if (result == SearchResult::NotFound || result == SearchResult::BadPattern)
         AfxMessageBox(CFindReplaceDlg::DescribeResult(result, m_search.strFindWhat, direction),
                       MB_ICONINFORMATION);
-    else if (result == SearchResult::FoundAfterWrap)
+    else if (result == SearchResult::FoundAfterWrap) {
         MessageBeep(MB_OK);
+        ShowNotice(CFindReplaceDlg::DescribeResult(result, m_search.strFindWhat, direction));
+    }
+}
+
+void CEditorDlg::ShowNotice(LPCTSTR lpszText) {
+    if (!m_pNotice) {
+        auto pNotice = std::make_unique<CNoticeWnd>();
+        if (!pNotice->Create(this))
+            return;
+        m_pNotice = std::move(pNotice);
+    }
+    m_pNotice->Show(lpszText, m_pEditCtrl);
 }
 
 void CEditorDlg::OnEditFindNext() {

@@ -5,6 +5,7 @@
 
 #include "afx/AfxWin.h"
 #include "app/FindReplaceDlg.h"
+#include "app/NoticeWnd.h"
 
 #include <memory>
 
@@ -35,6 +36,9 @@ public:
     // The find or replace dialog once opened (hidden between uses), and the last search.
     std::unique_ptr<CFindReplaceDlg> m_pFindDlg;
     SearchSettings m_search;
+    // What F3 and Shift+F3 say beside their beep when the search went round the end (made the
+    // first time).
+    std::unique_ptr<CNoticeWnd> m_pNotice;
 
 protected:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
@@ -101,6 +105,7 @@ protected:
 
     void ShowFindDialog(FindDialogKind kind);
     void RepeatSearch(SearchDirection direction);
+    void ShowNotice(LPCTSTR lpszText);
 
     DECLARE_MESSAGE_MAP()
 };

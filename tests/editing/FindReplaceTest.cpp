@@ -236,6 +236,54 @@ TEST(FindReplace, TheSelectionFillsThePatternAndF3RepeatsTheLastSearchWithoutThe
     });
 }
 
+TEST(FindReplace, F3GoingRoundTheEndSaysSoOverTheEditorUntilAClick) {
+    ProgramDriver::Run([](ProgramDriver& d) {
+        Program p(d);
+        p.SetText("G01 X1\nG01 Y2\n", 0, 3);
+        p.Command(ID_EDIT_FIND);
+        HWND dlg = d.WaitForWindow("查找");
+        ASSERT_NE(dlg, nullptr);
+        p.Key(VK_RETURN);
+        p.Key(VK_ESCAPE);
+        ASSERT_FALSE(p.Visible(dlg));
+        // The shown notice of the main window, if any, and its text.
+        auto notice = [&] {
+            return d.Query<std::pair<HWND, std::string>>([&]() -> std::pair<HWND, std::string> {
+                for (HWND c = GetWindow(p.Main(), GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+                    char cls[64] = {}, text[128] = {};
+                    GetClassNameA(c, cls, sizeof cls);
+                    GetWindowTextA(c, text, sizeof text);
+                    if (std::string(cls) == "VardelNotice" && IsWindowVisible(c))
+                        return {c, text};
+                }
+                return {nullptr, ""};
+            });
+        };
+        p.Command(ID_EDIT_FIND_NEXT); // from the second match round to the first
+        EXPECT_EQ(p.Selection(), Range(0, 3));
+        const auto [hNotice, text] = notice();
+        ASSERT_NE(hNotice, nullptr) << "the wrap was only beeped";
+        EXPECT_EQ(text, "已查找到文档末尾，从开头继续。");
+        EXPECT_TRUE(d.OpenMessageBoxes().empty());
+        RECT rcNotice{}, rcEditor{};
+        d.OnGui([&] {
+            GetWindowRect(hNotice, &rcNotice);
+            GetWindowRect(p.Editor(), &rcEditor);
+        });
+        EXPECT_GE(rcNotice.left, rcEditor.left);
+        EXPECT_LE(rcNotice.right, rcEditor.right);
+        EXPECT_GT(rcNotice.top, (rcEditor.top + rcEditor.bottom) / 2) << "at the bottom";
+        EXPECT_LE(rcNotice.bottom, rcEditor.bottom);
+        EXPECT_EQ(p.Focus(), p.Editor()) << "the notice takes no focus";
+
+        p.Command(ID_EDIT_FIND_PREV); // back round the start
+        EXPECT_EQ(notice().second, "已查找到文档开头，从末尾继续。");
+        d.Click(notice().first, 4, 4);
+        EXPECT_EQ(notice().first, nullptr);
+        d.CloseWindow(p.Main());
+    });
+}
+
 TEST(FindReplace, F3BeforeAnySearchOpensTheFindDialog) {
     ProgramDriver::Run([](ProgramDriver& d) {
         Program p(d);
