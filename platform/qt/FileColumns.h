@@ -1,6 +1,6 @@
-// Internal to the platform: the file dialogs' list as a Chinese desktop shows it. Qt's own
-// translation names the columns, but the size, type and date of each file come from the
-// process's locale; these are given in Chinese whatever that locale is.
+// Internal to the platform: the file dialogs' list as a Chinese desktop shows it. Qt gives the
+// size, type and date of each file in the process's locale (and a type of its own guessing);
+// these columns and their names are given in Chinese whatever that locale is.
 #pragma once
 
 #include <QIdentityProxyModel>
