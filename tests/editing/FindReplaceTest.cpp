@@ -261,7 +261,9 @@ TEST(FindReplace, F3GoingRoundTheEndSaysSoOverTheEditorUntilAClick) {
         };
         p.Command(ID_EDIT_FIND_NEXT); // from the second match round to the first
         EXPECT_EQ(p.Selection(), Range(0, 3));
-        const auto [hNotice, text] = notice();
+        const auto shown = notice();
+        const HWND hNotice = shown.first;
+        const std::string& text = shown.second;
         ASSERT_NE(hNotice, nullptr) << "the wrap was only beeped";
         EXPECT_EQ(text, "已查找到文档末尾，从开头继续。");
         EXPECT_TRUE(d.OpenMessageBoxes().empty());
