@@ -26,17 +26,18 @@ void MoveSizeLoop::Run(QWidget& frame, Mode mode) {
 }
 
 MoveSizeLoop::MoveSizeLoop(QWidget& frame, Mode mode)
-    : m_frame(frame), m_mode(mode), m_startPos(frame.pos()), m_startGeometry(frame.geometry()) {
+    : m_frame(&frame), m_mode(mode), m_startPos(frame.pos()), m_startGeometry(frame.geometry()) {
     g_running = this;
     qApp->installEventFilter(this);
     QApplication::setOverrideCursor(mode == Mode::Move ? Qt::SizeAllCursor : Qt::SizeFDiagCursor);
     if (mode == Mode::Move)
-        m_frame.grabMouse(); // the pointer's moves arrive wherever it is
+        frame.grabMouse(); // the pointer's moves arrive wherever it is
+    connect(&frame, &QObject::destroyed, this, [this] { m_loop.exit(0); });
 }
 
 MoveSizeLoop::~MoveSizeLoop() {
-    if (m_mode == Mode::Move)
-        m_frame.releaseMouse();
+    if (m_mode == Mode::Move && m_frame)
+        m_frame->releaseMouse();
     QApplication::restoreOverrideCursor();
     qApp->removeEventFilter(this);
     g_running = nullptr;
@@ -86,8 +87,10 @@ void MoveSizeLoop::Key(const QKeyEvent& key) {
 }
 
 void MoveSizeLoop::Arrow(int dx, int dy) {
+    if (!m_frame)
+        return;
     if (m_mode == Mode::Move) {
-        m_frame.move(m_frame.pos() + QPoint(dx, dy) * kStep);
+        m_frame->move(m_frame->pos() + QPoint(dx, dy) * kStep);
         return;
     }
     // The first press on an axis picks the edge; later ones move it.
@@ -97,8 +100,8 @@ void MoveSizeLoop::Arrow(int dx, int dy) {
         edge = direction;
         return;
     }
-    QRect r = m_frame.geometry();
-    const QSize least = m_frame.minimumSizeHint().expandedTo(m_frame.minimumSize());
+    QRect r = m_frame->geometry();
+    const QSize least = m_frame->minimumSizeHint().expandedTo(m_frame->minimumSize());
     const int step = direction * kStep;
     if (dx && m_hEdge < 0)
         r.setLeft(std::min(r.left() + step, r.right() - least.width()));
@@ -108,15 +111,15 @@ void MoveSizeLoop::Arrow(int dx, int dy) {
         r.setTop(std::min(r.top() + step, r.bottom() - least.height()));
     else
         r.setBottom(std::max(r.bottom() + step, r.top() + least.height()));
-    m_frame.setGeometry(r);
+    m_frame->setGeometry(r);
 }
 
 void MoveSizeLoop::End(bool keep) {
-    if (!keep) {
+    if (!keep && m_frame) {
         if (m_mode == Mode::Move)
-            m_frame.move(m_startPos);
+            m_frame->move(m_startPos);
         else
-            m_frame.setGeometry(m_startGeometry);
+            m_frame->setGeometry(m_startGeometry);
     }
     m_loop.exit(0);
 }
@@ -134,8 +137,8 @@ bool MoveSizeLoop::eventFilter(QObject*, QEvent* event) {
         if (m_mode != Mode::Move)
             return true;
         const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
-        if (m_mouseSeen)
-            m_frame.move(m_frame.pos() + (at - m_mouseAnchor));
+        if (m_mouseSeen && m_frame)
+            m_frame->move(m_frame->pos() + (at - m_mouseAnchor));
         m_mouseAnchor = at;
         m_mouseSeen = true;
         return true;

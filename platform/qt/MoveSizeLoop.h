@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 
 class QKeyEvent;
@@ -39,7 +40,7 @@ private:
     void Arrow(int dx, int dy);
     void End(bool keep);
 
-    QWidget& m_frame;
+    QPointer<QWidget> m_frame; // null once the window is gone, which ends the loop
     Mode m_mode;
     QPoint m_startPos;     // where the frame was, to go back to on Esc (Move)
     QRect m_startGeometry; // the client geometry before (Size)
