@@ -93,4 +93,5 @@ wait_for moved_to "$((x0 + 24)) $((y0 + 8))" || fail "the window is at $(positio
 xdotool type --delay 30 "W"
 sleep 0.3
 kill -0 "$app" 2>/dev/null || fail "the program ended"
+expect_no_sanitizer_reports "$work/vardel.log"
 echo "e2e dialog keys ($wm): passed"
