@@ -181,6 +181,10 @@ void CEditorDlg::OnFileOpen() {
         return;
     CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr,
                     nullptr, 0);
+    // It opens in the open document's folder; an untitled document leaves the current folder.
+    const CString strFolder = GetDocumentFolder();
+    if (!strFolder.IsEmpty())
+        dlg.m_ofn.lpstrInitialDir = strFolder;
     if (dlg.DoModal() == IDOK) {
         LoadDocument(dlg.GetPathName());
     }
@@ -243,6 +247,14 @@ CString CEditorDlg::GetDocumentName() const {
     return strPath.Mid(nSlash + 1);
 }
 
+CString CEditorDlg::GetDocumentFolder() const {
+    const CString& strPath = m_pEditCtrl->m_strFilePath;
+    const int nSlash = strPath.ReverseFind('/');
+    if (nSlash < 0)
+        return CString();
+    return strPath.Left(nSlash > 0 ? nSlash : 1); // a file at the root: "/"
+}
+
 BOOL CEditorDlg::SaveModified() {
     if (!m_pEditCtrl->IsModified())
         return TRUE;
@@ -274,6 +286,9 @@ BOOL CEditorDlg::DoFileSaveAs() {
     const CString strInitial = strPath.IsEmpty() ? GetDocumentName() : strPath;
     CFileDialog dlg(FALSE, nullptr, strInitial, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr,
                     nullptr, 0);
+    const CString strFolder = GetDocumentFolder();
+    if (!strFolder.IsEmpty())
+        dlg.m_ofn.lpstrInitialDir = strFolder;
     if (dlg.DoModal() != IDOK)
         return FALSE;
     return DoSave(dlg.GetPathName());
@@ -598,8 +613,20 @@ void CEditorDlg::RepeatSearch(SearchDirection direction) {
     else if (result == SearchResult::NotFound || result == SearchResult::BadPattern)
         AfxMessageBox(CFindReplaceDlg::DescribeResult(result, m_search.strFindWhat, direction),
                       MB_ICONINFORMATION);
-    else if (result == SearchResult::FoundAfterWrap)
+    else if (result == SearchResult::FoundAfterWrap) {
         MessageBeep(MB_OK);
+        ShowNotice(CFindReplaceDlg::DescribeResult(result, m_search.strFindWhat, direction));
+    }
+}
+
+void CEditorDlg::ShowNotice(LPCTSTR lpszText) {
+    if (!m_pNotice) {
+        auto pNotice = std::make_unique<CNoticeWnd>();
+        if (!pNotice->Create(this))
+            return;
+        m_pNotice = std::move(pNotice);
+    }
+    m_pNotice->Show(lpszText, m_pEditCtrl);
 }
 
 void CEditorDlg::OnEditFindNext() {

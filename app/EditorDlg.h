@@ -5,6 +5,7 @@
 
 #include "afx/AfxWin.h"
 #include "app/FindReplaceDlg.h"
+#include "app/NoticeWnd.h"
 
 #include <memory>
 
@@ -33,6 +34,9 @@ public:
     // The find or replace dialog once opened (hidden between uses), and the last search.
     std::unique_ptr<CFindReplaceDlg> m_pFindDlg;
     SearchSettings m_search;
+    // What F3 and Shift+F3 say beside their beep when the search went round the end (made the
+    // first time).
+    std::unique_ptr<CNoticeWnd> m_pNotice;
 
 protected:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
@@ -54,6 +58,8 @@ protected:
     // save point. Failures are reported to the user; FALSE then.
     BOOL DoSave(const CString& strPath);
     CString GetDocumentName() const;
+    // The folder of the document's file, where Open and Save As start; empty when untitled.
+    CString GetDocumentFolder() const;
 
     // Loads a file as the document and tells the user once what of it the load left out.
     void LoadDocument(const CString& strPath);
@@ -111,6 +117,7 @@ protected:
 
     void ShowFindDialog(FindDialogKind kind);
     void RepeatSearch(SearchDirection direction);
+    void ShowNotice(LPCTSTR lpszText);
 
     DECLARE_MESSAGE_MAP()
 };

@@ -31,6 +31,7 @@ public:
     static constexpr const char* kClassName = "VardelToolpathPane";
     static constexpr UINT_PTR kRunTimer = 1;
     static constexpr int kStatusHeight = 20;
+    static constexpr int kStatusPadX = 6; // pixels between the status text and the strip's ends
     static constexpr int kWarningRowHeight = 16;
     static constexpr int kWarningRows = 5;
     // Moves PathView looks at for a paint, at most (about): a whole repaint then stays near
@@ -60,8 +61,11 @@ public:
     // The move nearest to a client point within a few pixels, as a click picks it.
     std::optional<std::uint32_t> MoveAt(POINT point) const;
     int GetHighlightLine() const { return m_nCaretLine; }
-    // What the status strip says: the hovered move's line and end point, else the view.
+    // What the status strip says in full: the hovered move's line and end point, else the view.
     std::string GetStatusText() const;
+    // What it shows at the pane's width: the fullest of its shorter forms that fits (without the
+    // unit, the line or the hint).
+    std::string GetShownStatusText() const;
     // The scale bar: `length` in the program's units covers `pixels`; `label` is drawn over it.
     struct ScaleBar {
         float length = 0;
@@ -99,6 +103,8 @@ private:
     void PaintDecorations(HDC hdc, const RECT& rcPlot);
     void PaintLegend(HDC hdc, const RECT& rcPlot);
     void PaintStatus(HDC hdc, const RECT& rcStatus);
+    // The status in full, then shorter forms of it, each shorter than the one before.
+    std::vector<std::string> GetStatusTexts() const;
     void PaintWarnings(HDC hdc, const RECT& rcWarnings);
     void ClickAt(POINT point);
 

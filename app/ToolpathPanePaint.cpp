@@ -14,6 +14,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 using namespace vardel::toolpath;
 
@@ -370,22 +371,58 @@ CToolpathPane::ScaleBar CToolpathPane::GetScaleBar() const {
     return bar;
 }
 
-std::string CToolpathPane::GetStatusText() const {
+std::vector<std::string> CToolpathPane::GetStatusTexts() const {
     char text[160];
+    std::vector<std::string> texts;
     const ToolPath& path = m_pInterpreter->Path();
     if (m_hoverMove && *m_hoverMove < path.Size()) {
         const auto [mmPerUnit, name] = ProgramUnit(*m_pInterpreter);
         const Vec3 end = path.End(*m_hoverMove);
         const int digits = mmPerUnit == 1.0f ? 3 : 4;
-        std::snprintf(text, sizeof text, "行 %u  X%.*f Y%.*f Z%.*f %s", path.Line(*m_hoverMove) + 1,
-                      digits, static_cast<double>(end.x / mmPerUnit), digits,
+        char line[32], point[128];
+        std::snprintf(line, sizeof line, "行 %u", path.Line(*m_hoverMove) + 1);
+        std::snprintf(point, sizeof point, "X%.*f Y%.*f Z%.*f", digits,
+                      static_cast<double>(end.x / mmPerUnit), digits,
                       static_cast<double>(end.y / mmPerUnit), digits,
-                      static_cast<double>(end.z / mmPerUnit), name);
+                      static_cast<double>(end.z / mmPerUnit));
+        std::snprintf(text, sizeof text, "%s  %s %s", line, point, name);
+        texts.emplace_back(text);
+        std::snprintf(text, sizeof text, "%s  %s", line, point);
+        texts.emplace_back(text);
+        texts.emplace_back(point);
+        texts.emplace_back(line);
     } else {
         static constexpr const char* kViewNames[] = {"俯视 XY", "前视 XZ", "侧视 YZ", "等轴测"};
-        std::snprintf(text, sizeof text, "%s  %zu 段  (1-4 视图, Home 适合窗口)",
-                      kViewNames[static_cast<int>(m_viewport.GetKind())], path.Size());
+        const char* view = kViewNames[static_cast<int>(m_viewport.GetKind())];
+        std::snprintf(text, sizeof text, "%s  %zu 段", view, path.Size());
+        texts.push_back(std::string(text) + "  (1-4 视图, Home 适合窗口)");
+        texts.emplace_back(text);
+        texts.emplace_back(view);
     }
+    return texts;
+}
+
+std::string CToolpathPane::GetStatusText() const {
+    return GetStatusTexts().front();
+}
+
+// The longest of the status texts that fits the strip's width; the shortest, cut off, when
+// none does.
+static std::string FitStatusText(HDC hdc, const std::vector<std::string>& texts, int cxAvail) {
+    for (const std::string& text : texts)
+        if (TextWidth(hdc, text.c_str()) <= cxAvail)
+            return text;
+    return texts.back();
+}
+
+std::string CToolpathPane::GetShownStatusText() const {
+    const Layout layout = GetLayout();
+    HDC hdc = ::GetDC(m_hWnd);
+    HGDIOBJ hOld = ::SelectObject(hdc, ::GetStockObject(DEFAULT_GUI_FONT));
+    std::string text = FitStatusText(hdc, GetStatusTexts(),
+                                     layout.status.right - layout.status.left - 2 * kStatusPadX);
+    ::SelectObject(hdc, hOld);
+    ::ReleaseDC(m_hWnd, hdc);
     return text;
 }
 
@@ -393,7 +430,9 @@ void CToolpathPane::PaintStatus(HDC hdc, const RECT& rcStatus) {
     if (rcStatus.bottom <= rcStatus.top)
         return;
     FillSolid(hdc, rcStatus, kStrip);
-    Text(hdc, rcStatus.left + 6, rcStatus.top + 3, GetStatusText().c_str());
+    const std::string text =
+        FitStatusText(hdc, GetStatusTexts(), rcStatus.right - rcStatus.left - 2 * kStatusPadX);
+    Text(hdc, rcStatus.left + kStatusPadX, rcStatus.top + 3, text.c_str());
 }
 
 // The warnings strip's header row; the rows are the list's (CWarningList).

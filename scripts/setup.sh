@@ -10,6 +10,7 @@ packages=(
   binutils-mingw-w64-x86-64
   xvfb xdotool x11-apps imagemagick
   fonts-dejavu-core fonts-wqy-microhei fontconfig
+  qt6-translations-l10n  # Qt's own texts (file dialogs, standard buttons) in Chinese
   clang-format python3
   desktop-file-utils appstream dpkg-dev file x11-utils
   openbox  # a window manager for the end-to-end keyboard tests

@@ -3,6 +3,7 @@
 // timers, system metrics and the keyboard state.
 #include "qt/Application.h"
 #include "qt/Gdi.h"
+#include "qt/MoveSizeLoop.h"
 #include "qt/Peers.h"
 #include "qt/WindowManager.h"
 #include "winapi/Commands.h"
@@ -12,8 +13,10 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLibraryInfo>
 #include <QScreen>
 #include <QTimer>
+#include <QTranslator>
 
 #include <filesystem>
 #include <map>
@@ -68,23 +71,53 @@ Window* WindowForKeys(const QWidget* widget) {
     return w;
 }
 
+// Whether the key types a character. With Alt (and not Ctrl) it does not: the key is a menu's
+// or a mnemonic's, as the desktop the program was written for makes of it.
+bool TypesCharacter(const QKeyEvent& key) {
+    const auto mods = key.modifiers();
+    if ((mods & Qt::AltModifier) && !(mods & Qt::ControlModifier))
+        return false;
+    return !key.text().isEmpty() && key.text().at(0).isPrint();
+}
+
 // Whether the focused child control asks for this key itself (its WM_GETDLGCODE answer).
 bool ControlWantsKey(const Window& control, const QKeyEvent& key) {
     const int vk = VirtualKeyOf(key.key(), key.modifiers());
     const LRESULT code = SendFromEvent(control.handle, WM_GETDLGCODE, static_cast<WPARAM>(vk), 0);
-    return ControlKeepsKey(code, vk, !key.text().isEmpty() && key.text().at(0).isPrint());
+    return ControlKeepsKey(code, vk, TypesCharacter(key));
 }
 
-// The dialog manager's keyboard interface (Tab, Enter, Esc), the processing IsDialogMessage
-// gives every dialog, modal or modeless. Called once for a key, where it first arrives, and
-// only for keys that no control asked for.
+// The character a key stands for as a mnemonic: its letter or digit whatever the modifiers and
+// the keyboard's case, else what it types.
+char32_t MnemonicCharOf(const QKeyEvent& key) {
+    const int k = key.key();
+    if (k >= Qt::Key_A && k <= Qt::Key_Z)
+        return static_cast<char32_t>('a' + (k - Qt::Key_A));
+    if (k >= Qt::Key_0 && k <= Qt::Key_9)
+        return static_cast<char32_t>('0' + (k - Qt::Key_0));
+    const QString text = key.text();
+    if (text.isEmpty() || !text.at(0).isPrint())
+        return 0;
+    return text.toUcs4().value(0, 0);
+}
+
+// The dialog manager's keyboard interface (Tab, Enter, Esc, mnemonics), the processing
+// IsDialogMessage gives every dialog, modal or modeless. Called once for a key, where it first
+// arrives, and only for keys that no control asked for: a character here is a mnemonic with Alt
+// or without it.
 bool DialogKey(Window& top, const Window* focus, const QKeyEvent& key) {
     if (top.cls->peer != PeerKind::Dialog)
         return false;
     const auto mods = key.modifiers();
-    return DialogKeyboard(top.handle, focus ? focus->handle : nullptr,
-                          VirtualKeyOf(key.key(), mods), (mods & Qt::ShiftModifier) != 0,
-                          (mods & (Qt::ControlModifier | Qt::AltModifier)) != 0);
+    const HWND hFocus = focus ? focus->handle : nullptr;
+    if (DialogKeyboard(top.handle, hFocus, VirtualKeyOf(key.key(), mods),
+                       (mods & Qt::ShiftModifier) != 0,
+                       (mods & (Qt::ControlModifier | Qt::AltModifier)) != 0))
+        return true;
+    if (mods & Qt::ControlModifier)
+        return false;
+    const char32_t ch = MnemonicCharOf(key);
+    return ch != 0 && DialogMnemonic(top.handle, hFocus, ch);
 }
 
 MESSAGELOOPFILTER g_loopFilter = nullptr;
@@ -138,6 +171,8 @@ class DesktopApplication : public QApplication {
 public:
     using QApplication::QApplication;
     bool notify(QObject* receiver, QEvent* event) override {
+        if (MoveSizeLoop::TakesKey(event))
+            return true;
         const auto type = event->type();
         if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !receiver->isWidgetType())
             return QApplication::notify(receiver, event);
@@ -230,6 +265,19 @@ void EnsureApplication() {
     ApplicationSession::Create();
 }
 
+namespace {
+// The desktop's own texts (file dialogs, standard buttons) in the program's one language,
+// Chinese, whatever the process's locale: the system of a Chinese desktop speaks it.
+void InstallChineseTexts(QApplication& app) {
+    auto* translator = new QTranslator(&app);
+    if (translator->load(QStringLiteral("qtbase_zh_CN"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+} // namespace
+
 ApplicationSession::ApplicationSession() {
     std::error_code error;
     g_arg0 = std::filesystem::read_symlink("/proc/self/exe", error).filename().string();
@@ -242,6 +290,7 @@ ApplicationSession::ApplicationSession() {
     m_app = std::make_unique<DesktopApplication>(g_argc, g_argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setFont(FontOf(SystemFont()));
+    InstallChineseTexts(*m_app);
     m_app->installEventFilter(new InputFilter(m_app.get()));
 }
 

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMimeData>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -89,6 +90,12 @@ void EditWidget::DefaultKeyPress(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape ||
         (event->key() == Qt::Key_Return && w && !(w->style & ES_WANTRETURN))) {
         event->ignore(); // left to the dialog
+        return;
+    }
+    // Alt with a letter is a menu's or a mnemonic's key, never typing.
+    if ((event->modifiers() & Qt::AltModifier) && !(event->modifiers() & Qt::ControlModifier) &&
+        !event->text().isEmpty() && event->text().at(0).isPrint()) {
+        event->ignore();
         return;
     }
     if (Uppercase() && !event->text().isEmpty() && event->text() != event->text().toUpper()) {
@@ -449,9 +456,12 @@ LRESULT CALLBACK ButtonClassProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lPar
     case WM_SETTEXT: {
         LRESULT r = DefWindowProcA(hWnd, msg, wParam, lParam);
         const QString text = w ? QString::fromUtf8(w->text.c_str()) : QString();
-        if (button)
+        if (button) {
             button->setText(text);
-        else if (auto* box = qobject_cast<QGroupBox*>(peer))
+            // The '&' letter is underlined, but the key is the dialog manager's
+            // (DialogMnemonic), which looks from the focus onwards: no shortcut of Qt's own.
+            button->setShortcut(QKeySequence());
+        } else if (auto* box = qobject_cast<QGroupBox*>(peer))
             box->setTitle(StaticText(hWnd, w->text));
         return r;
     }

@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QScreen>
+#include <QString>
 #include <QWidget>
 
 #include <algorithm>
@@ -81,7 +82,80 @@ void SendButtonCommand(HWND hDlg, int id) {
                   reinterpret_cast<LPARAM>(GetDlgItem(hDlg, id)));
 }
 
+// The mnemonic of a label's or button's text, case-folded: the character after a lone '&'
+// ("&&" is a literal ampersand); 0 when there is none.
+char32_t MnemonicOf(const std::string& utf8) {
+    const QString text = QString::fromUtf8(utf8.c_str());
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&'))
+            continue;
+        if (text[i + 1] == QLatin1Char('&')) {
+            ++i;
+            continue;
+        }
+        const QString after = text.mid(i + 1, text[i + 1].isHighSurrogate() ? 2 : 1);
+        return after.toCaseFolded().toUcs4().value(0, 0);
+    }
+    return 0;
+}
+
+// Whether the control is one whose text is a label with a mnemonic: static text (not
+// SS_NOPREFIX), group boxes and buttons. An edit's text is its content, never a label.
+bool HasMnemonicText(HWND hCtl, LRESULT code) {
+    if (code & DLGC_BUTTON)
+        return true;
+    if (!(code & DLGC_STATIC))
+        return false;
+    const auto style = static_cast<DWORD>(GetWindowLongPtrA(hCtl, GWL_STYLE));
+    return !(style & SS_NOPREFIX) && (style & SS_TYPEMASK) != SS_ICON;
+}
+
+// The control a label's mnemonic leads to: the next usable control after it that is not static
+// text itself, in creation order, round the end.
+HWND ControlAfterLabel(const std::vector<HWND>& children, std::size_t label) {
+    for (std::size_t step = 1; step < children.size(); ++step) {
+        const HWND next = children[(label + step) % children.size()];
+        if (Usable(next) && !(SendMessageA(next, WM_GETDLGCODE, 0, 0) & DLGC_STATIC))
+            return next;
+    }
+    return nullptr;
+}
+
 } // namespace
+
+bool DialogMnemonic(HWND hDlg, HWND hFocus, char32_t ch) {
+    const char32_t wanted = QString::fromUcs4(&ch, 1).toCaseFolded().toUcs4().value(0, 0);
+    if (wanted == 0 || QChar::isSpace(wanted))
+        return false;
+    const std::vector<HWND> children = WindowTable::Instance().ChildrenOf(hDlg);
+    const auto focusAt = std::find(children.begin(), children.end(), hFocus);
+    const std::size_t start =
+        focusAt == children.end() ? 0 : static_cast<std::size_t>(focusAt - children.begin()) + 1;
+    for (std::size_t step = 0; step < children.size(); ++step) {
+        const std::size_t at = (start + step) % children.size();
+        const HWND hCtl = children[at];
+        Window* w = WindowTable::Instance().Get(hCtl);
+        if (!w || !Usable(hCtl))
+            continue;
+        const LRESULT code = SendMessageA(hCtl, WM_GETDLGCODE, 0, 0);
+        if (!HasMnemonicText(hCtl, code) || MnemonicOf(w->text) != wanted)
+            continue;
+        if (code & DLGC_STATIC) {
+            if (HWND next = ControlAfterLabel(children, at)) {
+                FocusControl(next);
+                return true;
+            }
+            continue;
+        }
+        // A push button is pressed where the focus is; a check box or radio button takes the
+        // focus as it is clicked, as a click with the mouse would give it.
+        if (!(code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
+            SetFocus(hCtl);
+        SendMessageA(hCtl, BM_CLICK, 0, 0);
+        return true;
+    }
+    return false;
+}
 
 bool ControlKeepsKey(LRESULT code, int vk, bool printable) {
     if (code & DLGC_WANTALLKEYS)
@@ -147,6 +221,9 @@ HWND GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL previous) {
 BOOL IsDialogMessageA(HWND hDlg, MSG* msg) {
     if (!msg || !IsWindow(hDlg) || (msg->hwnd != hDlg && !IsChild(hDlg, msg->hwnd)))
         return FALSE;
+    if (msg->message == WM_SYSCHAR) // Alt with a character: a mnemonic, whatever has the focus
+        return DialogMnemonic(hDlg, msg->hwnd != hDlg ? msg->hwnd : nullptr,
+                              static_cast<char32_t>(msg->wParam));
     if (msg->message != WM_KEYDOWN && msg->message != WM_CHAR)
         return FALSE;
     const bool isChar = msg->message == WM_CHAR;
@@ -161,8 +238,11 @@ BOOL IsDialogMessageA(HWND hDlg, MSG* msg) {
         if (ControlKeepsKey(code, vk, isChar && msg->wParam >= 0x20))
             return FALSE;
     }
+    if (isChar && vk == 0) // a character no control asked for may be a mnemonic
+        return DialogMnemonic(hDlg, msg->hwnd != hDlg ? msg->hwnd : nullptr,
+                              static_cast<char32_t>(msg->wParam));
     if (isChar) // the character of a key the dialog took: swallowed with it
-        return vk != 0;
+        return TRUE;
     const bool ctrlOrAlt = GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0;
     return DialogKeyboard(hDlg, msg->hwnd != hDlg ? msg->hwnd : nullptr, vk,
                           GetKeyState(VK_SHIFT) < 0, ctrlOrAlt);

@@ -1,5 +1,6 @@
 // The Open and Save As dialogs over Qt's file dialog (Qt's own widgets, so it looks and behaves the
 // same everywhere, offscreen included).
+#include "qt/FileColumns.h"
 #include "qt/FileDialogRegistry.h"
 #include "qt/MessageBoxRegistry.h"
 #include "qt/Peers.h"
@@ -56,6 +57,7 @@ QString AskOnce(OPENFILENAMEA* ofn, Purpose purpose, const QString& initial) {
     Window* owner = WindowTable::Instance().Get(ofn->hwndOwner);
     QFileDialog dialog(owner ? owner->widget.data() : nullptr);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new FileColumns(&dialog));
     // The program asks before replacing a file itself, in the desktop's own message box.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(purpose == Purpose::Save ? QFileDialog::AcceptSave
@@ -63,7 +65,7 @@ QString AskOnce(OPENFILENAMEA* ofn, Purpose purpose, const QString& initial) {
     // Any name may be typed: the program decides what a missing file means.
     dialog.setFileMode(QFileDialog::AnyFile);
     const QString defaultTitle =
-        purpose == Purpose::Save ? QStringLiteral("Save As") : QStringLiteral("Open");
+        purpose == Purpose::Save ? QStringLiteral("另存为") : QStringLiteral("打开");
     dialog.setWindowTitle(ofn->lpstrTitle ? QString::fromUtf8(ofn->lpstrTitle) : defaultTitle);
     const QStringList filters = FiltersOf(ofn->lpstrFilter);
     if (!filters.isEmpty())

@@ -77,7 +77,7 @@ std::vector<MessageBoxRecord>& OpenMessageBoxes() {
 
 int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT type) {
     EnsureApplication();
-    const std::string captionText = caption ? caption : "Error";
+    const std::string captionText = caption ? caption : "错误";
     const QFont font = FontOf(DialogFont("MS Shell Dlg", 9, 0, false));
     const QFontMetrics fm(font);
     const QString body = QString::fromUtf8(text ? text : "");

@@ -15,7 +15,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QUrl>
@@ -368,6 +371,46 @@ std::vector<std::string> ProgramDriver::SystemMenuTexts(HWND hWnd) {
     return texts;
 }
 
+namespace {
+std::vector<std::string> FileDialogTexts(const QFileDialog& dlg) {
+    std::vector<std::string> texts;
+    auto add = [&](const QString& text) {
+        if (!text.isEmpty())
+            texts.push_back(text.toStdString());
+    };
+    add(dlg.windowTitle());
+    for (const QLabel* label : dlg.findChildren<QLabel*>())
+        add(label->text());
+    for (const QAbstractButton* button : dlg.findChildren<QAbstractButton*>()) {
+        add(button->text());
+        add(button->toolTip());
+    }
+    for (const QAction* action : dlg.findChildren<QAction*>())
+        add(action->text());
+    if (const auto* types = dlg.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+        for (int i = 0; i < types->count(); ++i)
+            add(types->itemText(i));
+    if (const auto* list = dlg.findChild<QAbstractItemView*>(QStringLiteral("treeView"))) {
+        const QAbstractItemModel* model = list->model();
+        const QModelIndex root = list->rootIndex();
+        for (int c = 0; c < model->columnCount(root); ++c)
+            add(model->headerData(c, Qt::Horizontal).toString());
+        for (int r = 0; r < model->rowCount(root); ++r)
+            for (int c = 1; c < model->columnCount(root); ++c) // column 0 is the name
+                add(model->index(r, c, root).data().toString());
+    }
+    if (const auto* places = dlg.findChild<QAbstractItemView*>(QStringLiteral("sidebar"))) {
+        const QAbstractItemModel* model = places->model();
+        for (int r = 0; r < model->rowCount(); ++r) {
+            const QModelIndex place = model->index(r, 0);
+            if (place.data(Qt::UserRole + 1).toUrl().toLocalFile().isEmpty()) // not a folder
+                add(place.data().toString());
+        }
+    }
+    return texts;
+}
+} // namespace
+
 FileDialogSeen ProgramDriver::WaitForFileDialog(std::chrono::milliseconds timeout) {
     FileDialogSeen seen;
     WaitUntil(timeout, [&] {
@@ -384,6 +427,8 @@ FileDialogSeen ProgramDriver::WaitForFileDialog(std::chrono::milliseconds timeou
             seen.resizable = dlg->minimumSize() != dlg->maximumSize();
             for (const QString& f : dlg->nameFilters())
                 seen.filters.push_back(f.toStdString());
+            seen.directory = dlg->directory().absolutePath().toStdString();
+            seen.texts = FileDialogTexts(*dlg);
             return true;
         });
     });

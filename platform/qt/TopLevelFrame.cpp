@@ -1,6 +1,7 @@
 // Top-level windows: the menu bar with the system-menu button, the system menu and its
 // default commands, closing, state changes and dropped files.
 #include "qt/Gdi.h"
+#include "qt/MoveSizeLoop.h"
 #include "qt/Peers.h"
 #include "qt/WindowManager.h"
 #include "winapi/MenuHandle.h"
@@ -17,7 +18,6 @@
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWindow>
 
 namespace vardel::qt {
 namespace {
@@ -100,7 +100,7 @@ TopLevelFrame::TopLevelFrame(HWND hWnd, QWidget* ownerWidget)
     m_sysButton->setAutoRaise(true);
     m_sysButton->setFocusPolicy(Qt::NoFocus);
     m_sysButton->setIconSize(QSize(16, 16));
-    m_sysButton->setAccessibleName(QStringLiteral("System menu"));
+    m_sysButton->setAccessibleName(QStringLiteral("系统菜单"));
     connect(m_sysButton, &QToolButton::clicked, this, [this] { ShowSystemMenuAtButton(); });
     m_menuBar = new QMenuBar(m_strip);
     m_menuBar->setNativeMenuBar(false);
@@ -357,12 +357,12 @@ void DefaultSysCommand(HWND hWnd, UINT command) {
             ShowWindow(hWnd, SW_MAXIMIZE);
         break;
     case SC_MOVE:
-        if (QWindow* handle = widget->windowHandle())
-            handle->startSystemMove();
+        if (!w->zoomed && !w->iconic)
+            MoveSizeLoop::Run(*widget, MoveSizeLoop::Mode::Move);
         break;
     case SC_SIZE:
-        if (QWindow* handle = widget->windowHandle())
-            handle->startSystemResize(Qt::BottomEdge | Qt::RightEdge);
+        if (!w->zoomed && !w->iconic && (w->style & WS_THICKFRAME))
+            MoveSizeLoop::Run(*widget, MoveSizeLoop::Mode::Size);
         break;
     case SC_CLOSE:
         SendMessageA(hWnd, WM_CLOSE, 0, 0);
@@ -414,13 +414,13 @@ HMENU GetSystemMenu(HWND hWnd, BOOL revert) {
     }
     if (!w->systemMenu) {
         HMENU m = CreatePopupMenu();
-        AppendMenuA(m, MF_STRING, SC_RESTORE, "&Restore");
-        AppendMenuA(m, MF_STRING, SC_MOVE, "&Move");
-        AppendMenuA(m, MF_STRING, SC_SIZE, "&Size");
-        AppendMenuA(m, MF_STRING, SC_MINIMIZE, "Mi&nimize");
-        AppendMenuA(m, MF_STRING, SC_MAXIMIZE, "Ma&ximize");
+        AppendMenuA(m, MF_STRING, SC_RESTORE, "还原(&R)");
+        AppendMenuA(m, MF_STRING, SC_MOVE, "移动(&M)");
+        AppendMenuA(m, MF_STRING, SC_SIZE, "大小(&S)");
+        AppendMenuA(m, MF_STRING, SC_MINIMIZE, "最小化(&N)");
+        AppendMenuA(m, MF_STRING, SC_MAXIMIZE, "最大化(&X)");
         AppendMenuA(m, MF_SEPARATOR, 0, nullptr);
-        AppendMenuA(m, MF_STRING, SC_CLOSE, "&Close\tAlt+F4");
+        AppendMenuA(m, MF_STRING, SC_CLOSE, "关闭(&C)\tAlt+F4");
         w->systemMenu = m;
     }
     return w->systemMenu;

@@ -32,6 +32,11 @@ struct FileDialogSeen {
     HWND owner = nullptr;
     bool resizable = true;
     std::vector<std::string> filters; // the file-type list
+    std::string directory;            // the folder it shows
+    // The dialog's own words: labels, buttons and their tips, file types, column names, the
+    // size, type and date of each entry listed, its menu's items, the places beside the list
+    // that are no folders of the user's. File and folder names are not among them.
+    std::vector<std::string> texts;
 };
 
 struct MenuItemSeen {

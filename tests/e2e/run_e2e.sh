@@ -83,7 +83,7 @@ xdotool search --onlyvisible --name '^Vardel$' >/dev/null || fail "the main wind
 
 # 3. Ctrl+S saves the untitled document through the Save As dialog: the typed line on disk.
 xdotool key --clearmodifiers ctrl+s
-dialog=$(wait_window "Save As") || fail "Ctrl+S on an untitled document showed no Save As dialog"
+dialog=$(wait_window "另存为") || fail "Ctrl+S on an untitled document showed no Save As dialog"
 sleep 0.5
 import -window "$dialog" "$out/save-as-dialog.png"
 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
@@ -91,7 +91,7 @@ xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 10 "$work/typed.nc"
 xdotool key Return
 for _ in $(seq 50); do
-    [ -f "$work/typed.nc" ] && ! xdotool search --onlyvisible --name '^Save As$' >/dev/null 2>&1 && break
+    [ -f "$work/typed.nc" ] && ! xdotool search --onlyvisible --name '^另存为$' >/dev/null 2>&1 && break
     sleep 0.1
 done
 [ "$(od -An -c "$work/typed.nc" 2>/dev/null | tr -s ' ')" = " g 0 1 x 1 0" ] ||

@@ -79,11 +79,23 @@ expect_no_sanitizer_reports() {
     fi
 }
 
+# Prints the id of the newest visible window captioned exactly <name> (fails when there is
+# none). The caption is compared as the desktop shows it (_NET_WM_NAME, UTF-8): a program run in
+# a locale without Chinese writes its legacy name property in that locale, where a search by
+# name would miss it.
+window_named() {
+    local id found=""
+    for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+        [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ] && found="$id"
+    done
+    [ -n "$found" ] && echo "$found"
+}
+
 # Waits up to ten seconds for a visible window captioned exactly <name>; prints its id.
 wait_window() {
     local id
     for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n1 || true)
+        id=$(window_named "$1" || true)
         [ -n "$id" ] && { echo "$id"; return 0; }
         sleep 0.1
     done
@@ -101,7 +113,7 @@ open_through_menu() {
     # Unsaved typing is asked about first (a box captioned like the main window): No goes on.
     local box="" _
     for _ in $(seq 50); do
-        xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1 && break
+        window_named 打开 >/dev/null && break
         box=$(xdotool search --onlyvisible --name '^Vardel$' 2>/dev/null | grep -vx "$main" | head -n1 || true)
         if [ -n "$box" ]; then
             xdotool windowfocus --sync "$box" 2>/dev/null || true
@@ -110,14 +122,14 @@ open_through_menu() {
         fi
         sleep 0.1
     done
-    dialog=$(wait_window Open) || fail "File>Open showed no Open dialog"
+    dialog=$(wait_window 打开) || fail "File>Open showed no Open dialog"
     sleep 0.5
     [ -n "$shot" ] && import -window "$dialog" "$shot"
     xdotool windowfocus --sync "$dialog" 2>/dev/null || true
     xdotool type --delay 10 "$path"
     xdotool key Return
     for _ in $(seq 50); do
-        xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1 || break
+        window_named 打开 >/dev/null || break
         sleep 0.1
     done
 }

@@ -236,6 +236,56 @@ TEST(FindReplace, TheSelectionFillsThePatternAndF3RepeatsTheLastSearchWithoutThe
     });
 }
 
+TEST(FindReplace, F3GoingRoundTheEndSaysSoOverTheEditorUntilAClick) {
+    ProgramDriver::Run([](ProgramDriver& d) {
+        Program p(d);
+        p.SetText("G01 X1\nG01 Y2\n", 0, 3);
+        p.Command(ID_EDIT_FIND);
+        HWND dlg = d.WaitForWindow("查找");
+        ASSERT_NE(dlg, nullptr);
+        p.Key(VK_RETURN);
+        p.Key(VK_ESCAPE);
+        ASSERT_FALSE(p.Visible(dlg));
+        // The shown notice of the main window, if any, and its text.
+        auto notice = [&] {
+            return d.Query<std::pair<HWND, std::string>>([&]() -> std::pair<HWND, std::string> {
+                for (HWND c = GetWindow(p.Main(), GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+                    char cls[64] = {}, text[128] = {};
+                    GetClassNameA(c, cls, sizeof cls);
+                    GetWindowTextA(c, text, sizeof text);
+                    if (std::string(cls) == "VardelNotice" && IsWindowVisible(c))
+                        return {c, text};
+                }
+                return {nullptr, ""};
+            });
+        };
+        p.Command(ID_EDIT_FIND_NEXT); // from the second match round to the first
+        EXPECT_EQ(p.Selection(), Range(0, 3));
+        const auto shown = notice();
+        const HWND hNotice = shown.first;
+        const std::string& text = shown.second;
+        ASSERT_NE(hNotice, nullptr) << "the wrap was only beeped";
+        EXPECT_EQ(text, "已查找到文档末尾，从开头继续。");
+        EXPECT_TRUE(d.OpenMessageBoxes().empty());
+        RECT rcNotice{}, rcEditor{};
+        d.OnGui([&] {
+            GetWindowRect(hNotice, &rcNotice);
+            GetWindowRect(p.Editor(), &rcEditor);
+        });
+        EXPECT_GE(rcNotice.left, rcEditor.left);
+        EXPECT_LE(rcNotice.right, rcEditor.right);
+        EXPECT_GT(rcNotice.top, (rcEditor.top + rcEditor.bottom) / 2) << "at the bottom";
+        EXPECT_LE(rcNotice.bottom, rcEditor.bottom);
+        EXPECT_EQ(p.Focus(), p.Editor()) << "the notice takes no focus";
+
+        p.Command(ID_EDIT_FIND_PREV); // back round the start
+        EXPECT_EQ(notice().second, "已查找到文档开头，从末尾继续。");
+        d.Click(notice().first, 4, 4);
+        EXPECT_EQ(notice().first, nullptr);
+        d.CloseWindow(p.Main());
+    });
+}
+
 TEST(FindReplace, F3BeforeAnySearchOpensTheFindDialog) {
     ProgramDriver::Run([](ProgramDriver& d) {
         Program p(d);
@@ -337,6 +387,34 @@ TEST(FindReplace, ReplaceTheCurrentMatchThenAllOfThemAsOneUndoStep) {
         click(IDC_REPLACE_ALL);
         EXPECT_EQ(p.ItemText(dlg, IDC_FIND_STATUS), "“(Q9”不是有效的正则表达式。");
         EXPECT_EQ(p.Text(), "G01 1X\nG01 2Y\ng01 3Z\n");
+        d.CloseWindow(p.Main());
+    });
+}
+
+TEST(FindReplace, AltWithALabelsLetterMovesBetweenTheFieldsAndButtonLettersPressThem) {
+    ProgramDriver::Run([](ProgramDriver& d) {
+        Program p(d);
+        p.SetText("X24 Y1\nX24 Y2\n", 0, 0);
+        p.Command(ID_EDIT_REPLACE);
+        HWND dlg = d.WaitForWindow("替换");
+        ASSERT_NE(dlg, nullptr);
+        auto item = [&](int id) { return d.Query<HWND>([&] { return GetDlgItem(dlg, id); }); };
+        ASSERT_EQ(p.Focus(), item(IDC_FIND_WHAT));
+        d.TypeText(item(IDC_FIND_WHAT), "X24");
+        p.Key('P', Modifiers::Alt); // 替换为(&P)
+        EXPECT_EQ(p.Focus(), item(IDC_REPLACE_WITH));
+        EXPECT_EQ(p.ItemText(dlg, IDC_FIND_WHAT), "X24") << "Alt+P typed into the field";
+        d.TypeText(item(IDC_REPLACE_WITH), "X7");
+        p.Key('C', Modifiers::Alt); // 区分大小写(&C): checked, and the focus goes with it
+        EXPECT_TRUE(p.Checked(dlg, IDC_FIND_MATCH_CASE));
+        EXPECT_EQ(p.Focus(), item(IDC_FIND_MATCH_CASE));
+        p.Key('A', Modifiers::Alt); // 全部替换(&A)
+        EXPECT_EQ(p.Text(), "X7 Y1\nX7 Y2\n");
+        p.Key('N', Modifiers::Alt); // 查找内容(&N): back to the pattern, selected whole
+        EXPECT_EQ(p.Focus(), item(IDC_FIND_WHAT));
+        d.TypeText(item(IDC_FIND_WHAT), "Y2");
+        EXPECT_EQ(p.ItemText(dlg, IDC_FIND_WHAT), "Y2");
+        EXPECT_EQ(p.ItemText(dlg, IDC_REPLACE_WITH), "X7");
         d.CloseWindow(p.Main());
     });
 }

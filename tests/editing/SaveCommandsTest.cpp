@@ -288,7 +288,7 @@ TEST(SaveQuestion, EveryWayOfClosingAsks) {
         {"close box", [](ProgramDriver& d, Program& p) { d.CloseWindow(p.Main()); }},
         {"Alt+F4", [](ProgramDriver&, Program& p) { p.Key(VK_F4, Modifiers::Alt); }},
         {"system menu",
-         [](ProgramDriver& d, Program& p) { d.ChooseSystemMenuItem(p.Main(), "&Close"); }},
+         [](ProgramDriver& d, Program& p) { d.ChooseSystemMenuItem(p.Main(), "关闭(&C)"); }},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.what);

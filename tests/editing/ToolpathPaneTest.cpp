@@ -494,6 +494,51 @@ TEST(ToolpathPane, DraggingTheSplitterResizesTheEditorAndThePane) {
     });
 }
 
+TEST(ToolpathPane, TheStatusStripShowsTheFullestFormOfItsTextThatFitsThePanesWidth) {
+    TempDir dir;
+    const std::string prog = dir.Put("square.nc", kSquare);
+    ProgramDriver::Run([&](ProgramDriver& d) {
+        Program p(d);
+        ASSERT_TRUE(p.OpenWithPane(prog));
+        const HWND pane = p.Pane();
+        auto shown = [&] {
+            return d.Query<std::string>([&] { return p.PaneObject().GetShownStatusText(); });
+        };
+        const std::string full =
+            d.Query<std::string>([&] { return p.PaneObject().GetStatusText(); });
+        // Nothing is drawn into the strip's right margin: the text ends before it.
+        auto fits = [&] {
+            const RECT rc = p.ClientRect(pane);
+            const Image img = d.Capture(pane);
+            for (int y = rc.bottom - CToolpathPane::kStatusHeight; y < rc.bottom; ++y)
+                for (int x = rc.right - CToolpathPane::kStatusPadX + 1; x < rc.right; ++x)
+                    if (img.Rgb(x, y) != 0xECECEC)
+                        return false;
+            return true;
+        };
+        const struct {
+            const char* name;
+            int drag; // the splitter's move, pixels
+            int full; // whether the full text shows: 1, 0, or -1 whichever
+        } widths[] = {{"default", 0, -1}, {"wide", -300, 1}, {"narrow", 400, 0}};
+        for (const auto& w : widths) {
+            SCOPED_TRACE(w.name);
+            if (w.drag) {
+                const RECT edit = p.RectInMain(p.Edit()), pn = p.RectInMain(pane);
+                const int at = (edit.right + pn.left) / 2, y = (edit.top + edit.bottom) / 2;
+                d.MouseMove(p.Main(), POINT{at, y});
+                d.Drag(p.Main(), POINT{at, y}, POINT{at + w.drag, y}, 5);
+                d.Settle();
+            }
+            EXPECT_TRUE(fits());
+            if (w.full >= 0)
+                EXPECT_EQ(shown() == full, w.full == 1) << shown();
+            EXPECT_EQ(shown().rfind("俯视 XY", 0), 0u) << shown();
+        }
+        d.CloseAll();
+    });
+}
+
 TEST(ToolpathPane, TheWarningsListScrollsByWheelBarAndKeysAndAClickGoesToTheLine) {
     TempDir dir;
     // Forty warnings, one a line from line 2 (0-based) on: warning k is on line 2 + k.

@@ -20,11 +20,11 @@ deb="${debs[0]}"
 [ "$(dpkg-deb -f "$deb" Package)" = vardel ] || fail "package name $(dpkg-deb -f "$deb" Package)"
 [ "$(dpkg-deb -f "$deb" Version)" = 1.0.0.1 ] || fail "package version $(dpkg-deb -f "$deb" Version)"
 
-# Dependencies: the Qt libraries found in the binaries, and the packages that hold the fonts the
-# platform draws with.
+# Dependencies: the Qt libraries found in the binaries, Qt's translations, and the packages that
+# hold the fonts the platform draws with.
 depends=$(dpkg-deb -f "$deb" Depends)
 names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//')
-for needed in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
+for needed in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-translations-l10n; do
     grep -qx "$needed" <<<"$names" || fail "Depends lacks $needed: $depends"
 done
 for family in "DejaVu Sans Mono" "WenQuanYi Micro Hei"; do

@@ -157,3 +157,104 @@ TEST(DialogControls, CheckBoxesToggleAndRadioButtonsKeepOneChoiceInTheirGroup) {
     CheckDlgButton(h, 13, BST_CHECKED);
     EXPECT_TRUE(Commands().empty());
 }
+
+namespace {
+
+// A dialog with labelled fields, as the find and replace dialogs are: "&Name:" before edit 22,
+// "&Value:" before edit 24, check box "&Match" (25), push buttons "&Yes" and "&No"; and a label
+// without mnemonic processing ("&Raw", SS_NOPREFIX) before edit 27.
+class LabelledDialog {
+public:
+    LabelledDialog() {
+        m_hWnd = CreateWindowExA(0, "#32770", "labelled", WS_POPUP | WS_CAPTION, 0, 0, 300, 260,
+                                 nullptr, nullptr, nullptr, nullptr);
+        g_dialogProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(m_hWnd, GWLP_WNDPROC));
+        SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingDialogProc));
+        Add("STATIC", "&Name:", 21, 0);
+        Add("EDIT", "abc", 22, ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER);
+        Add("STATIC", "&Value:", 23, 0);
+        Add("EDIT", "xyz", 24, ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER);
+        Add("BUTTON", "&Match", 25, BS_AUTOCHECKBOX | WS_TABSTOP);
+        Add("BUTTON", "&Yes", IDYES, BS_DEFPUSHBUTTON | WS_TABSTOP);
+        Add("BUTTON", "&No", IDNO, BS_PUSHBUTTON | WS_TABSTOP);
+        Add("STATIC", "&Raw", 26, SS_NOPREFIX);
+        Add("EDIT", "", 27, ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER);
+        ShowWindow(m_hWnd, SW_SHOW);
+        SetFocus(Item(22));
+        ProcessEvents();
+        Commands().clear();
+    }
+    ~LabelledDialog() { DestroyWindow(m_hWnd); }
+    HWND hwnd() const { return m_hWnd; }
+    HWND Item(int id) const { return GetDlgItem(m_hWnd, id); }
+    std::string Text(int id) const {
+        char text[32] = {};
+        GetWindowTextA(Item(id), text, sizeof text);
+        return text;
+    }
+
+private:
+    void Add(const char* cls, const char* text, int id, DWORD style) {
+        CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE | style, 10, 10 + 22 * m_count++, 100,
+                        20, m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr,
+                        nullptr);
+    }
+    HWND m_hWnd = nullptr;
+    int m_count = 0;
+};
+
+} // namespace
+
+TEST(DialogControls, AltWithALabelsLetterMovesToItsFieldAndTypesNothing) {
+    LabelledDialog dlg;
+    Key('V', Modifiers::Alt);
+    EXPECT_EQ(FocusedWindow(), dlg.Item(24));
+    EXPECT_EQ(SendMessageA(dlg.Item(24), EM_GETSEL, 0, 0), MAKELONG(0, 3)); // typing replaces it
+    // A letter that is no mnemonic, and one of a label that shows its '&' as it is, do nothing.
+    Key('Q', Modifiers::Alt);
+    Key('R', Modifiers::Alt);
+    EXPECT_EQ(FocusedWindow(), dlg.Item(24));
+    EXPECT_EQ(dlg.Text(22), "abc");
+    EXPECT_EQ(dlg.Text(24), "xyz");
+    // A check box's letter checks it and gives it the focus; a push button's presses it where
+    // the focus is.
+    Key('M', Modifiers::Alt);
+    EXPECT_EQ(FocusedWindow(), dlg.Item(25));
+    EXPECT_EQ(IsDlgButtonChecked(dlg.hwnd(), 25), static_cast<UINT>(BST_CHECKED));
+    Key('N', Modifiers::Alt); // "&No" is the first N after the focus
+    EXPECT_EQ(FocusedWindow(), dlg.Item(25));
+    EXPECT_EQ(Commands(), (std::vector<int>{25, IDNO}));
+    // From the last control the search goes round to "&Name:" at the start.
+    SetFocus(dlg.Item(27));
+    Key('N', Modifiers::Alt);
+    EXPECT_EQ(FocusedWindow(), dlg.Item(22));
+    EXPECT_EQ(Commands(), (std::vector<int>{25, IDNO}));
+}
+
+TEST(DialogControls, PlainLettersAreMnemonicsOnlyWhereTheFocusControlTakesNoCharacters) {
+    LabelledDialog dlg;
+    Key('N', Modifiers::None, "n"); // typed into the edit
+    EXPECT_EQ(dlg.Text(22), "nabc");
+    EXPECT_TRUE(Commands().empty());
+    SetFocus(dlg.Item(25));
+    Key('V', Modifiers::None, "v");
+    EXPECT_EQ(FocusedWindow(), dlg.Item(24));
+    SetFocus(dlg.Item(IDYES));
+    Key('N', Modifiers::Shift, "N"); // either case
+    EXPECT_EQ(Commands(), std::vector<int>{IDNO});
+    EXPECT_EQ(dlg.Text(24), "xyz");
+}
+
+TEST(DialogControls, IsDialogMessageFindsMnemonicsInSysCharAndInCharactersNoControlTakes) {
+    LabelledDialog dlg;
+    MSG alt{dlg.Item(22), WM_SYSCHAR, 'v', 0, 0, {}};
+    EXPECT_TRUE(IsDialogMessageA(dlg.hwnd(), &alt));
+    EXPECT_EQ(GetFocus(), dlg.Item(24));
+    MSG typed{dlg.Item(24), WM_CHAR, 'y', 0, 0, {}};
+    EXPECT_FALSE(IsDialogMessageA(dlg.hwnd(), &typed)); // the edit's character
+    MSG onButton{dlg.Item(25), WM_CHAR, 'Y', 0, 0, {}};
+    EXPECT_TRUE(IsDialogMessageA(dlg.hwnd(), &onButton));
+    MSG unknown{dlg.Item(22), WM_SYSCHAR, 'q', 0, 0, {}};
+    EXPECT_FALSE(IsDialogMessageA(dlg.hwnd(), &unknown));
+    EXPECT_EQ(Commands(), std::vector<int>{IDYES});
+}

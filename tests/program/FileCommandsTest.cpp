@@ -12,11 +12,15 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 
 using vardel::testing::MessageBoxSeen;
 using vardel::testing::ProgramDriver;
@@ -59,6 +63,83 @@ void OpenThroughMenu(ProgramDriver& d, HWND main) {
 
 } // namespace
 
+namespace {
+
+// A word of Latin letters with a small letter in it ("Folder", "bytes", "Look"): English, where
+// a suffix or a unit in capitals ("NC 文件", "KB") is not.
+bool HasEnglishWord(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t j = i;
+        bool small = false;
+        while (j < text.size() && std::isalpha(static_cast<unsigned char>(text[j]))) {
+            small = small || std::islower(static_cast<unsigned char>(text[j]));
+            ++j;
+        }
+        if (j - i >= 2 && small)
+            return true;
+        i = j + 1;
+    }
+    return false;
+}
+
+// The file dialog once its folder is listed (the sub-folder's type is among its texts).
+vardel::testing::FileDialogSeen WaitForListedDialog(ProgramDriver& d) {
+    auto seen = d.WaitForFileDialog();
+    for (int i = 0;
+         i < 100 && std::find(seen.texts.begin(), seen.texts.end(), "文件夹") == seen.texts.end();
+         ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        seen = d.WaitForFileDialog();
+    }
+    return seen;
+}
+
+} // namespace
+
+TEST(FileOpen, TheDialogsSpeakChineseAndStartInTheOpenDocumentsFolder) {
+    vardel::test::TempDir dir;
+    const std::string prog = dir.Put("prog.nc", "G01 X1\r\n");
+    dir.Put("notes", "");
+    fs::create_directory(dir / "sub");
+    dir.Put("sub/other.nc", "");
+    ProgramDriver::Run([&](ProgramDriver& d) {
+        const Running r = Start(d);
+        ASSERT_NE(r.main, nullptr);
+
+        // Untitled: the current folder.
+        OpenThroughMenu(d, r.main);
+        auto dialog = d.WaitForFileDialog();
+        ASSERT_TRUE(dialog.open);
+        EXPECT_EQ(dialog.directory, fs::current_path().string());
+        d.AnswerFileDialog(prog);
+        ASSERT_EQ(EditorText(d, r.edit), "G01 X1\r\n");
+
+        struct {
+            std::vector<std::string> menu;
+            std::string title;
+        } const dialogs[] = {{{"文件(&F)", "打开(&O)"}, "打开"},
+                             {{"文件(&F)", "另存为(&A)..."}, "另存为"}};
+        for (const auto& c : dialogs) {
+            SCOPED_TRACE(c.title);
+            d.ChooseMenuItem(r.main, c.menu);
+            dialog = WaitForListedDialog(d);
+            ASSERT_TRUE(dialog.open);
+            EXPECT_EQ(dialog.title, c.title);
+            EXPECT_EQ(dialog.directory, dir.path()) << "the open document's folder";
+            for (const char* word : {"文件夹", "NC 文件", "文件", "名称", "大小", "类型",
+                                     "修改日期", "计算机", "取消", "1 KB", "0 KB"})
+                EXPECT_NE(std::find(dialog.texts.begin(), dialog.texts.end(), word),
+                          dialog.texts.end())
+                    << word;
+            for (const std::string& text : dialog.texts)
+                EXPECT_FALSE(HasEnglishWord(text)) << text;
+            d.CancelFileDialog();
+        }
+        d.CloseWindow(r.main);
+    });
+}
+
 TEST(FileOpen, DialogLoadsAChosenFileAndCancelOrAMissingNameChangesNothing) {
     vardel::test::TempDir dir;
     const std::string prog = dir.Put("prog.nc", "%\r\nO1000\r\nG01 X1\r\n");
@@ -74,7 +155,7 @@ TEST(FileOpen, DialogLoadsAChosenFileAndCancelOrAMissingNameChangesNothing) {
         EXPECT_EQ(dialog.owner, r.main);
         EXPECT_FALSE(dialog.resizable);
         EXPECT_TRUE(dialog.filters.empty() ||
-                    dialog.filters == std::vector<std::string>{"All Files (*)"});
+                    dialog.filters == std::vector<std::string>{"所有文件 (*)"});
         EXPECT_FALSE(d.Query<bool>([&] { return IsWindowEnabled(r.main) != 0; })); // modal over it
         d.AnswerFileDialog(prog);
         EXPECT_EQ(EditorText(d, r.edit), "%\r\nO1000\r\nG01 X1\r\n");

@@ -200,7 +200,7 @@ TEST(Program, SystemMenuEndsWithTheAboutEntryThatOpensTheModalAboutBox) {
         ASSERT_GE(texts.size(), 3u);
         EXPECT_EQ(texts[texts.size() - 2], "");
         EXPECT_EQ(texts.back(), "关于 Vardel(&A)...");
-        EXPECT_EQ(texts.front(), "&Restore");
+        EXPECT_EQ(texts.front(), "还原(&R)");
 
         d.ChooseSystemMenuItem(main, "关于 Vardel(&A)...");
         HWND about = d.WaitForWindow("关于 Vardel");
@@ -232,10 +232,55 @@ TEST(Program, SystemMenuEndsWithTheAboutEntryThatOpensTheModalAboutBox) {
             EXPECT_FALSE(d.Query<bool>([box] { return IsWindow(box) != 0; }));
         }
         // The system's own commands still work.
-        d.ChooseSystemMenuItem(main, "Ma&ximize");
+        d.ChooseSystemMenuItem(main, "最大化(&X)");
         EXPECT_TRUE(d.Query<bool>([main] { return IsZoomed(main) != 0; }));
-        d.ChooseSystemMenuItem(main, "&Close");
+        d.ChooseSystemMenuItem(main, "关闭(&C)");
         EXPECT_FALSE(d.Query<bool>([main] { return IsWindow(main) != 0; }));
+    });
+}
+
+TEST(Program, MoveAndSizeFromTheSystemMenuFollowTheArrowsUntilEnterOrEsc) {
+    ProgramDriver::Run([](ProgramDriver& d) {
+        HWND main = StartToMainWindow(d);
+        ASSERT_NE(main, nullptr);
+        auto rect = [&] {
+            return d.Query<RECT>([main] {
+                RECT r{};
+                GetWindowRect(main, &r);
+                return r;
+            });
+        };
+        struct Step {
+            const char* item;
+            std::vector<int> keys; // arrows, then the key that ends the loop
+            int dLeft, dTop, dRight, dBottom;
+        };
+        // Each arrow is 8 pixels; in Size the first arrow on an axis picks the edge.
+        const Step steps[] = {
+            {"移动(&M)", {VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_DOWN, VK_RETURN}, 24, 8, 24, 8},
+            {"移动(&M)", {VK_LEFT, VK_UP, VK_ESCAPE}, 0, 0, 0, 0},
+            {"大小(&S)", {VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}, 0, 0, 8, 16},
+            {"大小(&S)", {VK_LEFT, VK_LEFT, VK_LEFT, VK_RETURN}, -16, 0, 0, 0},
+            {"大小(&S)", {VK_UP, VK_UP, VK_ESCAPE}, 0, 0, 0, 0},
+        };
+        for (const Step& s : steps) {
+            SCOPED_TRACE(s.item);
+            const RECT before = rect();
+            d.ChooseSystemMenuItem(main, s.item);
+            for (int vk : s.keys)
+                d.PressKey(main, vk);
+            d.Settle();
+            const RECT after = rect();
+            EXPECT_EQ(after.left - before.left, s.dLeft);
+            EXPECT_EQ(after.top - before.top, s.dTop);
+            EXPECT_EQ(after.right - before.right, s.dRight);
+            EXPECT_EQ(after.bottom - before.bottom, s.dBottom);
+        }
+        // The loop has ended: keys reach the editor again.
+        d.TypeText(main, "g1");
+        EXPECT_EQ(d.Query<int>([main] { return GetWindowTextLengthA(GetWindow(main, GW_CHILD)); }),
+                  2);
+        d.CloseWindow(main);
     });
 }
 

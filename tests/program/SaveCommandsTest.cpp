@@ -98,3 +98,39 @@ TEST(PlainEditCommands, TheTextAfterANulIsToldOfOnceAndASaveOverTheFileAsksBefor
         d.CloseWindow(main);
     });
 }
+
+TEST(PlainEditCommands, TheQuestionsLettersAnswerItWithAltOrAlone) {
+    // What each key does to the question File>Open asks about unsaved typing.
+    const struct {
+        const char* name;
+        int vk;
+        Modifiers modifiers;
+        bool saveAs; // 是: Save As for the untitled document; 否: the Open dialog
+    } cases[] = {
+        {"N", 'N', Modifiers::None, false},
+        {"Alt+N", 'N', Modifiers::Alt, false},
+        {"Y", 'Y', Modifiers::None, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramDriver::Run([&](ProgramDriver& d) {
+            d.WaitForMessageBox();
+            d.AnswerMessageBox(IDOK);
+            const HWND main = d.WaitForWindow("Vardel");
+            const HWND edit = d.Query<HWND>([&] { return GetWindow(main, GW_CHILD); });
+            d.OnGui([&] { SetFocus(edit); });
+            d.TypeText(edit, "g1");
+            d.ChooseMenuItem(main, {"文件(&F)", "打开(&O)"});
+            const auto box = d.WaitForMessageBox();
+            ASSERT_NE(box.hWnd, nullptr);
+            d.PressKey(box.hWnd, c.vk, c.modifiers);
+            const auto dialog = d.WaitForFileDialog();
+            ASSERT_TRUE(dialog.open) << "the key answered nothing";
+            EXPECT_EQ(dialog.save, c.saveAs);
+            EXPECT_FALSE(d.Query<bool>([&] { return IsWindow(box.hWnd) != 0; }));
+            d.CancelFileDialog();
+            d.Settle();
+            d.CloseAll();
+        });
+    }
+}

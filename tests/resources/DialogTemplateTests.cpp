@@ -89,7 +89,7 @@ TEST(DialogTemplates, AboutBox) {
     const Expected expected[] = {
         {kClassStatic, "Static", -1, {true, IDR_MAINFRAME, ""}, 11, 17, 20, 20, 0x50000003},
         {kClassStatic, "Static", -1, {false, 0, "Vardel Version 1.0"}, 40, 10, 119, 8, 0x50020080},
-        {kClassStatic, "Static", -1, {false, 0, "Copyright (C) 2026"}, 40, 25, 119, 8, 0x50020000},
+        {kClassStatic, "Static", -1, {false, 0, "版权所有 (C) 2026"}, 40, 25, 119, 8, 0x50020000},
         {kClassButton, "Button", IDOK, {false, 0, "确定"}, 178, 7, 50, 16, 0x50030001},
     };
     ASSERT_EQ(dlg.items.size(), std::size(expected));
