@@ -1,0 +1,373 @@
+#include "ncedit/Renumberer.h"
+
+#include "check/Verify.h"
+#include "ncedit/LineReader.h"
+#include "ncedit/NcLine.h"
+
+#include <algorithm>
+#include <charconv>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace vardel::ncedit {
+
+namespace {
+
+constexpr std::uint32_t kRemoved = 0xFFFFFFFF; // the block loses its N word
+constexpr std::uint32_t kKept = 0xFFFFFFFE;    // the block keeps its number (and its digits)
+constexpr std::uint32_t kUnresolved = 0xFFFFFFFF;
+
+std::uint32_t Narrow(std::uint64_t n) {
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(n, kNumberCeiling - 2));
+}
+
+// A block that has an N word: its number now and as it will be.
+struct Block {
+    std::uint32_t old;
+    std::uint32_t next; // a number, kRemoved or kKept
+};
+
+struct Target {
+    std::size_t line;
+    std::uint32_t segment;
+    std::uint32_t after; // numbered blocks up to and including the target's own
+    std::uint32_t number;
+    std::uint32_t block = kUnresolved; // the block it names
+    TargetKind kind;
+    bool computed;
+};
+
+// The scope and the numbers the blocks would get: the same decisions on both reads.
+class Numbering {
+public:
+    enum class Action { Keep, Set, Insert, Remove };
+
+    explicit Numbering(const RenumberOptions& o) : m_o(o), m_next(o.start) {}
+
+    Action Decide(const NcLine& line, std::size_t lineNumber, std::uint64_t* number) {
+        if (!InScope(line, lineNumber))
+            return Action::Keep;
+        const bool block = line.kind == LineKind::Block;
+        switch (m_o.mode) {
+        case RenumberMode::Existing:
+            if (!block || !line.hasNumber)
+                return Action::Keep;
+            *number = Take();
+            return Action::Set;
+        case RenumberMode::Every:
+            if (!Eligible(line.kind))
+                return Action::Keep;
+            *number = Take();
+            return line.hasNumber ? Action::Set : Action::Insert;
+        case RenumberMode::Remove:
+            return block && line.hasNumber ? Action::Remove : Action::Keep;
+        }
+        return Action::Keep;
+    }
+
+    bool RangeFound() const { return m_o.scope != RenumberScope::Numbers || m_ended; }
+
+private:
+    bool InScope(const NcLine& line, std::size_t lineNumber) {
+        switch (m_o.scope) {
+        case RenumberScope::Whole:
+            return true;
+        case RenumberScope::Lines:
+            return lineNumber >= m_o.firstLine && lineNumber <= m_o.lastLine;
+        case RenumberScope::Numbers:
+            if (m_ended)
+                return false;
+            if (!m_started && line.hasNumber && line.number == m_o.fromNumber)
+                m_started = true;
+            if (m_started && line.hasNumber && line.number == m_o.toNumber)
+                m_ended = true;
+            return m_started;
+        }
+        return false;
+    }
+
+    bool Eligible(LineKind kind) const {
+        switch (kind) {
+        case LineKind::Block:
+            return true;
+        case LineKind::Blank:
+            return !m_o.skipBlank;
+        case LineKind::CommentOnly:
+            return !m_o.skipCommentOnly;
+        case LineKind::Percent:
+            return !m_o.skipPercent;
+        case LineKind::ProgramStart:
+        case LineKind::Label:
+            return !m_o.skipProgramAndLabel;
+        }
+        return false;
+    }
+
+    std::uint64_t Take() {
+        const std::uint64_t n = m_next;
+        m_next = std::min<std::uint64_t>(m_next + m_o.increment, kNumberCeiling);
+        return n;
+    }
+
+    const RenumberOptions& m_o;
+    std::uint64_t m_next;
+    bool m_started = false;
+    bool m_ended = false;
+};
+
+std::string Format(std::uint64_t n, int width) {
+    char digits[24];
+    const auto r = std::to_chars(digits, digits + sizeof digits, n);
+    const auto count = static_cast<int>(r.ptr - digits);
+    std::string s;
+    if (width > count)
+        s.assign(static_cast<std::size_t>(width - count), '0');
+    s.append(digits, r.ptr);
+    return s;
+}
+
+// Whether a block number repeats an earlier one of the same program.
+class DuplicateCheck {
+public:
+    void NewProgram() {
+        ++m_stamp;
+        m_large.clear();
+    }
+    bool Seen(std::uint64_t n) {
+        if (n < kDirect) {
+            if (m_stamps.size() <= n)
+                m_stamps.resize(std::min<std::size_t>(kDirect, (n + 1) * 2), 0);
+            const bool seen = m_stamps[n] == m_stamp;
+            m_stamps[n] = m_stamp;
+            return seen;
+        }
+        return !m_large.insert(n).second;
+    }
+
+private:
+    static constexpr std::uint64_t kDirect = 1u << 22;
+    std::vector<std::uint32_t> m_stamps;
+    std::uint32_t m_stamp = 1;
+    std::unordered_set<std::uint64_t> m_large;
+};
+
+class Renumbering {
+public:
+    Renumbering(TextSource& source, const RenumberOptions& o) : m_source(source), m_o(o) {}
+
+    RenumberResult Run() {
+        if (m_o.increment == 0 || m_o.width < 0 || m_o.width > 9 || m_o.start > m_o.limit ||
+            m_o.limit >= kNumberCeiling - 2) {
+            m_r.status = RenumberStatus::BadOptions;
+            return std::move(m_r);
+        }
+        if (!Survey())
+            return std::move(m_r);
+        Resolve();
+        if (m_r.status == RenumberStatus::Ready && !CheckOverflow())
+            m_r.status = RenumberStatus::Overflow;
+        if (m_r.status == RenumberStatus::Ready)
+            Write();
+        return std::move(m_r);
+    }
+
+private:
+    // The first read: numbers as they would be, targets, programs.
+    bool Survey() {
+        LineReader reader(m_source);
+        Line line;
+        NcLine nc;
+        Numbering numbering(m_o);
+        m_programStarts.push_back(0);
+        m_frozen.push_back(false);
+        while (reader.Next(line)) {
+            ParseNcLine(line.text, nc);
+            if (nc.kind == LineKind::ProgramStart) {
+                m_programStarts.push_back(static_cast<std::uint32_t>(m_blocks.size()));
+                m_frozen.push_back(false);
+            }
+            const auto program = static_cast<std::uint32_t>(m_programStarts.size() - 1);
+            std::uint64_t number = 0;
+            const Numbering::Action action = numbering.Decide(nc, line.number, &number);
+            if ((action == Numbering::Action::Set || action == Numbering::Action::Insert) &&
+                number > m_o.limit && m_overflow.size() < m_programStarts.size()) {
+                if (m_overflow.empty() || m_overflow.back().first != program)
+                    m_overflow.emplace_back(program, line.number);
+            }
+            if (nc.hasNumber) {
+                const std::uint32_t old = Narrow(nc.number);
+                m_blocks.push_back(Block{old, action == Numbering::Action::Set      ? Narrow(number)
+                                              : action == Numbering::Action::Remove ? kRemoved
+                                                                                    : kKept});
+            }
+            for (const TargetWord& t : nc.targets)
+                m_targets.push_back(Target{line.number, program,
+                                           static_cast<std::uint32_t>(m_blocks.size()),
+                                           Narrow(t.number), kUnresolved, t.kind, t.computed});
+        }
+        if (!numbering.RangeFound()) {
+            m_r.status = RenumberStatus::RangeNotFound;
+            return false;
+        }
+        return true;
+    }
+
+    std::uint32_t ProgramEnd(std::uint32_t program) const {
+        return program + 1 < m_programStarts.size() ? m_programStarts[program + 1]
+                                                    : static_cast<std::uint32_t>(m_blocks.size());
+    }
+
+    void Undecided(const Target& t) {
+        if (m_r.undecidedLines.size() < kUndecidedListed)
+            m_r.undecidedLines.push_back(t.line);
+        ++m_r.undecidedCount;
+    }
+
+    void Keep(std::uint32_t block) {
+        Block& b = m_blocks[block];
+        if (b.next != kKept && b.next != b.old)
+            ++m_r.keptNumbers;
+        b.next = kKept;
+    }
+
+    // Every literal target to the block it names; what cannot be decided.
+    void Resolve() {
+        std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> named;
+        for (const Target& t : m_targets)
+            if (!t.computed)
+                named.try_emplace(t.number);
+        if (!named.empty())
+            for (std::uint32_t i = 0; i < m_blocks.size(); ++i)
+                if (const auto it = named.find(m_blocks[i].old); it != named.end())
+                    it->second.push_back(i);
+        const bool keep = m_o.undecided == UndecidedTargets::KeepNumbers;
+        for (Target& t : m_targets) {
+            if (t.computed) {
+                Undecided(t);
+                if (keep)
+                    m_frozen[t.segment] = true;
+                continue;
+            }
+            const std::vector<std::uint32_t>& candidates = named[t.number];
+            const auto lo =
+                std::lower_bound(candidates.begin(), candidates.end(), m_programStarts[t.segment]);
+            const auto hi = std::lower_bound(lo, candidates.end(), ProgramEnd(t.segment));
+            if (lo != hi) {
+                const auto following = std::lower_bound(lo, hi, t.after);
+                t.block = following != hi ? *following : *lo;
+            } else if (t.kind == TargetKind::Return && candidates.size() == 1) {
+                t.block = candidates.front();
+            } else if (t.kind == TargetKind::Return && candidates.size() > 1) {
+                Undecided(t);
+                if (keep)
+                    for (const std::uint32_t b : candidates)
+                        Keep(b);
+                continue;
+            } else {
+                if (m_r.targetsMissing++ == 0)
+                    m_r.firstMissingLine = t.line;
+                continue;
+            }
+            if (m_o.mode == RenumberMode::Remove)
+                Keep(t.block);
+        }
+        if (m_r.undecidedCount > 0 && !keep) {
+            m_r.status = RenumberStatus::Undecided;
+            return;
+        }
+        for (std::uint32_t p = 0; p < m_frozen.size(); ++p)
+            if (m_frozen[p])
+                for (std::uint32_t b = m_programStarts[p]; b < ProgramEnd(p); ++b)
+                    Keep(b);
+    }
+
+    bool CheckOverflow() {
+        for (const auto& [program, line] : m_overflow)
+            if (!m_frozen[program]) {
+                m_r.firstLine = line;
+                return false;
+            }
+        return true;
+    }
+
+    std::uint64_t NumberOf(std::uint32_t block) const {
+        const Block& b = m_blocks[block];
+        return b.next == kKept ? b.old : b.next;
+    }
+
+    // The second read: the edits.
+    void Write() {
+        LineReader reader(m_source);
+        Line line;
+        NcLine nc;
+        Numbering numbering(m_o);
+        DuplicateCheck duplicates;
+        std::size_t program = 0;
+        std::size_t block = 0;
+        std::size_t target = 0;
+        EditList& edits = m_r.edits;
+        while (reader.Next(line)) {
+            ParseNcLine(line.text, nc);
+            if (nc.kind == LineKind::ProgramStart) {
+                ++program;
+                duplicates.NewProgram();
+            }
+            std::uint64_t number = 0;
+            const Numbering::Action action = numbering.Decide(nc, line.number, &number);
+            const std::string_view text = line.text;
+            if (nc.hasNumber) {
+                const Block& b = m_blocks[block++];
+                if (b.next == kRemoved) {
+                    edits.Replace(line.start + nc.insertAt, nc.numberEnd - nc.insertAt, {});
+                    ++m_r.blocksRenumbered;
+                } else {
+                    const std::uint64_t n = b.next == kKept ? b.old : b.next;
+                    if (b.next != kKept) {
+                        const std::string digits = Format(n, m_o.width);
+                        if (text.substr(nc.numberDigits, nc.numberLength) != digits) {
+                            edits.Replace(line.start + nc.numberDigits, nc.numberLength, digits);
+                            ++m_r.blocksRenumbered;
+                        }
+                    }
+                    m_r.duplicateNumbers += duplicates.Seen(n) ? 1 : 0;
+                }
+            } else if (action == Numbering::Action::Insert && !m_frozen[program]) {
+                std::string word = "N" + Format(number, m_o.width);
+                if (nc.insertAt < text.size() && text[nc.insertAt] != ' ' &&
+                    text[nc.insertAt] != '\t')
+                    word += ' ';
+                edits.Replace(line.start + nc.insertAt, 0, word);
+                ++m_r.blocksRenumbered;
+                m_r.duplicateNumbers += duplicates.Seen(number) ? 1 : 0;
+            }
+            for (const TargetWord& word : nc.targets) {
+                const Target& t = m_targets[target++];
+                if (t.block == kUnresolved)
+                    continue;
+                const std::uint64_t n = NumberOf(t.block);
+                if (n == t.number)
+                    continue;
+                edits.Replace(line.start + word.offset, word.length, Format(n, 0));
+                ++m_r.targetsUpdated;
+            }
+        }
+        VARDEL_VERIFY(block == m_blocks.size() && target == m_targets.size());
+    }
+
+    TextSource& m_source;
+    const RenumberOptions& m_o;
+    RenumberResult m_r;
+    std::vector<Block> m_blocks;
+    std::vector<std::uint32_t> m_programStarts; // the first block of each program
+    std::vector<bool> m_frozen;                 // programs left as they are
+    std::vector<Target> m_targets;
+    std::vector<std::pair<std::uint32_t, std::size_t>> m_overflow; // program, its first line
+};
+
+} // namespace
+
+RenumberResult Renumber(TextSource& source, const RenumberOptions& options) {
+    return Renumbering(source, options).Run();
+}
+
+} // namespace vardel::ncedit
