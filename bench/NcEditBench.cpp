@@ -3,7 +3,8 @@
 // baseline in the same run: building the edited text once in a fresh buffer (the same edits
 // worked out over a copy of the text, and the text with them applied).
 // - renumber every block (start 5, increment 5: every N word changes; the limit raised, since a
-//   generated program has millions of blocks), applied as one undo step, and its undo;
+//   generated program has millions of blocks), applied as one undo step, and its undo; then
+//   again with a GOTO appended, whose edit goes among the blocks' edits;
 // - insert spaces, remove spaces and toggle block delete over the whole program.
 // Runs the real module "SciLexer.dll" from beside the executable, under Qt's offscreen platform.
 // Usage: NcEditBench [--quick]
@@ -42,15 +43,17 @@ template <typename Edit> void Measure(vardel::bench::ControlHost& ed, const char
     start = Clock::now();
     CNcEditSource source(ed.Ctrl().GetSafeHwnd());
     const EditList edits = edit(source);
+    const double workedOut = Ms(start);
     const BOOL ok = CNcEditCommands::Apply(ed.Ctrl(), edits);
     const double applied = Ms(start);
     start = Clock::now();
     ed.Send(SCI_UNDO);
     const double undone = Ms(start);
     std::printf("  %-22s %9zu edits: baseline (edited text built once, %zu B) %8.1f ms | "
-                "applied as one step %8.1f ms (%.2fx) | its undo %8.1f ms (%.2fx)%s\n",
-                name, edits.Count(), built, baseline, applied, applied / baseline, undone,
-                undone / baseline, ok ? "" : "  REFUSED");
+                "applied as one step %8.1f ms (%.2fx; worked out over the document %8.1f ms) | "
+                "its undo %8.1f ms (%.2fx)%s\n",
+                name, edits.Count(), built, baseline, applied, applied / baseline, workedOut,
+                undone, undone / baseline, ok ? "" : "  REFUSED");
 }
 
 void EditAt(int mib) {
@@ -64,6 +67,17 @@ void EditAt(int mib) {
         RenumberResult r = Renumber(s, o);
         if (r.status != RenumberStatus::Ready)
             std::printf("  renumbering refused (%d)\n", static_cast<int>(r.status));
+        return std::move(r.edits);
+    });
+    // A jump at the end, to a block of the last program: its edit goes among the blocks' edits.
+    const LRESULT length = ed.Send(SCI_GETLENGTH);
+    ed.Send(SCI_GOTOPOS, static_cast<WPARAM>(length));
+    ed.Send(SCI_REPLACESEL, 0, reinterpret_cast<LPARAM>("\r\nN99999999 GOTO 20\r\n"));
+    Measure(ed, "renumber with a jump", [&](TextSource& s) {
+        RenumberResult r = Renumber(s, o);
+        if (r.status != RenumberStatus::Ready || r.targetsUpdated != 1)
+            std::printf("  renumbering refused (%d) or no jump updated\n",
+                        static_cast<int>(r.status));
         return std::move(r.edits);
     });
     Measure(ed, "insert spaces", [](TextSource& s) { return InsertSpaces(s, LineRange{}); });

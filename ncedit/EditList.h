@@ -21,10 +21,26 @@ public:
     // Appends an edit at or after the end of the previous one.
     void Replace(std::size_t position, std::size_t removed, std::string_view inserted);
 
+    // Room for this many edits and inserted bytes, so that a large list is not moved as it grows.
+    void Reserve(std::size_t edits, std::size_t insertedBytes) {
+        m_edits.reserve(edits);
+        m_inserted.reserve(insertedBytes);
+    }
+
     bool Empty() const { return m_edits.empty(); }
     std::size_t Count() const { return m_edits.size(); }
     const std::vector<Edit>& Edits() const { return m_edits; }
     const std::string& InsertedBytes() const { return m_inserted; }
+
+    struct Addition {
+        std::size_t position;
+        std::size_t removed;
+        std::string inserted;
+    };
+    // Drops the edits whose `keep` is false, then puts the additions (in order, none overlapping
+    // an edit that stays) among the rest by position. In place: no second list, a move of each
+    // run of edits between two additions.
+    void Revise(const std::vector<bool>& keep, const std::vector<Addition>& additions);
 
     // The text with every edit applied (for a caller that holds the text itself).
     std::string AppliedTo(std::string_view text) const;

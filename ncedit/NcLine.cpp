@@ -1,6 +1,7 @@
 #include "ncedit/NcLine.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vardel::ncedit {
 
@@ -188,7 +189,35 @@ TargetWord TargetOf(TargetKind kind, const Value& v) {
     return TargetWord{kind, v.begin, v.end - v.begin, v.computed, v.number};
 }
 
+// Whether any byte from `from` on could begin a word that names a block: a P or Q, or the O of
+// GOTO. Most blocks have none, and are read no further. Eight bytes at a time: each byte folded
+// to upper case, then tested for each of the three at once.
+bool MayNameABlock(std::string_view t, std::size_t from) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    const auto has = [](std::uint64_t x, unsigned char b) {
+        const std::uint64_t y = x ^ (kOnes * b);
+        return (y - kOnes) & ~y & kHigh;
+    };
+    std::size_t i = from;
+    for (; i + 8 <= t.size(); i += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, t.data() + i, 8);
+        x &= kOnes * 0xDFu;
+        if (has(x, 'P') | has(x, 'Q') | has(x, 'O'))
+            return true;
+    }
+    for (; i < t.size(); ++i) {
+        const unsigned c = static_cast<unsigned char>(t[i]) & 0xDFu;
+        if (c == 'P' || c == 'Q' || c == 'O')
+            return true;
+    }
+    return false;
+}
+
 void ReadWords(std::string_view t, std::size_t from, NcLine& out) {
+    if (!MayNameABlock(t, from))
+        return;
     BlockWords w;
     std::size_t i = from;
     while (i < t.size()) {
@@ -242,7 +271,7 @@ void ReadWords(std::string_view t, std::size_t from, NcLine& out) {
 
 } // namespace
 
-void ParseNcLine(std::string_view text, NcLine& out) {
+void ParseNcLine(std::string_view text, NcLine& out, NcWords words) {
     out.targets.clear();
     out.indent = SkipSpaces(text, 0);
     out.kind = KindOf(text, out.indent);
@@ -267,7 +296,8 @@ void ParseNcLine(std::string_view text, NcLine& out) {
         out.numberEnd = SkipSpaces(text, end);
         i = end;
     }
-    ReadWords(text, i, out);
+    if (words == NcWords::Read)
+        ReadWords(text, i, out);
 }
 
 } // namespace vardel::ncedit

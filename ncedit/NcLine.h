@@ -53,8 +53,12 @@ struct NcLine {
     std::vector<TargetWord> targets; // in the order of their offsets
 };
 
+// Whether the words after the N word are read for targets (Skip: a caller that knows the line
+// has none leaves `targets` empty).
+enum class NcWords { Read, Skip };
+
 // Reads one line (without its line end) into `out`, reusing its storage.
-void ParseNcLine(std::string_view text, NcLine& out);
+void ParseNcLine(std::string_view text, NcLine& out, NcWords words = NcWords::Read);
 
 // The spans of `text` that are comments: calls f(begin, end) for each, in order. A '(' without
 // its ')' runs to the end of the line, as does ';'.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -21,14 +22,20 @@ std::uint32_t Narrow(std::uint64_t n) {
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(n, kNumberCeiling - 2));
 }
 
-// A block that has an N word: its number now and as it will be.
+constexpr std::uint32_t kNoNumber = 0xFFFFFFFF; // a block that gets a number inserted
+constexpr std::uint32_t kNoEdit = 0xFFFFFFFF;
+
+// A block that has an N word or gets one: its number now and as it will be, and its edit.
 struct Block {
-    std::uint32_t old;
+    std::uint32_t old;  // a number, or kNoNumber
     std::uint32_t next; // a number, kRemoved or kKept
+    std::uint32_t edit; // its index among the edits written, or kNoEdit
 };
 
 struct Target {
     std::size_t line;
+    std::size_t position; // of its value in the text
+    std::size_t length;
     std::uint32_t segment;
     std::uint32_t after; // numbered blocks up to and including the target's own
     std::uint32_t number;
@@ -126,12 +133,15 @@ std::string Format(std::uint64_t n, int width) {
     return s;
 }
 
-// Whether a block number repeats an earlier one of the same program.
+// Whether a block number repeats an earlier one of the same program. Small numbers are
+// stamped in a table; larger ones, which come in increasing runs when a program is numbered,
+// are appended to a sorted list while they increase and kept in a set otherwise.
 class DuplicateCheck {
 public:
     void NewProgram() {
         ++m_stamp;
-        m_large.clear();
+        m_increasing.clear();
+        m_others.clear();
     }
     bool Seen(std::uint64_t n) {
         if (n < kDirect) {
@@ -141,14 +151,23 @@ public:
             m_stamps[n] = m_stamp;
             return seen;
         }
-        return !m_large.insert(n).second;
+        if (m_increasing.empty() || n > m_increasing.back()) {
+            if (m_others.count(n) != 0)
+                return true;
+            m_increasing.push_back(n);
+            return false;
+        }
+        if (std::binary_search(m_increasing.begin(), m_increasing.end(), n))
+            return true;
+        return !m_others.insert(n).second;
     }
 
 private:
-    static constexpr std::uint64_t kDirect = 1u << 22;
+    static constexpr std::uint64_t kDirect = 1u << 20;
     std::vector<std::uint32_t> m_stamps;
     std::uint32_t m_stamp = 1;
-    std::unordered_set<std::uint64_t> m_large;
+    std::vector<std::uint64_t> m_increasing;
+    std::unordered_set<std::uint64_t> m_others;
 };
 
 class Renumbering {
@@ -167,12 +186,13 @@ public:
         if (m_r.status == RenumberStatus::Ready && !CheckOverflow())
             m_r.status = RenumberStatus::Overflow;
         if (m_r.status == RenumberStatus::Ready)
-            Write();
+            Finish();
         return std::move(m_r);
     }
 
 private:
-    // The first read: numbers as they would be, targets, programs.
+    // The one read: numbers as they would be, with their edits written as if no target held
+    // them back; targets with their places; programs.
     bool Survey() {
         LineReader reader(m_source);
         Line line;
@@ -180,6 +200,11 @@ private:
         Numbering numbering(m_o);
         m_programStarts.push_back(0);
         m_frozen.push_back(false);
+        // Room for a block per 20 bytes, about an NC program's lines, so that the lists do not
+        // move as they grow; the room a program does not use is never touched.
+        const std::size_t lines = m_source.Size() / 20 + 16;
+        m_blocks.reserve(lines);
+        m_edits.Reserve(lines, lines * 4);
         while (reader.Next(line)) {
             ParseNcLine(line.text, nc);
             if (nc.kind == LineKind::ProgramStart) {
@@ -190,18 +215,14 @@ private:
             std::uint64_t number = 0;
             const Numbering::Action action = numbering.Decide(nc, line.number, &number);
             if ((action == Numbering::Action::Set || action == Numbering::Action::Insert) &&
-                number > m_o.limit && m_overflow.size() < m_programStarts.size()) {
-                if (m_overflow.empty() || m_overflow.back().first != program)
-                    m_overflow.emplace_back(program, line.number);
-            }
-            if (nc.hasNumber) {
-                const std::uint32_t old = Narrow(nc.number);
-                m_blocks.push_back(Block{old, action == Numbering::Action::Set      ? Narrow(number)
-                                              : action == Numbering::Action::Remove ? kRemoved
-                                                                                    : kKept});
-            }
+                number > m_o.limit && (m_overflow.empty() || m_overflow.back().first != program))
+                m_overflow.emplace_back(program, line.number);
+            if (nc.hasNumber)
+                Numbered(line, nc, action, number);
+            else if (action == Numbering::Action::Insert)
+                Inserted(line, nc, number);
             for (const TargetWord& t : nc.targets)
-                m_targets.push_back(Target{line.number, program,
+                m_targets.push_back(Target{line.number, line.start + t.offset, t.length, program,
                                            static_cast<std::uint32_t>(m_blocks.size()),
                                            Narrow(t.number), kUnresolved, t.kind, t.computed});
         }
@@ -210,6 +231,34 @@ private:
             return false;
         }
         return true;
+    }
+
+    void Numbered(const Line& line, const NcLine& nc, Numbering::Action action,
+                  std::uint64_t number) {
+        Block b{Narrow(nc.number), kKept, kNoEdit};
+        if (action == Numbering::Action::Remove) {
+            b.next = kRemoved;
+            b.edit = static_cast<std::uint32_t>(m_edits.Count());
+            m_edits.Replace(line.start + nc.insertAt, nc.numberEnd - nc.insertAt, {});
+        } else if (action == Numbering::Action::Set) {
+            b.next = Narrow(number);
+            const std::string digits = Format(number, m_o.width);
+            if (line.text.substr(nc.numberDigits, nc.numberLength) != digits) {
+                b.edit = static_cast<std::uint32_t>(m_edits.Count());
+                m_edits.Replace(line.start + nc.numberDigits, nc.numberLength, digits);
+            }
+        }
+        m_blocks.push_back(b);
+    }
+
+    void Inserted(const Line& line, const NcLine& nc, std::uint64_t number) {
+        std::string word = "N" + Format(number, m_o.width);
+        const std::string_view text = line.text;
+        if (nc.insertAt < text.size() && text[nc.insertAt] != ' ' && text[nc.insertAt] != '\t')
+            word += ' ';
+        m_blocks.push_back(
+            Block{kNoNumber, Narrow(number), static_cast<std::uint32_t>(m_edits.Count())});
+        m_edits.Replace(line.start + nc.insertAt, 0, word);
     }
 
     std::uint32_t ProgramEnd(std::uint32_t program) const {
@@ -223,11 +272,13 @@ private:
         ++m_r.undecidedCount;
     }
 
+    // The block keeps its number as it is (a block that had none gets none).
     void Keep(std::uint32_t block) {
         Block& b = m_blocks[block];
-        if (b.next != kKept && b.next != b.old)
+        if (b.old != kNoNumber && b.next != kKept && b.next != b.old)
             ++m_r.keptNumbers;
         b.next = kKept;
+        b.edit = kNoEdit;
     }
 
     // Every literal target to the block it names; what cannot be decided.
@@ -295,73 +346,47 @@ private:
         return b.next == kKept ? b.old : b.next;
     }
 
-    // The second read: the edits.
-    void Write() {
-        LineReader reader(m_source);
-        Line line;
-        NcLine nc;
-        Numbering numbering(m_o);
+    // The edits that stand (those of blocks that keep their numbers go) with the targets'
+    // edits among them in order of position; the counts.
+    void Finish() {
+        std::vector<bool> stands(m_edits.Count(), false);
         DuplicateCheck duplicates;
-        std::size_t program = 0;
-        std::size_t block = 0;
-        std::size_t target = 0;
-        EditList& edits = m_r.edits;
-        while (reader.Next(line)) {
-            ParseNcLine(line.text, nc);
-            if (nc.kind == LineKind::ProgramStart) {
+        std::uint32_t program = 0;
+        for (std::uint32_t i = 0; i < m_blocks.size(); ++i) {
+            while (program + 1 < m_programStarts.size() && m_programStarts[program + 1] <= i) {
                 ++program;
                 duplicates.NewProgram();
             }
-            std::uint64_t number = 0;
-            const Numbering::Action action = numbering.Decide(nc, line.number, &number);
-            const std::string_view text = line.text;
-            if (nc.hasNumber) {
-                const Block& b = m_blocks[block++];
-                if (b.next == kRemoved) {
-                    edits.Replace(line.start + nc.insertAt, nc.numberEnd - nc.insertAt, {});
-                    ++m_r.blocksRenumbered;
-                } else {
-                    const std::uint64_t n = b.next == kKept ? b.old : b.next;
-                    if (b.next != kKept) {
-                        const std::string digits = Format(n, m_o.width);
-                        if (text.substr(nc.numberDigits, nc.numberLength) != digits) {
-                            edits.Replace(line.start + nc.numberDigits, nc.numberLength, digits);
-                            ++m_r.blocksRenumbered;
-                        }
-                    }
-                    m_r.duplicateNumbers += duplicates.Seen(n) ? 1 : 0;
-                }
-            } else if (action == Numbering::Action::Insert && !m_frozen[program]) {
-                std::string word = "N" + Format(number, m_o.width);
-                if (nc.insertAt < text.size() && text[nc.insertAt] != ' ' &&
-                    text[nc.insertAt] != '\t')
-                    word += ' ';
-                edits.Replace(line.start + nc.insertAt, 0, word);
+            const Block& b = m_blocks[i];
+            if (b.edit != kNoEdit) {
+                stands[b.edit] = true;
                 ++m_r.blocksRenumbered;
-                m_r.duplicateNumbers += duplicates.Seen(number) ? 1 : 0;
             }
-            for (const TargetWord& word : nc.targets) {
-                const Target& t = m_targets[target++];
-                if (t.block == kUnresolved)
-                    continue;
-                const std::uint64_t n = NumberOf(t.block);
-                if (n == t.number)
-                    continue;
-                edits.Replace(line.start + word.offset, word.length, Format(n, 0));
-                ++m_r.targetsUpdated;
-            }
+            const bool numbered = b.next == kKept ? b.old != kNoNumber : b.next != kRemoved;
+            if (numbered && duplicates.Seen(NumberOf(i)))
+                ++m_r.duplicateNumbers;
         }
-        VARDEL_VERIFY(block == m_blocks.size() && target == m_targets.size());
+        std::vector<EditList::Addition> additions;
+        for (const Target& target : m_targets) {
+            if (target.block == kUnresolved || NumberOf(target.block) == target.number)
+                continue;
+            additions.push_back(EditList::Addition{target.position, target.length,
+                                                   Format(NumberOf(target.block), 0)});
+        }
+        m_r.targetsUpdated = additions.size();
+        m_edits.Revise(stands, additions);
+        m_r.edits = std::move(m_edits);
     }
 
     TextSource& m_source;
     const RenumberOptions& m_o;
     RenumberResult m_r;
-    std::vector<Block> m_blocks;
+    std::vector<Block> m_blocks; // numbered blocks, and those that get a number inserted
     std::vector<std::uint32_t> m_programStarts; // the first block of each program
     std::vector<bool> m_frozen;                 // programs left as they are
     std::vector<Target> m_targets;
     std::vector<std::pair<std::uint32_t, std::size_t>> m_overflow; // program, its first line
+    EditList m_edits; // the blocks' edits as if every block took its new number
 };
 
 } // namespace

@@ -1,12 +1,14 @@
 // Renumbering the blocks of an NC program so that every jump still lands where it did.
 //
-// Two reads of the source: the first numbers the blocks (the numbers as they would be), notes
-// every word that names a block and resolves it to the block it names; the second writes the
-// edits. A target is looked for in its own program (from one O line to the next): the first
-// block with that number after the target's block, else the first from the program's start,
-// as a control searches. M99 P, which may return into the calling program, is looked for in
-// the whole file when its own program has no such block; several candidates leave it
-// undecided. Memory: 8 bytes per numbered block and a few per target word; nothing per line.
+// One read of the source: it numbers the blocks (the numbers as they would be) and writes their
+// edits as if every block took its new number, notes every word that names a block, then
+// resolves each to the block it names, drops the edits of blocks that keep their numbers and
+// puts the targets' edits among the rest. A target is looked for in its own program (from one
+// O line to the next): the first block with that number after the target's block, else the
+// first from the program's start, as a control searches. M99 P, which may return into the
+// calling program, is looked for in the whole file when its own program has no such block;
+// several candidates leave it undecided. Memory: 12 bytes per numbered block, its edit, and a
+// few per target word; nothing per line.
 //
 // What cannot be decided stops it (a computed target, an M99 P with several candidates), with
 // the lines, unless the options say that the blocks it could reach keep their numbers: all the

@@ -151,6 +151,11 @@ Pos TargetSearch::ReplaceRanges(const Sci_RangeEdit* edits, Pos count, const cha
     const Pos length = d.Length();
     try {
         auto batch = std::make_shared<doc::EditBatch>();
+        std::size_t removedBytes = 0;
+        for (Pos i = 0; i < count; ++i)
+            removedBytes += static_cast<std::size_t>(std::max(edits[i].removedLength, Pos{0}));
+        batch->Reserve(static_cast<std::size_t>(count), removedBytes,
+                       static_cast<std::size_t>(insertedLength));
         const Pos first = edits[0].position;
         Pos end = first;
         Pos used = 0;
