@@ -157,6 +157,12 @@ Pos TargetSearch::ReplaceRanges(const Sci_RangeEdit* edits, Pos count, const cha
         batch->Reserve(static_cast<std::size_t>(count), removedBytes,
                        static_cast<std::size_t>(insertedLength));
         const Pos first = edits[0].position;
+        if (first < 0 || first > length)
+            return -1;
+        // The bytes from the first edit on, as the buffer holds them (at most two spans): each
+        // edit's removed bytes are read from there, without a call per edit.
+        const doc::Document::Segments all = d.Range(first, length - first);
+        const auto firstSpan = static_cast<Pos>(all.first.size());
         Pos end = first;
         Pos used = 0;
         std::string removed;
@@ -166,11 +172,16 @@ Pos TargetSearch::ReplaceRanges(const Sci_RangeEdit* edits, Pos count, const cha
                 e.insertedLength < 0 || e.removedLength > length - e.position ||
                 e.insertedLength > insertedLength - used)
                 return -1;
-            const doc::Document::Segments parts = d.Range(e.position, e.removedLength);
-            std::string_view gone(parts.first.data(), parts.first.size());
-            if (!parts.second.empty()) {
-                removed.assign(gone);
-                removed.append(parts.second.data(), parts.second.size());
+            const Pos at = e.position - first;
+            const auto r = static_cast<std::size_t>(e.removedLength);
+            std::string_view gone;
+            if (at + e.removedLength <= firstSpan) {
+                gone = std::string_view(all.first.data() + at, r);
+            } else if (at >= firstSpan) {
+                gone = std::string_view(all.second.data() + (at - firstSpan), r);
+            } else { // across the gap
+                removed.assign(all.first.data() + at, static_cast<std::size_t>(firstSpan - at));
+                removed.append(all.second.data(), r - removed.size());
                 gone = removed;
             }
             batch->Add(
