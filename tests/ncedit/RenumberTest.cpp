@@ -30,7 +30,7 @@ struct Case {
 const auto kDefaults = [](RenumberOptions&) {};
 
 const Case kCases[] = {
-    {"HaasGotoAndM97",
+    {"GotoAndLocalCallM97",
      "O1000\nN5 G0 X0\nN7 M97 P20\nN9 GOTO 5\nIF [#1 GT 2] GOTO9\nM30\nN20 G1 X1\nM99\n", kDefaults,
      RenumberStatus::Ready,
      "O1000\nN10 G0 X0\nN20 M97 P40\nN30 GOTO 10\nIF [#1 GT 2] GOTO30\nM30\nN40 G1 X1\nM99\n", 4,
