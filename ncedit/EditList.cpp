@@ -7,11 +7,18 @@
 
 namespace vardel::ncedit {
 
+namespace {
+constexpr std::size_t kLimit = 0xFFFFFFFFu;
+}
+
 void EditList::Replace(std::size_t position, std::size_t removed, std::string_view inserted) {
     VARDEL_VERIFY(position >= m_end);
+    VARDEL_VERIFY(position + removed <= kLimit && inserted.size() <= kLimit);
     if (removed == 0 && inserted.empty())
         return;
-    m_edits.push_back(Edit{position, removed, inserted.size()});
+    m_edits.push_back(Edit{static_cast<std::uint32_t>(position),
+                           static_cast<std::uint32_t>(removed),
+                           static_cast<std::uint32_t>(inserted.size())});
     m_inserted.append(inserted);
     m_end = position + removed;
 }
@@ -62,7 +69,10 @@ void EditList::Revise(const std::vector<bool>& keep, const std::vector<Addition>
         placedByte -= runBytes;
         read = runStart;
         readByte -= runBytes;
-        m_edits[--placed] = Edit{a.position, a.removed, a.inserted.size()};
+        VARDEL_VERIFY(a.position + a.removed <= kLimit && a.inserted.size() <= kLimit);
+        m_edits[--placed] =
+            Edit{static_cast<std::uint32_t>(a.position), static_cast<std::uint32_t>(a.removed),
+                 static_cast<std::uint32_t>(a.inserted.size())};
         placedByte -= a.inserted.size();
         std::memcpy(m_inserted.data() + placedByte, a.inserted.data(), a.inserted.size());
     }

@@ -1,9 +1,11 @@
 // Replacements of ranges of a text, in order and not overlapping: what an NC edit hands the
-// editor to apply as one change and one undo step. Memory: 24 bytes per edit and the bytes
-// inserted; the bytes removed are the document's.
+// editor to apply as one change and one undo step. Positions and lengths are 32 bits, as the
+// editor's are (a text of 4 GiB or more is refused by Replace). Memory: 12 bytes per edit and
+// the bytes inserted; the bytes removed are the document's.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,9 +15,9 @@ namespace vardel::ncedit {
 class EditList {
 public:
     struct Edit {
-        std::size_t position; // in the text before any edit
-        std::size_t removed;  // bytes replaced
-        std::size_t inserted; // bytes of InsertedBytes() that replace them, in order
+        std::uint32_t position; // in the text before any edit
+        std::uint32_t removed;  // bytes replaced
+        std::uint32_t inserted; // bytes of InsertedBytes() that replace them, in order
     };
 
     // Appends an edit at or after the end of the previous one.
