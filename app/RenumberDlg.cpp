@@ -125,13 +125,16 @@ CString CRenumberDlg::Describe(const RenumberResult& r, const RenumberOptions& o
         strText.Format(LoadFormat(IDS_RENUMBER_OVERFLOW), static_cast<int>(r.firstLine + 1),
                        static_cast<int>(o.limit));
         break;
-    case RenumberStatus::Undecided: {
+    case RenumberStatus::Undecided:
+    case RenumberStatus::Captured: {
         std::string lines;
         for (const std::size_t nLine : r.undecidedLines)
             lines += (lines.empty() ? "" : ", ") + std::to_string(nLine + 1);
         if (r.undecidedCount > r.undecidedLines.size())
             lines += ", ...";
-        strText.Format(LoadFormat(IDS_RENUMBER_UNDECIDED), lines.c_str());
+        strText.Format(LoadFormat(r.status == RenumberStatus::Captured ? IDS_RENUMBER_CAPTURED
+                                                                       : IDS_RENUMBER_UNDECIDED),
+                       lines.c_str());
         break;
     }
     }

@@ -185,6 +185,8 @@ public:
         Resolve();
         if (m_r.status == RenumberStatus::Ready && !CheckOverflow())
             m_r.status = RenumberStatus::Overflow;
+        if (m_r.status == RenumberStatus::Ready && !TargetsStay())
+            m_r.status = RenumberStatus::Captured;
         if (m_r.status == RenumberStatus::Ready)
             Finish();
         return std::move(m_r);
@@ -281,16 +283,50 @@ private:
         b.edit = kNoEdit;
     }
 
+    static constexpr std::uint32_t kSeveral = 0xFFFFFFFE;
+
+    // The block a target names among the candidates (the blocks with its number, in order):
+    // in its own program, the first after its block, else the first from the program's start;
+    // for M99 P, else the one block of the file. kUnresolved when none, kSeveral for an M99 P
+    // with several elsewhere.
+    std::uint32_t Locate(const std::vector<std::uint32_t>& candidates, const Target& t) const {
+        const auto lo =
+            std::lower_bound(candidates.begin(), candidates.end(), m_programStarts[t.segment]);
+        const auto hi = std::lower_bound(lo, candidates.end(), ProgramEnd(t.segment));
+        if (lo != hi) {
+            const auto following = std::lower_bound(lo, hi, t.after);
+            return following != hi ? *following : *lo;
+        }
+        if (t.kind == TargetKind::Return && !candidates.empty())
+            return candidates.size() == 1 ? candidates.front() : kSeveral;
+        return kUnresolved;
+    }
+
+    // The blocks carrying each of these numbers, in order.
+    using Carriers = std::unordered_map<std::uint32_t, std::vector<std::uint32_t>>;
+    template <typename NumberOfBlock> void Collect(Carriers& carriers, NumberOfBlock number) const {
+        if (carriers.empty())
+            return;
+        // A bit per number modulo 64 turns most blocks away before the lookup.
+        std::uint64_t bits = 0;
+        for (const auto& entry : carriers)
+            bits |= std::uint64_t{1} << (entry.first & 63);
+        for (std::uint32_t i = 0; i < m_blocks.size(); ++i) {
+            const std::uint32_t n = number(m_blocks[i]);
+            if (!(bits >> (n & 63) & 1))
+                continue;
+            if (const auto it = carriers.find(n); it != carriers.end())
+                it->second.push_back(i);
+        }
+    }
+
     // Every literal target to the block it names; what cannot be decided.
     void Resolve() {
-        std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> named;
+        Carriers named;
         for (const Target& t : m_targets)
             if (!t.computed)
                 named.try_emplace(t.number);
-        if (!named.empty())
-            for (std::uint32_t i = 0; i < m_blocks.size(); ++i)
-                if (const auto it = named.find(m_blocks[i].old); it != named.end())
-                    it->second.push_back(i);
+        Collect(named, [](const Block& b) { return b.old; });
         const bool keep = m_o.undecided == UndecidedTargets::KeepNumbers;
         for (Target& t : m_targets) {
             if (t.computed) {
@@ -300,25 +336,20 @@ private:
                 continue;
             }
             const std::vector<std::uint32_t>& candidates = named[t.number];
-            const auto lo =
-                std::lower_bound(candidates.begin(), candidates.end(), m_programStarts[t.segment]);
-            const auto hi = std::lower_bound(lo, candidates.end(), ProgramEnd(t.segment));
-            if (lo != hi) {
-                const auto following = std::lower_bound(lo, hi, t.after);
-                t.block = following != hi ? *following : *lo;
-            } else if (t.kind == TargetKind::Return && candidates.size() == 1) {
-                t.block = candidates.front();
-            } else if (t.kind == TargetKind::Return && candidates.size() > 1) {
+            const std::uint32_t block = Locate(candidates, t);
+            if (block == kSeveral) {
                 Undecided(t);
                 if (keep)
                     for (const std::uint32_t b : candidates)
                         Keep(b);
                 continue;
-            } else {
+            }
+            if (block == kUnresolved) {
                 if (m_r.targetsMissing++ == 0)
                     m_r.firstMissingLine = t.line;
                 continue;
             }
+            t.block = block;
             if (m_o.mode == RenumberMode::Remove)
                 Keep(t.block);
         }
@@ -330,6 +361,27 @@ private:
             if (m_frozen[p])
                 for (std::uint32_t b = m_programStarts[p]; b < ProgramEnd(p); ++b)
                     Keep(b);
+    }
+
+    // Whether each target, given its block's new number, still finds that block: a number
+    // that another block of the program takes (a part renumbered beside blocks that keep
+    // theirs) may come first. The targets that would land elsewhere are listed.
+    bool TargetsStay() {
+        Carriers renamed;
+        for (const Target& t : m_targets)
+            if (t.block != kUnresolved)
+                renamed.try_emplace(Narrow(NumberOf(t.block)));
+        Collect(renamed, [](const Block& b) {
+            if (b.next == kRemoved || (b.next == kKept && b.old == kNoNumber))
+                return kNoNumber;
+            return b.next == kKept ? b.old : b.next;
+        });
+        m_r.undecidedCount = 0;
+        m_r.undecidedLines.clear();
+        for (const Target& t : m_targets)
+            if (t.block != kUnresolved && Locate(renamed[Narrow(NumberOf(t.block))], t) != t.block)
+                Undecided(t);
+        return m_r.undecidedCount == 0;
     }
 
     bool CheckOverflow() {

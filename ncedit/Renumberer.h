@@ -13,7 +13,9 @@
 // What cannot be decided stops it (a computed target, an M99 P with several candidates), with
 // the lines, unless the options say that the blocks it could reach keep their numbers: all the
 // numbered blocks of a computed target's program (left untouched), the candidates of an M99.
-// Removing numbers never removes one that a target names.
+// Removing numbers never removes one that a target names. Nor may a new number take a jump to
+// another block (a part renumbered beside blocks that keep their numbers): that stops it too,
+// with the lines of those jumps.
 #pragma once
 
 #include "ncedit/EditList.h"
@@ -60,20 +62,21 @@ enum class RenumberStatus {
     RangeNotFound, // Numbers: no block with fromNumber, or none with toNumber after it
     Overflow,      // a number would pass the limit: firstLine
     Undecided,     // targets no one can resolve: undecidedLines
+    Captured,      // targets that another block's new number would take: undecidedLines
 };
 
 struct RenumberResult {
     RenumberStatus status = RenumberStatus::Ready;
     std::size_t blocksRenumbered = 0; // N words changed, inserted or removed
     std::size_t targetsUpdated = 0;
-    std::size_t targetsMissing = 0;   // naming no block
-    std::size_t duplicateNumbers = 0; // blocks whose number an earlier block of the same
-                                      // program has, after the renumbering
-    std::size_t keptNumbers = 0;      // blocks that keep their numbers for a target's sake
-    std::size_t firstLine = 0;        // Overflow: the first line that would pass the limit;
-                                      // RangeNotFound: 0; counted from 0
-    std::size_t firstMissingLine = 0; // the first target naming no block, when there is one
-    std::size_t undecidedCount = 0;
+    std::size_t targetsMissing = 0;          // naming no block
+    std::size_t duplicateNumbers = 0;        // blocks whose number an earlier block of the same
+                                             // program has, after the renumbering
+    std::size_t keptNumbers = 0;             // blocks that keep their numbers for a target's sake
+    std::size_t firstLine = 0;               // Overflow: the first line that would pass the limit;
+                                             // RangeNotFound: 0; counted from 0
+    std::size_t firstMissingLine = 0;        // the first target naming no block, when there is one
+    std::size_t undecidedCount = 0;          // Undecided, Captured: the targets
     std::vector<std::size_t> undecidedLines; // the first kUndecidedListed of them, from 0
     EditList edits;
 };

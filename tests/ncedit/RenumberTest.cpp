@@ -123,6 +123,22 @@ const Case kCases[] = {
          o.start = 20;
      },
      RenumberStatus::Ready, "N20 X1\nN20 X2\nN30 X3\n", 1, 0, 0, 1},
+    {"APartRenumberedMayNotTakeAJump",
+     "N10 X1\nN5 GOTO 10\nN7 X2\nN8 M97 P7\n",
+     [](RenumberOptions& o) {
+         o.scope = RenumberScope::Lines;
+         o.firstLine = o.lastLine = 2;
+     },
+     // GOTO 10 would find the new N10 first; P7, updated to P10, would wrap to the old one.
+     RenumberStatus::Captured,
+     nullptr,
+     0,
+     0,
+     0,
+     0,
+     0,
+     0,
+     {1, 3}},
     {"NumberRangeScope", "N1 X1\nN2 X2\nN3 X3\nN4 GOTO 2\n",
      [](RenumberOptions& o) {
          o.scope = RenumberScope::Numbers;
@@ -158,7 +174,7 @@ void Check(const Case& c, TextSource& source) {
     if (c.status == RenumberStatus::Overflow) {
         EXPECT_EQ(r.firstLine, c.firstLine);
     }
-    if (c.status == RenumberStatus::Undecided) {
+    if (c.status == RenumberStatus::Undecided || c.status == RenumberStatus::Captured) {
         EXPECT_EQ(r.undecidedLines, c.undecidedLines);
     }
     if (c.status != RenumberStatus::Ready) {
