@@ -365,12 +365,17 @@ private:
 
     // Whether each target, given its block's new number, still finds that block: a number
     // that another block of the program takes (a part renumbered beside blocks that keep
-    // theirs) may come first. The targets that would land elsewhere are listed.
+    // theirs) may come first. And whether each target that named no block still names none:
+    // a jump that stopped the machine must not start going somewhere. The targets that would
+    // land elsewhere are listed.
     bool TargetsStay() {
+        const auto wanted = [this](const Target& t) -> std::uint32_t {
+            return t.block != kUnresolved ? Narrow(NumberOf(t.block)) : t.number;
+        };
         Carriers renamed;
         for (const Target& t : m_targets)
-            if (t.block != kUnresolved)
-                renamed.try_emplace(Narrow(NumberOf(t.block)));
+            if (!t.computed)
+                renamed.try_emplace(wanted(t));
         Collect(renamed, [](const Block& b) {
             if (b.next == kRemoved || (b.next == kKept && b.old == kNoNumber))
                 return kNoNumber;
@@ -379,7 +384,7 @@ private:
         m_r.undecidedCount = 0;
         m_r.undecidedLines.clear();
         for (const Target& t : m_targets)
-            if (t.block != kUnresolved && Locate(renamed[Narrow(NumberOf(t.block))], t) != t.block)
+            if (!t.computed && Locate(renamed[wanted(t)], t) != t.block)
                 Undecided(t);
         return m_r.undecidedCount == 0;
     }

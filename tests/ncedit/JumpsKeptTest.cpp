@@ -1,8 +1,7 @@
 // What renumbering promises, against a plain model of how a control finds a jump's block:
 // random programs of numbered and unnumbered blocks, jumps (GOTO, M97 P, G70 P Q), comments
 // that look like them, several programs; renumbered in each mode over all lines or a part,
-// every jump that found a block before finds the same line after. Over all lines it is never
-// refused.
+// every jump finds the same line after (or, if it found none, still none).
 #include "ncedit/Renumberer.h"
 #include "support/RandomSeed.h"
 
@@ -118,7 +117,7 @@ TEST(JumpsKept, EveryJumpFindsTheSameLineAfterRenumbering) {
         const RenumberResult r = Renumber(source, o);
         SCOPED_TRACE("round " + std::to_string(round) + ":\n" + before);
         if (whole)
-            ASSERT_EQ(r.status, RenumberStatus::Ready);
+            ASSERT_TRUE(r.status == RenumberStatus::Ready || r.status == RenumberStatus::Captured);
         if (r.status != RenumberStatus::Ready)
             continue;
         const std::string after = r.edits.AppliedTo(before);
@@ -127,8 +126,7 @@ TEST(JumpsKept, EveryJumpFindsTheSameLineAfterRenumbering) {
         const std::vector<int> is = ModelJumps(after);
         ASSERT_EQ(is.size(), was.size()) << after;
         for (std::size_t j = 0; j < was.size(); ++j)
-            if (was[j] >= 0)
-                ASSERT_EQ(is[j], was[j]) << "jump " << j << " after:\n" << after;
+            ASSERT_EQ(is[j], was[j]) << "jump " << j << " after:\n" << after;
         applied += r.edits.Empty() ? 0 : 1;
     }
     EXPECT_GT(applied, 500); // the rounds do renumber

@@ -139,6 +139,18 @@ const Case kCases[] = {
      0,
      0,
      {1, 3}},
+    {"ADanglingJumpMayNotMeetANewNumber",
+     "N1 GOTO 20\nN2 X1\nN3 GOTO 77\n",
+     kDefaults,
+     RenumberStatus::Captured,
+     nullptr,
+     0,
+     0,
+     0,
+     0,
+     0,
+     0,
+     {0}},
     {"NumberRangeScope", "N1 X1\nN2 X2\nN3 X3\nN4 GOTO 2\n",
      [](RenumberOptions& o) {
          o.scope = RenumberScope::Numbers;
