@@ -95,7 +95,7 @@
 #define IDS_RENUMBER_RANGE_NOT_FOUND 603
 #define IDS_RENUMBER_BAD_OPTIONS 604
 #define IDS_RENUMBER_MISSING_LINE 605 // %d the first line of a target that names no block
-#define IDS_RENUMBER_CAPTURED 606     // %s the lines of jumps a new number would take elsewhere
+#define IDS_RENUMBER_CAPTURED 606     // %s the lines of jumps the new numbers would change
 #define ID_EDIT_RENUMBER 32800
 #define ID_EDIT_TOGGLE_BLOCK_DELETE 32801
 #define ID_EDIT_REMOVE_SPACES 32802
