@@ -42,6 +42,7 @@ struct Target {
     std::uint32_t block = kUnresolved; // the block it names
     TargetKind kind;
     bool computed;
+    bool undecided = false; // an M99 P with several candidates
 };
 
 // The scope and the numbers the blocks would get: the same decisions on both reads.
@@ -286,20 +287,23 @@ private:
     static constexpr std::uint32_t kSeveral = 0xFFFFFFFE;
 
     // The block a target names among the candidates (the blocks with its number, in order):
-    // in its own program, the first after its block, else the first from the program's start;
-    // for M99 P, else the one block of the file. kUnresolved when none, kSeveral for an M99 P
-    // with several elsewhere.
+    // in its own program, the first after its block, else the first from the program's start.
+    // M99 P returns into whichever program called, which no one can tell here: it names the
+    // one block of the file with its number. kUnresolved when none, kSeveral for an M99 P
+    // with several.
     std::uint32_t Locate(const std::vector<std::uint32_t>& candidates, const Target& t) const {
+        if (t.kind == TargetKind::Return) {
+            if (candidates.empty())
+                return kUnresolved;
+            return candidates.size() == 1 ? candidates.front() : kSeveral;
+        }
         const auto lo =
             std::lower_bound(candidates.begin(), candidates.end(), m_programStarts[t.segment]);
         const auto hi = std::lower_bound(lo, candidates.end(), ProgramEnd(t.segment));
-        if (lo != hi) {
-            const auto following = std::lower_bound(lo, hi, t.after);
-            return following != hi ? *following : *lo;
-        }
-        if (t.kind == TargetKind::Return && !candidates.empty())
-            return candidates.size() == 1 ? candidates.front() : kSeveral;
-        return kUnresolved;
+        if (lo == hi)
+            return kUnresolved;
+        const auto following = std::lower_bound(lo, hi, t.after);
+        return following != hi ? *following : *lo;
     }
 
     // The blocks carrying each of these numbers, in order.
@@ -338,6 +342,7 @@ private:
             const std::vector<std::uint32_t>& candidates = named[t.number];
             const std::uint32_t block = Locate(candidates, t);
             if (block == kSeveral) {
+                t.undecided = true;
                 Undecided(t);
                 if (keep)
                     for (const std::uint32_t b : candidates)
@@ -374,7 +379,7 @@ private:
         };
         Carriers renamed;
         for (const Target& t : m_targets)
-            if (!t.computed)
+            if (!t.computed && !t.undecided)
                 renamed.try_emplace(wanted(t));
         Collect(renamed, [](const Block& b) {
             if (b.next == kRemoved || (b.next == kKept && b.old == kNoNumber))
@@ -384,7 +389,7 @@ private:
         m_r.undecidedCount = 0;
         m_r.undecidedLines.clear();
         for (const Target& t : m_targets)
-            if (!t.computed && Locate(renamed[wanted(t)], t) != t.block)
+            if (!t.computed && !t.undecided && Locate(renamed[wanted(t)], t) != t.block)
                 Undecided(t);
         return m_r.undecidedCount == 0;
     }

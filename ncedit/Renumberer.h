@@ -5,9 +5,9 @@
 // resolves each to the block it names, drops the edits of blocks that keep their numbers and
 // puts the targets' edits among the rest. A target is looked for in its own program (from one
 // O line to the next): the first block with that number after the target's block, else the
-// first from the program's start, as a control searches. M99 P, which may return into the
-// calling program, is looked for in the whole file when its own program has no such block;
-// several candidates leave it undecided. Memory: 12 bytes per numbered block, its edit, and a
+// first from the program's start, as a control searches. M99 P returns into whichever program
+// called, which cannot be told from the text: it names the one block of the file with its
+// number, and several leave it undecided. Memory: 12 bytes per numbered block, its edit, and a
 // few per target word; nothing per line.
 //
 // What cannot be decided stops it (a computed target, an M99 P with several candidates), with
