@@ -2,6 +2,7 @@
 
 #include "app/AboutDlg.h"
 #include "app/GotoLineDlg.h"
+#include "app/NcEditCommands.h"
 #include "app/ToolpathPane.h"
 #include "editctrl/CodeEditCtrl.h"
 #include "component/include/EditComponent.h"
@@ -50,11 +51,21 @@ ON_COMMAND(ID_EDIT_REPLACE, OnEditReplace)
 ON_COMMAND(ID_EDIT_FIND_NEXT, OnEditFindNext)
 ON_COMMAND(ID_EDIT_FIND_PREV, OnEditFindPrev)
 ON_COMMAND(ID_EDIT_GOTO_LINE, OnEditGotoLine)
+ON_COMMAND(ID_EDIT_RENUMBER, OnEditRenumber)
+ON_COMMAND(ID_EDIT_TOGGLE_BLOCK_DELETE, OnEditToggleBlockDelete)
+ON_COMMAND(ID_EDIT_REMOVE_SPACES, OnEditRemoveSpaces)
+ON_COMMAND(ID_EDIT_INSERT_SPACES, OnEditInsertSpaces)
+ON_COMMAND(ID_EDIT_REMOVE_NUMBERS, OnEditRemoveNumbers)
 ON_UPDATE_COMMAND_UI(ID_EDIT_FIND, OnUpdateEditSearch)
 ON_UPDATE_COMMAND_UI(ID_EDIT_REPLACE, OnUpdateEditSearch)
 ON_UPDATE_COMMAND_UI(ID_EDIT_FIND_NEXT, OnUpdateEditSearch)
 ON_UPDATE_COMMAND_UI(ID_EDIT_FIND_PREV, OnUpdateEditSearch)
 ON_UPDATE_COMMAND_UI(ID_EDIT_GOTO_LINE, OnUpdateEditSearch)
+ON_UPDATE_COMMAND_UI(ID_EDIT_RENUMBER, OnUpdateEditSearch)
+ON_UPDATE_COMMAND_UI(ID_EDIT_TOGGLE_BLOCK_DELETE, OnUpdateEditSearch)
+ON_UPDATE_COMMAND_UI(ID_EDIT_REMOVE_SPACES, OnUpdateEditSearch)
+ON_UPDATE_COMMAND_UI(ID_EDIT_INSERT_SPACES, OnUpdateEditSearch)
+ON_UPDATE_COMMAND_UI(ID_EDIT_REMOVE_NUMBERS, OnUpdateEditSearch)
 END_MESSAGE_MAP()
 
 CEditorDlg::CEditorDlg(CWnd* pParent) : CDialog(IDD_MAIN_DIALOG, pParent) {
@@ -635,6 +646,27 @@ void CEditorDlg::OnEditFindNext() {
 
 void CEditorDlg::OnEditFindPrev() {
     RepeatSearch(SearchDirection::Backward);
+}
+
+// The NC edits (app/NcEditCommands.h): each is one undo step.
+void CEditorDlg::OnEditRenumber() {
+    CNcEditCommands::Renumber(*m_pEditCtrl, this);
+}
+
+void CEditorDlg::OnEditToggleBlockDelete() {
+    CNcEditCommands::ToggleBlockDelete(*m_pEditCtrl);
+}
+
+void CEditorDlg::OnEditRemoveSpaces() {
+    CNcEditCommands::RemoveSpaces(*m_pEditCtrl);
+}
+
+void CEditorDlg::OnEditInsertSpaces() {
+    CNcEditCommands::InsertSpaces(*m_pEditCtrl);
+}
+
+void CEditorDlg::OnEditRemoveNumbers() {
+    CNcEditCommands::RemoveNumbers(*m_pEditCtrl);
 }
 
 void CEditorDlg::OnEditGotoLine() {

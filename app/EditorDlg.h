@@ -113,6 +113,11 @@ protected:
     afx_msg void OnEditFindNext();
     afx_msg void OnEditFindPrev();
     afx_msg void OnEditGotoLine();
+    afx_msg void OnEditRenumber();
+    afx_msg void OnEditToggleBlockDelete();
+    afx_msg void OnEditRemoveSpaces();
+    afx_msg void OnEditInsertSpaces();
+    afx_msg void OnEditRemoveNumbers();
     afx_msg void OnUpdateEditSearch(CCmdUI* pCmdUI);
 
     void ShowFindDialog(FindDialogKind kind);

@@ -562,6 +562,28 @@ CString CCodeEditCtrl::GetSelectedWord(int nMaxBytes) {
     return strText;
 }
 
+BOOL CCodeEditCtrl::ReplaceRanges(const Sci_RangeEdit* pEdits, int nCount, LPCSTR lpszInserted,
+                                  int nInsertedLength) {
+    if (!m_hSciLexer)
+        return FALSE;
+    Sci_ReplaceRanges request;
+    request.edits = pEdits;
+    request.count = nCount;
+    request.inserted = lpszInserted;
+    request.insertedLength = nInsertedLength;
+    CWaitCursor wait; // every block of a program of hundreds of megabytes takes a moment
+    return SendMessage(SCI_REPLACERANGES, 0, reinterpret_cast<LPARAM>(&request)) == nCount;
+}
+
+void CCodeEditCtrl::GetSelectedLines(int& nFirst, int& nLast) {
+    const LRESULT nStart = SendMessage(SCI_GETSELECTIONSTART, 0, 0);
+    const LRESULT nEnd = SendMessage(SCI_GETSELECTIONEND, 0, 0);
+    nFirst = static_cast<int>(SendMessage(SCI_LINEFROMPOSITION, static_cast<WPARAM>(nStart), 0));
+    nLast = static_cast<int>(SendMessage(SCI_LINEFROMPOSITION, static_cast<WPARAM>(nEnd), 0));
+    if (nLast > nFirst && SendMessage(SCI_POSITIONFROMLINE, static_cast<WPARAM>(nLast), 0) == nEnd)
+        --nLast;
+}
+
 int CCodeEditCtrl::GetLineCount() {
     if (!m_hSciLexer)
         return 1;

@@ -10,6 +10,8 @@
 #include "crt/FileBuffer.h"
 #include "winapi/FileApi.h"
 
+struct Sci_RangeEdit; // component/include/EditComponent.h
+
 // Searching (component mode only): which way a search goes from the selection, and how it
 // ended. A search that finds nothing before the document's end (or start, backwards) goes on
 // from the other end; a pattern that is empty or that the regular-expression engine refuses
@@ -110,6 +112,15 @@ public:
     // The selection's text when it lies within one line and is at most nMaxBytes long, else "";
     // for a search dialog's first pattern.
     CString GetSelectedWord(int nMaxBytes = 256);
+
+    // Replaces many ranges of the text as one change and one undo step (component mode): the
+    // edits in order of position, their inserted texts one after another in lpszInserted.
+    // Answers FALSE when the component refused them (read-only, or not in order).
+    BOOL ReplaceRanges(const Sci_RangeEdit* pEdits, int nCount, LPCSTR lpszInserted,
+                       int nInsertedLength);
+    // The lines the selection touches, counted from 0 (a selection that ends at a line's start
+    // leaves that line out); the caret's line when nothing is selected.
+    void GetSelectedLines(int& nFirst, int& nLast);
 
     // The number of lines (1 in plain-edit mode).
     int GetLineCount();

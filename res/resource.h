@@ -74,3 +74,38 @@
 #define IDS_REPLACE_COUNT 305
 #define IDS_GOTO_PROMPT 306
 #define IDS_GOTO_OUT_OF_RANGE 307
+
+// Renumbering and the small NC edits: dialog 110, controls 1300-1399, strings 600-699,
+// commands 32800-32819.
+#define IDD_RENUMBER 110
+#define IDC_RENUMBER_WHOLE 1300
+#define IDC_RENUMBER_SELECTION 1301
+#define IDC_RENUMBER_RANGE 1302
+#define IDC_RENUMBER_FROM 1303
+#define IDC_RENUMBER_TO 1304
+#define IDC_RENUMBER_START 1305
+#define IDC_RENUMBER_INCREMENT 1306
+#define IDC_RENUMBER_WIDTH 1307
+#define IDC_RENUMBER_EXISTING 1308
+#define IDC_RENUMBER_EVERY 1309
+#define IDC_RENUMBER_REMOVE 1310
+#define IDC_RENUMBER_SKIP_BLANK 1311
+#define IDC_RENUMBER_SKIP_COMMENT 1312
+#define IDC_RENUMBER_SKIP_PERCENT 1313
+#define IDC_RENUMBER_SKIP_PROGRAM 1314
+#define IDC_RENUMBER_KEEP_COMPUTED 1315
+#define IDC_RENUMBER_PREVIEW 1316
+#define IDC_RENUMBER_STATUS 1317
+#define IDS_RENUMBER_PREVIEW 600      // the preview's counts: renumbered, updated, missing,
+                                      // duplicates, kept
+#define IDS_RENUMBER_OVERFLOW 601     // %d the line, %d the limit
+#define IDS_RENUMBER_UNDECIDED 602    // %s the lines
+#define IDS_RENUMBER_RANGE_NOT_FOUND 603
+#define IDS_RENUMBER_BAD_OPTIONS 604
+#define IDS_RENUMBER_MISSING_LINE 605 // %d the first line of a target that names no block
+#define IDS_RENUMBER_CAPTURED 606     // %s the lines of jumps the new numbers would change
+#define ID_EDIT_RENUMBER 32800
+#define ID_EDIT_TOGGLE_BLOCK_DELETE 32801
+#define ID_EDIT_REMOVE_SPACES 32802
+#define ID_EDIT_INSERT_SPACES 32803
+#define ID_EDIT_REMOVE_NUMBERS 32804

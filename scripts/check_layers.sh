@@ -52,6 +52,11 @@ if [ -n "$abort" ]; then echo "a check without check/Verify.h:"; echo "$abort"; 
 # The NC interpreter and its path: itself and the standard library only.
 toolpath=$(git grep -nE '#\s*include\s*"' -- 'toolpath/' | grep -vE '#\s*include\s*"(toolpath|check)/' || true)
 if [ -n "$toolpath" ]; then echo "the NC interpreter includes more than itself, check/ and the standard library:"; echo "$toolpath"; status=1; fi
+# The NC edits: themselves, check/ and the standard library only; only the host program uses them.
+ncedit=$(git grep -nE '#\s*include\s*"' -- 'ncedit/' | grep -vE '#\s*include\s*"(ncedit|check)/' || true)
+if [ -n "$ncedit" ]; then echo "the NC edits include more than themselves, check/ and the standard library:"; echo "$ncedit"; status=1; fi
+up=$(git grep -nE '#\s*include\s*"ncedit/' -- 'editctrl/' 'component/' 'platform/' 'toolpath/' || true)
+if [ -n "$up" ]; then echo "the control, the component, the platform or the interpreter includes the NC edits:"; echo "$up"; status=1; fi
 # Only the host program draws on the interpreter: the control, the component and the platform
 # stay usable without it.
 up=$(git grep -nE '#\s*include\s*"toolpath/' -- 'editctrl/' 'component/' 'platform/' || true)

@@ -32,6 +32,14 @@ public:
     // old text; at or after the end of the previous edit) with `inserted`.
     void Add(Pos offset, std::string_view removed, std::string_view inserted);
 
+    // Room for this many edits and bytes on each side, so that a large batch is not moved as it
+    // grows.
+    void Reserve(std::size_t edits, std::size_t removedBytes, std::size_t insertedBytes) {
+        m_edits.reserve(edits);
+        m_removedBytes.reserve(removedBytes);
+        m_insertedBytes.reserve(insertedBytes);
+    }
+
     std::size_t Count() const { return m_edits.size(); }
     bool Empty() const { return m_edits.empty(); }
     // The range's length before (Forward: old) and after the batch is applied.

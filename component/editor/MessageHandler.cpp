@@ -483,6 +483,13 @@ LRESULT MessageHandler::Search(UINT msg, WPARAM wParam, LPARAM lParam, bool* han
         const Pos count = m_search.ReplaceAll(*pattern, *replacement);
         return count < 0 && count != TargetSearch::kInvalid ? 0 : count;
     }
+    case SCI_REPLACERANGES: {
+        const auto* args = reinterpret_cast<const Sci_ReplaceRanges*>(lParam);
+        if (!args)
+            return -1;
+        return m_search.ReplaceRanges(args->edits, args->count, args->inserted,
+                                      args->insertedLength);
+    }
     case SCI_BEGINUNDOACTION:
         if (!ed.Blocked())
             d.BeginUndoGroup({ed.Anchor(), ed.Caret()});

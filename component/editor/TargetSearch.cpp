@@ -107,28 +107,94 @@ Pos TargetSearch::ReplaceAll(std::string_view pattern, std::string_view replacem
             return 0;
         using D = doc::EditBatch::Direction;
         const Pos growth = batch->ResultLength(D::Forward) - batch->SourceLength(D::Forward);
-        // The selection keeps its place among the replacements rather than moving to the end
-        // of the replaced range, as the one change report alone would put it.
-        const Pos oldSpan = batch->SourceLength(D::Forward);
-        const auto map = [&](Pos pos) {
-            if (pos <= first)
-                return pos;
-            if (pos >= first + oldSpan)
-                return pos + growth;
-            return first + batch->MapOffset(pos - first);
-        };
-        const Pos anchor = map(m_editor.Anchor());
-        const Pos caret = map(m_editor.Caret());
-        d.BeginUndoGroup({m_editor.Anchor(), m_editor.Caret()});
-        const bool ok = d.ApplyBatch(first, batch);
-        if (ok)
-            m_editor.SetSelection(anchor, caret, Scroll::No);
-        d.EndUndoGroup({m_editor.Anchor(), m_editor.Caret()});
+        const bool ok = ApplyKeepingSelection(first, batch);
         if (!ok)
             return -1;
         m_start = start;
         m_end = end + growth;
         return static_cast<Pos>(batch->Count());
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+}
+
+bool TargetSearch::ApplyKeepingSelection(Pos first, const std::shared_ptr<doc::EditBatch>& batch) {
+    doc::Document& d = m_editor.Document();
+    using D = doc::EditBatch::Direction;
+    const Pos growth = batch->ResultLength(D::Forward) - batch->SourceLength(D::Forward);
+    // The selection keeps its place among the replacements rather than moving to the end
+    // of the replaced range, as the one change report alone would put it.
+    const Pos oldSpan = batch->SourceLength(D::Forward);
+    const auto map = [&](Pos pos) {
+        if (pos <= first)
+            return pos;
+        if (pos >= first + oldSpan)
+            return pos + growth;
+        return first + batch->MapOffset(pos - first);
+    };
+    const Pos anchor = map(m_editor.Anchor());
+    const Pos caret = map(m_editor.Caret());
+    d.BeginUndoGroup({m_editor.Anchor(), m_editor.Caret()});
+    const bool ok = d.ApplyBatch(first, batch);
+    if (ok)
+        m_editor.SetSelection(anchor, caret, Scroll::No);
+    d.EndUndoGroup({m_editor.Anchor(), m_editor.Caret()});
+    return ok;
+}
+
+Pos TargetSearch::ReplaceRanges(const Sci_RangeEdit* edits, Pos count, const char* inserted,
+                                Pos insertedLength) {
+    if (!CanEdit() || !edits || count <= 0 || insertedLength < 0 ||
+        (insertedLength > 0 && !inserted))
+        return -1;
+    doc::Document& d = m_editor.Document();
+    const Pos length = d.Length();
+    try {
+        auto batch = std::make_shared<doc::EditBatch>();
+        std::size_t removedBytes = 0;
+        for (Pos i = 0; i < count; ++i)
+            removedBytes += static_cast<std::size_t>(std::max(edits[i].removedLength, Pos{0}));
+        batch->Reserve(static_cast<std::size_t>(count), removedBytes,
+                       static_cast<std::size_t>(insertedLength));
+        const Pos first = edits[0].position;
+        if (first < 0 || first > length)
+            return -1;
+        // The bytes from the first edit on, as the buffer holds them (at most two spans): each
+        // edit's removed bytes are read from there, without a call per edit.
+        const doc::Document::Segments all = d.Range(first, length - first);
+        const auto firstSpan = static_cast<Pos>(all.first.size());
+        Pos end = first;
+        Pos used = 0;
+        std::string removed;
+        for (Pos i = 0; i < count; ++i) {
+            const Sci_RangeEdit& e = edits[i];
+            if (e.position < end || e.position > length || e.removedLength < 0 ||
+                e.insertedLength < 0 || e.removedLength > length - e.position ||
+                e.insertedLength > insertedLength - used)
+                return -1;
+            const Pos at = e.position - first;
+            const auto r = static_cast<std::size_t>(e.removedLength);
+            std::string_view gone;
+            if (at + e.removedLength <= firstSpan) {
+                gone = std::string_view(all.first.data() + at, r);
+            } else if (at >= firstSpan) {
+                gone = std::string_view(all.second.data() + (at - firstSpan), r);
+            } else { // across the gap
+                removed.assign(all.first.data() + at, static_cast<std::size_t>(firstSpan - at));
+                removed.append(all.second.data(), r - removed.size());
+                gone = removed;
+            }
+            batch->Add(
+                e.position - first, gone,
+                std::string_view(inserted + used, static_cast<std::size_t>(e.insertedLength)));
+            used += e.insertedLength;
+            end = e.position + e.removedLength;
+        }
+        if (used != insertedLength)
+            return -1;
+        if (!ApplyKeepingSelection(first, batch))
+            return -1;
+        return count;
     } catch (const std::bad_alloc&) {
         return -1;
     }

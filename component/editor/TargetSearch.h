@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+struct Sci_RangeEdit; // include/EditComponent.h
+
 namespace vardel::editor {
 
 class Editor;
@@ -47,7 +49,15 @@ public:
     // covers the replaced range. Answers the count, kInvalid, or -1 when refused.
     doc::Pos ReplaceAll(std::string_view pattern, std::string_view replacement);
 
+    // Many ranges replaced as one change and one undo step (SCI_REPLACERANGES): the edits as
+    // Sci_RangeEdit records, their inserted texts one after another. Answers the count, or -1
+    // when refused (an edit out of order, overlapping or outside the document).
+    doc::Pos ReplaceRanges(const Sci_RangeEdit* edits, doc::Pos count, const char* inserted,
+                           doc::Pos insertedLength);
+
 private:
+    // Applies the batch at `first` as one undo step, the selection kept among its edits.
+    bool ApplyKeepingSelection(doc::Pos first, const std::shared_ptr<doc::EditBatch>& batch);
     doc::SearchOptions Options() const;
     // The search for this pattern with the current flags: the last one again when they are the
     // same, so that a find-next does not compile (and JIT-compile) its expression anew.

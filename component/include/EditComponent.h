@@ -141,6 +141,8 @@
                                     // one undo step, one change report; answers the count or -2
 #define SCI_BEGINUNDOACTION 5071    // the edits until SCI_ENDUNDOACTION undo as one step (nested)
 #define SCI_ENDUNDOACTION 5072      // ends the group SCI_BEGINUNDOACTION began
+#define SCI_REPLACERANGES 5080      // lParam Sci_ReplaceRanges: many ranges replaced as one undo
+                                    // step, one change report; answers the count or -1
 
 // ---- the system edit control's message that the control also sends ----------------------
 // EM_EMPTYUNDOBUFFER (205) is answered like SCI_EMPTYUNDOBUFFER.
@@ -199,6 +201,27 @@ struct Sci_ReplaceAll {
     Sci_Position patternLength = 0;
     const char* replacement = nullptr;
     Sci_Position replacementLength = 0;
+};
+
+// One replacement of SCI_REPLACERANGES: `removedLength` bytes at `position` (in the text before
+// any of them) become the next `insertedLength` bytes of the request's inserted text.
+struct Sci_RangeEdit {
+    Sci_Position position = 0;
+    Sci_Position removedLength = 0;
+    Sci_Position insertedLength = 0;
+};
+
+// The argument of SCI_REPLACERANGES: `count` replacements in order of position, none
+// overlapping the one before, all inside the document; their inserted texts one after another
+// in `inserted`, `insertedLength` bytes in all. Anything else is refused whole (-1), as while
+// read-only or inside a notification. The change is reported as one SCN_MODIFIED of type
+// SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT from the first replacement's position, and the
+// selection keeps its place among the replacements.
+struct Sci_ReplaceRanges {
+    const Sci_RangeEdit* edits = nullptr;
+    Sci_Position count = 0;
+    const char* inserted = nullptr;
+    Sci_Position insertedLength = 0;
 };
 
 // The record every notification points at (lParam of WM_NOTIFY). Fields a code does not use

@@ -330,7 +330,8 @@ TEST(Menus, ItemsAreGreyedWhenTheyCannotActAndTheViewSwitchesShowTheirState) {
         EXPECT_EQ(enabled(d.MenuItems(p.Main(), "编辑(&E)")),
                   (Texts{"撤销(&U) grey", "重做(&Y) grey", "剪切(&T) grey", "复制(&C) grey",
                          "粘贴(&P)", "全选(&L)", "查找(&F)...", "查找下一个(&N)", "查找上一个(&V)",
-                         "替换(&R)...", "转到行(&G)..."}));
+                         "替换(&R)...", "转到行(&G)...", "重编号(&B)...", "切换跳段符 /(&K)",
+                         "删除字间空格(&S)", "插入字间空格(&I)", "删除段号(&M)"}));
         EXPECT_EQ(enabled(d.MenuItems(p.Main(), "查看(&V)")),
                   (Texts{"自动换行(&W)", "显示行尾(&L)", "刀路图(&T)"}));
         const auto file = d.MenuItems(p.Main(), "文件(&F)");
