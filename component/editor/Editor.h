@@ -12,6 +12,7 @@
 
 #include "core/Document.h"
 #include "editor/EditorHost.h"
+#include "editor/Highlights.h"
 #include "editor/LineEncodings.h"
 #include "editor/LineStyler.h"
 #include "editor/StyleTable.h"
@@ -40,6 +41,9 @@ public:
     LineEncodings& Encodings() const { return m_encodings; }
     StyleTable& Styles() { return m_styles; }
     const StyleTable& Styles() const { return m_styles; }
+    // The host's line and byte backgrounds, carried along by edits.
+    Highlights& Marks() { return m_highlights; }
+    const Highlights& Marks() const { return m_highlights; }
     ViewSettings& Settings() { return m_settings; }
     const ViewSettings& Settings() const { return m_settings; }
     // Styles of any bytes, from the lexer the host chose.
@@ -117,6 +121,7 @@ private:
     doc::Document m_doc;
     StyleTable m_styles;
     ViewSettings m_settings;
+    Highlights m_highlights;
     LineStyler m_styler;
     mutable LineEncodings m_encodings; // decisions only: asking never changes the text
     doc::Pos m_anchor = 0;
