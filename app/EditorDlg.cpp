@@ -49,6 +49,7 @@ ON_COMMAND(ID_EDIT_FIND_NEXT, OnEditFindNext)
 ON_COMMAND(ID_EDIT_FIND_PREV, OnEditFindPrev)
 ON_COMMAND(ID_EDIT_GOTO_LINE, OnEditGotoLine)
 ON_COMMAND(ID_FILE_COMPARE, OnFileCompare)
+ON_UPDATE_COMMAND_UI(ID_FILE_COMPARE, OnUpdateFileCompare)
 ON_UPDATE_COMMAND_UI(ID_EDIT_FIND, OnUpdateEditSearch)
 ON_UPDATE_COMMAND_UI(ID_EDIT_REPLACE, OnUpdateEditSearch)
 ON_UPDATE_COMMAND_UI(ID_EDIT_FIND_NEXT, OnUpdateEditSearch)
@@ -192,12 +193,14 @@ void CEditorDlg::PlaceEditor(const RECT& rcEdit) {
     m_pCompareView->MoveWindow(&rcRight, TRUE);
 }
 
+// The comparison reads the component's documents; the plain edit control has none.
+void CEditorDlg::OnUpdateFileCompare(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(m_pEditCtrl->m_hSciLexer != nullptr);
+}
+
 void CEditorDlg::OnFileCompare() {
-    // The comparison reads the component's documents; the plain edit control has none.
-    if (!m_pEditCtrl->m_hSciLexer) {
-        ::MessageBeep(MB_ICONEXCLAMATION);
+    if (!m_pEditCtrl->m_hSciLexer)
         return;
-    }
     CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, nullptr, nullptr, 0);
     if (dlg.DoModal() != IDOK)
         return;

@@ -90,6 +90,7 @@ protected:
     void LayoutChildren();
     void PlaceEditor(const RECT& rcEdit);
     afx_msg void OnFileCompare();
+    afx_msg void OnUpdateFileCompare(CCmdUI* pCmdUI);
     afx_msg void OnUpdateFileSave(CCmdUI* pCmdUI);
     afx_msg void OnUpdateEditUndo(CCmdUI* pCmdUI);
     afx_msg void OnUpdateEditRedo(CCmdUI* pCmdUI);

@@ -372,11 +372,11 @@ TEST(Menus, ItemsAreGreyedWhenTheyCannotActAndTheViewSwitchesShowTheirState) {
         d.SetClipboardText("X");
         // A fresh, untitled and empty document.
         EXPECT_EQ(enabled(d.MenuItems(p.Main(), "文件(&F)")),
-                  (Texts{"打开(&O)", "保存(&S) grey", "另存为(&A)..."}));
+                  (Texts{"打开(&O)", "保存(&S) grey", "另存为(&A)...", "比较(&C)..."}));
         EXPECT_EQ(enabled(d.MenuItems(p.Main(), "编辑(&E)")),
                   (Texts{"撤销(&U) grey", "重做(&Y) grey", "剪切(&T) grey", "复制(&C) grey",
-                         "粘贴(&P)", "全选(&L)", "查找(&F)...", "查找下一个(&N)",
-                         "查找上一个(&V)", "替换(&R)...", "转到行(&G)..."}));
+                         "粘贴(&P)", "全选(&L)", "查找(&F)...", "查找下一个(&N)", "查找上一个(&V)",
+                         "替换(&R)...", "转到行(&G)..."}));
         EXPECT_EQ(enabled(d.MenuItems(p.Main(), "查看(&V)")),
                   (Texts{"自动换行(&W)", "显示行尾(&L)", "刀路图(&T)"}));
         const auto file = d.MenuItems(p.Main(), "文件(&F)");

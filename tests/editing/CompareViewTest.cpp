@@ -1,0 +1,178 @@
+// The compare view in the program with the real component: File>Compare beside the editor,
+// both sides scrolling together, the differences of each mode, an edit compared again, the
+// keys that go to a difference, and closing back to the single editor.
+#include "app/CompareView.h"
+#include "component/include/EditComponent.h"
+#include "editctrl/CodeEditCtrl.h"
+#include "support/TempDir.h"
+#include "testing/ProgramDriver.h"
+
+#include "resource.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+using vardel::compare::Hunk;
+using vardel::test::TempDir;
+using vardel::testing::Modifiers;
+using vardel::testing::ProgramDriver;
+
+namespace {
+
+// Lines "N<10 i> G1 X<i> Y1" for i in [from, to), block numbers from `first`.
+std::string Moves(int from, int to, int first = 10) {
+    std::string out;
+    for (int i = from; i < to; ++i)
+        out += "N" + std::to_string(first + 10 * i) + " G1 X" + std::to_string(i) + " Y1\n";
+    return out;
+}
+
+class Program {
+public:
+    explicit Program(ProgramDriver& d) : m_d(d) {
+        m_main = d.WaitForWindow("Vardel");
+        m_edit = d.Query<HWND>([this] { return GetWindow(m_main, GW_CHILD); });
+    }
+    void Open(const std::string& path) { m_d.DropFiles(m_main, {path}, POINT{100, 100}); }
+    // File>Compare with the program at the path, then the whole run.
+    void Compare(const std::string& path) {
+        m_d.ChooseMenuItem(m_main, {"文件(&F)", "比较(&C)..."});
+        ASSERT_TRUE(m_d.WaitForFileDialog().open);
+        m_d.AnswerFileDialog(path);
+        m_d.Settle();
+        m_view = m_d.Query<HWND>([this] {
+            for (HWND h = GetWindow(m_main, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+                char name[64] = {};
+                GetClassNameA(h, name, sizeof name);
+                if (std::string(name) == CCompareView::kClassName)
+                    return h;
+            }
+            return HWND{};
+        });
+        ASSERT_NE(m_view, nullptr);
+        m_d.OnGui([this] { View().RunToEnd(); });
+    }
+    // On the program's thread only.
+    CCompareView& View() { return *static_cast<CCompareView*>(CWnd::FromHandlePermanent(m_view)); }
+    std::vector<Hunk> Hunks() {
+        return m_d.Query<std::vector<Hunk>>([this] { return View().GetHunks(); });
+    }
+    LRESULT Left(UINT msg, WPARAM w = 0, LPARAM l = 0) {
+        return m_d.Query<LRESULT>([&] { return SendMessageA(m_edit, msg, w, l); });
+    }
+    LRESULT Right(UINT msg, WPARAM w = 0, LPARAM l = 0) {
+        return m_d.Query<LRESULT>([&] { return View().GetRight()->SendMessage(msg, w, l); });
+    }
+    int Width(HWND h) {
+        return m_d.Query<int>([&] {
+            RECT rc{};
+            GetWindowRect(h, &rc);
+            return static_cast<int>(rc.right - rc.left);
+        });
+    }
+    // Waits past the view's scroll follower and the pause after typing.
+    void Wait(int ms) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        m_d.Settle();
+    }
+    HWND Main() const { return m_main; }
+    HWND Edit() const { return m_edit; }
+    HWND ViewWindow() const { return m_view; }
+
+private:
+    ProgramDriver& m_d;
+    HWND m_main = nullptr;
+    HWND m_edit = nullptr;
+    HWND m_view = nullptr;
+};
+
+} // namespace
+
+TEST(CompareView, OpensBesideTheEditorScrollsTogetherAndClosesBackToOneEditor) {
+    TempDir dir;
+    // The other program has five lines more after line 40, and its block numbers all differ.
+    const std::string left = dir.Put("left.nc", Moves(0, 300));
+    const std::string right =
+        dir.Put("right.nc",
+                Moves(0, 40, 5000) + "G0 Z5\nG0 Z6\nG0 Z7\nG0 Z8\nG0 Z9\n" + Moves(40, 300, 5000));
+    ProgramDriver::Run([&](ProgramDriver& d) {
+        Program p(d);
+        p.Open(left);
+        const int full = p.Width(p.Edit());
+        p.Compare(right);
+        EXPECT_EQ(p.Hunks(), (std::vector<Hunk>{{40, 0, 40, 5}}));
+        EXPECT_TRUE(d.Query<bool>([&] { return IsWindowVisible(p.ViewWindow()) != 0; }));
+        EXPECT_LE(p.Width(p.Edit()), full / 2 + 1) << "the editor gives the right half to the view";
+        EXPECT_NE(p.Right(SCI_GETREADONLY), 0) << "the other program is read-only";
+        EXPECT_EQ(p.Left(SCI_GETREADONLY), 0) << "the open one stays editable";
+        EXPECT_EQ(d.Query<std::string>([&] { return std::string(p.View().GetBarText()); }),
+                  "更改 0 行，新增 5 行，删除 0 行");
+
+        // Scrolled on either side, the other follows with the lines that face each other.
+        p.Left(SCI_SETFIRSTVISIBLELINE, 100);
+        p.Wait(200);
+        EXPECT_EQ(p.Right(SCI_GETFIRSTVISIBLELINE), 105);
+        p.Right(SCI_SETFIRSTVISIBLELINE, 20);
+        p.Wait(200);
+        EXPECT_EQ(p.Left(SCI_GETFIRSTVISIBLELINE), 20);
+        p.Right(SCI_SETFIRSTVISIBLELINE, 42); // inside the added lines
+        p.Wait(200);
+        EXPECT_EQ(p.Left(SCI_GETFIRSTVISIBLELINE), 40);
+
+        // F8 from the top goes to the added lines; the bar names the difference.
+        p.Left(SCI_GOTOPOS, 0);
+        d.PressKey(p.Edit(), VK_F8);
+        d.Settle();
+        EXPECT_EQ(d.Query<int>([&] { return p.View().GetCurrentDifference(); }), 0);
+        EXPECT_EQ(p.Left(SCI_LINEFROMPOSITION, p.Left(SCI_GETCURRENTPOS)), 40);
+
+        d.OnGui([&] { p.View().Close(); });
+        EXPECT_FALSE(d.Query<bool>([&] { return IsWindowVisible(p.ViewWindow()) != 0; }));
+        EXPECT_EQ(p.Width(p.Edit()), full) << "closed, the editor fills the window again";
+        d.CloseAll();
+    });
+}
+
+TEST(CompareView, ModesDecideWhatDiffersAndEditsAreComparedAgain) {
+    TempDir dir;
+    const std::string left = dir.Put("left.nc", Moves(0, 20));
+    const std::string right = dir.Put("right.nc", Moves(0, 20, 700)); // block numbers only
+    ProgramDriver::Run([&](ProgramDriver& d) {
+        Program p(d);
+        p.Open(left);
+        p.Compare(right);
+        EXPECT_TRUE(p.Hunks().empty()) << "only block numbers differ: equal in NC mode";
+        EXPECT_EQ(d.Query<std::string>([&] { return std::string(p.View().GetBarText()); }),
+                  "两个程序相同");
+        d.OnGui([&] {
+            p.View().ToggleMode();
+            p.View().RunToEnd();
+        });
+        EXPECT_EQ(p.Hunks(), (std::vector<Hunk>{{0, 20, 0, 20}}))
+            << "in text mode every line differs";
+        d.OnGui([&] {
+            p.View().ToggleMode();
+            p.View().RunToEnd();
+        });
+
+        // A typed change is compared again once typing pauses.
+        p.Left(SCI_GOTOLINE, 5);
+        d.TypeText(p.Edit(), "M8 ");
+        p.Wait(800);
+        d.OnGui([&] { p.View().RunToEnd(); });
+        EXPECT_EQ(p.Hunks(), (std::vector<Hunk>{{5, 1, 5, 1}}));
+        // Copied back from the right as one step, the programs are equal again; undone, not.
+        d.OnGui([&] { p.View().CopyBlockToLeft(); });
+        p.Wait(800);
+        d.OnGui([&] { p.View().RunToEnd(); });
+        EXPECT_TRUE(p.Hunks().empty());
+        d.PressKey(p.Edit(), 'Z', Modifiers::Control);
+        p.Wait(800);
+        d.OnGui([&] { p.View().RunToEnd(); });
+        EXPECT_EQ(p.Hunks(), (std::vector<Hunk>{{5, 1, 5, 1}}));
+        d.CloseAll();
+    });
+}
