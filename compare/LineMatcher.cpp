@@ -11,8 +11,12 @@ LineMatcher::LineMatcher(const LineTable& left, const LineTable& right)
 }
 
 bool LineMatcher::Equal(std::size_t i, std::size_t j) const {
-    return m_left.Hash(i) == m_right.Hash(j) &&
-           LinesEqual(m_left.Line(i), m_right.Line(j), m_left.Mode(), m_tolerance);
+    if (m_left.Hash(i) != m_right.Hash(j))
+        return false;
+    // The same bytes are equal in every mode; only lines that differ are read word by word.
+    const std::string_view a = m_left.Line(i);
+    const std::string_view b = m_right.Line(j);
+    return a == b || LinesEqual(a, b, m_left.Mode(), m_tolerance);
 }
 
 } // namespace vardel::compare

@@ -21,11 +21,13 @@ bool IsLetter(char c) {
     return u >= 'A' && u <= 'Z';
 }
 
-// The value of the digits in kValueScale units, rounded half away from zero.
-std::optional<long long> Scaled(std::string_view integral, std::string_view fraction) {
-    constexpr std::size_t kMaxIntegralDigits = 11; // 1e11 * 1e7 stays inside 63 bits
+} // namespace
+
+// The value of the digits in kValueScale units, rounded half away from zero; 1e11 * 1e7 stays
+// inside 63 bits.
+std::optional<long long> NcNumber::Scaled() const {
     constexpr std::size_t kFractionDigits = 7;
-    if (integral.size() > kMaxIntegralDigits)
+    if (!Fits())
         return std::nullopt;
     long long value = 0;
     for (char c : integral)
@@ -34,8 +36,10 @@ std::optional<long long> Scaled(std::string_view integral, std::string_view frac
         value = value * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
     if (fraction.size() > kFractionDigits && fraction[kFractionDigits] >= '5')
         ++value;
-    return value;
+    return negative ? -value : value;
 }
+
+namespace {
 
 // Hashes the normalised bytes in blocks, so that a line of any length costs one pass.
 class BlockHasher {
@@ -150,9 +154,6 @@ bool NcTokenizer::Next(NcToken& token) {
                 token.number.fraction = m_line.substr(fracStart, fracEnd - fracStart);
                 token.number.negative =
                     negative && !(token.number.integral.empty() && token.number.fraction.empty());
-                token.number.scaled = Scaled(token.number.integral, token.number.fraction);
-                if (token.number.scaled && token.number.negative)
-                    *token.number.scaled = -*token.number.scaled;
                 m_pos = p;
             }
         }
@@ -180,7 +181,7 @@ std::uint64_t HashLine(std::string_view line, CompareMode mode, std::optional<Un
         h.Add(t.letter);
         if (units && !*units)
             *units = UnitsOfWord(t);
-        if (IsAxisLetter(t.letter) && t.number.scaled) {
+        if (IsAxisLetter(t.letter) && t.number.Fits()) {
             h.Add('\x01');
             continue;
         }
@@ -200,8 +201,8 @@ bool WordsEqual(const NcToken& a, const NcToken& b, long long tolerance) {
         return false;
     if (a.kind == NcToken::Kind::Byte)
         return true;
-    if (IsAxisLetter(a.letter) && a.number.scaled && b.number.scaled) {
-        const long long d = *a.number.scaled - *b.number.scaled;
+    if (IsAxisLetter(a.letter) && a.number.Fits() && b.number.Fits()) {
+        const long long d = *a.number.Scaled() - *b.number.Scaled();
         return (d < 0 ? -d : d) <= tolerance;
     }
     return a.number.SameDigits(b.number);

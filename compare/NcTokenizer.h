@@ -17,8 +17,11 @@ struct NcNumber {
     bool negative = false;     // never set for a value that is zero
     std::string_view integral; // digits without leading zeros ("" for zero)
     std::string_view fraction; // digits without trailing zeros
-    // The value in kValueScale units, rounded; empty when it does not fit.
-    std::optional<long long> scaled;
+    // Whether the value fits kValueScale units in 63 bits, and that value, rounded (worked out
+    // when asked: hashing only needs to know that it fits).
+    static constexpr std::size_t kMaxIntegralDigits = 11;
+    bool Fits() const { return integral.size() <= kMaxIntegralDigits; }
+    std::optional<long long> Scaled() const;
 
     bool SameDigits(const NcNumber& other) const {
         return negative == other.negative && integral == other.integral &&

@@ -123,9 +123,10 @@ std::vector<WordChange> DiffWords(std::string_view left, std::string_view right,
                 const NcToken& x = a[i + k].token;
                 const NcToken& y = b[j + k].token;
                 if (x.kind == NcToken::Kind::Word && y.kind == NcToken::Kind::Word &&
-                    x.letter == y.letter && HasMagnitude(x.letter) && x.number.scaled &&
-                    y.number.scaled)
-                    c.difference = FormatDifference(x.letter, *x.number.scaled - *y.number.scaled);
+                    x.letter == y.letter && HasMagnitude(x.letter) && x.number.Fits() &&
+                    y.number.Fits())
+                    c.difference =
+                        FormatDifference(x.letter, *x.number.Scaled() - *y.number.Scaled());
             }
             changes.push_back(std::move(c));
         }
