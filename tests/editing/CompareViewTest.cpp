@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -73,10 +74,25 @@ public:
             return static_cast<int>(rc.right - rc.left);
         });
     }
-    // Waits past the view's scroll follower and the pause after typing.
-    void Wait(int ms) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-        m_d.Settle();
+    // Polls for up to five seconds (the view follows scrolling and compares an edit again from
+    // timers; the machine may be busy) until the check holds; a run that started is finished.
+    bool WaitFor(const std::function<bool()>& check) {
+        for (int i = 0; i < 100; ++i) {
+            m_d.OnGui([this] { View().RunToEnd(); });
+            if (check())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            m_d.Settle();
+        }
+        return false;
+    }
+    bool WaitForHunks(const std::vector<Hunk>& expected) {
+        return WaitFor([&] { return Hunks() == expected; });
+    }
+    bool WaitForTop(bool left, LRESULT line) {
+        return WaitFor([&] {
+            return (left ? Left(SCI_GETFIRSTVISIBLELINE) : Right(SCI_GETFIRSTVISIBLELINE)) == line;
+        });
     }
     HWND Main() const { return m_main; }
     HWND Edit() const { return m_edit; }
@@ -113,14 +129,11 @@ TEST(CompareView, OpensBesideTheEditorScrollsTogetherAndClosesBackToOneEditor) {
 
         // Scrolled on either side, the other follows with the lines that face each other.
         p.Left(SCI_SETFIRSTVISIBLELINE, 100);
-        p.Wait(200);
-        EXPECT_EQ(p.Right(SCI_GETFIRSTVISIBLELINE), 105);
+        EXPECT_TRUE(p.WaitForTop(false, 105));
         p.Right(SCI_SETFIRSTVISIBLELINE, 20);
-        p.Wait(200);
-        EXPECT_EQ(p.Left(SCI_GETFIRSTVISIBLELINE), 20);
+        EXPECT_TRUE(p.WaitForTop(true, 20));
         p.Right(SCI_SETFIRSTVISIBLELINE, 42); // inside the added lines
-        p.Wait(200);
-        EXPECT_EQ(p.Left(SCI_GETFIRSTVISIBLELINE), 40);
+        EXPECT_TRUE(p.WaitForTop(true, 40));
 
         // F8 from the top goes to the added lines; the bar names the difference.
         p.Left(SCI_GOTOPOS, 0);
@@ -161,18 +174,14 @@ TEST(CompareView, ModesDecideWhatDiffersAndEditsAreComparedAgain) {
         // A typed change is compared again once typing pauses.
         p.Left(SCI_GOTOLINE, 5);
         d.TypeText(p.Edit(), "M8 ");
-        p.Wait(800);
-        d.OnGui([&] { p.View().RunToEnd(); });
-        EXPECT_EQ(p.Hunks(), (std::vector<Hunk>{{5, 1, 5, 1}}));
+        EXPECT_TRUE(p.WaitForHunks({{5, 1, 5, 1}}));
         // Copied back from the right as one step, the programs are equal again; undone, not.
         d.OnGui([&] { p.View().CopyBlockToLeft(); });
-        p.Wait(800);
-        d.OnGui([&] { p.View().RunToEnd(); });
-        EXPECT_TRUE(p.Hunks().empty());
+        EXPECT_TRUE(p.WaitForHunks({}));
         d.PressKey(p.Edit(), 'Z', Modifiers::Control);
-        p.Wait(800);
-        d.OnGui([&] { p.View().RunToEnd(); });
-        EXPECT_EQ(p.Hunks(), (std::vector<Hunk>{{5, 1, 5, 1}}));
+        EXPECT_TRUE(p.WaitForHunks({{5, 1, 5, 1}}));
+        d.PressKey(p.Edit(), 'Z', Modifiers::Control); // and the typing before it
+        EXPECT_TRUE(p.WaitForHunks({}));
         d.CloseAll();
     });
 }
