@@ -24,8 +24,8 @@ constexpr auto kSliceTime = std::chrono::milliseconds(12);
 constexpr UINT kRunTimerMs = 10;
 constexpr UINT kSyncTimerMs = 50;
 // An edit of the left side is compared again once typing pauses this long, for documents up
-// to kAutoCompareBytes; a larger one keeps its marks (carried along by the edits) until the
-// mode button or another comparison asks for a new run.
+// to kAutoCompareBytes (or when the edit interrupted a run); a larger one keeps its marks
+// (carried along by the edits) until the mode button or another comparison asks for a new run.
 constexpr UINT kRecompareDelayMs = 500;
 constexpr LRESULT kAutoCompareBytes = 32 << 20;
 constexpr int kButtonWidth = 76;
@@ -182,10 +182,12 @@ void CCompareView::ClearMarks() {
 
 void CCompareView::StartRun() {
     StopRun();
-    // The run reads both documents in place: the left one stays unchanged until it is done.
-    m_bLeftWasReadOnly = m_pLeft->IsReadOnly();
-    m_pLeft->SendMessage(SCI_SETREADONLY, 1);
-    m_pRun = std::make_unique<CCompareRun>(TextOf(*m_pLeft), TextOf(*m_pRight), m_mode);
+    // The run reads both documents in place. An edit of the left one stops it (OnLeftModified)
+    // before the next slice reads again; a search that moved a buffer's gap is undone by asking
+    // for the pointer again at each slice, which answers the same bytes at the same place.
+    m_leftText = TextOf(*m_pLeft);
+    m_rightText = TextOf(*m_pRight);
+    m_pRun = std::make_unique<CCompareRun>(m_leftText, m_rightText, m_mode);
     ::SetTimer(m_hWnd, kRunTimer, kRunTimerMs, nullptr);
     Invalidate(FALSE);
 }
@@ -195,14 +197,23 @@ void CCompareView::StopRun() {
         return;
     ::KillTimer(m_hWnd, kRunTimer);
     m_pRun.reset();
-    m_pLeft->SendMessage(SCI_SETREADONLY, m_bLeftWasReadOnly);
+}
+
+// Whether the documents still lie where the run reads them.
+BOOL CCompareView::TextsInPlace() const {
+    const std::string_view left = TextOf(*m_pLeft);
+    const std::string_view right = TextOf(*m_pRight);
+    return left.data() == m_leftText.data() && left.size() == m_leftText.size() &&
+           right.data() == m_rightText.data() && right.size() == m_rightText.size();
 }
 
 void CCompareView::RunToEnd() {
-    while (m_pRun && !m_pRun->Step(std::chrono::milliseconds(1000))) {
+    while (m_pRun) {
+        if (!TextsInPlace())
+            StartRun();
+        else if (m_pRun->Step(std::chrono::milliseconds(1000)))
+            ApplyResult();
     }
-    if (m_pRun)
-        ApplyResult();
 }
 
 void CCompareView::ApplyResult() {
@@ -212,7 +223,6 @@ void CCompareView::ApplyResult() {
     m_nAdded = m_pRun->Added();
     m_nRemoved = m_pRun->Removed();
     m_nTolerance = m_pRun->Tolerance();
-    m_pLeft->SendMessage(SCI_SETREADONLY, m_bLeftWasReadOnly);
     SendList(*m_pLeft, SCI_SETLINEBACKS, m_pRun->LeftMarks().lines);
     SendList(*m_pLeft, SCI_SETRANGEBACKS, m_pRun->LeftMarks().words);
     SendList(*m_pRight, SCI_SETLINEBACKS, m_pRun->RightMarks().lines);
@@ -227,7 +237,9 @@ void CCompareView::ApplyResult() {
 
 void CCompareView::OnTimer(UINT_PTR nIDEvent) {
     if (nIDEvent == kRunTimer && m_pRun) {
-        if (m_pRun->Step(kSliceTime))
+        if (!TextsInPlace())
+            StartRun();
+        else if (m_pRun->Step(kSliceTime))
             ApplyResult();
         else
             InvalidateBar();
@@ -241,9 +253,14 @@ void CCompareView::OnTimer(UINT_PTR nIDEvent) {
 }
 
 void CCompareView::OnLeftModified() {
-    if (!IsOpen() || m_pRun || m_pLeft->SendMessage(SCI_GETLENGTH) > kAutoCompareBytes)
+    if (!IsOpen())
         return;
-    ::SetTimer(m_hWnd, kRecompareTimer, kRecompareDelayMs, nullptr);
+    // A run reading the old text stops at once and starts again once typing pauses; without
+    // one, only documents up to kAutoCompareBytes are compared again by themselves.
+    const BOOL bInterrupted = m_pRun != nullptr;
+    StopRun();
+    if (bInterrupted || m_pLeft->SendMessage(SCI_GETLENGTH) <= kAutoCompareBytes)
+        ::SetTimer(m_hWnd, kRecompareTimer, kRecompareDelayMs, nullptr);
 }
 
 void CCompareView::InvalidateBar() {
@@ -336,7 +353,7 @@ void CCompareView::CopyBlockToLeft() {
                 caretLine < m_hunks[i].leftStart + std::max<std::size_t>(m_hunks[i].leftCount, 1))
                 nIndex = static_cast<int>(i);
     }
-    if (m_pRun || nIndex < 0 || m_pLeft->IsReadOnly()) {
+    if (m_pRun || nIndex < 0) {
         ::MessageBeep(MB_OK);
         return;
     }

@@ -3,7 +3,8 @@
 // differences lie and a bar of totals and buttons below. Lines are marked changed, removed or
 // added, changed words within them; the bar names the current difference and the differences
 // of its words ("Z −0.015"). Both sides scroll together. The comparison runs in timer slices
-// (the bar shows its progress; closing cancels it), again after edits to the left side.
+// (the bar shows its progress; closing cancels it), again after edits to the left side, which
+// stay editable while it runs (an edit stops the run, which starts again once typing pauses).
 //
 // Keys (IDR_COMPARE_ACCEL, translated before the focus control sees them): F8 and Shift+F8 the
 // next and previous difference, Alt+Left copies the current difference's block from right to
@@ -20,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CCodeEditCtrl;
@@ -83,6 +85,7 @@ private:
     void LayoutChildren();
     void StartRun();
     void StopRun();
+    BOOL TextsInPlace() const;
     void ApplyResult();
     void ClearMarks();
     void GoToDifference(int nIndex);
@@ -105,7 +108,8 @@ private:
     vardel::compare::CompareMode m_mode = vardel::compare::CompareMode::Nc;
 
     std::unique_ptr<CCompareRun> m_pRun;
-    BOOL m_bLeftWasReadOnly = FALSE;
+    std::string_view m_leftText, m_rightText; // what the run reads
+
     std::vector<vardel::compare::Hunk> m_hunks;
     std::size_t m_nChanged = 0, m_nAdded = 0, m_nRemoved = 0;
     long long m_nTolerance = 0;

@@ -38,8 +38,8 @@ public:
         m_edit = d.Query<HWND>([this] { return GetWindow(m_main, GW_CHILD); });
     }
     void Open(const std::string& path) { m_d.DropFiles(m_main, {path}, POINT{100, 100}); }
-    // File>Compare with the program at the path, then the whole run.
-    void Compare(const std::string& path) {
+    // File>Compare with the program at the path, then (unless told otherwise) the whole run.
+    void Compare(const std::string& path, bool finish = true) {
         m_d.ChooseMenuItem(m_main, {"文件(&F)", "比较(&C)..."});
         ASSERT_TRUE(m_d.WaitForFileDialog().open);
         m_d.AnswerFileDialog(path);
@@ -54,7 +54,8 @@ public:
             return HWND{};
         });
         ASSERT_NE(m_view, nullptr);
-        m_d.OnGui([this] { View().RunToEnd(); });
+        if (finish)
+            m_d.OnGui([this] { View().RunToEnd(); });
     }
     // On the program's thread only.
     CCompareView& View() { return *static_cast<CCompareView*>(CWnd::FromHandlePermanent(m_view)); }
@@ -182,6 +183,39 @@ TEST(CompareView, ModesDecideWhatDiffersAndEditsAreComparedAgain) {
         EXPECT_TRUE(p.WaitForHunks({{5, 1, 5, 1}}));
         d.PressKey(p.Edit(), 'Z', Modifiers::Control); // and the typing before it
         EXPECT_TRUE(p.WaitForHunks({}));
+        d.CloseAll();
+    });
+}
+
+TEST(CompareView, ARunShowsItsProgressClosingCancelsItAndTypingRestartsIt) {
+    TempDir dir;
+    std::string big = Moves(0, 400000); // about 9 MiB: many slices of the view's timer
+    const std::string left = dir.Put("left.nc", big);
+    big.replace(big.find("X1000 "), 6, "X1001 ");
+    const std::string right = dir.Put("right.nc", big);
+    ProgramDriver::Run([&](ProgramDriver& d) {
+        Program p(d);
+        p.Open(left);
+        const auto comparing = [&] {
+            return d.Query<bool>([&] { return p.View().IsComparing(); });
+        };
+        p.Compare(right, false);
+        ASSERT_TRUE(comparing());
+        const std::string bar =
+            d.Query<std::string>([&] { return std::string(p.View().GetBarText()); });
+        EXPECT_EQ(bar.rfind("正在比较", 0), 0u) << bar;
+        d.OnGui([&] { p.View().Close(); });
+        EXPECT_FALSE(comparing()) << "closing cancels the run";
+
+        // Typing during a run is kept: it stops the run, which reads the old text, and the
+        // comparison starts again once typing pauses.
+        p.Compare(right, false);
+        ASSERT_TRUE(comparing());
+        p.Left(SCI_GOTOPOS, 0);
+        d.TypeText(p.Edit(), "G90 ");
+        EXPECT_EQ(p.Left(SCI_GETLENGTH), static_cast<LRESULT>(big.size()) + 4);
+        EXPECT_FALSE(comparing());
+        EXPECT_TRUE(p.WaitForHunks({{0, 1, 0, 1}, {1000, 1, 1000, 1}}));
         d.CloseAll();
     });
 }
