@@ -103,13 +103,19 @@ std::size_t LineDiff::ResolveDifference() {
         const bool atEnd = l1 == m_leftEnd && r1 == m_rightEnd;
         looked += (l1 - m_left) + (r1 - m_right);
         const std::vector<Hunk> hunks = AlignWindow(m_left, l1, m_right, r1);
-        // A difference is settled once equal lines follow it inside the window: the window's
-        // end may have cut the lines that would pair with those before it.
+        // A difference is settled once equal lines follow it inside the window, or once it ends
+        // in the window's first half on both sides: the window's end may have cut the lines
+        // that would pair with those before it, but not so near its start. (The second rule
+        // keeps differences every other line from growing every window to the largest.)
+        const std::size_t leftHalf = m_left + (l1 - m_left) / 2;
+        const std::size_t rightHalf = m_right + (r1 - m_right) / 2;
         std::size_t kept = 0;
         for (std::size_t i = 0; i < hunks.size(); ++i) {
             const std::size_t after = hunks[i].leftStart + hunks[i].leftCount;
+            const std::size_t rightAfter = hunks[i].rightStart + hunks[i].rightCount;
             const std::size_t next = i + 1 < hunks.size() ? hunks[i + 1].leftStart : l1;
-            if ((atEnd && i + 1 == hunks.size()) || next - after >= kSyncLines)
+            if ((atEnd && i + 1 == hunks.size()) || next - after >= kSyncLines ||
+                (after < leftHalf && rightAfter < rightHalf))
                 kept = i + 1;
             else
                 break;

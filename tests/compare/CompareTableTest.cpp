@@ -150,6 +150,19 @@ TEST(CompareTable, FindsTheExpectedDifferences) {
     }
 }
 
+TEST(CompareTable, EveryOtherLineDiffers) {
+    // No run of equal lines is long enough to settle a difference by itself.
+    std::string left;
+    std::string right;
+    std::vector<Hunk> expected;
+    for (std::size_t i = 0; i < 3000; ++i) {
+        left += "G1 X" + std::to_string(i) + "\nM8\n";
+        right += "G1 X" + std::to_string(i) + ".5\nM8\n";
+        expected.push_back({2 * i, 1, 2 * i, 1});
+    }
+    EXPECT_EQ(Diff(left, right, CompareMode::Nc), expected);
+}
+
 TEST(CompareTable, OneDifferenceInAThousandEverywhere) {
     // Scattered changes, insertions and deletions over a long program, each found alone.
     std::string left;
