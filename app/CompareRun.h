@@ -1,8 +1,9 @@
 // One comparison of two texts, run in slices from the compare view's timer so that the window
 // stays responsive: the left lines are hashed, then the right ones, then the differences are
 // found; at the end the marks for both sides are worked out (changed, removed and added lines,
-// changed words) and the line tables are let go. The texts are read in place: the caller keeps
-// them unchanged until the run is done or dropped.
+// changed words) and the line tables are let go. By path, both programs are interpreted first
+// and their moves compared instead of their lines (CComparePath). The texts are read in place: the
+// caller keeps them unchanged until the run is done or dropped.
 #pragma once
 
 #include "compare/CompareMode.h"
@@ -30,9 +31,15 @@ struct CompareColours {
     static constexpr int kWord = 0x80D0FF;    // light orange, a changed word
 };
 
+class CComparePath;
+
 class CCompareRun {
 public:
-    CCompareRun(std::string_view left, std::string_view right, vardel::compare::CompareMode mode);
+    // By path: both programs interpreted and their moves compared (mode is then NC's, over
+    // the moves); else their lines in the mode.
+    enum class By { Lines, Path };
+    CCompareRun(std::string_view left, std::string_view right, vardel::compare::CompareMode mode,
+                By by = By::Lines);
     ~CCompareRun();
 
     // Works for about `budget`; TRUE once the result stands.
@@ -58,11 +65,12 @@ public:
     static constexpr std::size_t kMaxWordLines = 200000;
 
 private:
-    enum class Phase { LeftLines, RightLines, Differences, Done };
+    enum class Phase { Moves, LeftLines, RightLines, Differences, Done };
     void Finish();
 
     std::string_view m_left, m_right;
     Phase m_phase = Phase::LeftLines;
+    std::unique_ptr<CComparePath> m_path;
     std::unique_ptr<vardel::compare::LineTable> m_leftTable, m_rightTable;
     std::unique_ptr<vardel::compare::LineMatcher> m_match;
     std::unique_ptr<vardel::compare::LineDiff> m_diff;

@@ -187,7 +187,9 @@ void CCompareView::StartRun() {
     // for the pointer again at each slice, which answers the same bytes at the same place.
     m_leftText = TextOf(*m_pLeft);
     m_rightText = TextOf(*m_pRight);
-    m_pRun = std::make_unique<CCompareRun>(m_leftText, m_rightText, m_mode);
+    m_pRun =
+        std::make_unique<CCompareRun>(m_leftText, m_rightText, m_mode,
+                                      m_bByPath ? CCompareRun::By::Path : CCompareRun::By::Lines);
     ::SetTimer(m_hWnd, kRunTimer, kRunTimerMs, nullptr);
     Invalidate(FALSE);
 }
@@ -390,9 +392,19 @@ void CCompareView::CopyBlockToLeft() {
 }
 
 void CCompareView::ToggleMode() {
-    m_mode = m_mode == CompareMode::Nc ? CompareMode::Text : CompareMode::Nc;
-    ::SetWindowTextA(m_buttons[3], LoadText(m_mode == CompareMode::Nc ? IDS_COMPARE_MODE_NC
-                                                                      : IDS_COMPARE_MODE_TEXT));
+    UINT nText;
+    if (m_bByPath) {
+        m_bByPath = FALSE;
+        nText = IDS_COMPARE_MODE_NC;
+    } else if (m_mode == CompareMode::Nc) {
+        m_mode = CompareMode::Text;
+        nText = IDS_COMPARE_MODE_TEXT;
+    } else {
+        m_mode = CompareMode::Nc; // the moves are compared as NC words
+        m_bByPath = TRUE;
+        nText = IDS_COMPARE_MODE_PATH;
+    }
+    ::SetWindowTextA(m_buttons[3], LoadText(nText));
     if (IsOpen())
         StartRun();
 }

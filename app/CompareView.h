@@ -2,7 +2,8 @@
 // another program in a second, read-only CCodeEditCtrl, with an overview strip of where the
 // differences lie and a bar of totals and buttons below. Lines are marked changed, removed or
 // added, changed words within them; the bar names the current difference and the differences
-// of its words ("Z −0.015"). Both sides scroll together. The comparison runs in timer slices
+// of its words ("Z −0.015"). Both sides scroll together. The mode button steps through NC,
+// text and path (CCompareRun::By::Path: the moves the programs make). The comparison runs in timer slices
 // (the bar shows its progress; closing cancels it), again after edits to the left side, which
 // stay editable while it runs (an edit stops the run, which starts again once typing pauses).
 //
@@ -57,11 +58,13 @@ public:
     CString GetBarText() const;
     CCodeEditCtrl* GetRight() const { return m_pRight.get(); }
     vardel::compare::CompareMode GetMode() const { return m_mode; }
+    BOOL IsByPath() const { return m_bByPath; }
     void RunToEnd(); // finishes a comparison in progress at once
 
     void NextDifference();
     void PreviousDifference();
     void CopyBlockToLeft();
+    // NC, then text, then path, then NC again.
     void ToggleMode();
 
     // Maps a line of one side to the line facing it on the other.
@@ -106,6 +109,7 @@ private:
     HACCEL m_hAccel = nullptr;
     std::vector<HWND> m_buttons;
     vardel::compare::CompareMode m_mode = vardel::compare::CompareMode::Nc;
+    BOOL m_bByPath = FALSE; // the moves the programs make, not their lines
 
     std::unique_ptr<CCompareRun> m_pRun;
     std::string_view m_leftText, m_rightText; // what the run reads

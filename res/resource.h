@@ -89,3 +89,4 @@
 #define IDS_COMPARE_CURRENT 907  // %1 the current difference, %2 their number
 #define IDS_COMPARE_PROGRESS 908 // %1 percent done
 #define IDS_COMPARE_SAME 909
+#define IDS_COMPARE_MODE_PATH 910

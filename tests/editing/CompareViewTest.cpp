@@ -168,7 +168,8 @@ TEST(CompareView, ModesDecideWhatDiffersAndEditsAreComparedAgain) {
         EXPECT_EQ(p.Hunks(), (std::vector<Hunk>{{0, 20, 0, 20}}))
             << "in text mode every line differs";
         d.OnGui([&] {
-            p.View().ToggleMode();
+            p.View().ToggleMode(); // by path
+            p.View().ToggleMode(); // and NC again
             p.View().RunToEnd();
         });
 
@@ -216,6 +217,34 @@ TEST(CompareView, ARunShowsItsProgressClosingCancelsItAndTypingRestartsIt) {
         EXPECT_EQ(p.Left(SCI_GETLENGTH), static_cast<LRESULT>(big.size()) + 4);
         EXPECT_FALSE(comparing());
         EXPECT_TRUE(p.WaitForHunks({{0, 1, 0, 1}, {1000, 1, 1000, 1}}));
+        d.CloseAll();
+    });
+}
+
+TEST(CompareView, ByPathProgramsThatCutTheSameAreEqualWhateverTheirText) {
+    TempDir dir;
+    const std::string left = dir.Put("left.nc", "G90 G21 G17\nG0 X0 Y0 Z5\nG1 Z-1 F100\nG1 X10\n"
+                                                "G1 Y10\nG1 X0\nM30\n");
+    // The same square in incremental moves, then one whose third side is 0.5 mm longer.
+    const std::string same = dir.Put("same.nc", "G90 G21 G17\nG00 X0 Y0 Z5\nG91 G1 Z-6 F100\n"
+                                                "X10\nY10\nX-10\nM30\n");
+    const std::string longer = dir.Put("longer.nc", "G90 G21 G17\nG00 X0 Y0 Z5\nG91 G1 Z-6 F100\n"
+                                                    "X10\nY10.5\nX-10\nM30\n");
+    ProgramDriver::Run([&](ProgramDriver& d) {
+        Program p(d);
+        p.Open(left);
+        p.Compare(same);
+        EXPECT_EQ(p.Hunks(), (std::vector<Hunk>{{2, 4, 2, 4}})) << "as NC lines they differ";
+        d.OnGui([&] {
+            p.View().ToggleMode(); // text
+            p.View().ToggleMode(); // path
+            p.View().RunToEnd();
+        });
+        EXPECT_TRUE(d.Query<bool>([&] { return p.View().IsByPath() != FALSE; }));
+        EXPECT_TRUE(p.Hunks().empty()) << "their moves are the same";
+        // The other program's longer side moves the end of two moves: the lines that made them.
+        p.Compare(longer);
+        EXPECT_EQ(p.Hunks(), (std::vector<Hunk>{{4, 2, 4, 2}}));
         d.CloseAll();
     });
 }
