@@ -1,6 +1,7 @@
 #include "app/EditorDlg.h"
 
 #include "app/AboutDlg.h"
+#include "app/CompareView.h"
 #include "app/GotoLineDlg.h"
 #include "app/NcEditCommands.h"
 #include "app/ToolpathPane.h"
@@ -56,6 +57,8 @@ ON_COMMAND(ID_EDIT_TOGGLE_BLOCK_DELETE, OnEditToggleBlockDelete)
 ON_COMMAND(ID_EDIT_REMOVE_SPACES, OnEditRemoveSpaces)
 ON_COMMAND(ID_EDIT_INSERT_SPACES, OnEditInsertSpaces)
 ON_COMMAND(ID_EDIT_REMOVE_NUMBERS, OnEditRemoveNumbers)
+ON_COMMAND(ID_FILE_COMPARE, OnFileCompare)
+ON_UPDATE_COMMAND_UI(ID_FILE_COMPARE, OnUpdateFileCompare)
 ON_UPDATE_COMMAND_UI(ID_EDIT_FIND, OnUpdateEditSearch)
 ON_UPDATE_COMMAND_UI(ID_EDIT_REPLACE, OnUpdateEditSearch)
 ON_UPDATE_COMMAND_UI(ID_EDIT_FIND_NEXT, OnUpdateEditSearch)
@@ -81,6 +84,7 @@ CEditorDlg::CEditorDlg(CWnd* pParent) : CDialog(IDD_MAIN_DIALOG, pParent) {
 
 CEditorDlg::~CEditorDlg() {
     m_pToolpathPane.reset(); // it reads the editor's document
+    m_pCompareView.reset();  // and so does the comparison
     if (m_pEditCtrl)
         delete m_pEditCtrl;
     if (m_hAccel)
@@ -112,6 +116,8 @@ BOOL CEditorDlg::OnInitDialog() {
 }
 
 BOOL CEditorDlg::PreTranslateMessage(MSG* pMsg) {
+    if (m_pCompareView && m_pCompareView->TranslateKeys(pMsg))
+        return TRUE;
     if (m_hAccel && ::TranslateAccelerator(m_hWnd, m_hAccel, pMsg))
         return TRUE;
     return CDialog::PreTranslateMessage(pMsg);
@@ -170,7 +176,7 @@ void CEditorDlg::LayoutChildren() {
     RECT rect;
     GetClientRect(&rect);
     if (!m_bToolpathShown || !m_pToolpathPane) {
-        m_pEditCtrl->MoveWindow(&rect, TRUE);
+        PlaceEditor(rect);
         return;
     }
     const int cx = rect.right - rect.left;
@@ -181,10 +187,45 @@ void CEditorDlg::LayoutChildren() {
         std::clamp(m_nPaneWidth, std::min(40, cx / 2), std::max(cx - kSplitterWidth - 40, cx / 2));
     const RECT rcEdit{rect.left, rect.top, rect.right - nPane - kSplitterWidth, rect.bottom};
     const RECT rcPane{rect.right - nPane, rect.top, rect.right, rect.bottom};
-    m_pEditCtrl->MoveWindow(&rcEdit, TRUE);
+    PlaceEditor(rcEdit);
     m_pToolpathPane->MoveWindow(&rcPane, TRUE);
     const RECT rcSplit{rcEdit.right, rect.top, rcPane.left, rect.bottom};
     ::InvalidateRect(m_hWnd, &rcSplit, TRUE);
+}
+
+// ---- comparing ------------------------------------------------------------------------------
+
+void CEditorDlg::PlaceEditor(const RECT& rcEdit) {
+    if (!m_pCompareView || !m_pCompareView->IsOpen()) {
+        m_pEditCtrl->MoveWindow(&rcEdit, TRUE);
+        return;
+    }
+    const LONG mid = rcEdit.left + (rcEdit.right - rcEdit.left) / 2;
+    const RECT rcLeft{rcEdit.left, rcEdit.top, mid, rcEdit.bottom};
+    const RECT rcRight{mid, rcEdit.top, rcEdit.right, rcEdit.bottom};
+    m_pEditCtrl->MoveWindow(&rcLeft, TRUE);
+    m_pCompareView->MoveWindow(&rcRight, TRUE);
+}
+
+// The comparison reads the component's documents; the plain edit control has none.
+void CEditorDlg::OnUpdateFileCompare(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(m_pEditCtrl->m_hSciLexer != nullptr);
+}
+
+void CEditorDlg::OnFileCompare() {
+    if (!m_pEditCtrl->m_hSciLexer)
+        return;
+    CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, nullptr, nullptr, 0);
+    if (dlg.DoModal() != IDOK)
+        return;
+    if (!m_pCompareView) {
+        auto pView = std::make_unique<CCompareView>();
+        if (!pView->Create(this, m_pEditCtrl, [this] { LayoutChildren(); }))
+            return;
+        m_pCompareView = std::move(pView);
+    }
+    CWaitCursor wait;
+    m_pCompareView->Open(dlg.GetPathName());
 }
 
 void CEditorDlg::OnFileOpen() {
@@ -223,6 +264,9 @@ BOOL CEditorDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     const NMHDR* pNMHDR = reinterpret_cast<const NMHDR*>(lParam);
     if (pNMHDR->code == SCN_MODIFIED || pNMHDR->code == SCN_ZOOM)
         m_pEditCtrl->RefreshMargin();
+    if (m_pCompareView && pNMHDR->hwndFrom == m_pEditCtrl->GetSafeHwnd() &&
+        pNMHDR->code == SCN_MODIFIED)
+        m_pCompareView->OnLeftModified();
     if (m_pToolpathPane && pNMHDR->hwndFrom == m_pEditCtrl->GetSafeHwnd()) {
         const auto* pNotify = reinterpret_cast<const ComponentNotification*>(lParam);
         if (pNMHDR->code == SCN_MODIFIED)

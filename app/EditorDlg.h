@@ -10,6 +10,7 @@
 #include <memory>
 
 class CCodeEditCtrl;
+class CCompareView;
 class CToolpathPane;
 
 class CEditorDlg : public CDialog {
@@ -29,6 +30,10 @@ public:
     int m_nPaneWidth;     // pixels, the splitter's position counted from the right edge
     BOOL m_bSplitterDrag; // the splitter bar is being dragged
     static constexpr int kSplitterWidth = 5;
+
+    // The compare view beside the editor (File>Compare), made the first time and hidden while
+    // closed.
+    std::unique_ptr<CCompareView> m_pCompareView;
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
     // The find or replace dialog once opened (hidden between uses), and the last search.
@@ -98,8 +103,12 @@ protected:
     afx_msg void OnLButtonDown(UINT nFlags, POINT point);
     afx_msg void OnMouseMove(UINT nFlags, POINT point);
     afx_msg void OnLButtonUp(UINT nFlags, POINT point);
-    // Editor | splitter | pane while the pane is shown; the editor alone otherwise.
+    // Editor | splitter | pane while the pane is shown; the editor alone otherwise. While the
+    // compare view is open it takes the right half of the editor's place.
     void LayoutChildren();
+    void PlaceEditor(const RECT& rcEdit);
+    afx_msg void OnFileCompare();
+    afx_msg void OnUpdateFileCompare(CCmdUI* pCmdUI);
     afx_msg void OnUpdateFileSave(CCmdUI* pCmdUI);
     afx_msg void OnUpdateEditUndo(CCmdUI* pCmdUI);
     afx_msg void OnUpdateEditRedo(CCmdUI* pCmdUI);

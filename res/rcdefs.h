@@ -51,6 +51,8 @@
 
 // Virtual keys for accelerators
 #define VK_F3 0x72
+#define VK_F8 0x77
+#define VK_LEFT 0x25
 
 // Controls of the find, replace and go-to-line dialogs
 #define ES_AUTOHSCROLL 0x0080

@@ -109,3 +109,26 @@
 #define ID_EDIT_REMOVE_SPACES 32802
 #define ID_EDIT_INSERT_SPACES 32803
 #define ID_EDIT_REMOVE_NUMBERS 32804
+// Comparing two programs (File>Compare): its commands (32820-32839), keys, the compare bar's
+// buttons (1400-1499) and its strings (900-999).
+#define ID_FILE_COMPARE 32820
+#define ID_COMPARE_NEXT 32821
+#define ID_COMPARE_PREV 32822
+#define ID_COMPARE_COPY_LEFT 32823
+#define IDR_COMPARE_ACCEL 120 // the compare view's keys, translated while it is open
+#define IDC_COMPARE_PREV 1400
+#define IDC_COMPARE_NEXT 1401
+#define IDC_COMPARE_COPY_LEFT 1402
+#define IDC_COMPARE_MODE 1403
+#define IDC_COMPARE_CLOSE 1404
+#define IDS_COMPARE_PREV 900
+#define IDS_COMPARE_NEXT 901
+#define IDS_COMPARE_COPY_LEFT 902
+#define IDS_COMPARE_MODE_NC 903
+#define IDS_COMPARE_MODE_TEXT 904
+#define IDS_COMPARE_CLOSE 905
+#define IDS_COMPARE_TOTALS 906   // %1 changed, %2 added, %3 removed lines
+#define IDS_COMPARE_CURRENT 907  // %1 the current difference, %2 their number
+#define IDS_COMPARE_PROGRESS 908 // %1 percent done
+#define IDS_COMPARE_SAME 909
+#define IDS_COMPARE_MODE_PATH 910

@@ -61,5 +61,11 @@ if [ -n "$up" ]; then echo "the control, the component, the platform or the inte
 # stay usable without it.
 up=$(git grep -nE '#\s*include\s*"toolpath/' -- 'editctrl/' 'component/' 'platform/' || true)
 if [ -n "$up" ]; then echo "the control, the component or the platform includes the interpreter:"; echo "$up"; status=1; fi
+# The comparison of two programs: itself and the standard library only; only the host program
+# draws on it.
+compare=$(git grep -nE '#\s*include\s*"' -- 'compare/' | grep -vE '#\s*include\s*"(compare|check)/' || true)
+if [ -n "$compare" ]; then echo "the comparison includes more than itself, check/ and the standard library:"; echo "$compare"; status=1; fi
+up=$(git grep -nE '#\s*include\s*"compare/' -- 'editctrl/' 'component/' 'platform/' 'toolpath/' || true)
+if [ -n "$up" ]; then echo "the control, the component, the platform or the interpreter includes the comparison:"; echo "$up"; status=1; fi
 [ $status -eq 0 ] && echo "layers: 1 passed, 0 failed"
 exit $status

@@ -239,6 +239,7 @@ void Editor::OnTextChanged(const doc::Change& change) {
     m_caret = MapThrough(m_caret, change);
     m_styler.TextChanged(change);
     m_encodings.TextChanged(m_doc, change);
+    m_highlights.TextChanged(change, m_doc.LineFromPosition(change.position));
     m_updateUIPending = true;
     m_host.TextChanged(change);
 

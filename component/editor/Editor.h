@@ -13,6 +13,7 @@
 #include "core/Document.h"
 #include "editor/EditorHost.h"
 #include "editor/EncodingTally.h"
+#include "editor/Highlights.h"
 #include "editor/LineEncodings.h"
 #include "editor/LineStyler.h"
 #include "editor/StyleTable.h"
@@ -46,6 +47,9 @@ public:
     Encoding InsertEncoding(doc::Pos pos) const;
     StyleTable& Styles() { return m_styles; }
     const StyleTable& Styles() const { return m_styles; }
+    // The host's line and byte backgrounds, carried along by edits.
+    Highlights& Marks() { return m_highlights; }
+    const Highlights& Marks() const { return m_highlights; }
     ViewSettings& Settings() { return m_settings; }
     const ViewSettings& Settings() const { return m_settings; }
     // Styles of any bytes, from the lexer the host chose.
@@ -124,6 +128,7 @@ private:
     doc::Document m_doc;
     StyleTable m_styles;
     ViewSettings m_settings;
+    Highlights m_highlights;
     LineStyler m_styler;
     mutable LineEncodings m_encodings; // decisions only: asking never changes the text
     EncodingTally m_tally;

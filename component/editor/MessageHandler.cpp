@@ -93,6 +93,8 @@ LRESULT MessageHandler::Document(UINT msg, WPARAM wParam, LPARAM lParam, bool* h
         return 0;
     case SCI_GETLENGTH:
         return d.Length();
+    case SCI_GETTEXTPOINTER:
+        return reinterpret_cast<LRESULT>(d.Contiguous(0, d.Length()).data());
     case SCI_GETTEXT: {
         auto* out = reinterpret_cast<char*>(lParam);
         const Pos size = WPos(wParam);
@@ -275,6 +277,38 @@ LRESULT MessageHandler::Selection(UINT msg, WPARAM wParam, LPARAM lParam, bool* 
     }
 }
 
+LRESULT MessageHandler::SetBackgrounds(UINT msg, WPARAM wParam, LPARAM lParam) {
+    // Entries beyond this many are refused rather than copied: a host marks at most a few per
+    // line of a large document.
+    constexpr std::size_t kMaxEntries = std::size_t{1} << 26;
+    const auto count = static_cast<std::size_t>(wParam);
+    if (count > kMaxEntries || (count > 0 && lParam == 0))
+        return -1;
+    Highlights& marks = m_editor.Marks();
+    bool taken;
+    if (msg == SCI_SETLINEBACKS) {
+        const auto* in = reinterpret_cast<const Sci_LineBack*>(lParam);
+        std::vector<LineBand> bands;
+        bands.reserve(count);
+        for (std::size_t i = 0; i < count; ++i)
+            bands.push_back(
+                LineBand{in[i].line, in[i].count, static_cast<Colour>(in[i].colour) & 0xFFFFFF});
+        taken = marks.SetLines(std::move(bands));
+    } else {
+        const auto* in = reinterpret_cast<const Sci_RangeBack*>(lParam);
+        std::vector<RangeBand> ranges;
+        ranges.reserve(count);
+        for (std::size_t i = 0; i < count; ++i)
+            ranges.push_back(
+                RangeBand{in[i].start, in[i].end, static_cast<Colour>(in[i].colour) & 0xFFFFFF});
+        taken = marks.SetRanges(std::move(ranges));
+    }
+    if (!taken)
+        return -1;
+    m_editor.Host().AppearanceChanged();
+    return static_cast<LRESULT>(count);
+}
+
 LRESULT MessageHandler::Appearance(UINT msg, WPARAM wParam, LPARAM lParam, bool* handled) {
     Editor& ed = m_editor;
     StyleTable& styles = ed.Styles();
@@ -302,6 +336,9 @@ LRESULT MessageHandler::Appearance(UINT msg, WPARAM wParam, LPARAM lParam, bool*
             ed.AppearanceChanged();
         return 0;
     }
+    case SCI_SETLINEBACKS:
+    case SCI_SETRANGEBACKS:
+        return SetBackgrounds(msg, wParam, lParam);
     case SCI_STYLEGETFORE:
         return StyleArg(wParam) < 0 ? 0 : styles.Get(StyleArg(wParam)).fore;
     case SCI_STYLEGETBACK:

@@ -23,6 +23,8 @@ private:
     LRESULT Selection(UINT msg, WPARAM wParam, LPARAM lParam, bool* handled);
     LRESULT Appearance(UINT msg, WPARAM wParam, LPARAM lParam, bool* handled);
     LRESULT Search(UINT msg, WPARAM wParam, LPARAM lParam, bool* handled);
+    // SCI_SETLINEBACKS and SCI_SETRANGEBACKS.
+    LRESULT SetBackgrounds(UINT msg, WPARAM wParam, LPARAM lParam);
 
     Editor& m_editor;
     TargetSearch m_search;

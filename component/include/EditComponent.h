@@ -108,6 +108,17 @@
 #define SCI_COLOURISE 5046 // wParam start, lParam end (-1: the end): styles it; answers its length
 #define SCI_WRAPCOUNT 5050          // wParam line: answers the rows it shows in (1 without wrap)
 #define SCI_GETVIEWBYTESREAD 5051   // answers the bytes the view has read to lay out and draw
+// Backgrounds laid over the text without styling it (a comparison's marks). Each list is
+// replaced whole; wParam the count (0 clears), lParam the entries, sorted and disjoint: a list
+// that is not is refused (-1), else the message answers the count. Edits carry the marks along
+// (later lines and bytes move; a band grows by lines inserted inside it; deleted text leaves).
+// Drawn below the selection; a line band takes the place of the default background, the caret
+// line's tint is blended over it.
+#define SCI_SETLINEBACKS 5090       // wParam count, lParam const Sci_LineBack*
+#define SCI_SETRANGEBACKS 5091      // wParam count, lParam const Sci_RangeBack*
+// The whole text in one run: the buffer's gap moves after the text (a memmove); answers a
+// pointer to the bytes, valid until the text next changes (no zero after them).
+#define SCI_GETTEXTPOINTER 5092
 
 // ---- searching and replacing -------------------------------------------------------------
 // The target is a range [start, end) of the document that searches look in and replaces
@@ -222,6 +233,17 @@ struct Sci_ReplaceRanges {
     Sci_Position count = 0;
     const char* inserted = nullptr;
     Sci_Position insertedLength = 0;
+// The entries of SCI_SETLINEBACKS (lines [line, line + count)) and SCI_SETRANGEBACKS (bytes
+// [start, end)).
+struct Sci_LineBack {
+    Sci_Position line = 0;
+    Sci_Position count = 0;
+    int colour = 0;
+};
+struct Sci_RangeBack {
+    Sci_Position start = 0;
+    Sci_Position end = 0;
+    int colour = 0;
 };
 
 // The record every notification points at (lParam of WM_NOTIFY). Fields a code does not use

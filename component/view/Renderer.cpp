@@ -69,8 +69,10 @@ void Renderer::Paint(HDC hdc, const RECT& area) {
     for (int row = firstRow; row <= lastRow; ++row) {
         const int y = row * lh;
         const bool onCaretLine = exists && place.line == caretLine;
+        const Colour rowBack =
+            exists ? ed.Marks().LineBack(place.line).value_or(def.back) : def.back;
         Fill(hdc, RECT{left, y, width, y + lh},
-             onCaretLine ? Blend(def.back, s.caretLineBack, s.caretLineAlpha) : def.back);
+             onCaretLine ? Blend(rowBack, s.caretLineBack, s.caretLineAlpha) : rowBack);
         if (!exists)
             continue;
         if (place.row == 0)
@@ -105,7 +107,7 @@ void Renderer::Paint(HDC hdc, const RECT& area) {
             drawn = Row{layout.LineStart(), layout.TextEnd(), layout.LineStart(), m_view.TextLeft(),
                         true};
         }
-        PaintRow(hdc, layout, drawn, y, lh, onCaretLine);
+        PaintRow(hdc, layout, drawn, y, lh, onCaretLine, rowBack);
         exists = rows.Next(place);
     }
     // Margins last, over anything that scrolled under them.
@@ -171,6 +173,7 @@ struct Renderer::RowPaint {
     const editor::ViewSettings& s;
     const StyleTable& table;
     editor::Style def;
+    Colour lineBack = 0; // the line's background: a line band's colour, else the default
     // The bytes drawn: those of the window on this row, [r0, r1); w0 is the window's start.
     Pos w0 = 0;
     Pos r0 = 0;
@@ -192,16 +195,18 @@ struct Renderer::RowPaint {
 };
 
 void Renderer::PaintRow(HDC hdc, const LineLayout& layout, const Row& row, int y, int lh,
-                        bool caretLine) {
+                        bool caretLine, Colour lineBack) {
     editor::Editor& ed = m_view.Editor();
     const StyleTable& table = ed.Styles();
     RowPaint p{layout,    row,           y,     lh,
-               caretLine, ed.Settings(), table, table.Get(StyleTable::kDefault)};
+               caretLine, ed.Settings(), table, table.Get(StyleTable::kDefault),
+               lineBack};
     p.w0 = layout.WindowStart();
     p.r0 = std::max(p.w0, row.from);
     p.r1 = std::min(layout.WindowEnd(), row.to);
     FindSelection(p);
     PaintRunBackgrounds(hdc, p);
+    PaintRangeBackgrounds(hdc, p);
     PaintSelection(hdc, p);
     PaintTextRuns(hdc, p);
     PaintLineEndMark(hdc, p);
@@ -241,6 +246,15 @@ void Renderer::PaintRunBackgrounds(HDC hdc, const RowPaint& p) {
         if (b != p.def.back)
             Fill(hdc, RECT{p.X(i), p.y, p.X(j), p.y + p.lh}, p.Back(b));
         i = j;
+    }
+}
+
+// The host's byte ranges, above the styles' backgrounds.
+void Renderer::PaintRangeBackgrounds(HDC hdc, const RowPaint& p) {
+    for (const editor::RangeBand& r : m_view.Editor().Marks().RangesIn(p.r0, p.r1)) {
+        const Pos from = std::max(r.start, p.r0);
+        const Pos to = std::min(r.end, p.r1);
+        Fill(hdc, RECT{p.X(from), p.y, p.X(to), p.y + p.lh}, p.Back(r.back));
     }
 }
 
@@ -294,7 +308,7 @@ void Renderer::PaintLineEndMark(HDC hdc, const RowPaint& p) {
     const int x = p.X(p.layout.TextEnd());
     const Colour fore = p.endSelected && p.s.selForeSet ? p.s.selFore : p.def.fore;
     DrawMark(hdc, RECT{x, p.y, x + p.eolWidth, p.y + p.lh}, p.eolMark, fore,
-             p.endSelected ? p.selBack : p.Back(p.def.back));
+             p.endSelected ? p.selBack : p.Back(p.lineBack));
 }
 
 void Renderer::DrawText(HDC hdc, const LineLayout& layout, const Row& row, Pos from, Pos to, int y,

@@ -42,9 +42,10 @@ private:
     // A row in four phases, in this order: the runs' own backgrounds, the selection, the text
     // runs (boxed marks for control bytes), the line end's mark.
     void PaintRow(HDC hdc, const LineLayout& layout, const Row& row, int y, int lineHeight,
-                  bool caretLine);
+                  bool caretLine, editor::Colour lineBack);
     void FindSelection(RowPaint& p);
     void PaintRunBackgrounds(HDC hdc, const RowPaint& p);
+    void PaintRangeBackgrounds(HDC hdc, const RowPaint& p);
     void PaintSelection(HDC hdc, const RowPaint& p);
     void PaintTextRuns(HDC hdc, const RowPaint& p);
     void PaintLineEndMark(HDC hdc, const RowPaint& p);

@@ -326,7 +326,7 @@ TEST(Menus, ItemsAreGreyedWhenTheyCannotActAndTheViewSwitchesShowTheirState) {
         d.SetClipboardText("X");
         // A fresh, untitled and empty document.
         EXPECT_EQ(enabled(d.MenuItems(p.Main(), "文件(&F)")),
-                  (Texts{"打开(&O)", "保存(&S) grey", "另存为(&A)..."}));
+                  (Texts{"打开(&O)", "保存(&S) grey", "另存为(&A)...", "比较(&C)..."}));
         EXPECT_EQ(enabled(d.MenuItems(p.Main(), "编辑(&E)")),
                   (Texts{"撤销(&U) grey", "重做(&Y) grey", "剪切(&T) grey", "复制(&C) grey",
                          "粘贴(&P)", "全选(&L)", "查找(&F)...", "查找下一个(&N)", "查找上一个(&V)",

@@ -60,8 +60,9 @@ TEST(EditorKeys, EscClosesTheFileMenuThenLeavesTheMenuBarAndFocusIsBackOnTheEdit
         d.OnGui([edit] { SetFocus(edit); });
         d.TypeText(edit, "g1");
         d.PressKey(main, 'F', Modifiers::Alt);
-        EXPECT_EQ(d.OpenMenuTexts(),
-                  (std::vector<std::string>{"打开(&O)", "保存(&S)", "另存为(&A)..."}));
+        EXPECT_EQ(
+            d.OpenMenuTexts(),
+            (std::vector<std::string>{"打开(&O)", "保存(&S)", "另存为(&A)...", "", "比较(&C)..."}));
         d.PressKey(main, VK_ESCAPE); // closes the pop-up
         d.PressKey(main, VK_ESCAPE); // leaves the menu bar
         ASSERT_TRUE(Alive(d, main));
@@ -76,7 +77,8 @@ TEST(EditorKeys, EscClosesTheFileMenuThenLeavesTheMenuBarAndFocusIsBackOnTheEdit
 
 namespace {
 
-const std::vector<std::string> kFileMenu = {"打开(&O)", "保存(&S)", "另存为(&A)..."};
+const std::vector<std::string> kFileMenu = {"打开(&O)", "保存(&S)", "另存为(&A)...", "",
+                                            "比较(&C)..."};
 
 bool SystemMenuOpen(ProgramDriver& d) {
     const auto texts = d.OpenMenuTexts();

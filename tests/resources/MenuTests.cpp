@@ -27,7 +27,9 @@ const std::vector<std::pair<std::string, std::vector<Expected>>> kMainMenu = {
     {"文件(&F)",
      {{"打开(&O)\tCtrl+O", ID_OPEN_FILE},
       {"保存(&S)\tCtrl+S", ID_FILE_SAVE},
-      {"另存为(&A)...", ID_FILE_SAVE_AS}}},
+      {"另存为(&A)...", ID_FILE_SAVE_AS},
+      {"", 0},
+      {"比较(&C)...", ID_FILE_COMPARE}}},
     {"编辑(&E)",
      {{"撤销(&U)\tCtrl+Z", ID_EDIT_UNDO},
       {"重做(&Y)\tCtrl+Y", ID_EDIT_REDO},
@@ -96,7 +98,7 @@ TEST(MenuTemplates, LoadMenuBuildsTheBarAndItsPopups) {
 
     HMENU file = GetSubMenu(bar, 0);
     ASSERT_NE(file, nullptr);
-    ASSERT_EQ(GetMenuItemCount(file), 3);
+    ASSERT_EQ(GetMenuItemCount(file), 5); // Open, Save, Save As, a separator, Compare
     EXPECT_EQ(GetMenuItemID(file, 0), static_cast<UINT>(ID_OPEN_FILE));
     EXPECT_GT(GetMenuStringA(file, ID_OPEN_FILE, text, sizeof text, MF_BYCOMMAND), 0);
     EXPECT_STREQ(text, "打开(&O)\tCtrl+O");

@@ -45,13 +45,15 @@ TEST(ResourceTable, ProgramResources) {
     EXPECT_TRUE(has(kTypeDialog, IDD_GOTO_LINE));
     EXPECT_TRUE(has(kTypeDialog, IDD_RENUMBER));
     EXPECT_TRUE(has(kTypeString, StringBlockOf(IDS_RENUMBER_PREVIEW)));
+    EXPECT_TRUE(has(kTypeAccelerator, IDR_COMPARE_ACCEL));
+    EXPECT_TRUE(has(kTypeString, StringBlockOf(IDS_COMPARE_TOTALS)));
     EXPECT_FALSE(has(kTypeString, StringBlockOf(57344)));
     EXPECT_FALSE(has(kTypeDialog, 101));
     // Nine icon images, two dialogs, one each of menu, accelerators, group and version, and two
     // string blocks (the About entry; saving); the three dialogs of finding and going to a line,
     // and the two string blocks of their texts; the string block of the document's file; the
-    // renumbering dialog and its string block.
-    EXPECT_EQ(table->entries().size(), 9u + 2 + 4 + 2 + 3 + 2 + 1 + 1 + 1);
+    // renumbering dialog and its string block; the compare view's keys and its string block.
+    EXPECT_EQ(table->entries().size(), 9u + 2 + 4 + 2 + 3 + 2 + 1 + 1 + 1 + 2);
 }
 
 TEST(ResourceTable, FindResourceEntryPoints) {

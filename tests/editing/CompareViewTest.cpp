@@ -1,0 +1,250 @@
+// The compare view in the program with the real component: File>Compare beside the editor,
+// both sides scrolling together, the differences of each mode, an edit compared again, the
+// keys that go to a difference, and closing back to the single editor.
+#include "app/CompareView.h"
+#include "component/include/EditComponent.h"
+#include "editctrl/CodeEditCtrl.h"
+#include "support/TempDir.h"
+#include "testing/ProgramDriver.h"
+
+#include "resource.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+using vardel::compare::Hunk;
+using vardel::test::TempDir;
+using vardel::testing::Modifiers;
+using vardel::testing::ProgramDriver;
+
+namespace {
+
+// Lines "N<10 i> G1 X<i> Y1" for i in [from, to), block numbers from `first`.
+std::string Moves(int from, int to, int first = 10) {
+    std::string out;
+    for (int i = from; i < to; ++i)
+        out += "N" + std::to_string(first + 10 * i) + " G1 X" + std::to_string(i) + " Y1\n";
+    return out;
+}
+
+class Program {
+public:
+    explicit Program(ProgramDriver& d) : m_d(d) {
+        m_main = d.WaitForWindow("Vardel");
+        m_edit = d.Query<HWND>([this] { return GetWindow(m_main, GW_CHILD); });
+    }
+    void Open(const std::string& path) { m_d.DropFiles(m_main, {path}, POINT{100, 100}); }
+    // File>Compare with the program at the path, then (unless told otherwise) the whole run.
+    void Compare(const std::string& path, bool finish = true) {
+        m_d.ChooseMenuItem(m_main, {"文件(&F)", "比较(&C)..."});
+        ASSERT_TRUE(m_d.WaitForFileDialog().open);
+        m_d.AnswerFileDialog(path);
+        m_d.Settle();
+        m_view = m_d.Query<HWND>([this] {
+            for (HWND h = GetWindow(m_main, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+                char name[64] = {};
+                GetClassNameA(h, name, sizeof name);
+                if (std::string(name) == CCompareView::kClassName)
+                    return h;
+            }
+            return HWND{};
+        });
+        ASSERT_NE(m_view, nullptr);
+        if (finish)
+            m_d.OnGui([this] { View().RunToEnd(); });
+    }
+    // On the program's thread only.
+    CCompareView& View() { return *static_cast<CCompareView*>(CWnd::FromHandlePermanent(m_view)); }
+    std::vector<Hunk> Hunks() {
+        return m_d.Query<std::vector<Hunk>>([this] { return View().GetHunks(); });
+    }
+    LRESULT Left(UINT msg, WPARAM w = 0, LPARAM l = 0) {
+        return m_d.Query<LRESULT>([&] { return SendMessageA(m_edit, msg, w, l); });
+    }
+    LRESULT Right(UINT msg, WPARAM w = 0, LPARAM l = 0) {
+        return m_d.Query<LRESULT>([&] { return View().GetRight()->SendMessage(msg, w, l); });
+    }
+    int Width(HWND h) {
+        return m_d.Query<int>([&] {
+            RECT rc{};
+            GetWindowRect(h, &rc);
+            return static_cast<int>(rc.right - rc.left);
+        });
+    }
+    // Polls for up to five seconds (the view follows scrolling and compares an edit again from
+    // timers; the machine may be busy) until the check holds; a run that started is finished.
+    bool WaitFor(const std::function<bool()>& check) {
+        for (int i = 0; i < 100; ++i) {
+            m_d.OnGui([this] { View().RunToEnd(); });
+            if (check())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            m_d.Settle();
+        }
+        return false;
+    }
+    bool WaitForHunks(const std::vector<Hunk>& expected) {
+        return WaitFor([&] { return Hunks() == expected; });
+    }
+    bool WaitForTop(bool left, LRESULT line) {
+        return WaitFor([&] {
+            return (left ? Left(SCI_GETFIRSTVISIBLELINE) : Right(SCI_GETFIRSTVISIBLELINE)) == line;
+        });
+    }
+    HWND Main() const { return m_main; }
+    HWND Edit() const { return m_edit; }
+    HWND ViewWindow() const { return m_view; }
+
+private:
+    ProgramDriver& m_d;
+    HWND m_main = nullptr;
+    HWND m_edit = nullptr;
+    HWND m_view = nullptr;
+};
+
+} // namespace
+
+TEST(CompareView, OpensBesideTheEditorScrollsTogetherAndClosesBackToOneEditor) {
+    TempDir dir;
+    // The other program has five lines more after line 40, and its block numbers all differ.
+    const std::string left = dir.Put("left.nc", Moves(0, 300));
+    const std::string right =
+        dir.Put("right.nc",
+                Moves(0, 40, 5000) + "G0 Z5\nG0 Z6\nG0 Z7\nG0 Z8\nG0 Z9\n" + Moves(40, 300, 5000));
+    ProgramDriver::Run([&](ProgramDriver& d) {
+        Program p(d);
+        p.Open(left);
+        const int full = p.Width(p.Edit());
+        p.Compare(right);
+        EXPECT_EQ(p.Hunks(), (std::vector<Hunk>{{40, 0, 40, 5}}));
+        EXPECT_TRUE(d.Query<bool>([&] { return IsWindowVisible(p.ViewWindow()) != 0; }));
+        EXPECT_LE(p.Width(p.Edit()), full / 2 + 1) << "the editor gives the right half to the view";
+        EXPECT_NE(p.Right(SCI_GETREADONLY), 0) << "the other program is read-only";
+        EXPECT_EQ(p.Left(SCI_GETREADONLY), 0) << "the open one stays editable";
+        EXPECT_EQ(d.Query<std::string>([&] { return std::string(p.View().GetBarText()); }),
+                  "更改 0 行，新增 5 行，删除 0 行");
+
+        // Scrolled on either side, the other follows with the lines that face each other.
+        p.Left(SCI_SETFIRSTVISIBLELINE, 100);
+        EXPECT_TRUE(p.WaitForTop(false, 105));
+        p.Right(SCI_SETFIRSTVISIBLELINE, 20);
+        EXPECT_TRUE(p.WaitForTop(true, 20));
+        p.Right(SCI_SETFIRSTVISIBLELINE, 42); // inside the added lines
+        EXPECT_TRUE(p.WaitForTop(true, 40));
+
+        // F8 from the top goes to the added lines; the bar names the difference.
+        p.Left(SCI_GOTOPOS, 0);
+        d.PressKey(p.Edit(), VK_F8);
+        d.Settle();
+        EXPECT_EQ(d.Query<int>([&] { return p.View().GetCurrentDifference(); }), 0);
+        EXPECT_EQ(p.Left(SCI_LINEFROMPOSITION, p.Left(SCI_GETCURRENTPOS)), 40);
+
+        d.OnGui([&] { p.View().Close(); });
+        EXPECT_FALSE(d.Query<bool>([&] { return IsWindowVisible(p.ViewWindow()) != 0; }));
+        EXPECT_EQ(p.Width(p.Edit()), full) << "closed, the editor fills the window again";
+        d.CloseAll();
+    });
+}
+
+TEST(CompareView, ModesDecideWhatDiffersAndEditsAreComparedAgain) {
+    TempDir dir;
+    const std::string left = dir.Put("left.nc", Moves(0, 20));
+    const std::string right = dir.Put("right.nc", Moves(0, 20, 700)); // block numbers only
+    ProgramDriver::Run([&](ProgramDriver& d) {
+        Program p(d);
+        p.Open(left);
+        p.Compare(right);
+        EXPECT_TRUE(p.Hunks().empty()) << "only block numbers differ: equal in NC mode";
+        EXPECT_EQ(d.Query<std::string>([&] { return std::string(p.View().GetBarText()); }),
+                  "两个程序相同");
+        d.OnGui([&] {
+            p.View().ToggleMode();
+            p.View().RunToEnd();
+        });
+        EXPECT_EQ(p.Hunks(), (std::vector<Hunk>{{0, 20, 0, 20}}))
+            << "in text mode every line differs";
+        d.OnGui([&] {
+            p.View().ToggleMode(); // by path
+            p.View().ToggleMode(); // and NC again
+            p.View().RunToEnd();
+        });
+
+        // A typed change is compared again once typing pauses.
+        p.Left(SCI_GOTOLINE, 5);
+        d.TypeText(p.Edit(), "M8 ");
+        EXPECT_TRUE(p.WaitForHunks({{5, 1, 5, 1}}));
+        // Copied back from the right as one step, the programs are equal again; undone, not.
+        d.OnGui([&] { p.View().CopyBlockToLeft(); });
+        EXPECT_TRUE(p.WaitForHunks({}));
+        d.PressKey(p.Edit(), 'Z', Modifiers::Control);
+        EXPECT_TRUE(p.WaitForHunks({{5, 1, 5, 1}}));
+        d.PressKey(p.Edit(), 'Z', Modifiers::Control); // and the typing before it
+        EXPECT_TRUE(p.WaitForHunks({}));
+        d.CloseAll();
+    });
+}
+
+TEST(CompareView, ARunShowsItsProgressClosingCancelsItAndTypingRestartsIt) {
+    TempDir dir;
+    std::string big = Moves(0, 400000); // about 9 MiB: many slices of the view's timer
+    const std::string left = dir.Put("left.nc", big);
+    big.replace(big.find("X1000 "), 6, "X1001 ");
+    const std::string right = dir.Put("right.nc", big);
+    ProgramDriver::Run([&](ProgramDriver& d) {
+        Program p(d);
+        p.Open(left);
+        const auto comparing = [&] {
+            return d.Query<bool>([&] { return p.View().IsComparing(); });
+        };
+        p.Compare(right, false);
+        ASSERT_TRUE(comparing());
+        const std::string bar =
+            d.Query<std::string>([&] { return std::string(p.View().GetBarText()); });
+        EXPECT_EQ(bar.rfind("正在比较", 0), 0u) << bar;
+        d.OnGui([&] { p.View().Close(); });
+        EXPECT_FALSE(comparing()) << "closing cancels the run";
+
+        // Typing during a run is kept: it stops the run, which reads the old text, and the
+        // comparison starts again once typing pauses.
+        p.Compare(right, false);
+        ASSERT_TRUE(comparing());
+        p.Left(SCI_GOTOPOS, 0);
+        d.TypeText(p.Edit(), "G90 ");
+        EXPECT_EQ(p.Left(SCI_GETLENGTH), static_cast<LRESULT>(big.size()) + 4);
+        EXPECT_FALSE(comparing());
+        EXPECT_TRUE(p.WaitForHunks({{0, 1, 0, 1}, {1000, 1, 1000, 1}}));
+        d.CloseAll();
+    });
+}
+
+TEST(CompareView, ByPathProgramsThatCutTheSameAreEqualWhateverTheirText) {
+    TempDir dir;
+    const std::string left = dir.Put("left.nc", "G90 G21 G17\nG0 X0 Y0 Z5\nG1 Z-1 F100\nG1 X10\n"
+                                                "G1 Y10\nG1 X0\nM30\n");
+    // The same square in incremental moves, then one whose third side is 0.5 mm longer.
+    const std::string same = dir.Put("same.nc", "G90 G21 G17\nG00 X0 Y0 Z5\nG91 G1 Z-6 F100\n"
+                                                "X10\nY10\nX-10\nM30\n");
+    const std::string longer = dir.Put("longer.nc", "G90 G21 G17\nG00 X0 Y0 Z5\nG91 G1 Z-6 F100\n"
+                                                    "X10\nY10.5\nX-10\nM30\n");
+    ProgramDriver::Run([&](ProgramDriver& d) {
+        Program p(d);
+        p.Open(left);
+        p.Compare(same);
+        EXPECT_EQ(p.Hunks(), (std::vector<Hunk>{{2, 4, 2, 4}})) << "as NC lines they differ";
+        d.OnGui([&] {
+            p.View().ToggleMode(); // text
+            p.View().ToggleMode(); // path
+            p.View().RunToEnd();
+        });
+        EXPECT_TRUE(d.Query<bool>([&] { return p.View().IsByPath() != FALSE; }));
+        EXPECT_TRUE(p.Hunks().empty()) << "their moves are the same";
+        // The other program's longer side moves the end of two moves: the lines that made them.
+        p.Compare(longer);
+        EXPECT_EQ(p.Hunks(), (std::vector<Hunk>{{4, 2, 4, 2}}));
+        d.CloseAll();
+    });
+}
