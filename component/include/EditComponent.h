@@ -233,6 +233,8 @@ struct Sci_ReplaceRanges {
     Sci_Position count = 0;
     const char* inserted = nullptr;
     Sci_Position insertedLength = 0;
+};
+
 // The entries of SCI_SETLINEBACKS (lines [line, line + count)) and SCI_SETRANGEBACKS (bytes
 // [start, end)).
 struct Sci_LineBack {

@@ -53,13 +53,13 @@ xdotool windowfocus --sync "$main" 2>/dev/null || true
 xdotool key --clearmodifiers alt+f
 sleep 0.5
 xdotool key c
-dialog=$(wait_window Open) || fail "File>Compare showed no Open dialog"
+dialog=$(wait_window 打开) || fail "File>Compare showed no Open dialog"
 sleep 0.3
 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 xdotool type --delay 10 "$work/right.nc"
 xdotool key Return
 for _ in $(seq 50); do
-    xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1 || break
+    window_named 打开 >/dev/null || break
     sleep 0.1
 done
 sleep 1
