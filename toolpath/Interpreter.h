@@ -18,6 +18,7 @@
 // without an angle), the path shows an assumption and a MachineSetting warning says so.
 #pragma once
 
+#include "toolpath/LatheSettings.h"
 #include "toolpath/NcSource.h"
 #include "toolpath/ToolPath.h"
 #include "toolpath/Warning.h"
@@ -41,6 +42,8 @@ struct InterpreterOptions {
     // the program's beginning says it is a lathe's (LatheDetector.h has the rule, which never
     // takes a program with a Y word or G17/G19 for one).
     enum class Machine : std::uint8_t { Mill, Lathe, Detect } machine = Machine::Detect;
+    // What the turning cycles take from the machine when a program does not say it.
+    LatheSettings lathe;
 };
 
 enum class RunStatus : std::uint8_t { Running, Finished };
