@@ -66,3 +66,9 @@
 #define IDS_REPLACE_COUNT 305
 #define IDS_GOTO_PROMPT 306
 #define IDS_GOTO_OUT_OF_RANGE 307
+
+// The toolpath pane's lathe view.
+#define IDS_VIEW_LATHE_ITEM 800 // its item in the pane's menu
+#define IDS_VIEW_LATHE 801      // its name in the status strip
+#define IDS_AXIS_X_DIAMETER 802 // the X axis' label when the program's X words are diameters
+#define IDS_AXIS_X_RADIUS 803   // and when they are radii

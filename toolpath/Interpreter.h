@@ -79,6 +79,10 @@ public:
     LengthUnit Units() const;
     std::uint64_t BlocksExecuted() const;
     std::size_t Checkpoints() const;
+    // Whether the run takes the program for a lathe's (decided before its first block), and
+    // whether its X words are diameters in the modal state as the run has left it.
+    bool IsLathe() const;
+    bool DiameterMode() const;
 
 private:
     class Impl;

@@ -35,6 +35,8 @@ public:
     double MillimetresPerUnit() const { return st_.unit; }
     std::uint64_t BlocksExecuted() const { return st_.blocks; }
     std::size_t Checkpoints() const { return checkpoints_.size(); }
+    bool Lathe() const { return st_.lathe; }
+    bool Diameter() const { return st_.diameter; }
 
 private:
     struct Checkpoint {
