@@ -15,7 +15,9 @@
 // rotation (G68) are applied: the path is in the work offset's frame. The position starts
 // unknown: a rapid from an unknown start is a Break, a cutting move from one a Break with a
 // warning. Where the machine decides what the program does not say (G76/G87's shift side, G68
-// without an angle), the path shows an assumption and a MachineSetting warning says so.
+// without an angle, a turning cycle's parameters: InterpreterOptions::lathe), the path shows an
+// assumption and a MachineSetting warning says so. A lathe's turning cycles (G70-G76, G90, G92,
+// G94, and LinuxCNC's forms) are drawn pass by pass, as the control makes them.
 #pragma once
 
 #include "toolpath/LatheSettings.h"

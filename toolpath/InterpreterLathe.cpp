@@ -51,6 +51,8 @@ bool InterpreterCore::LatheStartKnown(std::uint32_t line) {
 }
 
 void InterpreterCore::EmitLathe(const std::vector<LatheMove>& moves, std::uint32_t line) {
+    // A cycle's passes count towards the block limit, as a block's moves would.
+    st_.extraMoves += moves.size();
     for (const LatheMove& m : moves) {
         if (IsArc(m.kind)) {
             const double end[3] = {m.end.x, st_.pos[1], m.end.z};
@@ -82,7 +84,8 @@ bool InterpreterCore::TraceProfile(std::int64_t first, std::int64_t last, bool l
     else
         JumpTo(place);
     bool complete = false;
-    for (int n = 0; n < kMaxProfileBlocks && !st_.ended && st_.offset < reader_.Size(); ++n) {
+    int n = 0;
+    for (; n < kMaxProfileBlocks && !st_.ended && st_.offset < reader_.Size(); ++n) {
         const std::string_view text = reader_.Read(st_.offset).text;
         bool lastBlock = false;
         if (linuxCnc) {
@@ -116,6 +119,7 @@ bool InterpreterCore::TraceProfile(std::int64_t first, std::int64_t last, bool l
     const std::size_t readEnd = st_.maxReadEnd;
     st_ = saved;
     st_.maxReadEnd = std::max(st_.maxReadEnd, readEnd);
+    st_.extraMoves += static_cast<std::uint64_t>(n); // the contour's blocks were executed too
     path_.Truncate(moves);
     if (!complete || out.moves.empty()) {
         motion_.Warn(line, WarningCode::UnknownLabel, static_cast<std::int32_t>(last));

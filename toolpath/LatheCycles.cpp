@@ -8,6 +8,19 @@ namespace vardel::toolpath {
 
 namespace {
 constexpr double kEpsilon = 1e-9;
+// Flattened points of a contour, at most; then arcs count by their ends. Levels x points, the
+// work of finding where each roughing level meets the contour, at most.
+constexpr std::size_t kMaxPoints = 200000;
+constexpr double kMaxCrossingWork = 2e7;
+
+// A program's number as a length, NaN and infinities as nothing.
+double Finite(double v) {
+    return std::isfinite(v) ? v : 0.0;
+}
+
+bool Full(const std::vector<LatheMove>& out) {
+    return out.size() >= LatheCycles::kMaxMoves;
+}
 
 double Sign(double v) {
     return v < 0 ? -1.0 : 1.0;
@@ -41,7 +54,7 @@ Polyline Flattened(const LatheProfile& p, double dx, double dz, bool swap) {
         move.end = {static_cast<float>(m.end.x), 0, static_cast<float>(m.end.z)};
         move.centre = {static_cast<float>(m.centre.x), 0, static_cast<float>(m.centre.z)};
         pieces.clear();
-        if (IsArc(m.kind))
+        if (IsArc(m.kind) && out.points.size() < kMaxPoints)
             ToolPath::Flatten(move, 0.005f, pieces);
         else
             pieces.push_back(move.end);
@@ -68,15 +81,20 @@ double Crossing(const Polyline& line, double level, double fallback) {
 } // namespace
 
 void LatheCycles::Follow(const LatheProfile& p, double dx, double dz, std::vector<LatheMove>& out) {
-    for (const LatheMove& m : p.moves)
+    dx = Finite(dx);
+    dz = Finite(dz);
+    for (const LatheMove& m : p.moves) {
+        if (Full(out))
+            break;
         out.push_back(Shifted(m, dx, dz));
+    }
     out.push_back({MoveKind::Rapid, p.start, {}});
 }
 
 void LatheCycles::Pattern(const LatheProfile& p, double reliefX, double reliefZ, int divisions,
                           double allowX, double allowZ, std::vector<LatheMove>& out) {
     divisions = std::clamp(divisions, 1, kMaxPasses);
-    for (int n = 1; n <= divisions; ++n) {
+    for (int n = 1; n <= divisions && !Full(out); ++n) {
         const double share = divisions > 1 ? double(divisions - n) / (divisions - 1) : 0.0;
         Follow(p, reliefX * share + allowX, reliefZ * share + allowZ, out);
     }
@@ -85,22 +103,25 @@ void LatheCycles::Pattern(const LatheProfile& p, double reliefX, double reliefZ,
 void LatheCycles::Rough(const LatheProfile& p, const Roughing& r, std::vector<LatheMove>& out) {
     if (p.moves.empty())
         return;
+    const double depth = Finite(r.depth), allowX = Finite(r.allowX), allowZ = Finite(r.allowZ);
     const bool swap = r.along == Along::X;
     // In (cut, level) coordinates: G71 cuts along Z at levels of X, G72 the other way round.
     auto point = [swap](double cut, double level) {
         return swap ? LathePoint{level, cut} : LathePoint{cut, level};
     };
-    const Polyline line = Flattened(p, r.allowX, r.allowZ, swap);
+    const Polyline line = Flattened(p, allowX, allowZ, swap);
     const LathePoint first = line.points.front(), last = line.points.back();
     const double cutStart = swap ? p.start.x : p.start.z;
     const double levelStart = swap ? p.start.z : p.start.x;
     const double towardsContour = Sign(first.x - levelStart);
     const double cutDirection = last.z == cutStart ? -1.0 : Sign(last.z - cutStart);
     const MoveKind infeed = p.moves[0].kind == MoveKind::Feed ? MoveKind::Feed : MoveKind::Rapid;
-    const double back = std::max(r.retract, 0.0);
-    if (r.depth > kEpsilon) {
-        for (int k = 1; k <= kMaxPasses; ++k) {
-            const double level = levelStart + towardsContour * k * r.depth;
+    const double back = std::max(Finite(r.retract), 0.0);
+    const int levels = static_cast<int>(std::clamp(
+        kMaxCrossingWork / static_cast<double>(line.points.size()), 1.0, double(kMaxPasses)));
+    if (depth > kEpsilon) {
+        for (int k = 1; k <= levels && !Full(out); ++k) {
+            const double level = levelStart + towardsContour * k * depth;
             if (towardsContour * (level - first.x) >= -kEpsilon)
                 break; // the contour's first point: its own pass cuts there
             double cut = Crossing(line, level, last.z);
@@ -113,7 +134,7 @@ void LatheCycles::Rough(const LatheProfile& p, const Roughing& r, std::vector<La
             out.push_back({MoveKind::Rapid, point(cutStart, outLevel), {}});
         }
     }
-    Follow(p, r.allowX, r.allowZ, out);
+    Follow(p, allowX, allowZ, out);
 }
 
 void LatheCycles::Peck(LathePoint start, const Pecking& p, std::vector<LatheMove>& out) {
@@ -125,32 +146,36 @@ void LatheCycles::Peck(LathePoint start, const Pecking& p, std::vector<LatheMove
     const double peckStart = swap ? start.x : start.z, stepStart = swap ? start.z : start.x;
     const double peckEnd = swap ? p.end.x : p.end.z, stepEnd = swap ? p.end.z : p.end.x;
     const double peckDir = Sign(peckEnd - peckStart), stepDir = Sign(stepEnd - stepStart);
+    const double peck = Finite(p.peck), step = Finite(p.step), back = Finite(p.back),
+                 relief = Finite(p.relief);
+    if (!std::isfinite(peckEnd) || !std::isfinite(stepEnd))
+        return;
     double row = stepStart;
-    for (int rows = 0; rows < kMaxPasses; ++rows) {
+    for (int rows = 0; rows < kMaxPasses && !Full(out); ++rows) {
         if (row != stepStart)
             out.push_back({MoveKind::Rapid, point(peckStart, row), {}});
         double at = peckStart;
         for (int n = 0; n < kMaxPasses; ++n) {
-            double next = at + peckDir * p.peck;
-            if (p.peck <= kEpsilon || peckDir * (next - peckEnd) >= -kEpsilon)
+            double next = at + peckDir * peck;
+            if (peck <= kEpsilon || peckDir * (next - peckEnd) >= -kEpsilon || Full(out))
                 next = peckEnd;
             out.push_back({MoveKind::Feed, point(next, row), {}});
             if (next == peckEnd)
                 break;
-            if (p.back > kEpsilon)
-                out.push_back({MoveKind::Rapid, point(next - peckDir * p.back, row), {}});
+            if (back > kEpsilon)
+                out.push_back({MoveKind::Rapid, point(next - peckDir * back, row), {}});
             at = next;
         }
         double leaveRow = row;
-        if (p.relief > kEpsilon && stepEnd != stepStart) {
-            leaveRow = row - stepDir * p.relief;
+        if (relief > kEpsilon && stepEnd != stepStart) {
+            leaveRow = row - stepDir * relief;
             out.push_back({MoveKind::Feed, point(peckEnd, leaveRow), {}});
         }
         out.push_back({MoveKind::Rapid, point(peckStart, leaveRow), {}});
         if (row == stepEnd)
             break;
-        double next = row + stepDir * p.step;
-        if (p.step <= kEpsilon || stepDir * (next - stepEnd) >= -kEpsilon)
+        double next = row + stepDir * step;
+        if (step <= kEpsilon || stepDir * (next - stepEnd) >= -kEpsilon)
             next = stepEnd;
         row = next;
     }
@@ -178,8 +203,12 @@ void LatheCycles::Thread(LathePoint start, double crestX, double endZ, double ta
                          std::vector<LatheMove>& out) {
     const double inward = crestX < start.x ? -1.0 : 1.0;
     const double cutDirection = endZ == start.z ? -1.0 : Sign(endZ - start.z);
-    const double flank = std::tan(std::clamp(flankDegrees, 0.0, 89.0) * std::numbers::pi / 180);
+    const double flank =
+        std::tan(std::clamp(Finite(flankDegrees), 0.0, 89.0) * std::numbers::pi / 180);
+    taper = Finite(taper);
     for (const double depth : depths) {
+        if (Full(out))
+            break;
         const double x = crestX + inward * depth;
         const double z = start.z + cutDirection * depth * flank;
         if (z != start.z)
@@ -194,8 +223,10 @@ void LatheCycles::Thread(LathePoint start, double crestX, double endZ, double ta
 std::vector<double> LatheCycles::FanucThreadDepths(double height, double first, double minCut,
                                                    double allowance, int finishing) {
     std::vector<double> depths;
-    if (!(height > kEpsilon))
+    if (!(height > kEpsilon) || !std::isfinite(height))
         return depths;
+    minCut = Finite(minCut);
+    allowance = Finite(allowance);
     const double rough = std::clamp(height - allowance, 0.0, height);
     if (!(first > kEpsilon))
         first = rough;
@@ -219,7 +250,7 @@ std::vector<double> LatheCycles::FanucThreadDepths(double height, double first, 
 std::vector<double> LatheCycles::LinuxCncThreadDepths(double first, double full, double degression,
                                                       int spring) {
     std::vector<double> depths;
-    if (!(full > kEpsilon))
+    if (!(full > kEpsilon) || !std::isfinite(full))
         return depths;
     if (!(first > kEpsilon))
         first = full;

@@ -39,7 +39,10 @@ struct LatheProfile {
 
 class LatheCycles {
 public:
+    // Bounds for a program's mistakes (a depth of 1e-9, a NaN): passes of one kind, and the
+    // moves one cycle appends to `out` in all; a cycle past them stops early.
     static constexpr int kMaxPasses = 10000;
+    static constexpr std::size_t kMaxMoves = 50000;
 
     enum class Along { Z, X }; // the direction of the cuts
     struct Roughing {
