@@ -468,8 +468,11 @@ void InterpreterCore::Moves(const Block& b, std::uint32_t line, int special) {
     }
     if (special & kSetPosition) {
         // The named program coordinates become the position's: through G52 and G68 into the
-        // path's frame, so that the moves after it keep their lengths.
-        motion_.SetPosition(st_, ToWork(AxisTarget(b, true), 0), line);
+        // path's frame, so that the moves after it keep their lengths. Without axis words
+        // nothing moves (a lathe's G50 S.. limits the spindle speed).
+        const Target named = AxisTarget(b, true);
+        if (named.given)
+            motion_.SetPosition(st_, ToWork(named, 0), line);
         return;
     }
     if (special & kDwell) {

@@ -72,11 +72,14 @@ private:
     void SingleCycle(const Block& b, std::uint32_t line, int g);
     void RigidTap(const Block& b, std::uint32_t line);
     // Whether `b` is one of G90/G92/G94's cycles on a lathe rather than their other meanings:
-    // it names both an X (or U) and a Z (or W) and no other motion.
+    // it names both an X (or U) and a Z (or W), no other motion nor another of the three, and
+    // G92 its lead (F or E).
     bool IsSingleCycleBlock(const Block& b) const;
     // Runs the contour's blocks (Fanuc: N`first` to N`last`; LinuxCNC: o-word `first`'s body)
     // from the position, keeps their moves in `out` and leaves the state as it was; `after` is
-    // the line after N`last`. False, with a warning, when the blocks are not there.
+    // the line after N`last`. False, with a warning, when the blocks are not there. N`first` is
+    // looked for in the lines after the cycle first, then from the program's start; G70 takes
+    // the contour its roughing cycle took.
     bool TraceProfile(std::int64_t first, std::int64_t last, bool linuxCnc, std::uint32_t line,
                       LatheProfile& out, LinePlace& after);
     void EmitLathe(const std::vector<LatheMove>& moves, std::uint32_t line);

@@ -13,6 +13,9 @@ namespace vardel::toolpath {
 namespace {
 // Blocks a contour may take to reach its last block before it is taken as never ending.
 constexpr int kMaxProfileBlocks = 100000;
+// Lines after a roughing cycle searched for its contour's first block before the whole program
+// is (a program may number its blocks again in each operation).
+constexpr int kNearbyLines = 2000;
 
 bool HasBlockNumber(std::string_view t, std::int64_t number) {
     std::size_t p = BlockParser::SkipBlank(t, 0);
@@ -31,10 +34,17 @@ double Sign(double v) {
 } // namespace
 
 bool InterpreterCore::IsSingleCycleBlock(const Block& b) const {
-    for (int i = 0; i < b.gCount; ++i)
-        if (b.g[i] == 0 || b.g[i] == 10 || b.g[i] == 20 || b.g[i] == 30)
+    int cycles = 0;
+    for (int i = 0; i < b.gCount; ++i) {
+        const int g = b.g[i];
+        if (g == 0 || g == 10 || g == 20 || g == 30)
             return false;
-    return (b.Has('X') || b.Has('U')) && (b.Has('Z') || b.Has('W'));
+        cycles += g == 900 || g == 920 || g == 940;
+    }
+    // G92 threads with its lead; without one it sets the position (as on other systems).
+    if (b.HasG(920) && !b.Has('F') && !b.Has('E'))
+        return false;
+    return cycles == 1 && (b.Has('X') || b.Has('U')) && (b.Has('Z') || b.Has('W'));
 }
 
 double InterpreterCore::Increment(double value) const {
@@ -71,10 +81,37 @@ bool InterpreterCore::TraceProfile(std::int64_t first, std::int64_t last, bool l
                                    std::uint32_t line, LatheProfile& out, LinePlace& after) {
     LinePlace place;
     const std::string id = std::to_string(first);
-    if (linuxCnc ? !reader_.FindOSub(id, place) : !reader_.FindBlockNumber(first, place)) {
+    bool found = false;
+    if (linuxCnc) {
+        found = reader_.FindOSub(id, place);
+    } else if (st_.turning.contourNumber == first && latheCode_ == 700) {
+        place = {st_.turning.contourOffset, st_.turning.contourLine}; // G70 after its roughing
+        found = true;
+    } else {
+        LinePlace at{st_.offset, st_.line};
+        for (int n = 0; n < kNearbyLines && at.offset < reader_.Size() && !found; ++n) {
+            const ProgramReader::Line l = reader_.Read(at.offset);
+            if (HasBlockNumber(l.text, first)) {
+                place = at;
+                found = true;
+                break;
+            }
+            at = {l.next, at.line + (l.newline ? 1u : 0u)};
+        }
+        // What was searched decides the result as much as what was found.
+        st_.maxReadEnd = std::max(st_.maxReadEnd, at.offset + 1);
+        if (!found)
+            found = reader_.FindBlockNumber(first, place);
+    }
+    if (!found) {
         SearchedToTheEnd();
         motion_.Warn(line, WarningCode::UnknownLabel, static_cast<std::int32_t>(first));
         return false;
+    }
+    if (!linuxCnc && latheCode_ != 700) {
+        st_.turning.contourNumber = first;
+        st_.turning.contourOffset = place.offset;
+        st_.turning.contourLine = place.line;
     }
     const MachineState saved = st_;
     const std::size_t moves = path_.Size();

@@ -26,6 +26,11 @@ struct LatheCycleState {
     double endX = 0, endZ = 0, taper = 0;
     // A contour is being read for a cycle: cycles inside it are not followed again
     bool tracing = false;
+    // The first block of the contour the last roughing cycle traced (its P, its line), where a
+    // G70 with the same P finds it again when a program numbers its blocks twice
+    std::int64_t contourNumber = -1;
+    std::size_t contourOffset = 0;
+    std::uint32_t contourLine = 0;
 };
 
 } // namespace vardel::toolpath
