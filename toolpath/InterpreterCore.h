@@ -82,6 +82,10 @@ private:
     // the contour its roughing cycle took.
     bool TraceProfile(std::int64_t first, std::int64_t last, bool linuxCnc, std::uint32_t line,
                       LatheProfile& out, LinePlace& after);
+    bool FindContour(std::int64_t first, bool linuxCnc, LinePlace& place);
+    // G71/G72's depth and retract: from the one-block form's D, the first block, or the machine.
+    LatheCycles::Roughing RoughingOf(const Block& b, std::uint32_t line, int g, double allowX,
+                                     double allowZ);
     void EmitLathe(const std::vector<LatheMove>& moves, std::uint32_t line);
     // A length word in the least input increments when written without a fraction (G76's P and
     // Q, G74/G75's P and Q): 0.001 mm, or 0.0001 inch under G20; as written otherwise.

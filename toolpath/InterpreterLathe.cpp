@@ -77,13 +77,10 @@ void InterpreterCore::EmitLathe(const std::vector<LatheMove>& moves, std::uint32
     }
 }
 
-bool InterpreterCore::TraceProfile(std::int64_t first, std::int64_t last, bool linuxCnc,
-                                   std::uint32_t line, LatheProfile& out, LinePlace& after) {
-    LinePlace place;
-    const std::string id = std::to_string(first);
+bool InterpreterCore::FindContour(std::int64_t first, bool linuxCnc, LinePlace& place) {
     bool found = false;
     if (linuxCnc) {
-        found = reader_.FindOSub(id, place);
+        found = reader_.FindOSub(std::to_string(first), place);
     } else if (st_.turning.contourNumber == first && latheCode_ == 700) {
         place = {st_.turning.contourOffset, st_.turning.contourLine}; // G70 after its roughing
         found = true;
@@ -103,8 +100,16 @@ bool InterpreterCore::TraceProfile(std::int64_t first, std::int64_t last, bool l
         if (!found)
             found = reader_.FindBlockNumber(first, place);
     }
-    if (!found) {
+    if (!found)
         SearchedToTheEnd();
+    return found;
+}
+
+bool InterpreterCore::TraceProfile(std::int64_t first, std::int64_t last, bool linuxCnc,
+                                   std::uint32_t line, LatheProfile& out, LinePlace& after) {
+    LinePlace place;
+    const std::string id = std::to_string(first);
+    if (!FindContour(first, linuxCnc, place)) {
         motion_.Warn(line, WarningCode::UnknownLabel, static_cast<std::int32_t>(first));
         return false;
     }
@@ -267,29 +272,36 @@ void InterpreterCore::ContourCycle(const Block& b, std::uint32_t line, int g) {
         }
         LatheCycles::Pattern(profile, relief[0], relief[1], divisions, allowX, allowZ, passes);
     } else {
-        const int i = g == 720;
-        LatheCycles::Roughing r;
-        r.along = g == 720 ? LatheCycles::Along::X : LatheCycles::Along::Z;
-        r.allowX = allowX;
-        r.allowZ = allowZ;
-        if (b.Has('D')) { // the one-block form: D the depth, the retract the machine's
-            r.depth = std::fabs(Increment(b.Get('D')));
-            r.retract = machine.roughRetract;
-            motion_.Warn(line, WarningCode::MachineSetting, 'R');
-        } else if (lc.hasRough[i]) {
-            r.depth = lc.roughDepth[i];
-            r.retract = lc.roughRetract[i];
-        } else {
-            r.depth = machine.roughDepth;
-            r.retract = machine.roughRetract;
-            motion_.Warn(line, WarningCode::MachineSetting, g);
-        }
-        LatheCycles::Rough(profile, r, passes);
+        LatheCycles::Rough(profile, RoughingOf(b, line, g, allowX, allowZ), passes);
     }
     EmitLathe(passes, line);
     // The contour's blocks were the cycle's data: the program goes on after the last of them.
     if (after.offset > st_.offset)
         JumpTo(after);
+}
+
+LatheCycles::Roughing InterpreterCore::RoughingOf(const Block& b, std::uint32_t line, int g,
+                                                  double allowX, double allowZ) {
+    const LatheCycleState& lc = st_.turning;
+    const LatheSettings& machine = options_.lathe;
+    const int i = g == 720;
+    LatheCycles::Roughing r;
+    r.along = g == 720 ? LatheCycles::Along::X : LatheCycles::Along::Z;
+    r.allowX = allowX;
+    r.allowZ = allowZ;
+    if (b.Has('D')) { // the one-block form: D the depth, the retract the machine's
+        r.depth = std::fabs(Increment(b.Get('D')));
+        r.retract = machine.roughRetract;
+        motion_.Warn(line, WarningCode::MachineSetting, 'R');
+    } else if (lc.hasRough[i]) {
+        r.depth = lc.roughDepth[i];
+        r.retract = lc.roughRetract[i];
+    } else {
+        r.depth = machine.roughDepth;
+        r.retract = machine.roughRetract;
+        motion_.Warn(line, WarningCode::MachineSetting, g);
+    }
+    return r;
 }
 
 void InterpreterCore::LinuxCncContourCycle(const Block& b, std::uint32_t line, int g) {
