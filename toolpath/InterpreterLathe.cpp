@@ -149,8 +149,8 @@ bool InterpreterCore::TraceProfile(std::int64_t first, std::int64_t last, bool l
     after = {st_.offset, st_.line};
     out.start = {saved.pos[2], saved.pos[0]};
     out.moves.clear();
-    for (std::size_t i = moves; i < path_.Size(); ++i) {
-        const Move m = path_.At(i);
+    ToolPath::Reader traced(path_, moves);
+    for (Move m; traced.Next(m);) {
         if (m.kind == MoveKind::Dwell)
             continue;
         LatheMove lm{m.kind, {m.end.z, m.end.x}, {m.centre.z, m.centre.x}};
