@@ -411,8 +411,8 @@ void InterpreterCore::ThreadCycle(const Block& b, std::uint32_t line) {
     const std::vector<double> depths =
         LatheCycles::FanucThreadDepths(height, first, minCut, allowance, finishing);
     std::vector<LatheMove> passes;
-    LatheCycles::Thread(start, root - inward * height, endZ, b.Get('R') * st_.unit, angle / 2,
-                        depths, passes);
+    LatheCycles::Thread(start, root - inward * height, inward, endZ, b.Get('R') * st_.unit,
+                        angle / 2, depths, passes);
     EmitLathe(passes, line);
 }
 
@@ -431,7 +431,10 @@ void InterpreterCore::LinuxCncThread(const Block& b, std::uint32_t line) {
     if (b.Has('E') || b.Has('L'))
         motion_.Warn(line, WarningCode::UnsupportedWord, 'E'); // the tapered ends are not drawn
     std::vector<LatheMove> passes;
-    LatheCycles::Thread(start, start.x + b.Get('I') * xScale, endZ, 0, b.Get('Q'), depths, passes);
+    // I is negative for an outside thread: its crest lies below the drive line.
+    const double crest = b.Get('I') * xScale;
+    LatheCycles::Thread(start, start.x + crest, crest > 0 ? 1.0 : -1.0, endZ, 0, b.Get('Q'), depths,
+                        passes);
     EmitLathe(passes, line);
 }
 

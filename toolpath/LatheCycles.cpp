@@ -198,10 +198,10 @@ void LatheCycles::SingleCycle(LathePoint start, Single kind, LathePoint end, dou
     out.push_back({MoveKind::Rapid, start, {}});
 }
 
-void LatheCycles::Thread(LathePoint start, double crestX, double endZ, double taper,
+void LatheCycles::Thread(LathePoint start, double crestX, double inward, double endZ, double taper,
                          double flankDegrees, const std::vector<double>& depths,
                          std::vector<LatheMove>& out) {
-    const double inward = crestX < start.x ? -1.0 : 1.0;
+    inward = Sign(inward);
     const double cutDirection = endZ == start.z ? -1.0 : Sign(endZ - start.z);
     const double flank =
         std::tan(std::clamp(Finite(flankDegrees), 0.0, 89.0) * std::numbers::pi / 180);

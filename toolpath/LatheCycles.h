@@ -77,9 +77,9 @@ public:
     // One threading pass per entry of `depths` (from the crest, mm): the tool infeeds to
     // crest - depth at the start, moved on along the flank by depth x tan(flank), cuts to
     // `endZ`, leaves to the start's X and returns. `crestX` is the thread's crest at the end,
-    // `taper` the crest's X difference at the start; the thread is outside when crestX is below
-    // the start's X.
-    static void Thread(LathePoint start, double crestX, double endZ, double taper,
+    // `taper` the crest's X difference at the start; `inward` is -1 for an outside thread (the
+    // cuts go down in X), +1 for an inside one.
+    static void Thread(LathePoint start, double crestX, double inward, double endZ, double taper,
                        double flankDegrees, const std::vector<double>& depths,
                        std::vector<LatheMove>& out);
     // Fanuc's G76: cut n at first x sqrt(n), each at least minCut deeper, until height -

@@ -345,6 +345,24 @@ TEST(LatheCycles, ContourCyclesAndLinuxCncForms) {
         Compare(c, Interpret(c.program, kLathe));
 }
 
+TEST(LatheCycles, WordsWithoutAPointAreLeastIncrementsOfTheUnits) {
+    // G20: P500 is 0.05 inch high, Q250 a first cut of 0.025 inch, Q10 the least cut of 0.001;
+    // the root X0.9 is a radius of 11.43 mm, so the crest is 12.7 mm, where the tool starts: the
+    // cuts still go down, towards the root.
+    const Result r =
+        Interpret("G20 G0 X1 Z0.2\nG76 P010060 Q10 R0\nG76 X0.9 Z-1 P500 Q250 F0.05\n", kLathe);
+    const double depths[] = {0.025, 0.025 * std::sqrt(2.0), 0.025 * std::sqrt(3.0), 0.05, 0.05};
+    std::vector<Move> cuts;
+    for (const Move& m : r.moves)
+        if (m.kind == K::Feed)
+            cuts.push_back(m);
+    ASSERT_EQ(cuts.size(), std::size(depths)) << Describe(r);
+    for (std::size_t i = 0; i < cuts.size(); ++i) {
+        EXPECT_NEAR(cuts[i].end.x, 12.7 - depths[i] * 25.4, 1e-4) << i;
+        EXPECT_NEAR(cuts[i].end.z, -25.4, 1e-4) << i;
+    }
+}
+
 TEST(LatheCycles, LinuxCncProgramsAreTakenForALathesByTheirCycles) {
     // Without G7 or U W words the cycles' own words say it (G71's Q X Z, G76's J K), and X stays
     // a radius as on that control until a G7. G76 is then a thread, not a boring cycle.
