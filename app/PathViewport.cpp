@@ -27,6 +27,8 @@ Projection CPathViewport::GetProjection() const {
         return Projection::Side();
     case PathViewKind::Isometric:
         return Projection::Isometric();
+    case PathViewKind::Lathe:
+        return Projection::Lathe();
     }
     return Projection::Top();
 }

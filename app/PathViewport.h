@@ -1,11 +1,12 @@
-// Where the toolpath pane shows the path: a view direction (top, front, side, isometric), the
+// Where the toolpath pane shows the path: a view direction (top, front, side, isometric, a
+// lathe's ZX with Z to the right and X up), the
 // point of the view plane at the plot's centre and the millimetres one pixel covers. Converts
 // between the view plane (u, v in millimetres, v up) and the plot's pixels (y down).
 #pragma once
 
 #include "toolpath/PathView.h"
 
-enum class PathViewKind { Top, Front, Side, Isometric };
+enum class PathViewKind { Top, Front, Side, Isometric, Lathe };
 
 class CPathViewport {
 public:

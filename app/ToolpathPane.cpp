@@ -4,6 +4,8 @@
 #include "component/include/EditComponent.h"
 #include "editctrl/CodeEditCtrl.h"
 
+#include "res/resource.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -108,7 +110,18 @@ void CToolpathPane::OnTimer(UINT_PTR nIDEvent) {
     }
 }
 
+void CToolpathPane::FollowProgramView() {
+    if (m_bViewChosen || !m_pInterpreter)
+        return;
+    const PathViewKind kind = m_pInterpreter->IsLathe() ? PathViewKind::Lathe : PathViewKind::Top;
+    if (kind != m_viewport.GetKind()) {
+        m_viewport.SetKind(kind);
+        m_bAutoFit = TRUE;
+    }
+}
+
 void CToolpathPane::AfterSlice() {
+    FollowProgramView();
     PlaceWarningList();
     if (m_bAutoFit)
         m_viewport.Fit(m_pInterpreter->Path());
@@ -245,6 +258,7 @@ void CToolpathPane::OnSize(UINT nType, int cx, int cy) {
 }
 
 void CToolpathPane::SetViewKind(PathViewKind kind) {
+    m_bViewChosen = TRUE;
     m_viewport.SetKind(kind);
     FitToWindow();
 }
@@ -333,7 +347,7 @@ BOOL CToolpathPane::OnMouseWheel(UINT, short zDelta, POINT pt) {
 }
 
 void CToolpathPane::OnRButtonUp(UINT, POINT point) {
-    enum : UINT { kTop = 1, kFront, kSide, kIso, kFit };
+    enum : UINT { kTop = 1, kFront, kSide, kIso, kLathe, kFit };
     HMENU hMenu = ::CreatePopupMenu();
     const PathViewKind kind = m_viewport.GetKind();
     auto item = [&](UINT id, const char* text, bool checked) {
@@ -343,6 +357,9 @@ void CToolpathPane::OnRButtonUp(UINT, POINT point) {
     item(kFront, "前视 XZ(&2)\t2", kind == PathViewKind::Front);
     item(kSide, "侧视 YZ(&3)\t3", kind == PathViewKind::Side);
     item(kIso, "等轴测(&4)\t4", kind == PathViewKind::Isometric);
+    CString strLathe;
+    strLathe.LoadString(IDS_VIEW_LATHE_ITEM);
+    item(kLathe, strLathe.GetString(), kind == PathViewKind::Lathe);
     ::AppendMenuA(hMenu, MF_SEPARATOR, 0, nullptr);
     item(kFit, "适合窗口(&F)\tHome", false);
     ::ClientToScreen(m_hWnd, &point);
@@ -361,6 +378,9 @@ void CToolpathPane::OnRButtonUp(UINT, POINT point) {
         break;
     case kIso:
         SetViewKind(PathViewKind::Isometric);
+        break;
+    case kLathe:
+        SetViewKind(PathViewKind::Lathe);
         break;
     case kFit:
         FitToWindow();
@@ -383,6 +403,9 @@ void CToolpathPane::OnKeyDown(UINT nChar, UINT, UINT) {
         break;
     case '4':
         SetViewKind(PathViewKind::Isometric);
+        break;
+    case '5':
+        SetViewKind(PathViewKind::Lathe);
         break;
     case VK_HOME:
         FitToWindow();

@@ -5,7 +5,9 @@
 // program size. It follows the editor's caret (the caret's block highlighted, the path before it
 // stronger than after it) and steers it (a click on a move or a warning selects its line).
 //
-// Keys while it has the focus: 1-4 top, front, side and isometric view; Home fits the path.
+// Keys while it has the focus: 1-4 top, front, side and isometric view, 5 a lathe's view (Z to
+// the right, X up: the default for a program the interpreter takes for a lathe's, until the user
+// chooses a view); Home fits the path.
 // The wheel zooms at the pointer, dragging pans, the right button opens its view menu. Lengths
 // shown (scale bar, the hovered move's end point) are in the program's units (G20/G21); the
 // path itself is kept in millimetres. The warnings are a list of their own (CWarningList).
@@ -53,6 +55,7 @@ public:
     BOOL IsRunFinished() const;
     const vardel::toolpath::ToolPath& GetPath() const;
     std::size_t GetWarningCount() const;
+    // The user's choice of view: kept from then on, whatever the program.
     void SetViewKind(PathViewKind kind);
     PathViewKind GetViewKind() const { return m_viewport.GetKind(); }
     void FitToWindow();
@@ -93,6 +96,8 @@ private:
     };
     Layout GetLayout() const;
     void StartRun();
+    // The view a program gets until the user chooses one: a lathe's for a lathe program.
+    void FollowProgramView();
     void AfterSlice();
     void UpdateCaretState();
     void PlaceWarningList();
@@ -113,7 +118,8 @@ private:
     std::unique_ptr<vardel::toolpath::Interpreter> m_pInterpreter;
     vardel::toolpath::PathView m_pathView;
     CPathViewport m_viewport;
-    BOOL m_bAutoFit = TRUE; // until the user zooms or pans, the view follows the path
+    BOOL m_bAutoFit = TRUE;     // until the user zooms or pans, the view follows the path
+    BOOL m_bViewChosen = FALSE; // until the user chooses a view, the program's kind chooses it
     BOOL m_bTimerRunning = FALSE;
     unsigned long long m_nLastRefreshMs = 0;
 

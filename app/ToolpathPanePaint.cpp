@@ -6,6 +6,8 @@
 #include "afx/CPaintDC.h"
 #include "app/EditorSource.h"
 
+#include "res/resource.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -284,6 +286,13 @@ void CToolpathPane::PaintDecorations(HDC hdc, const RECT& rcPlot) {
     } axes[] = {{{1, 0, 0}, "X", RGB(200, 0, 0)},
                 {{0, 1, 0}, "Y", RGB(0, 150, 0)},
                 {{0, 0, 1}, "Z", RGB(0, 0, 220)}};
+    // A lathe's view says what its X is: the program's X words are diameters or radii (the
+    // path itself is drawn to the radius).
+    CString strLatheX;
+    const bool bLathe = m_viewport.GetKind() == PathViewKind::Lathe;
+    if (bLathe)
+        strLatheX.LoadString(m_pInterpreter->DiameterMode() ? IDS_AXIS_X_DIAMETER
+                                                            : IDS_AXIS_X_RADIUS);
     for (const auto& a : axes) {
         const Vec3 d = m_viewport.Project(a.axis);
         if (std::hypot(d.x, d.y) < 0.1f)
@@ -293,7 +302,8 @@ void CToolpathPane::PaintDecorations(HDC hdc, const RECT& rcPlot) {
         CSelectedPen pen(hdc, PS_SOLID, 2, a.colour);
         ::MoveToEx(hdc, origin.x, origin.y, nullptr);
         ::LineTo(hdc, tip.x, tip.y);
-        Text(hdc, tip.x + (d.x >= 0 ? 2 : -10), tip.y - (d.y >= 0 ? 14 : 0), a.name, a.colour);
+        const char* name = bLathe && a.name[0] == 'X' ? strLatheX.GetString() : a.name;
+        Text(hdc, tip.x + (d.x >= 0 ? 2 : -10), tip.y - (d.y >= 0 ? 14 : 0), name, a.colour);
     }
 
     // The scale bar, in the program's units.
@@ -381,10 +391,17 @@ std::vector<std::string> CToolpathPane::GetStatusTexts() const {
         const int digits = mmPerUnit == 1.0f ? 3 : 4;
         char line[32], point[128];
         std::snprintf(line, sizeof line, "行 %u", path.Line(*m_hoverMove) + 1);
-        std::snprintf(point, sizeof point, "X%.*f Y%.*f Z%.*f", digits,
-                      static_cast<double>(end.x / mmPerUnit), digits,
-                      static_cast<double>(end.y / mmPerUnit), digits,
-                      static_cast<double>(end.z / mmPerUnit));
+        if (m_viewport.GetKind() == PathViewKind::Lathe) {
+            // X as the program writes it: a diameter in diameter programming.
+            const double x = end.x / mmPerUnit * (m_pInterpreter->DiameterMode() ? 2.0 : 1.0);
+            std::snprintf(point, sizeof point, "X%.*f Z%.*f", digits, x, digits,
+                          static_cast<double>(end.z / mmPerUnit));
+        } else {
+            std::snprintf(point, sizeof point, "X%.*f Y%.*f Z%.*f", digits,
+                          static_cast<double>(end.x / mmPerUnit), digits,
+                          static_cast<double>(end.y / mmPerUnit), digits,
+                          static_cast<double>(end.z / mmPerUnit));
+        }
         std::snprintf(text, sizeof text, "%s  %s %s", line, point, name);
         texts.emplace_back(text);
         std::snprintf(text, sizeof text, "%s  %s", line, point);
@@ -393,9 +410,14 @@ std::vector<std::string> CToolpathPane::GetStatusTexts() const {
         texts.emplace_back(line);
     } else {
         static constexpr const char* kViewNames[] = {"俯视 XY", "前视 XZ", "侧视 YZ", "等轴测"};
-        const char* view = kViewNames[static_cast<int>(m_viewport.GetKind())];
+        CString strName;
+        const auto kind = m_viewport.GetKind();
+        if (kind == PathViewKind::Lathe)
+            strName.LoadString(IDS_VIEW_LATHE);
+        const char* view =
+            kind == PathViewKind::Lathe ? strName.GetString() : kViewNames[static_cast<int>(kind)];
         std::snprintf(text, sizeof text, "%s  %zu 段", view, path.Size());
-        texts.push_back(std::string(text) + "  (1-4 视图, Home 适合窗口)");
+        texts.push_back(std::string(text) + "  (1-5 视图, Home 适合窗口)");
         texts.emplace_back(text);
         texts.emplace_back(view);
     }

@@ -4,7 +4,9 @@
 // Then the queries a toolpath pane makes on the interpreted path: caret to highlight (a line's
 // moves), click to block (the move nearest a point, drawn at a pixel size, and its line), a
 // full view's draw list; an edit near the end resumed from the last checkpoint before it; and a
-// program of macro loops (blocks per second against the generated program's).
+// program of macro loops (blocks per second against the generated program's); a lathe program
+// of turning cycles, each operation numbering its contour's blocks again (blocks and bytes per
+// second against the generated program's).
 // Counters: path_per_file is the path store's bytes over the file's (the target is at most 0.5).
 #include "toolpath/Interpreter.h"
 #include "toolpath/PathView.h"
@@ -240,6 +242,40 @@ void BM_MacroLoops(benchmark::State& state) {
     state.counters["moves"] = double(moves);
 }
 
+// A shaft turned over and over: G71 roughing, G70 finishing and a G76 thread per operation, the
+// contour's blocks N10-N20 in each (about 1 MiB).
+std::string LatheProgram() {
+    std::string text = "%\nO2200\nG21 G99\n";
+    for (int op = 0; op < 1400; ++op) {
+        const int stock = 52 + op % 7;
+        text += "T0101\nG0 X" + std::to_string(stock) +
+                " Z2\nG71 U2 R0.5\n"
+                "G71 P10 Q20 U1 W0.1 F0.25\nN10 G0 X20\nG1 Z-20 F0.1\nX30 Z-30\nZ-50\n"
+                "G2 X40 Z-55 R5\nG1 X50\nN20 Z-70\nG70 P10 Q20\nG0 X60 Z15\nT0303\n"
+                "G0 X32 Z5\nG76 P010060 Q100 R0.05\nG76 X28.05 Z-18 P975 Q400 F1.5\n"
+                "G0 X60 Z15\n";
+    }
+    return text + "M30\n%\n";
+}
+
+void BM_LatheCycles(benchmark::State& state) {
+    NcBufferSource source(LatheProgram());
+    std::uint64_t blocks = 0;
+    std::size_t moves = 0, warnings = 0;
+    for (auto _ : state) {
+        Interpreter interpreter(source);
+        interpreter.RunToEnd();
+        blocks = interpreter.BlocksExecuted();
+        moves = interpreter.Path().Size();
+        warnings = interpreter.Warnings().size();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.Size()));
+    state.counters["blocks_per_second"] = benchmark::Counter(
+        double(blocks) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["moves"] = double(moves);
+    state.counters["warnings"] = double(warnings);
+}
+
 // The generated program's blocks per second, for comparison with the macro loops'.
 void BM_GeneratedBlocks(benchmark::State& state) {
     NcBufferSource source(Read(64));
@@ -266,6 +302,7 @@ BENCHMARK(BM_ClickToLine)
 BENCHMARK(BM_DrawWholeView)->Arg(256)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditNearEnd)->Arg(256)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MacroLoops)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LatheCycles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GeneratedBlocks)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

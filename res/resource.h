@@ -132,3 +132,8 @@
 #define IDS_COMPARE_PROGRESS 908 // %1 percent done
 #define IDS_COMPARE_SAME 909
 #define IDS_COMPARE_MODE_PATH 910
+// The toolpath pane's lathe view.
+#define IDS_VIEW_LATHE_ITEM 800 // its item in the pane's menu
+#define IDS_VIEW_LATHE 801      // its name in the status strip
+#define IDS_AXIS_X_DIAMETER 802 // the X axis' label when the program's X words are diameters
+#define IDS_AXIS_X_RADIUS 803   // and when they are radii

@@ -5,6 +5,8 @@
 # corner before it is resized: xdotool resizes from the top-left corner, and the window's first
 # place (centred for its first size) would leave most of 1200x800 off the 1280x800 screen, where
 # a capture gets nothing.
+# Another program: PROGRAM=docs/lathe_demo.nc VIEW_KEY= CARET_LINE=23 (an empty VIEW_KEY keeps the
+# view the program opens in: a lathe's for a lathe program).
 # Usage: toolpath_screenshot.sh <folder of the built Vardel> [output png]
 set -euo pipefail
 bin="$1"
@@ -17,7 +19,8 @@ trap 'end_session "$app" "$xvfb"' EXIT
 fail() { echo "toolpath screenshot: FAIL: $*" >&2; exit 1; }
 
 start_display
-cp "$root/docs/toolpath_demo.nc" "$work/plate.nc"
+program="${PROGRAM:-$root/docs/toolpath_demo.nc}"
+cp "$program" "$work/plate.nc"
 "$bin/Vardel" >"$work/vardel.log" 2>&1 &
 app=$!
 main=$(wait_window Vardel) || fail "the main window did not appear"
@@ -43,7 +46,8 @@ sleep 0.5
 # The pane's view (key 1-4, from the pane: a click where no move is gives it the focus).
 xdotool mousemove --window "$main" 1150 120 click 1
 sleep 0.3
-xdotool key "${VIEW_KEY:-4}"
+view="${VIEW_KEY-4}"
+[ -z "$view" ] || xdotool key "$view"
 sleep 0.5
 # The caret on the contour's first corner arc (its line highlighted in the pane).
 xdotool key --clearmodifiers ctrl+g

@@ -43,5 +43,11 @@ std::uint64_t Interpreter::BlocksExecuted() const {
 std::size_t Interpreter::Checkpoints() const {
     return impl_->Checkpoints();
 }
+bool Interpreter::IsLathe() const {
+    return impl_->Lathe();
+}
+bool Interpreter::DiameterMode() const {
+    return impl_->Diameter();
+}
 
 } // namespace vardel::toolpath

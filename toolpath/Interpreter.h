@@ -15,9 +15,12 @@
 // rotation (G68) are applied: the path is in the work offset's frame. The position starts
 // unknown: a rapid from an unknown start is a Break, a cutting move from one a Break with a
 // warning. Where the machine decides what the program does not say (G76/G87's shift side, G68
-// without an angle), the path shows an assumption and a MachineSetting warning says so.
+// without an angle, a turning cycle's parameters: InterpreterOptions::lathe), the path shows an
+// assumption and a MachineSetting warning says so. A lathe's turning cycles (G70-G76, G90, G92,
+// G94, and LinuxCNC's forms) are drawn pass by pass, as the control makes them.
 #pragma once
 
+#include "toolpath/LatheSettings.h"
 #include "toolpath/NcSource.h"
 #include "toolpath/ToolPath.h"
 #include "toolpath/Warning.h"
@@ -41,6 +44,8 @@ struct InterpreterOptions {
     // the program's beginning says it is a lathe's (LatheDetector.h has the rule, which never
     // takes a program with a Y word or G17/G19 for one).
     enum class Machine : std::uint8_t { Mill, Lathe, Detect } machine = Machine::Detect;
+    // What the turning cycles take from the machine when a program does not say it.
+    LatheSettings lathe;
 };
 
 enum class RunStatus : std::uint8_t { Running, Finished };
@@ -76,6 +81,10 @@ public:
     LengthUnit Units() const;
     std::uint64_t BlocksExecuted() const;
     std::size_t Checkpoints() const;
+    // Whether the run takes the program for a lathe's (decided before its first block), and
+    // whether its X words are diameters in the modal state as the run has left it.
+    bool IsLathe() const;
+    bool DiameterMode() const;
 
 private:
     class Impl;

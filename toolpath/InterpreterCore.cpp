@@ -29,6 +29,7 @@ enum Special : int {
     kAxesAreData = 64, // the block's axis words are not a move (G10, G51 ...)
     kLocalShift = 128, // G52
     kRotation = 256,   // G68
+    kLatheCycle = 512, // a turning cycle (or G33.1): InterpreterCore::latheCode_
 };
 } // namespace
 
@@ -81,8 +82,11 @@ std::uint64_t InterpreterCore::BlockLimit() const {
 RunStatus InterpreterCore::Run(std::uint64_t blocks) {
     if (!st_.machineDecided && blocks) {
         std::size_t scanned = 0;
-        if (LatheDetector::IsLatheProgram(reader_, scanned))
+        bool radius = false;
+        if (LatheDetector::IsLatheProgram(reader_, scanned, radius)) {
             BecomeLathe();
+            st_.diameter = !radius;
+        }
         st_.machineDecided = true;
         st_.maxReadEnd = std::max(st_.maxReadEnd, scanned + 1);
     }
@@ -220,7 +224,8 @@ void InterpreterCore::ExecuteBlock(const Block& b, std::uint32_t line) {
     ModalCodes(b, line, special);
     const bool lathe = st_.lathe;
     for (char letter : {'A', 'B', 'C', 'E', 'U', 'V', 'W'}) {
-        if (!b.Has(letter) || (lathe && (letter == 'U' || letter == 'W')))
+        if (!b.Has(letter) || (lathe && (letter == 'U' || letter == 'W')) ||
+            (special & kLatheCycle)) // a turning cycle's letters are its parameters
             continue;
         // A B C U V W name axes this view does not draw; a rotary move drawn as if it were not
         // there would be wrong in silence.
@@ -326,7 +331,13 @@ void InterpreterCore::ModalCodes(const Block& b, std::uint32_t line, int& specia
             st_.hasCycleZ = st_.hasCycleR = false;
             break;
         case 900:
-            st_.incremental = false;
+        case 940:
+            if (st_.lathe && IsSingleCycleBlock(b)) {
+                special |= kLatheCycle;
+                latheCode_ = g;
+            } else if (g == 900) {
+                st_.incremental = false;
+            }
             break;
         case 910:
             st_.incremental = true;
@@ -338,7 +349,32 @@ void InterpreterCore::ModalCodes(const Block& b, std::uint32_t line, int& specia
             st_.arcAbsolute = false;
             break;
         case 920:
-            special |= kSetPosition;
+            if (st_.lathe && IsSingleCycleBlock(b)) {
+                special |= kLatheCycle;
+                latheCode_ = g;
+            } else {
+                special |= kSetPosition;
+            }
+            break;
+        case 330: // spindle-synchronised motion: a thread's single cut
+            st_.motion = g;
+            st_.inCycle = false;
+            break;
+        case 320: // a lathe's thread cut (G33 elsewhere)
+            if (st_.lathe) {
+                st_.motion = 330;
+                st_.inCycle = false;
+            } else {
+                motion_.Warn(line, WarningCode::UnsupportedCode, g);
+            }
+            break;
+        case 331: // rigid tapping
+        case 711:
+        case 712:
+        case 721:
+        case 722: // LinuxCNC's roughing with and without pockets
+            special |= kLatheCycle;
+            latheCode_ = g;
             break;
         case 980:
             st_.retractToR = false;
@@ -385,7 +421,6 @@ void InterpreterCore::ModalCodes(const Block& b, std::uint32_t line, int& specia
         case 611:
         case 640:
         case 930:
-        case 940:
         case 950:
         case 960:
         case 970:
@@ -393,12 +428,14 @@ void InterpreterCore::ModalCodes(const Block& b, std::uint32_t line, int& specia
         case 1000:
             break;
         default:
-            if (st_.lathe && g >= 700 && g <= 760 && g % 10 == 0) {
+            if ((st_.lathe && g >= 700 && g <= 760 && g % 10 == 0) ||
+                (g >= 700 && g <= 720 && g % 10 == 0 && (b.Has('P') || b.Has('Q')))) {
                 // A lathe's G70-G76 are turning and threading cycles, one block each: their
                 // path is the control's to work out from the contour they name, and their
-                // U W words are depths, not moves.
-                special |= kAxesAreData;
-                motion_.Warn(line, WarningCode::UnsupportedCode, g);
+                // U W words are parameters, not moves. G70-G72 naming a contour are turning
+                // cycles on any machine.
+                special |= kLatheCycle;
+                latheCode_ = g;
             } else if (IsCycle(g)) {
                 st_.motion = g;
                 special |= kCycleCode;
@@ -411,6 +448,10 @@ void InterpreterCore::ModalCodes(const Block& b, std::uint32_t line, int& specia
 }
 
 void InterpreterCore::Moves(const Block& b, std::uint32_t line, int special) {
+    if (special & kLatheCycle) {
+        LatheCycle(b, line);
+        return;
+    }
     if (special & (kMacroCall | kAxesAreData))
         return; // G65's letters are its arguments; G10's are data
     if (special & kLocalShift) {
@@ -427,8 +468,11 @@ void InterpreterCore::Moves(const Block& b, std::uint32_t line, int special) {
     }
     if (special & kSetPosition) {
         // The named program coordinates become the position's: through G52 and G68 into the
-        // path's frame, so that the moves after it keep their lengths.
-        motion_.SetPosition(st_, ToWork(AxisTarget(b, true), 0), line);
+        // path's frame, so that the moves after it keep their lengths. Without axis words
+        // nothing moves (a lathe's G50 S.. limits the spindle speed).
+        const Target named = AxisTarget(b, true);
+        if (named.given)
+            motion_.SetPosition(st_, ToWork(named, 0), line);
         return;
     }
     if (special & kDwell) {
@@ -451,7 +495,14 @@ void InterpreterCore::Moves(const Block& b, std::uint32_t line, int special) {
         motion_.Linear(st_, MoveKind::Rapid, t, line, st_.frame);
         break;
     case 10:
+    case 330:
         motion_.Linear(st_, MoveKind::Feed, t, line, st_.frame);
+        break;
+    case 900:
+    case 920:
+    case 940: // the single turning cycle in force, again to the block's X or Z
+        if (t.given)
+            SingleCycle(b, line, st_.motion);
         break;
     case 20:
     case 30: {

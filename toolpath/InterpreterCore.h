@@ -7,6 +7,7 @@
 #include "toolpath/BlockParser.h"
 #include "toolpath/HeidenhainBlock.h"
 #include "toolpath/Interpreter.h"
+#include "toolpath/LatheCycles.h"
 #include "toolpath/MachineState.h"
 #include "toolpath/Motion.h"
 #include "toolpath/ProgramReader.h"
@@ -34,6 +35,8 @@ public:
     double MillimetresPerUnit() const { return st_.unit; }
     std::uint64_t BlocksExecuted() const { return st_.blocks; }
     std::size_t Checkpoints() const { return checkpoints_.size(); }
+    bool Lathe() const { return st_.lathe; }
+    bool Diameter() const { return st_.diameter; }
 
 private:
     struct Checkpoint {
@@ -58,6 +61,36 @@ private:
     void LocalShift(const Block& b);
     void Rotation(const Block& b, std::uint32_t line);
     void BecomeLathe();
+    // A lathe's turning cycles (and G33.1), in InterpreterLathe.cpp: the cycle named by
+    // latheCode_, the block's words its parameters.
+    void LatheCycle(const Block& b, std::uint32_t line);
+    void ContourCycle(const Block& b, std::uint32_t line, int g);
+    void LinuxCncContourCycle(const Block& b, std::uint32_t line, int g);
+    void PeckCycle(const Block& b, std::uint32_t line, int g);
+    void ThreadCycle(const Block& b, std::uint32_t line);
+    void LinuxCncThread(const Block& b, std::uint32_t line);
+    void SingleCycle(const Block& b, std::uint32_t line, int g);
+    void RigidTap(const Block& b, std::uint32_t line);
+    // Whether `b` is one of G90/G92/G94's cycles on a lathe rather than their other meanings:
+    // it names both an X (or U) and a Z (or W), no other motion nor another of the three, and
+    // G92 its lead (F or E).
+    bool IsSingleCycleBlock(const Block& b) const;
+    // Runs the contour's blocks (Fanuc: N`first` to N`last`; LinuxCNC: o-word `first`'s body)
+    // from the position, keeps their moves in `out` and leaves the state as it was; `after` is
+    // the line after N`last`. False, with a warning, when the blocks are not there. N`first` is
+    // looked for in the lines after the cycle first, then from the program's start; G70 takes
+    // the contour its roughing cycle took.
+    bool TraceProfile(std::int64_t first, std::int64_t last, bool linuxCnc, std::uint32_t line,
+                      LatheProfile& out, LinePlace& after);
+    bool FindContour(std::int64_t first, bool linuxCnc, LinePlace& place);
+    // G71/G72's depth and retract: from the one-block form's D, the first block, or the machine.
+    LatheCycles::Roughing RoughingOf(const Block& b, std::uint32_t line, int g, double allowX,
+                                     double allowZ);
+    void EmitLathe(const std::vector<LatheMove>& moves, std::uint32_t line);
+    // A length word in the least input increments when written without a fraction (G76's P and
+    // Q, G74/G75's P and Q): 0.001 mm, or 0.0001 inch under G20; as written otherwise.
+    double Increment(double value) const;
+    bool LatheStartKnown(std::uint32_t line);
     // Heidenhain plain language, in InterpreterPlain.cpp.
     void Heidenhain(const HeidenhainBlock& h, LinePlace here);
     // CALL LBL: a section repeat (REP, the label before the call) or a subprogram to LBL 0.
@@ -95,6 +128,7 @@ private:
     Motion motion_;
     MachineState st_;
     std::vector<Checkpoint> checkpoints_;
+    int latheCode_ = 0; // the turning cycle of the block in hand (G code x 10)
 };
 
 } // namespace vardel::toolpath

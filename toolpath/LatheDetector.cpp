@@ -5,7 +5,14 @@
 namespace vardel::toolpath {
 
 bool LatheDetector::IsLatheProgram(ProgramReader& reader, std::size_t& scannedEnd) {
+    bool radius;
+    return IsLatheProgram(reader, scannedEnd, radius);
+}
+
+bool LatheDetector::IsLatheProgram(ProgramReader& reader, std::size_t& scannedEnd, bool& radius) {
     bool x = false, uw = false, turningCycle = false, g7 = false, g18 = false, g96 = false;
+    bool linuxCncCycle = false;
+    radius = false;
     Variables scratch; // assignments in the beginning must not reach the run
     std::size_t offset = 0;
     for (std::uint32_t lines = 0;
@@ -24,14 +31,23 @@ bool LatheDetector::IsLatheProgram(ProgramReader& reader, std::size_t& scannedEn
         }
         x = x || b.Has('X');
         uw = uw || b.Has('U') || b.Has('W');
+        // LinuxCNC's forms: the contour is o-word Q, from the start point X Z (G70's P is its
+        // passes); its thread names the depths J and K.
+        const bool startPoint = b.Has('X') && b.Has('Z');
         for (int g : {700, 710, 720})
-            turningCycle = turningCycle || (b.HasG(g) && b.Has('P') && b.Has('Q'));
+            turningCycle = turningCycle || (b.HasG(g) && b.Has('P') && b.Has('Q') && !startPoint);
+        for (int g : {700, 710, 711, 712, 720, 721, 722})
+            linuxCncCycle = linuxCncCycle ||
+                            (b.HasG(g) && b.Has('Q') && startPoint && (!b.Has('P') || g == 700));
+        linuxCncCycle = linuxCncCycle || (b.HasG(760) && b.Has('J') && b.Has('K'));
         g7 = g7 || b.HasG(70);
         g18 = g18 || b.HasG(180);
         g96 = g96 || b.HasG(960);
     }
     scannedEnd = offset;
-    return x && (uw || turningCycle || g7 || (g18 && g96));
+    const bool fanuc = uw || turningCycle || g7 || (g18 && g96);
+    radius = !fanuc;
+    return x && (fanuc || linuxCncCycle);
 }
 
 } // namespace vardel::toolpath

@@ -6,9 +6,12 @@
 // G17 or G19, name an X word, and show one of
 //   - U or W words (a lathe's incremental X and Z),
 //   - a turning cycle G70, G71 or G72 with both P and Q (the contour's first and last block),
+//     or LinuxCNC's form with Q, X and Z (the contour's o-word and the start point),
+//   - LinuxCNC's G76 thread with its depths J and K,
 //   - G7 (diameter mode),
 //   - G18 together with G96 (constant surface speed).
 // Anything else stays a milling program: a wrong guess towards the lathe would halve every X.
+// A program known only by LinuxCNC's cycles keeps X a radius (that control's default, G8).
 #pragma once
 
 #include "toolpath/ProgramReader.h"
@@ -25,6 +28,9 @@ public:
     // True when the program's beginning shows it is a lathe's; `scannedEnd` is one past the last
     // byte read (the decision depends on the bytes before it).
     static bool IsLatheProgram(ProgramReader& reader, std::size_t& scannedEnd);
+    // The same; `radius` tells a program whose only signs are LinuxCNC's cycles, which read X
+    // as a radius until a G7.
+    static bool IsLatheProgram(ProgramReader& reader, std::size_t& scannedEnd, bool& radius);
 };
 
 } // namespace vardel::toolpath

@@ -2,6 +2,7 @@
 // the position, calls and loops, macro variables. A checkpoint is a copy of it.
 #pragma once
 
+#include "toolpath/LatheCycleState.h"
 #include "toolpath/LocalFrame.h"
 #include "toolpath/ToolPath.h"
 #include "toolpath/Variables.h"
@@ -66,6 +67,7 @@ struct MachineState {
     double cycleZ = 0, cycleR = 0, cycleQ = 0, cycleP = 0; // program units, as written
     bool hasCycleZ = false, hasCycleR = false;
     bool warnedShiftSide = false; // G76/G87's shift direction, assumed once per run
+    LatheCycleState turning;      // a lathe's G70-G76, G90, G92, G94
 
     // Position (mm, the active frame)
     double pos[3] = {0, 0, 0};

@@ -123,6 +123,15 @@ void Motion::Arc(MachineState& st, bool clockwise, const Target& t, const double
     std::copy(end, end + 3, st.pos);
 }
 
+void Motion::ArcTo(MachineState& st, MoveKind kind, const double end[3], double centreA,
+                   double centreB, std::uint32_t line) {
+    if (path_.Empty())
+        path_.SetOrigin(ToVec(st.pos));
+    path_.AppendArc(kind, ToVec(end), static_cast<float>(centreA), static_cast<float>(centreB),
+                    line, st.tool, st.frame);
+    std::copy(end, end + 3, st.pos);
+}
+
 void Motion::Dwell(MachineState& st, std::uint32_t line) {
     if (!path_.Empty() || st.known[0] || st.known[1] || st.known[2])
         Emit(st, MoveKind::Dwell, st.pos, line, st.frame);

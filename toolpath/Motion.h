@@ -41,6 +41,10 @@ public:
     void Arc(MachineState& st, bool clockwise, const Target& t, const double offsets[3],
              unsigned offsetsGiven, bool hasRadius, double radius, std::uint32_t line,
              int turns = 1);
+    // An arc already worked out (a turning cycle's copy of its contour's arc): to `end` round
+    // the centre (centreA, centreB) of `kind`'s plane, from a known start.
+    void ArcTo(MachineState& st, MoveKind kind, const double end[3], double centreA, double centreB,
+               std::uint32_t line);
     void Dwell(MachineState& st, std::uint32_t line);
     // The position becomes `t` without motion (G92, a program's own coordinate shift).
     void SetPosition(MachineState& st, const Target& t, std::uint32_t line);

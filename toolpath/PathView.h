@@ -27,6 +27,7 @@ struct Projection {
     static Projection Top() { return {{1, 0, 0}, {0, 1, 0}}; }   // XY, from +Z
     static Projection Front() { return {{1, 0, 0}, {0, 0, 1}}; } // XZ, from -Y
     static Projection Side() { return {{0, 1, 0}, {0, 0, 1}}; }  // YZ, from +X
+    static Projection Lathe() { return {{0, 0, 1}, {1, 0, 0}}; } // ZX: Z right, X up, from +Y
     static Projection Isometric();
 };
 

@@ -171,11 +171,12 @@ void ToolPath::Truncate(std::size_t count) {
         chunk.minLine = UINT32_MAX;
         chunk.maxLine = 0;
         chunk.box = Box{};
-        for (std::size_t i = (chunks_.size() - 1) * kChunk; i < count; ++i) {
-            AddToBox(i, chunk.box);
-            const std::uint32_t line = Line(i);
-            chunk.minLine = std::min(chunk.minLine, line);
-            chunk.maxLine = std::max(chunk.maxLine, line);
+        // One walk over the chunk's moves (At(i) would decode from the chunk's start each time).
+        Reader reader(*this, (chunks_.size() - 1) * kChunk);
+        for (Move m; reader.Next(m);) {
+            AddMoveBox(m.kind, m.start, m.end, m.centre, chunk.box);
+            chunk.minLine = std::min(chunk.minLine, m.line);
+            chunk.maxLine = std::max(chunk.maxLine, m.line);
         }
     }
     lastLine_ = last;

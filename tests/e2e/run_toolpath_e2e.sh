@@ -6,6 +6,8 @@
 # out of the file on disk. Between the two, the window is resized through the X server (moved to
 # the screen's corner first, so that all of it stays on the screen): the pane keeps its width at
 # the right edge, the editor takes the rest, and the square is drawn as large, further right.
+# Last, a lathe program opened the same way shows in the lathe view, and keys 1 and 5 given to
+# the pane switch to the top view and back.
 # Usage: run_toolpath_e2e.sh <folder of the built Vardel> [folder for screenshots]
 set -euo pipefail
 bin="$1"
@@ -92,4 +94,29 @@ sleep 1
 expected=$(printf 'G90 G17 G21\r\nT1 M6\r\nG0 X0 Y0 Z5\r\nG1 Z-1 F100\r\nG1 X10\r\nG1 X0\r\nG1 Y0\r\nG0 Z5\r\nM30\r\n')
 [ "$(cat "$work/square.nc")" = "$expected" ] ||
     fail "the clicked move's line was not the one selected: $(od -c "$work/square.nc" | head -5)"
+
+# The extent of tool 1's lines: "width height".
+extent() {
+    coloured "$1" | awk 'NR == 1 {a = $1; b = $1; c = $2; d = $2}
+        {if ($1 < a) a = $1; if ($1 > b) b = $1; if ($2 < c) c = $2; if ($2 > d) d = $2}
+        END {print b - a, d - c}'
+}
+step "a lathe program opens in the lathe view: Z to the right, X up"
+cp "$(dirname "$0")/../../docs/lathe_demo.nc" "$work/shaft.nc"
+open_through_menu "$main" "$work/shaft.nc"
+sleep 1.5
+read -r wide tall < <(extent "$out/lathe.png")
+[ "$tall" -gt 20 ] && [ "$wide" -gt $((2 * tall)) ] ||
+    fail "the shaft is not drawn in the lathe view: its passes span ${wide}x${tall}"
+step "key 1 in the pane shows it from the top (one line), key 5 the lathe view again"
+xdotool mousemove --window "$main" $((width - 20)) $((height / 2)) click 1
+sleep 0.3
+xdotool key 1
+sleep 0.7
+read -r wide top < <(extent "$out/lathe-top.png")
+[ "$top" -le 3 ] && [ "$wide" -gt 50 ] || fail "from the top the shaft spans ${wide}x${top}"
+xdotool key 5
+sleep 0.7
+read -r wide again < <(extent "$out/lathe-again.png")
+[ "$again" = "$tall" ] || fail "key 5 did not bring the lathe view back (${wide}x${again})"
 step "pass"

@@ -300,6 +300,57 @@ TEST(ToolpathPane, RapidMovesAreDashedAndEditsRunAgain) {
     });
 }
 
+TEST(ToolpathPane, ALatheProgramOpensInTheLatheViewWithItsRoughingPasses) {
+    // docs/lathe_demo.nc: a shaft roughed by G71 in seven levels of X, finished by G70, threaded.
+    const std::string prog = VARDEL_SOURCE_DIR "/docs/lathe_demo.nc";
+    ProgramDriver::Run([&](ProgramDriver& d) {
+        Program p(d);
+        ASSERT_TRUE(p.OpenWithPane(prog));
+        const HWND pane = p.Pane();
+        auto kind = [&] { return d.Query<int>([&] { return int(p.PaneObject().GetViewKind()); }); };
+        EXPECT_EQ(kind(), int(PathViewKind::Lathe));
+        EXPECT_EQ(d.Query<std::string>([&] {
+                       return p.PaneObject().GetStatusText();
+                   }).rfind("车床 ZX", 0),
+                  0u);
+        // Z to the right, X up: the contour's end (Z-70, X50) is left of and above its start.
+        const POINT start = p.At({10, 0, -20}), end = p.At({25, 0, -70});
+        EXPECT_LT(end.x, start.x);
+        EXPECT_LT(end.y, start.y);
+
+        // The roughing cuts run along Z at their levels: rows of long runs of pixels, one for
+        // each level and more for the contour; seen from the top the whole path is one line.
+        const RECT rc = p.ClientRect(pane);
+        const int plotHeight = rc.bottom - CToolpathPane::kStatusHeight;
+        auto longRows = [&] {
+            const Image img = d.Capture(pane);
+            int rows = 0;
+            for (int y = 0; y < plotHeight; ++y) {
+                int run = 0, longest = 0;
+                for (int x = 0; x < rc.right; ++x) {
+                    run = img.Rgb(x, y) != kWhite ? run + 1 : 0;
+                    longest = std::max(longest, run);
+                }
+                rows += longest >= 30;
+            }
+            return rows;
+        };
+        EXPECT_GE(longRows(), 7) << "lathe view";
+        p.ClickAt(pane, POINT{4, 4}); // the pane takes the keys: a click where nothing is drawn
+        p.Key('1');
+        EXPECT_EQ(kind(), int(PathViewKind::Top));
+        EXPECT_LE(longRows(), 2) << "top view";
+        // The user's choice holds when the program runs again after an edit; 5 comes back.
+        d.OnGui([&] { SendMessageA(p.Edit(), SCI_SETSEL, 0, 0); });
+        d.OnGui([&] { SendMessageA(p.Edit(), SCI_REPLACESEL, 0, reinterpret_cast<LPARAM>("\n")); });
+        ASSERT_TRUE(p.WaitForRun());
+        EXPECT_EQ(kind(), int(PathViewKind::Top));
+        p.Key('5');
+        EXPECT_EQ(kind(), int(PathViewKind::Lathe));
+        d.CloseAll();
+    });
+}
+
 TEST(ToolpathPane, KeysChooseTheViewAndAClickOnAWarningSelectsItsLine) {
     TempDir dir;
     // Line 1 cuts from an unknown position: a warning, and a break instead of a move.

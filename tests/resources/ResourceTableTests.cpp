@@ -52,8 +52,10 @@ TEST(ResourceTable, ProgramResources) {
     // Nine icon images, two dialogs, one each of menu, accelerators, group and version, and two
     // string blocks (the About entry; saving); the three dialogs of finding and going to a line,
     // and the two string blocks of their texts; the string block of the document's file; the
-    // renumbering dialog and its string block; the compare view's keys and its string block.
-    EXPECT_EQ(table->entries().size(), 9u + 2 + 4 + 2 + 3 + 2 + 1 + 1 + 1 + 2);
+    // renumbering dialog and its string block; the compare view's keys and its string block; the
+    // string block of the toolpath pane's lathe view.
+    EXPECT_TRUE(has(kTypeString, StringBlockOf(IDS_VIEW_LATHE)));
+    EXPECT_EQ(table->entries().size(), 9u + 2 + 4 + 2 + 3 + 2 + 1 + 1 + 1 + 2 + 1);
 }
 
 TEST(ResourceTable, FindResourceEntryPoints) {

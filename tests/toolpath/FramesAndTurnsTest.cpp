@@ -196,10 +196,10 @@ const Case kMachines[] = {
      {{2, W::UnsupportedWord}, {2, W::UnsupportedWord}}},
     {"G18 with G96: a lathe's", "G18 G96 S100 M3\nG0 X40 Z0\n", {{K::Break, 20, 0, 0, 1}}, {}},
     {"G18 alone is a mill's", "G18\nG0 X40 Z0\n", {{K::Break, 40, 0, 0, 1}}, {}},
-    {"a turning cycle with P and Q: a lathe's, its cycles not drawn as drilling",
+    {"a turning cycle with P and Q: a lathe's, its cycles turning and not drilling",
      "G0 X40 Z2\nG71 U2 R1\nG71 P10 Q20 U0.5 W0.1\nG74 R1\nG0 X50\n",
      {{K::Break, 20, 0, 2, 0}, {K::Rapid, 25, 0, 2, 4}},
-     {{1, W::UnsupportedCode}, {2, W::UnsupportedCode}, {3, W::UnsupportedCode}}},
+     {{2, W::UnknownLabel}}},
 };
 
 TEST(FramesAndTurns, LatheOnlyWhenTheProgramSaysSo) {
