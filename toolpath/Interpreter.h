@@ -33,14 +33,19 @@ struct InterpreterOptions {
     // Blocks between checkpoints of the whole state.
     std::uint32_t checkpointBlocks = 4096;
     // A run ends with a warning after max(minBlockLimit, blocksPerLine x the program's lines)
-    // executed blocks; the program's lines are those the run has read so far unless given.
-    std::uint64_t minBlockLimit = 1'000'000;
+    // executed blocks; the program's lines are those the run has read so far unless given. A
+    // program's own loops of many millions of blocks run to their end (about 5 s for 100
+    // million); an endless loop ends at the limit.
+    std::uint64_t minBlockLimit = 100'000'000;
     std::uint32_t blocksPerLine = 10;
     std::uint64_t programLines = 0;
     // Lathe: G18 by default, X words are diameters (U, W incremental X, Z). Detect: a mill unless
     // the program's beginning says it is a lathe's (LatheDetector.h has the rule, which never
     // takes a program with a Y word or G17/G19 for one).
     enum class Machine : std::uint8_t { Mill, Lathe, Detect } machine = Machine::Detect;
+    // Parameter rules (Variables.h): Detect takes LinuxCNC's when the program's beginning shows
+    // o-words or named parameters (DialectDetector.h), else Fanuc's.
+    enum class Dialect : std::uint8_t { Fanuc, LinuxCnc, Detect } dialect = Dialect::Detect;
 };
 
 enum class RunStatus : std::uint8_t { Running, Finished };

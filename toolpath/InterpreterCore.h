@@ -58,6 +58,19 @@ private:
     void LocalShift(const Block& b);
     void Rotation(const Block& b, std::uint32_t line);
     void BecomeLathe();
+    // Work offsets and shifts, in InterpreterOffsets.cpp. The active frame's zero in machine
+    // coordinates (mm) along axis i: its G10 origin and G92's shift.
+    double MachineOffset(int i) const;
+    // G10 L2 / L20: a work offset's values, moving the position when it is the active one's.
+    void Offsets(const Block& b, std::uint32_t line);
+    // G92.1, G92.2 cancel G92's shift (G92.2 keeps it for G92.3, which restores it).
+    void ShiftCancel(int g, std::uint32_t line);
+    // G28.1, G30.1: the position becomes the reference point G28 or G30 returns to.
+    void Reference(int which); // 0: G28's, 1: G30's
+    // G54 ... after G10 gave the frames different zeros: the position in the new frame's terms.
+    void FrameChanged(std::uint8_t from, std::uint32_t line);
+    // Moves the position by `delta` (mm) without motion, as a break in the path.
+    void ShiftPosition(const double delta[3], std::uint32_t line);
     // Heidenhain plain language, in InterpreterPlain.cpp.
     void Heidenhain(const HeidenhainBlock& h, LinePlace here);
     // CALL LBL: a section repeat (REP, the label before the call) or a subprogram to LBL 0.

@@ -56,6 +56,7 @@ struct MachineState {
     LocalFrame local;      // G52's shift and G68's rotation (and plain language's cycles 7, 10)
     bool lathe = false;    // decided before the first block (InterpreterOptions::machine)
     bool machineDecided = false;
+    bool dialectDecided = false; // the parameter rules (InterpreterOptions::dialect)
     // Plain language: a BEGIN PGM was read, so lines without a block number are plain language
     bool plainLanguage = false;
 
@@ -70,6 +71,17 @@ struct MachineState {
     // Position (mm, the active frame)
     double pos[3] = {0, 0, 0};
     bool known[3] = {false, false, false};
+
+    // Where the active frame's zero lies in machine coordinates (mm): the work offsets' values
+    // are unknown, taken as the machine's zero until G10 L2/L20 set one; G92's shift on top.
+    struct FrameOrigin {
+        std::uint8_t frame;
+        double origin[3];
+    };
+    std::vector<FrameOrigin> origins; // those set by G10 L2/L20
+    double g92[3] = {0, 0, 0};        // G92's shift in force (G92.1/G92.2 cancel it)
+    double g92Saved[3] = {0, 0, 0};   // kept by G92.2 for G92.3
+    double reference[2][3] = {};      // G28/G30's points in machine coordinates (G28.1/G30.1)
 
     // Heidenhain's circle centre (mm), and a corner to round (RND) or cut (CHF) when the next
     // straight move comes

@@ -84,12 +84,14 @@ void Motion::Arc(MachineState& st, bool clockwise, const Target& t, const double
     const Point2 s{st.pos[a], st.pos[b]}, e{end[a], end[b]};
     Point2 c;
     ArcResult result;
+    const double tolerance =
+        st.unit > 1 ? ArcGeometry::kInchTolerance : ArcGeometry::kMillimetreTolerance;
     if (hasRadius) {
-        result = ArcGeometry::CentreFromRadius(s, e, radius, clockwise, c);
+        result = ArcGeometry::CentreFromRadius(s, e, radius, clockwise, c, tolerance);
     } else if (offsetsGiven & (1u << a | 1u << b)) {
         c = st.arcAbsolute ? Point2{offsets[a], offsets[b]}
                            : Point2{s.a + offsets[a], s.b + offsets[b]};
-        result = ArcGeometry::CheckCentre(s, e, c);
+        result = ArcGeometry::CheckCentre(s, e, c, tolerance);
     } else {
         result = ArcResult::Undefined;
     }
@@ -149,6 +151,11 @@ void Motion::MoveAxis(MachineState& st, MoveKind kind, int axis, double to, std:
 void Motion::Cycle(MachineState& st, const CycleHole& h, const Target& at, std::uint32_t line) {
     int a, b, n;
     PlaneAxes(st.plane, a, b, n);
+    // From below R (the tool nearer the bottom than R), up to R first: never sideways below it.
+    // (G87's R lies past the bottom, reached off the wall: not this.)
+    if (h.code != 870 && st.known[n] &&
+        (st.pos[n] - h.rLevel) * (h.bottom < h.rLevel ? 1.0 : -1.0) < 0)
+        MoveAxis(st, MoveKind::Rapid, n, h.rLevel, line);
     // Over the hole at the initial level, then down to R.
     Target over = at;
     over.given &= (1u << a | 1u << b);
@@ -206,7 +213,7 @@ void Motion::Cycle(MachineState& st, const CycleHole& h, const Target& at, std::
     }
     // At the bottom: dwell, then out as each cycle leaves the hole.
     if (h.code == 820 || h.code == 880 || h.code == 890 ||
-        ((h.code == 740 || h.code == 760 || h.code == 840) && h.dwell > 0))
+        ((h.code == 740 || h.code == 760 || h.code == 840 || h.code == 860) && h.dwell > 0))
         Dwell(st, line);
     if (h.code == 760) { // fine boring: off the wall before the bar comes out
         offTheWall(true);
@@ -214,7 +221,11 @@ void Motion::Cycle(MachineState& st, const CycleHole& h, const Target& at, std::
         offTheWall(false);
         return;
     }
-    const bool feedOut = h.code == 740 || h.code == 840 || h.code == 850 || h.code == 890;
+    if (h.code == 740 || h.code == 840) { // tapping: the tap is fed out all the way
+        MoveAxis(st, MoveKind::Feed, n, retract, line);
+        return;
+    }
+    const bool feedOut = h.code == 850 || h.code == 890;
     if (feedOut) {
         MoveAxis(st, MoveKind::Feed, n, h.rLevel, line);
         MoveAxis(st, MoveKind::Rapid, n, retract, line);
@@ -223,9 +234,10 @@ void Motion::Cycle(MachineState& st, const CycleHole& h, const Target& at, std::
     }
 }
 
-void Motion::Home(MachineState& st, const Target& via, std::uint32_t line) {
+void Motion::Home(MachineState& st, const Target& via, const double home[3], std::uint32_t line) {
     Target zero;
     zero.given = via.given ? via.given : 7u;
+    std::copy(home, home + 3, zero.v);
     if (via.given)
         Linear(st, MoveKind::Rapid, via, line, st.frame);
     Linear(st, MoveKind::Rapid, zero, line, ToolPath::kMachineFrame);

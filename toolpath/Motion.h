@@ -46,9 +46,9 @@ public:
     void SetPosition(MachineState& st, const Target& t, std::uint32_t line);
     // One hole at the plane position `at` (its in-plane axes in t.given), repeated by the caller.
     void Cycle(MachineState& st, const CycleHole& hole, const Target& at, std::uint32_t line);
-    // G28/G30: through the intermediate point `via` to the reference point (zero) of the axes
-    // in via.given, or of all axes when none is given.
-    void Home(MachineState& st, const Target& via, std::uint32_t line);
+    // G28/G30: through the intermediate point `via` to the reference point `home` (in the
+    // active frame, mm) of the axes in via.given, or of all axes when none is given.
+    void Home(MachineState& st, const Target& via, const double home[3], std::uint32_t line);
     void Warn(std::uint32_t line, WarningCode code, std::int32_t detail = 0);
 
     // The plane's axes: in-plane a, b and the normal n, as indices 0..2 (X, Y, Z).

@@ -118,15 +118,14 @@ TEST(FramesAndTurns, TurnsCountTowardsTheBlockLimit) {
 }
 
 const Case kCycles[] = {
-    {"G74 and G84 tap: feed in, dwell, feed out to R, then to the initial level under G98",
+    {"G74 and G84 tap: feed in, dwell, feed out all the way to the clear level (G98: initial)",
      "G0 X0 Y0 Z10\nG98 G74 X1 Z-5 R2 P100\nG99 G84 X2\n",
      {{K::Break, 0, 0, 10, 0},
       {K::Rapid, 1, 0, 10, 1},
       {K::Rapid, 1, 0, 2, 1},
       {K::Feed, 1, 0, -5, 1},
       {K::Dwell, 1, 0, -5, 1},
-      {K::Feed, 1, 0, 2, 1},
-      {K::Rapid, 1, 0, 10, 1},
+      {K::Feed, 1, 0, 10, 1},
       {K::Rapid, 2, 0, 10, 2},
       {K::Rapid, 2, 0, 2, 2},
       {K::Feed, 2, 0, -5, 2},
