@@ -307,7 +307,6 @@ void CToolpathPane::PaintDecorations(HDC hdc, const RECT& rcPlot) {
     }
     Text(hdc, x0 + (bar.pixels - TextWidth(hdc, bar.label.c_str())) / 2, y - 17, bar.label.c_str());
 
-    char label[32];
     // Progress while the run goes on.
     if (!m_pInterpreter->Finished()) {
         const std::size_t nSize = std::max<std::size_t>(m_pSource ? m_pSource->Size() : 0, 1);
@@ -318,8 +317,12 @@ void CToolpathPane::PaintDecorations(HDC hdc, const RECT& rcPlot) {
         RECT done = frame;
         done.right = frame.left + static_cast<LONG>((frame.right - frame.left) * fraction);
         FillSolid(hdc, done, RGB(60, 160, 60));
-        std::snprintf(label, sizeof label, "解释中 %d%%", static_cast<int>(fraction * 100));
-        Text(hdc, frame.left, frame.bottom + 2, label);
+        // The blocks executed go on counting where a program's own loop holds the bar still.
+        char progress[96];
+        std::snprintf(progress, sizeof progress, "解释中 %d%%  已执行 %llu 个程序段",
+                      static_cast<int>(fraction * 100),
+                      static_cast<unsigned long long>(m_pInterpreter->BlocksExecuted()));
+        Text(hdc, frame.left, frame.bottom + 2, progress);
     }
 }
 

@@ -113,3 +113,37 @@ TEST(Edits, ResumeFromTheCheckpointBeforeTheEdit) {
 
 } // namespace
 } // namespace vardel::toolpath::test
+
+namespace vardel::toolpath::test {
+namespace {
+
+// A program's own loop of a million passes (four million blocks) runs to its end, keeping one
+// checkpoint for the loop's blocks, all of which depend on the same lines; an edit after the
+// loop (and past the lines the machine's detection reads) resumes past it.
+TEST(Loops, AMillionPassesRunToTheEnd) {
+    std::string text = "G0 X0 Y0 Z0\n#1=0\nWHILE [#1 LT 1000000] DO1\nG91 G1 X0.001\n"
+                       "#1=#1+1\nEND1\nG90 G0 Z5\n";
+    for (int i = 0; i < 2100; ++i)
+        text += "(after the loop)\n";
+    text += "G0 X1\n";
+    NcBufferSource source(text);
+    Interpreter interpreter(source);
+    ASSERT_EQ(interpreter.RunToEnd(), RunStatus::Finished);
+    EXPECT_GT(interpreter.BlocksExecuted(), 4'000'000u);
+    for (const Warning& w : interpreter.Warnings())
+        EXPECT_NE(w.code, WarningCode::TooManyBlocks);
+    ASSERT_EQ(interpreter.Path().Size(), 1'000'003u);
+    EXPECT_NEAR(interpreter.Path().At(1'000'000).end.x, 1000, 0.05);
+    EXPECT_LT(interpreter.Checkpoints(), 10u);
+
+    const std::size_t at = text.rfind("G0 X1");
+    source.Replace(at, 5, "G0 X2");
+    interpreter.Edited(at, 5, 5, 0);
+    EXPECT_GT(interpreter.BlocksExecuted(), 4'000'000u) << "resumed after the loop";
+    interpreter.RunToEnd();
+    EXPECT_EQ(interpreter.Path().Size(), 1'000'003u);
+    EXPECT_EQ(interpreter.Path().At(1'000'002).end.x, 2);
+}
+
+} // namespace
+} // namespace vardel::toolpath::test
