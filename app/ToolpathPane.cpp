@@ -22,7 +22,7 @@ ON_WM_RBUTTONUP()
 ON_WM_MOUSEMOVE()
 ON_WM_MOUSEWHEEL()
 ON_WM_KEYDOWN()
-ON_WM_GETDLGCODE()
+ON_MESSAGE(WM_GETDLGCODE, OnGetDlgCode)
 END_MESSAGE_MAP()
 
 namespace {
@@ -285,6 +285,8 @@ void CToolpathPane::OnLButtonDown(UINT, POINT point) {
     m_ptDown = m_ptLast = point;
     m_bButtonDown = TRUE;
     m_bDragging = FALSE;
+    m_viewportAtDown = m_viewport;
+    m_bAutoFitAtDown = m_bAutoFit;
 }
 
 void CToolpathPane::OnMouseMove(UINT nFlags, POINT point) {
@@ -387,11 +389,25 @@ void CToolpathPane::OnKeyDown(UINT nChar, UINT, UINT) {
     case VK_HOME:
         FitToWindow();
         break;
-    default:
+    case VK_ESCAPE: // ends a drag, the view back where it began; else nothing
+        if (m_bButtonDown) {
+            const BOOL bDragging = m_bDragging;
+            m_bButtonDown = m_bDragging = FALSE;
+            ::ReleaseCapture();
+            if (bDragging) {
+                m_viewport = m_viewportAtDown;
+                m_bAutoFit = m_bAutoFitAtDown;
+                Invalidate(FALSE);
+            }
+        }
+        break;
+    default: // Enter among them: the pane's, so that it never reaches the main window
         break;
     }
 }
 
-UINT CToolpathPane::OnGetDlgCode() {
-    return DLGC_WANTARROWS | DLGC_WANTCHARS;
+LRESULT CToolpathPane::OnGetDlgCode(WPARAM wParam, LPARAM) {
+    // Esc and Enter are the pane's own: in the main window (a dialog) they would end the program.
+    const UINT nOwn = wParam == VK_ESCAPE || wParam == VK_RETURN ? DLGC_WANTMESSAGE : 0;
+    return DLGC_WANTARROWS | DLGC_WANTCHARS | nOwn;
 }

@@ -5,7 +5,8 @@
 // program size. It follows the editor's caret (the caret's block highlighted, the path before it
 // stronger than after it) and steers it (a click on a move or a warning selects its line).
 //
-// Keys while it has the focus: 1-4 top, front, side and isometric view; Home fits the path.
+// Keys while it has the focus: 1-4 top, front, side and isometric view; Home fits the path; Esc
+// ends a drag (else does nothing) and Enter does nothing: neither reaches the main window.
 // The wheel zooms at the pointer, dragging pans, the right button opens its view menu. Lengths
 // shown (scale bar, the hovered move's end point) are in the program's units (G20/G21); the
 // path itself is kept in millimetres. The warnings are a list of their own (CWarningList).
@@ -81,7 +82,7 @@ protected:
     afx_msg void OnMouseMove(UINT nFlags, POINT point);
     afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, POINT pt);
     afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
-    afx_msg UINT OnGetDlgCode();
+    afx_msg LRESULT OnGetDlgCode(WPARAM wParam, LPARAM lParam);
 
 private:
     struct Layout {
@@ -120,6 +121,8 @@ private:
     POINT m_ptLast{};
     BOOL m_bButtonDown = FALSE;
     BOOL m_bDragging = FALSE;
+    CPathViewport m_viewportAtDown; // for Esc during a drag
+    BOOL m_bAutoFitAtDown = TRUE;
     CWarningList m_warningList;
     RECT m_rcWarningList{}; // where PlaceWarningList last put it
 

@@ -636,3 +636,54 @@ TEST(ToolpathPane, TheLegendListsEveryToolOfTheProgramWhateverIsInView) {
         d.CloseAll();
     });
 }
+
+// Esc and Enter in the pane and its list are theirs: the main window is a dialog, where either
+// would end the program. Esc ends a drag with the view back where it began; Enter on the list
+// goes to the current warning's line.
+TEST(ToolpathPane, EscAndEnterStayInThePaneAndItsList) {
+    TempDir dir;
+    std::string program = kSquare;
+    program.insert(program.find("M30"), "G51 X0 Y0 P2\nG51 X0 Y0 P2\n"); // warnings, lines 9, 10
+    const std::string prog = dir.Put("square.nc", program);
+    ProgramDriver::Run([&](ProgramDriver& d) {
+        Program p(d);
+        ASSERT_TRUE(p.OpenWithPane(prog));
+        const HWND pane = p.Pane(), list = p.List();
+        ASSERT_EQ(d.Query<std::size_t>([&] { return p.PaneObject().GetWarningCount(); }), 2u);
+        auto mainOpen = [&] { return d.Query<bool>([&] { return IsWindow(p.Main()) != 0; }); };
+
+        // A drag under way, ended by Esc: the view is back, the button's release then does
+        // nothing, and the program goes on.
+        const POINT corner = p.At({10, 0, -1}), mid = p.At({5, 5, -1});
+        d.OnGui([&] { vardel::testing::MousePress(pane, mid); });
+        for (int i = 1; i <= 4; ++i)
+            d.OnGui([&] {
+                vardel::testing::MouseMove(pane, POINT{mid.x - 10 * i, mid.y + 6 * i},
+                                           {vardel::testing::Button::Left});
+            });
+        d.Settle();
+        EXPECT_NE(p.At({10, 0, -1}).x, corner.x) << "the drag moved the view";
+        p.Key(VK_ESCAPE);
+        EXPECT_EQ(p.At({10, 0, -1}).x, corner.x);
+        EXPECT_EQ(p.At({10, 0, -1}).y, corner.y);
+        d.OnGui([&] { vardel::testing::MouseRelease(pane, POINT{mid.x - 40, mid.y + 24}); });
+        d.Settle();
+        EXPECT_EQ(p.At({10, 0, -1}).x, corner.x);
+        p.Key(VK_RETURN);
+        p.Key(VK_ESCAPE);
+        ASSERT_TRUE(mainOpen()) << "Esc and Enter in the pane";
+
+        // The second warning clicked, the caret moved away, Enter in the list goes back to it.
+        p.ClickAt(list, POINT{60, CWarningList::kRowHeight + 4});
+        ASSERT_EQ(d.Query<HWND>([] { return GetFocus(); }), list);
+        EXPECT_EQ(p.SelectionStartLine(), 10);
+        p.Send(SCI_GOTOLINE, 2);
+        ASSERT_EQ(p.SelectionStartLine(), 2);
+        p.Key(VK_RETURN);
+        EXPECT_EQ(p.SelectionStartLine(), 10);
+        p.Key(VK_ESCAPE);
+        ASSERT_TRUE(mainOpen()) << "Esc and Enter in the list";
+        EXPECT_EQ(d.Query<HWND>([] { return GetFocus(); }), list);
+        d.CloseAll();
+    });
+}
