@@ -1,6 +1,7 @@
 #include "app/WarningList.h"
 
 #include "afx/CPaintDC.h"
+#include "app/WarningMessages.h"
 #include "editctrl/CodeEditCtrl.h"
 
 #include <algorithm>
@@ -127,9 +128,8 @@ void CWarningList::OnPaint() {
             ::FillRect(hdc, &rcRow, hCurrent);
             ::DeleteObject(hCurrent);
         }
-        const std::string_view what = WarningText(w.code);
-        std::snprintf(text, sizeof text, "行 %u: %.*s", w.line + 1, static_cast<int>(what.size()),
-                      what.data());
+        const CString strWhat = CWarningMessages::Describe(w);
+        std::snprintf(text, sizeof text, "行 %u: %s", w.line + 1, static_cast<LPCTSTR>(strWhat));
         ::TextOutA(hdc, rc.left + 12, static_cast<int>(y) + 1, text,
                    static_cast<int>(std::strlen(text)));
     }

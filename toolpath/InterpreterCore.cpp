@@ -563,7 +563,7 @@ void InterpreterCore::Moves(const Block& b, std::uint32_t line, int special) {
     }
     default:
         if (t.given)
-            motion_.Warn(line, WarningCode::UnsupportedCode, 800); // axis words without a motion
+            motion_.Warn(line, WarningCode::NoMotionMode);
         break;
     }
 }

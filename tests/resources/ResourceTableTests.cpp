@@ -47,8 +47,10 @@ TEST(ResourceTable, ProgramResources) {
     EXPECT_FALSE(has(kTypeDialog, 101));
     // Nine icon images, two dialogs, one each of menu, accelerators, group and version, and two
     // string blocks (the About entry; saving); the three dialogs of finding and going to a line,
-    // and the two string blocks of their texts.
-    EXPECT_EQ(table->entries().size(), 9u + 2 + 4 + 2 + 3 + 2);
+    // and the two string blocks of their texts; the three string blocks of the interpreter's
+    // warnings.
+    EXPECT_TRUE(has(kTypeString, StringBlockOf(IDS_WARN_UNSUPPORTED_CODE_ARG)));
+    EXPECT_EQ(table->entries().size(), 9u + 2 + 4 + 2 + 3 + 2 + 3);
 }
 
 TEST(ResourceTable, FindResourceEntryPoints) {

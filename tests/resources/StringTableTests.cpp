@@ -38,7 +38,8 @@ TEST(StringTables, TheAboutEntryAndTheSavingStringsAreAllThereIs) {
     int stringBlocks = 0;
     for (const auto& e : table->entries())
         stringBlocks += e.type == ResourceId::Ordinal(kTypeString);
-    EXPECT_EQ(stringBlocks, 2 + 2); // and the two blocks of the find and go-to-line texts
+    // and the two blocks of the find and go-to-line texts, the three of the interpreter's warnings
+    EXPECT_EQ(stringBlocks, 2 + 2 + 3);
     // Block 13 holds 192..207: the question before changes are lost, and the untitled name.
     const auto saving =
         ParseStringBlock(vardel::test::AppResource(kTypeString, StringBlockOf(IDS_SAVE_CHANGES)));
