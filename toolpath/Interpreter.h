@@ -18,6 +18,7 @@
 // without an angle), the path shows an assumption and a MachineSetting warning says so.
 #pragma once
 
+#include "toolpath/Hole.h"
 #include "toolpath/NcSource.h"
 #include "toolpath/ToolPath.h"
 #include "toolpath/Warning.h"
@@ -74,6 +75,8 @@ public:
 
     const ToolPath& Path() const;
     const SegmentedArray<Warning>& Warnings() const;
+    // The holes of canned cycles, in the order they were drilled (their moves ascending).
+    const SegmentedArray<Hole>& Holes() const;
     // How far the run has read in the source (bytes), for a progress figure.
     std::size_t Offset() const;
     // The program's units in the modal state as the run has left it (millimetres until a G20

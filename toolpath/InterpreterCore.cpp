@@ -36,7 +36,7 @@ enum Special : int {
 } // namespace
 
 InterpreterCore::InterpreterCore(NcSource& source, InterpreterOptions options)
-    : options_(options), reader_(source), motion_(path_, warnings_) {
+    : options_(options), reader_(source), motion_(path_, warnings_, holes_) {
     Restart();
 }
 
@@ -49,9 +49,10 @@ void InterpreterCore::Restart() {
         st_.vars.SetRules(ParameterRules::LinuxCnc);
     path_.Clear();
     warnings_.clear();
+    holes_.clear();
     reader_.Forget();
     checkpoints_.clear();
-    checkpoints_.push_back({st_, 0, 0});
+    checkpoints_.push_back({st_, 0, 0, 0});
 }
 
 void InterpreterCore::Edited(std::size_t position, std::size_t, std::size_t, std::int64_t) {
@@ -68,6 +69,7 @@ void InterpreterCore::Edited(std::size_t position, std::size_t, std::size_t, std
     st_ = it->state;
     path_.Truncate(it->moves);
     warnings_.resize(it->warnings);
+    holes_.resize(it->holes);
     checkpoints_.erase(std::next(it), checkpoints_.end());
 }
 
@@ -113,9 +115,9 @@ RunStatus InterpreterCore::Run(std::uint64_t blocks) {
             // Inside a loop the checkpoints depend on the same bytes, and an edit goes back to
             // the last of those: it replaces the one before, so a long loop keeps one.
             if (checkpoints_.size() > 1 && checkpoints_.back().state.maxReadEnd == st_.maxReadEnd)
-                checkpoints_.back() = {st_, path_.Size(), warnings_.size()};
+                checkpoints_.back() = {st_, path_.Size(), warnings_.size(), holes_.size()};
             else
-                checkpoints_.push_back({st_, path_.Size(), warnings_.size()});
+                checkpoints_.push_back({st_, path_.Size(), warnings_.size(), holes_.size()});
         }
     }
     if (!st_.ended)

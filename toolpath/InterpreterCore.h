@@ -30,6 +30,7 @@ public:
 
     const ToolPath& Path() const { return path_; }
     const SegmentedArray<Warning>& Warnings() const { return warnings_; }
+    const SegmentedArray<Hole>& Holes() const { return holes_; }
     std::size_t Offset() const { return st_.offset; }
     double MillimetresPerUnit() const { return st_.unit; }
     std::uint64_t BlocksExecuted() const { return st_.blocks; }
@@ -38,7 +39,7 @@ public:
 private:
     struct Checkpoint {
         MachineState state;
-        std::size_t moves = 0, warnings = 0;
+        std::size_t moves = 0, warnings = 0, holes = 0;
     };
     static constexpr std::size_t kMaxCallDepth = 200;
     static constexpr int kMaxArcTurns = 1000; // G2/G3 P: more is taken as a typing error
@@ -61,7 +62,8 @@ private:
     // Work offsets and shifts, in InterpreterOffsets.cpp. The active frame's zero in machine
     // coordinates (mm) along axis i: its G10 origin and G92's shift.
     double MachineOffset(int i) const;
-    // G10 L2 / L20: a work offset's values, moving the position when it is the active one's.
+    // G10 L2 / L20: a work offset's values, moving the position when it is the active one's;
+    // G10 L1 / L10 / L11 P R: a tool's radius.
     void Offsets(const Block& b, std::uint32_t line);
     // G92.1, G92.2 cancel G92's shift (G92.2 keeps it for G92.3, which restores it).
     void ShiftCancel(int g, std::uint32_t line);
@@ -105,6 +107,7 @@ private:
     ProgramReader reader_;
     ToolPath path_;
     SegmentedArray<Warning> warnings_;
+    SegmentedArray<Hole> holes_;
     Motion motion_;
     MachineState st_;
     std::vector<Checkpoint> checkpoints_;

@@ -6,6 +6,7 @@
 #include "toolpath/InterpreterCore.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vardel::toolpath {
 
@@ -37,7 +38,20 @@ void InterpreterCore::ShiftPosition(const double delta[3], std::uint32_t line) {
 
 void InterpreterCore::Offsets(const Block& b, std::uint32_t line) {
     const int l = static_cast<int>(WholeNumber(b.Get('L')));
-    if (l != 2 && l != 20) // L1, L10 ...: tool tables, of no effect on the path
+    if ((l == 1 || l == 10 || l == 11) && b.Has('P') && b.Has('R')) {
+        // A tool table entry: its radius, for the holes' marks.
+        const auto tool = static_cast<std::int32_t>(WholeNumber(b.Get('P')));
+        const auto diameter = static_cast<float>(2 * std::fabs(b.Get('R')) * st_.unit);
+        auto& table = st_.toolDiameters;
+        auto it = std::find_if(table.begin(), table.end(),
+                               [tool](const ToolDiameter& t) { return t.tool == tool; });
+        if (it != table.end())
+            it->diameter = diameter;
+        else
+            table.push_back({tool, diameter});
+        return;
+    }
+    if (l != 2 && l != 20) // other tables, of no effect on the path
         return;
     const bool linuxCnc = st_.vars.Rules() == ParameterRules::LinuxCnc;
     const auto p = WholeNumber(b.Get('P'));

@@ -33,6 +33,12 @@ struct LoopFrame {
     bool taken = false;   // if: a branch already ran
 };
 
+// A tool's diameter as the program set it (G10 L1/L10/L11 R: the radius).
+struct ToolDiameter {
+    std::int32_t tool;
+    float diameter; // mm
+};
+
 struct MachineState {
     // Reading
     std::size_t offset = 0;
@@ -51,6 +57,7 @@ struct MachineState {
     Plane plane = Plane::XY;
     int motion = 0; // G code x 10; -1: none (after G80 the cycle stops, G0/G1 must be said again)
     std::int32_t tool = 0, nextTool = 0;
+    std::vector<ToolDiameter> toolDiameters;
     std::uint8_t frame = 0;
     bool diameter = false; // lathe: X words are diameters
     LocalFrame local;      // G52's shift and G68's rotation (and plain language's cycles 7, 10)

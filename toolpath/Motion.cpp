@@ -148,6 +148,18 @@ void Motion::MoveAxis(MachineState& st, MoveKind kind, int axis, double to, std:
     Linear(st, kind, t, line, st.frame);
 }
 
+void Motion::AddHole(const MachineState& st) {
+    if (path_.Empty())
+        return;
+    Hole hole;
+    hole.move = static_cast<std::uint32_t>(path_.Size() - 1);
+    hole.plane = st.plane;
+    for (const ToolDiameter& t : st.toolDiameters)
+        if (t.tool == st.tool)
+            hole.diameter = t.diameter;
+    holes_.push_back(hole);
+}
+
 void Motion::Cycle(MachineState& st, const CycleHole& h, const Target& at, std::uint32_t line) {
     int a, b, n;
     PlaneAxes(st.plane, a, b, n);
@@ -174,6 +186,7 @@ void Motion::Cycle(MachineState& st, const CycleHole& h, const Target& at, std::
         MoveAxis(st, MoveKind::Rapid, n, h.rLevel, line);
         offTheWall(false);
         MoveAxis(st, MoveKind::Feed, n, h.bottom, line);
+        AddHole(st);
         if (h.dwell > 0)
             Dwell(st, line);
         offTheWall(true);
@@ -211,6 +224,7 @@ void Motion::Cycle(MachineState& st, const CycleHole& h, const Target& at, std::
         MoveAxis(st, MoveKind::Feed, n, h.bottom, line);
         break;
     }
+    AddHole(st);
     // At the bottom: dwell, then out as each cycle leaves the hole.
     if (h.code == 820 || h.code == 880 || h.code == 890 ||
         ((h.code == 740 || h.code == 760 || h.code == 840 || h.code == 860) && h.dwell > 0))

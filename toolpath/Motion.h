@@ -4,6 +4,7 @@
 // the active frame; an axis whose position is not yet known makes a move's path unknown.
 #pragma once
 
+#include "toolpath/Hole.h"
 #include "toolpath/MachineState.h"
 #include "toolpath/ToolPath.h"
 #include "toolpath/Warning.h"
@@ -30,7 +31,8 @@ struct CycleHole {
 
 class Motion {
 public:
-    Motion(ToolPath& path, SegmentedArray<Warning>& warnings) : path_(path), warnings_(warnings) {}
+    Motion(ToolPath& path, SegmentedArray<Warning>& warnings, SegmentedArray<Hole>& holes)
+        : path_(path), warnings_(warnings), holes_(holes) {}
 
     void Linear(MachineState& st, MoveKind kind, const Target& t, std::uint32_t line,
                 std::uint8_t frame);
@@ -44,7 +46,8 @@ public:
     void Dwell(MachineState& st, std::uint32_t line);
     // The position becomes `t` without motion (G92, a program's own coordinate shift).
     void SetPosition(MachineState& st, const Target& t, std::uint32_t line);
-    // One hole at the plane position `at` (its in-plane axes in t.given), repeated by the caller.
+    // One hole at the plane position `at` (its in-plane axes in t.given), repeated by the caller;
+    // the hole is added to the holes with the tool's diameter when the program gave it.
     void Cycle(MachineState& st, const CycleHole& hole, const Target& at, std::uint32_t line);
     // G28/G30: through the intermediate point `via` to the reference point `home` (in the
     // active frame, mm) of the axes in via.given, or of all axes when none is given.
@@ -58,9 +61,12 @@ private:
     void Emit(MachineState& st, MoveKind kind, const double end[3], std::uint32_t line,
               std::uint8_t frame);
     void MoveAxis(MachineState& st, MoveKind kind, int axis, double to, std::uint32_t line);
+    // The last move reached the hole's bottom.
+    void AddHole(const MachineState& st);
 
     ToolPath& path_;
     SegmentedArray<Warning>& warnings_;
+    SegmentedArray<Hole>& holes_;
 };
 
 } // namespace vardel::toolpath

@@ -184,3 +184,44 @@ TEST(ControlRules, M61SetsTheToolWithoutAChange) {
 
 } // namespace
 } // namespace vardel::toolpath::test
+
+namespace vardel::toolpath::test {
+namespace {
+
+// Every hole of a canned cycle is kept with the move that reached its bottom, the tool's
+// diameter when G10 L1 gave its radius, and the plane it was drilled from.
+TEST(ControlRules, CannedCyclesKeepTheirHoles) {
+    const std::string program = "G10 L1 P3 R2.5\nT3 M6\nG0 X0 Y0 Z10\n"
+                                "G99 G81 X5 Y5 Z-3 R2 F100\nX15\nX25\n"
+                                "G83 X40 Y5 Z-6 R2 Q2\nG80\nT4 M6\nG18 G81 X50 Y5 Z0 R-3\nG80\n";
+    NcBufferSource source(program);
+    Interpreter interpreter(source);
+    interpreter.RunToEnd();
+    const auto& holes = interpreter.Holes();
+    const struct {
+        float x, y, z, diameter;
+        std::int32_t tool;
+        Plane plane;
+        std::uint32_t line;
+    } expected[] = {{5, 5, -3, 5, 3, Plane::XY, 3},
+                    {15, 5, -3, 5, 3, Plane::XY, 4},
+                    {25, 5, -3, 5, 3, Plane::XY, 5},
+                    {40, 5, -6, 5, 3, Plane::XY, 6},
+                    {50, 5, 0, 0, 4, Plane::ZX, 9}};
+    ASSERT_EQ(holes.size(), std::size(expected));
+    for (std::size_t i = 0; i < holes.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Move m = interpreter.Path().At(holes[i].move);
+        EXPECT_EQ(m.kind, MoveKind::Feed);
+        EXPECT_NEAR(m.end.x, expected[i].x, 1e-4);
+        EXPECT_NEAR(m.end.y, expected[i].y, 1e-4);
+        EXPECT_NEAR(m.end.z, expected[i].z, 1e-4);
+        EXPECT_EQ(m.tool, expected[i].tool);
+        EXPECT_EQ(m.line, expected[i].line);
+        EXPECT_EQ(holes[i].diameter, expected[i].diameter);
+        EXPECT_EQ(holes[i].plane, expected[i].plane);
+    }
+}
+
+} // namespace
+} // namespace vardel::toolpath::test

@@ -103,6 +103,9 @@ TEST(Edits, ResumeFromTheCheckpointBeforeTheEdit) {
         again.RunToEnd();
         ASSERT_TRUE(Same(Moves(interpreter), Moves(again))) << "edit at " << start;
         ASSERT_EQ(interpreter.Warnings().size(), again.Warnings().size());
+        ASSERT_EQ(interpreter.Holes().size(), again.Holes().size());
+        for (std::size_t i = 0; i < again.Holes().size(); ++i)
+            ASSERT_EQ(interpreter.Holes()[i].move, again.Holes()[i].move);
         ASSERT_EQ(interpreter.Path().Check(), "");
         if (round < 4 && start > text.size() * 19 / 20) {
             // Near the end, the run went back to a checkpoint late in the program.
