@@ -271,6 +271,19 @@ std::optional<std::uint32_t> CToolpathPane::MoveAt(POINT point) const {
     if (point.x < layout.plot.left || point.x >= layout.plot.right || point.y < layout.plot.top ||
         point.y >= layout.plot.bottom || !m_pInterpreter)
         return std::nullopt;
+    // A hole's mark first: inside it the hole is what the user points at.
+    const HoleMark* pBest = nullptr;
+    long long nBest = 0;
+    for (const HoleMark& mark : m_vecHoleMarks) {
+        const long long dx = point.x - mark.centre.x, dy = point.y - mark.centre.y;
+        const long long d2 = dx * dx + dy * dy, r = mark.radius + 2;
+        if (d2 <= r * r && (!pBest || d2 < nBest)) {
+            pBest = &mark;
+            nBest = d2;
+        }
+    }
+    if (pBest && pBest->move < m_pInterpreter->Path().Size())
+        return pBest->move;
     float u, v;
     m_viewport.ToPlane(point.x + 0.5f, point.y + 0.5f, u, v);
     return m_pathView.Pick(m_pInterpreter->Path(), m_viewport.Query(kDrawBudget), u, v,

@@ -37,6 +37,8 @@ public:
     // Moves PathView looks at for a paint, at most (about): a whole repaint then stays near
     // 12 ms on these machines, whatever the program's size (ToolpathPaneBench).
     static constexpr std::uint32_t kDrawBudget = 12000;
+    // The mark of a hole whose tool's diameter is not known (pixels).
+    static constexpr int kHoleMarkRadius = 5;
 
     CToolpathPane();
     ~CToolpathPane() override;
@@ -96,6 +98,9 @@ private:
     void PaintZeroMarks(HDC hdc);
     void PaintPlot(HDC hdc, const RECT& rcPlot);
     void PaintPath(HDC hdc, const RECT& rcPlot);
+    // Marks the holes whose bottom moves `list` drew: a circle of the tool's diameter in the
+    // hole's plane when known, else a ring of kHoleMarkRadius pixels; kept for picking.
+    void PaintHoles(HDC hdc, const vardel::toolpath::DrawList& list);
     void PaintHighlight(HDC hdc);
     void PaintDecorations(HDC hdc, const RECT& rcPlot);
     void PaintLegend(HDC hdc, const RECT& rcPlot);
@@ -115,6 +120,14 @@ private:
     int m_nCaretLine = -1;                      // 0-based line of the selection's start
     std::vector<std::uint32_t> m_vecCaretMoves; // the moves of the caret's block
     long long m_nBoundaryMove = -1;             // moves up to this one are before the caret
+
+    // The holes marked by the last paint, for a pick: centre, radius (pixels), the hole's move.
+    struct HoleMark {
+        POINT centre;
+        int radius;
+        std::uint32_t move;
+    };
+    std::vector<HoleMark> m_vecHoleMarks;
 
     std::optional<std::uint32_t> m_hoverMove;
     POINT m_ptDown{};

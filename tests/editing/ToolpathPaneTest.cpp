@@ -687,3 +687,53 @@ TEST(ToolpathPane, EscAndEnterStayInThePaneAndItsList) {
         d.CloseAll();
     });
 }
+
+// The holes of canned cycles are marked in every view, in the tool's colour: a ring of a few
+// pixels when the tool's diameter is unknown, the tool's circle when G10 L1 gave it; a click
+// inside a hole's mark selects the hole's line.
+TEST(ToolpathPane, HolesAreMarkedInEveryViewAndAClickInOneSelectsItsLine) {
+    TempDir dir;
+    const std::string prog = dir.Put("holes.nc", "G90 G17 G21\n"
+                                                 "T1 M6\n"
+                                                 "G0 X0 Y0 Z5\n"
+                                                 "G99 G81 X0 Y0 Z-3 R1 F100\n"
+                                                 "X40\n"
+                                                 "X40 Y30\n"
+                                                 "G80\n"
+                                                 "G10 L1 P2 R4\n"
+                                                 "T2 M6\n"
+                                                 "G81 X0 Y30 Z-3 R1\n"
+                                                 "G80\n"
+                                                 "M30\n");
+    ProgramDriver::Run([&](ProgramDriver& d) {
+        Program p(d);
+        ASSERT_TRUE(p.OpenWithPane(prog));
+        const HWND pane = p.Pane();
+        const int r = CToolpathPane::kHoleMarkRadius;
+
+        // Top view: below the second hole (toward -Y) only its ring is drawn (the work zero's
+        // mark is at the first).
+        const POINT second = p.At({40, 0, -3});
+        Image img = d.Capture(pane);
+        EXPECT_NE(InkNear(img, second.x, second.y + r), kWhite) << "the second hole's ring";
+        EXPECT_EQ(img.Rgb(second.x, second.y + r + 4), kWhite);
+        // The fourth hole's tool is 8 mm across: its circle, above the hole (toward +Y).
+        const POINT fourth = p.At({0, 30, -3}), edge = p.At({0, 34, -3});
+        ASSERT_GT(fourth.y - edge.y, 3 * r) << "the circle is larger than a ring";
+        EXPECT_NE(InkNear(img, edge.x, edge.y), kWhite) << "the tool's circle";
+        EXPECT_EQ(img.Rgb(fourth.x, fourth.y - r - 3), kWhite) << "no ring inside it";
+
+        // A click inside the circle, away from every move, selects the hole's line.
+        const POINT inside{fourth.x - (fourth.y - edge.y) / 2, fourth.y - (fourth.y - edge.y) / 2};
+        p.ClickAt(pane, inside);
+        EXPECT_EQ(p.SelectionStartLine(), 9);
+
+        // Front view: under the second hole's bottom only its ring is drawn.
+        d.OnGui([&] { SetFocus(pane); });
+        p.Key('2');
+        const POINT front = p.At({40, 0, -3});
+        img = d.Capture(pane);
+        EXPECT_NE(InkNear(img, front.x, front.y + r), kWhite) << "the ring in the front view";
+        d.CloseAll();
+    });
+}
