@@ -21,14 +21,23 @@ namespace {
 
 InterpreterOptions Options(const std::string& text) {
     InterpreterOptions o;
-    o.minBlockLimit = 20000;
-    o.blocksPerLine = 4;
-    o.checkpointBlocks = 16;
-    // The first byte picks the machine: a lathe, a mill, or left to the program (the default).
+    // A small block limit of its own: an input's loops, repeats and pecks end soon (a block's
+    // cycle moves and arc turns count), so that each input costs about the same few
+    // milliseconds and the fuzzer spends its time on new inputs, not on long runs of old ones.
+    // Two blocks a line still reach the end of every input that runs straight through.
+    o.minBlockLimit = 2000;
+    o.blocksPerLine = 2;
+    o.checkpointBlocks = 64;
+    // The first byte picks the machine (a lathe, a mill, or left to the program, the default)
+    // and the parameter rules (LinuxCNC's, Fanuc's, or left to the program).
     if (!text.empty() && (text[0] & 1))
         o.machine = InterpreterOptions::Machine::Lathe;
     else if (!text.empty() && (text[0] & 2))
         o.machine = InterpreterOptions::Machine::Mill;
+    if (!text.empty() && (text[0] & 4))
+        o.dialect = InterpreterOptions::Dialect::LinuxCnc;
+    else if (!text.empty() && (text[0] & 8))
+        o.dialect = InterpreterOptions::Dialect::Fanuc;
     return o;
 }
 
@@ -57,6 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     VARDEL_VERIFY_MSG(broken.empty(), "path store: %s", broken.c_str());
     for (const Warning& w : whole.Warnings())
         VARDEL_VERIFY(WarningText(w.code).size() > 0);
+    // Each hole's move is a move of the path, in order.
+    for (std::size_t i = 0; i < whole.Holes().size(); ++i) {
+        VARDEL_VERIFY(whole.Holes()[i].move < whole.Path().Size());
+        VARDEL_VERIFY(i == 0 || whole.Holes()[i - 1].move < whole.Holes()[i].move);
+    }
 
     Interpreter sliced(source, Options(text));
     while (sliced.Run(3) == RunStatus::Running) {
@@ -73,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Interpreter fresh(shorter, Options(text));
     fresh.RunToEnd();
     VARDEL_VERIFY(SamePath(whole.Path(), fresh.Path()));
+    VARDEL_VERIFY(whole.Holes().size() == fresh.Holes().size());
 
     PathView view;
     view.Update(whole.Path());

@@ -659,10 +659,18 @@ void InterpreterCore::CycleBlock(const Block& b, std::uint32_t line) {
     }
     const double repeats = b.Has('K') ? b.Get('K') : b.Has('L') ? b.Get('L') : 1;
     for (int r = 0; r < std::min(repeats, 100000.0); ++r) {
+        // A hole's moves count towards the block limit, as G2/G3 P's turns do: a block of many
+        // repeats or fine pecks is work like many blocks.
+        const std::uint64_t used = st_.blocks + st_.extraMoves, limit = BlockLimit();
+        if (used >= limit)
+            break;
+        hole.maxPecks = static_cast<int>(std::min<std::uint64_t>((limit - used) / 2 + 1, 100000));
         // Each repeat from where the last hole left the tool (G91 steps on from it).
         Target at = AxisTarget(b, false);
         at.given &= 1u << a | 1u << bb;
+        const std::size_t before = path_.Size();
         motion_.Cycle(st_, hole, at, line);
+        st_.extraMoves += path_.Size() - before;
         // The drilling axis stays at the retract level between holes; the initial level holds.
     }
 }

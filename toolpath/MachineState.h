@@ -46,7 +46,8 @@ struct MachineState {
     std::uint32_t highestLine = 0; // the furthest line read in sequence, for the block limit
     std::size_t maxReadEnd = 0;    // one past the last byte any executed block depends on (+1)
     std::uint64_t blocks = 0;
-    std::uint64_t extraMoves = 0; // G2/G3 P's extra turns: they count towards the block limit
+    std::uint64_t extraMoves = 0; // G2/G3 P's extra turns, the moves of canned cycles: they
+                                  // count towards the block limit
     bool begun = false;           // a block other than '%' was executed
     bool ended = false;
 

@@ -149,8 +149,8 @@ void Motion::MoveAxis(MachineState& st, MoveKind kind, int axis, double to, std:
 }
 
 void Motion::AddHole(const MachineState& st) {
-    if (path_.Empty())
-        return;
+    if (path_.Empty() || (!holes_.empty() && holes_.back().move == path_.Size() - 1))
+        return; // no move reached this bottom: the last hole's was already there
     Hole hole;
     hole.move = static_cast<std::uint32_t>(path_.Size() - 1);
     hole.plane = st.plane;
@@ -207,7 +207,7 @@ void Motion::Cycle(MachineState& st, const CycleHole& h, const Target& at, std::
         }
         const double clearance = std::min(0.5, h.peck / 2);
         double depth = h.rLevel;
-        for (int pecks = 0; (h.bottom - depth) * dir > 1e-9 && pecks < 100000; ++pecks) {
+        for (int pecks = 0; (h.bottom - depth) * dir > 1e-9 && pecks < h.maxPecks; ++pecks) {
             const double next =
                 dir < 0 ? std::max(h.bottom, depth - h.peck) : std::min(h.bottom, depth + h.peck);
             if (h.code == 830 && depth != h.rLevel)

@@ -27,6 +27,7 @@ struct CycleHole {
     double peck = 0;   // Q, mm (0: none)
     double dwell = 0;  // P
     double shift = 0;  // G76, G87: Q, mm, how far the bar moves off the wall (towards -a)
+    int maxPecks = 100000; // the block limit's share: a finer peck stops short of the bottom
 };
 
 class Motion {

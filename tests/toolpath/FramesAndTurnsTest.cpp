@@ -108,6 +108,7 @@ TEST(FramesAndTurns, ArcTurns) {
 }
 
 // Extra turns are work like blocks: a loop of many-turn arcs meets the block limit as soon.
+// So are the moves of canned cycles.
 TEST(FramesAndTurns, TurnsCountTowardsTheBlockLimit) {
     InterpreterOptions options;
     options.minBlockLimit = 1000;
@@ -115,6 +116,12 @@ TEST(FramesAndTurns, TurnsCountTowardsTheBlockLimit) {
     ASSERT_FALSE(r.warnings.empty());
     EXPECT_EQ(r.warnings.back().code, W::TooManyBlocks);
     EXPECT_LE(r.moves.size(), 2100u);
+    // So are a canned cycle's moves: one block of many repeats of fine pecks.
+    const Result c =
+        Interpret("G0 X0 Y0 Z5\nG91 G99 G83 X1 Z-1000 R-1 Q0.001 K100000\nG0 X1\n", options);
+    ASSERT_FALSE(c.warnings.empty());
+    EXPECT_EQ(c.warnings.back().code, W::TooManyBlocks);
+    EXPECT_LE(c.moves.size(), 2100u);
 }
 
 const Case kCycles[] = {
