@@ -24,9 +24,9 @@ InterpreterOptions Options(const std::string& text) {
     // A small block limit of its own: an input's loops, repeats and pecks end soon (a block's
     // cycle moves and arc turns count), so that each input costs about the same few
     // milliseconds and the fuzzer spends its time on new inputs, not on long runs of old ones.
-    // Two blocks a line still reach the end of every input that runs straight through.
-    o.minBlockLimit = 2000;
-    o.blocksPerLine = 2;
+    // A block a line still reaches the end of every input that runs straight through.
+    o.minBlockLimit = 300;
+    o.blocksPerLine = 1;
     o.checkpointBlocks = 64;
     // The first byte picks the machine (a lathe, a mill, or left to the program, the default)
     // and the parameter rules (LinuxCNC's, Fanuc's, or left to the program).
@@ -44,8 +44,9 @@ InterpreterOptions Options(const std::string& text) {
 bool SamePath(const ToolPath& a, const ToolPath& b) {
     if (a.Size() != b.Size())
         return false;
-    for (std::size_t i = 0; i < a.Size(); ++i) {
-        const Move x = a.At(i), y = b.At(i);
+    ToolPath::Reader ra(a, 0), rb(b, 0); // in order: At() decodes each move's chunk anew
+    Move x, y;
+    while (ra.Next(x) && rb.Next(y)) {
         const bool sameEnd = x.end == y.end || (std::isnan(x.end.x) && std::isnan(y.end.x));
         if (x.kind != y.kind || x.line != y.line || !sameEnd)
             return false;

@@ -436,20 +436,30 @@ std::string ToolPath::Check() const {
             return "chunk " + std::to_string(c) + " starts at the wrong escape or arc";
         if ((codes_[c * kChunk] & 15) != kEscape)
             return "chunk " + std::to_string(c) + " does not begin with an escape";
-        std::uint32_t lo = UINT32_MAX, hi = 0;
+        // Lines and boxes a step at a time along the chunk: Line() and At() would decode from
+        // the chunk's start for each move.
+        std::uint32_t lo = UINT32_MAX, hi = 0, line = 0;
         for (std::size_t i = c * kChunk; i < std::min(ends_.size(), (c + 1) * kChunk); ++i) {
             if ((codes_[i] >> 4) > static_cast<unsigned>(MoveKind::ArcCcwYZ))
                 return "bad kind at " + std::to_string(i);
-            escapes += (codes_[i] & 15) == kEscape;
+            const bool escape = (codes_[i] & 15) == kEscape;
+            if (escape && escapes >= lineEscapes_.size())
+                return "escape table too short at " + std::to_string(i);
+            line = escape ? lineEscapes_[escapes] : line + (codes_[i] & 15);
+            escapes += escape;
             arcs += IsArc(Kind(i));
-            lo = std::min(lo, Line(i));
-            hi = std::max(hi, Line(i));
+            lo = std::min(lo, line);
+            hi = std::max(hi, line);
         }
         if (lo != chunks_[c].minLine || hi != chunks_[c].maxLine)
             return "chunk " + std::to_string(c) + " line range";
+        if (arcs * 2 > centres_.size())
+            return "arc table too short in chunk " + std::to_string(c);
         Box box;
-        for (std::size_t i = c * kChunk; i < std::min(ends_.size(), (c + 1) * kChunk); ++i)
-            AddToBox(i, box);
+        Reader reader(*this, c * kChunk);
+        Move m;
+        while (reader.Index() < (c + 1) * kChunk && reader.Next(m))
+            AddMoveBox(m.kind, m.start, m.end, m.centre, box);
         const Box& held = chunks_[c].box;
         if (box.lo.x < held.lo.x || box.lo.y < held.lo.y || box.lo.z < held.lo.z ||
             box.hi.x > held.hi.x || box.hi.y > held.hi.y || box.hi.z > held.hi.z)
