@@ -6,6 +6,9 @@
 # out of the file on disk. Between the two, the window is resized through the X server (moved to
 # the screen's corner first, so that all of it stays on the screen): the pane keeps its width at
 # the right edge, the editor takes the rest, and the square is drawn as large, further right.
+# Esc and Enter in the pane then leave the program running (the main window is a dialog). Last,
+# a program whose own loop runs for seconds: typed text reaches the file while the pane's
+# progress bar still shows the run going on.
 # Usage: run_toolpath_e2e.sh <folder of the built Vardel> [folder for screenshots]
 set -euo pipefail
 bin="$1"
@@ -92,4 +95,32 @@ sleep 1
 expected=$(printf 'G90 G17 G21\r\nT1 M6\r\nG0 X0 Y0 Z5\r\nG1 Z-1 F100\r\nG1 X10\r\nG1 X0\r\nG1 Y0\r\nG0 Z5\r\nM30\r\n')
 [ "$(cat "$work/square.nc")" = "$expected" ] ||
     fail "the clicked move's line was not the one selected: $(od -c "$work/square.nc" | head -5)"
+
+step "Esc and Enter in the pane leave the program running"
+xdotool mousemove --window "$main" "$maxx" $((maxy + 30)) click 1
+sleep 0.3
+xdotool key Escape
+sleep 0.3
+xdotool key Return
+sleep 0.5
+xdotool getwindowname "$main" >/dev/null 2>&1 || fail "Esc or Enter in the pane ended the program"
+
+step "a long loop runs in the pane while typing goes on"
+printf '#1=0\r\nWHILE [#1 LT 20000000] DO1\r\n#1=#1+1\r\nEND1\r\nG0 X0 Y0 Z5\r\nM30\r\n' >"$work/loop.nc"
+open_through_menu "$main" "$work/loop.nc"
+sleep 0.5
+xdotool mousemove --window "$main" 60 80 click 1
+sleep 0.2
+xdotool key --clearmodifiers ctrl+Home
+xdotool type --delay 20 "(TYPED)"
+xdotool key --clearmodifiers ctrl+s
+sleep 0.8
+head -c 7 "$work/loop.nc" | grep -q '^(TYPED)' ||
+    fail "the typing did not reach the file: $(head -c 40 "$work/loop.nc" | od -c | head -3)"
+# The progress bar's green (RGB 60,160,60) at the top of the pane: the run still goes on.
+import -window "$main" "$out/loop.png"
+x0=$((width * 65 / 100))
+green=$(convert "$out/loop.png" -crop "$((width - x0))x60+$x0+0" +repage txt:- |
+    grep -c '(60,160,60' || true)
+[ "$green" -gt 20 ] || fail "no progress bar while the loop runs ($green green pixels)"
 step "pass"
