@@ -76,6 +76,15 @@ public:
         const bool t[] = {a > b, a >= b, a < b, a <= b};
         return t[op - 2];
     }
+    // LinuxCNC's MOD is never negative (what its interpreter gives: 7 MOD -3 is 1); elsewhere
+    // the result takes the divisor's sign (7 MOD -3 is -2).
+    double Modulo(double a, double b) const {
+        if (vars_.Rules() == ParameterRules::LinuxCnc) {
+            const double r = std::fmod(a, b);
+            return r < 0 ? r + std::fabs(b) : r;
+        }
+        return a - b * std::floor(a / b);
+    }
     bool Add(double& v) {
         if (!Mul(v))
             return false;
@@ -114,7 +123,7 @@ public:
             else if (b == 0)
                 return false; // division by zero
             else
-                v = op == 1 ? a / b : a - b * std::floor(a / b);
+                v = op == 1 ? a / b : Modulo(a, b);
         }
     }
     bool Pow(double& v) {

@@ -647,6 +647,10 @@ void InterpreterCore::CycleBlock(const Block& b, std::uint32_t line) {
                                   : st_.cycleZ * st_.unit + st_.local.shift[n];
     hole.peck = std::fabs(st_.cycleQ) * st_.unit;
     hole.dwell = st_.cycleP;
+    // Between pecks: LinuxCNC's 0.010 in; a Fanuc control's is a parameter, drawn as 0.5 mm
+    // (or half the peck, when that is less).
+    hole.clearance =
+        st_.vars.Rules() == ParameterRules::LinuxCnc ? 0.254 : std::min(0.5, hole.peck / 2);
     if (hole.code == 760 || hole.code == 870) {
         hole.shift = hole.peck; // Q: how far the boring bar leaves the wall
         hole.peck = 0;

@@ -205,7 +205,7 @@ void Motion::Cycle(MachineState& st, const CycleHole& h, const Target& at, std::
             MoveAxis(st, MoveKind::Feed, n, h.bottom, line);
             break;
         }
-        const double clearance = std::min(0.5, h.peck / 2);
+        const double clearance = h.clearance;
         double depth = h.rLevel;
         for (int pecks = 0; (h.bottom - depth) * dir > 1e-9 && pecks < h.maxPecks; ++pecks) {
             const double next =

@@ -21,13 +21,14 @@ struct Target {
 
 // A canned cycle's hole, resolved to millimetres on the drilling axis.
 struct CycleHole {
-    int code = 810;    // G code x 10: 730, 740, 760, 810 ... 890
-    double rLevel = 0; // the R level
-    double bottom = 0; // the hole's bottom
-    double peck = 0;   // Q, mm (0: none)
-    double dwell = 0;  // P
-    double shift = 0;  // G76, G87: Q, mm, how far the bar moves off the wall (towards -a)
+    int code = 810;        // G code x 10: 730, 740, 760, 810 ... 890
+    double rLevel = 0;     // the R level
+    double bottom = 0;     // the hole's bottom
+    double peck = 0;       // Q, mm (0: none)
+    double dwell = 0;      // P
+    double shift = 0;      // G76, G87: Q, mm, how far the bar moves off the wall (towards -a)
     int maxPecks = 100000; // the block limit's share: a finer peck stops short of the bottom
+    double clearance = 0;  // G73, G83: how far from the last depth the tool stops (mm)
 };
 
 class Motion {

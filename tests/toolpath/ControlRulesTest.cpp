@@ -35,10 +35,6 @@ const Case kEveryDialect[] = {
      "G0 X0 Y0 Z0\n#3=15\n#3=6 G1 X#3\nG1 Y#3\n",
      {{K::Break, 0, 0, 0, 0}, {K::Feed, 15, 0, 0, 2}, {K::Feed, 15, 6, 0, 3}},
      {}},
-    {"MOD takes the divisor's sign",
-     "G0 X0 Y0 Z0\nG1 X[7 MOD -3] Y[-7 MOD 3] Z[-7 MOD -3]\n",
-     {{K::Break, 0, 0, 0, 0}, {K::Feed, -2, 2, -1, 1}},
-     {}},
     {"a cycle from below R rapids up to R before it moves over the hole",
      "G0 X0 Y0 Z-1\nG98 G81 X5 Y0 Z-5 R2\n",
      {{K::Break, 0, 0, -1, 0},
@@ -97,6 +93,21 @@ const Case kEveryDialect[] = {
 };
 
 const Case kLinuxCnc[] = {
+    {"MOD is never negative, as LinuxCNC's interpreter gives it",
+     "G0 X0 Y0 Z0\nG1 X[7 MOD -3] Y[-7 MOD 3] Z[-7 MOD -3]\n",
+     {{K::Break, 0, 0, 0, 0}, {K::Feed, 1, 2, 2, 1}},
+     {}},
+    {"G73 and G83 stop 0.010 in short of the last depth",
+     "G0 X0 Y0 Z5\nG99 G83 X1 Y0 Z-3 R1 Q2 F100\n",
+     {{K::Break, 0, 0, 5, 0},
+      {K::Rapid, 1, 0, 5, 1},
+      {K::Rapid, 1, 0, 1, 1},
+      {K::Feed, 1, 0, -1, 1},
+      {K::Rapid, 1, 0, 1, 1},
+      {K::Rapid, 1, 0, -0.746f, 1},
+      {K::Feed, 1, 0, -3, 1},
+      {K::Rapid, 1, 0, 1, 1}},
+     {}},
     {"EQ and NE within 0.0001",
      "G0 X0 Y0 Z0\n#1=0.30005\no1 if [#1 EQ 0.3]\nG1 X1\no1 endif\no2 if [#1 NE 0.3]\nG1 X2\n"
      "o2 endif\no3 if [#1 EQ 0.3002]\nG1 Y3\no3 endif\n",
@@ -130,6 +141,10 @@ const Case kLinuxCnc[] = {
 };
 
 const Case kFanuc[] = {
+    {"MOD takes the divisor's sign",
+     "G0 X0 Y0 Z0\nG1 X[7 MOD -3] Y[-7 MOD 3] Z[-7 MOD -3]\n",
+     {{K::Break, 0, 0, 0, 0}, {K::Feed, -2, 2, -1, 1}},
+     {}},
     {"EQ is exact, and tells vacant from 0; GT takes vacant as 0",
      "G0 X0 Y0 Z0\n#1=0.30005\nIF [#1 EQ 0.3] THEN G1 X1\nIF [#2 EQ #0] THEN G1 Y2\n"
      "IF [#2 EQ 0] THEN G1 Y9\nIF [#2 GT -1] THEN G1 Z3\n",
