@@ -72,7 +72,7 @@ std::vector<double> Arguments(const std::string& line, std::size_t open) {
 // The end points of rs274's motions for the program at `path`, in millimetres.
 std::vector<Point> Reference(const Scratch& scratch, const fs::path& path) {
     const std::string command = "cd '" + scratch.Dir().string() + "' && HOME='" +
-                                scratch.Dir().string() + "' timeout 60 " + kRs274 +
+                                scratch.Dir().string() + "' timeout 15 " + kRs274 +
                                 " -n 0 -g -t tools.tbl -v params.var '" + path.string() +
                                 "' 2>/dev/null | head -n 3000000";
     std::vector<Point> out;
