@@ -29,7 +29,14 @@ void Motion::PlaneAxes(Plane p, int& a, int& b, int& n) {
 }
 
 void Motion::Warn(std::uint32_t line, WarningCode code, std::int32_t detail) {
-    warnings_.push_back({line, code, detail});
+    // A loop that warns on each pass says it once: the same warning among the last few is not
+    // repeated (an endless loop of 100 million blocks would otherwise keep millions of rows).
+    const Warning w{line, code, detail};
+    const std::size_t n = warnings_.size();
+    for (std::size_t i = n > kRepeatWindow ? n - kRepeatWindow : 0; i < n; ++i)
+        if (warnings_[i] == w)
+            return;
+    warnings_.push_back(w);
 }
 
 void Motion::Emit(MachineState& st, MoveKind kind, const double end[3], std::uint32_t line,

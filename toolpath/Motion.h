@@ -54,7 +54,10 @@ public:
     // G28/G30: through the intermediate point `via` to the reference point `home` (in the
     // active frame, mm) of the axes in via.given, or of all axes when none is given.
     void Home(MachineState& st, const Target& via, const double home[3], std::uint32_t line);
+    // Records a warning, unless the same one (line, kind, argument) is among the last
+    // kRepeatWindow: a loop's warnings are said once.
     void Warn(std::uint32_t line, WarningCode code, std::int32_t detail = 0);
+    static constexpr std::size_t kRepeatWindow = 16;
 
     // The plane's axes: in-plane a, b and the normal n, as indices 0..2 (X, Y, Z).
     static void PlaneAxes(Plane p, int& a, int& b, int& n);
