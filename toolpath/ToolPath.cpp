@@ -53,7 +53,8 @@ void AddMoveBox(MoveKind kind, Vec3 start, Vec3 end, Vec3 centre, Box& box) {
                  sb = PlaneB(start, p) - PlaneB(centre, p);
     const double ea = PlaneA(end, p) - PlaneA(centre, p), eb = PlaneB(end, p) - PlaneB(centre, p);
     const bool fullTurn = PlaneA(start, p) == PlaneA(end, p) && PlaneB(start, p) == PlaneB(end, p);
-    const double r = std::sqrt(sa * sa + sb * sb) * 1.001; // flattened chords stay inside
+    // The larger end's radius: an end may lie off the circle by the arc tolerance.
+    const double r = std::sqrt(std::max(sa * sa + sb * sb, ea * ea + eb * eb)) * 1.001;
     const bool clockwise = kind == ArcKind(p, true);
     static constexpr double kDirections[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
     for (const auto& d : kDirections) {
