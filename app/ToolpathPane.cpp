@@ -24,7 +24,7 @@ ON_WM_RBUTTONUP()
 ON_WM_MOUSEMOVE()
 ON_WM_MOUSEWHEEL()
 ON_WM_KEYDOWN()
-ON_WM_GETDLGCODE()
+ON_MESSAGE(WM_GETDLGCODE, OnGetDlgCode)
 END_MESSAGE_MAP()
 
 namespace {
@@ -285,6 +285,19 @@ std::optional<std::uint32_t> CToolpathPane::MoveAt(POINT point) const {
     if (point.x < layout.plot.left || point.x >= layout.plot.right || point.y < layout.plot.top ||
         point.y >= layout.plot.bottom || !m_pInterpreter)
         return std::nullopt;
+    // A hole's mark first: inside it the hole is what the user points at.
+    const HoleMark* pBest = nullptr;
+    long long nBest = 0;
+    for (const HoleMark& mark : m_vecHoleMarks) {
+        const long long dx = point.x - mark.centre.x, dy = point.y - mark.centre.y;
+        const long long d2 = dx * dx + dy * dy, r = mark.radius + 2;
+        if (d2 <= r * r && (!pBest || d2 < nBest)) {
+            pBest = &mark;
+            nBest = d2;
+        }
+    }
+    if (pBest && pBest->move < m_pInterpreter->Path().Size())
+        return pBest->move;
     float u, v;
     m_viewport.ToPlane(point.x + 0.5f, point.y + 0.5f, u, v);
     return m_pathView.Pick(m_pInterpreter->Path(), m_viewport.Query(kDrawBudget), u, v,
@@ -299,6 +312,8 @@ void CToolpathPane::OnLButtonDown(UINT, POINT point) {
     m_ptDown = m_ptLast = point;
     m_bButtonDown = TRUE;
     m_bDragging = FALSE;
+    m_viewportAtDown = m_viewport;
+    m_bAutoFitAtDown = m_bAutoFit;
 }
 
 void CToolpathPane::OnMouseMove(UINT nFlags, POINT point) {
@@ -410,11 +425,25 @@ void CToolpathPane::OnKeyDown(UINT nChar, UINT, UINT) {
     case VK_HOME:
         FitToWindow();
         break;
-    default:
+    case VK_ESCAPE: // ends a drag, the view back where it began; else nothing
+        if (m_bButtonDown) {
+            const BOOL bDragging = m_bDragging;
+            m_bButtonDown = m_bDragging = FALSE;
+            ::ReleaseCapture();
+            if (bDragging) {
+                m_viewport = m_viewportAtDown;
+                m_bAutoFit = m_bAutoFitAtDown;
+                Invalidate(FALSE);
+            }
+        }
+        break;
+    default: // Enter among them: the pane's, so that it never reaches the main window
         break;
     }
 }
 
-UINT CToolpathPane::OnGetDlgCode() {
-    return DLGC_WANTARROWS | DLGC_WANTCHARS;
+LRESULT CToolpathPane::OnGetDlgCode(WPARAM wParam, LPARAM) {
+    // Esc and Enter are the pane's own: in the main window (a dialog) they would end the program.
+    const UINT nOwn = wParam == VK_ESCAPE || wParam == VK_RETURN ? DLGC_WANTMESSAGE : 0;
+    return DLGC_WANTARROWS | DLGC_WANTCHARS | nOwn;
 }

@@ -7,7 +7,8 @@
 //
 // Keys while it has the focus: 1-4 top, front, side and isometric view, 5 a lathe's view (Z to
 // the right, X up: the default for a program the interpreter takes for a lathe's, until the user
-// chooses a view); Home fits the path.
+// chooses a view); Home fits the path; Esc ends a drag (else does nothing) and Enter does
+// nothing: neither reaches the main window.
 // The wheel zooms at the pointer, dragging pans, the right button opens its view menu. Lengths
 // shown (scale bar, the hovered move's end point) are in the program's units (G20/G21); the
 // path itself is kept in millimetres. The warnings are a list of their own (CWarningList).
@@ -39,6 +40,8 @@ public:
     // Moves PathView looks at for a paint, at most (about): a whole repaint then stays near
     // 12 ms on these machines, whatever the program's size (ToolpathPaneBench).
     static constexpr std::uint32_t kDrawBudget = 12000;
+    // The mark of a hole whose tool's diameter is not known (pixels).
+    static constexpr int kHoleMarkRadius = 5;
 
     CToolpathPane();
     ~CToolpathPane() override;
@@ -88,7 +91,7 @@ protected:
     afx_msg void OnMouseMove(UINT nFlags, POINT point);
     afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, POINT pt);
     afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
-    afx_msg UINT OnGetDlgCode();
+    afx_msg LRESULT OnGetDlgCode(WPARAM wParam, LPARAM lParam);
 
 private:
     struct Layout {
@@ -104,6 +107,9 @@ private:
     void PaintZeroMarks(HDC hdc);
     void PaintPlot(HDC hdc, const RECT& rcPlot);
     void PaintPath(HDC hdc, const RECT& rcPlot);
+    // Marks the holes whose bottom moves `list` drew: a circle of the tool's diameter in the
+    // hole's plane when known, else a ring of kHoleMarkRadius pixels; kept for picking.
+    void PaintHoles(HDC hdc, const vardel::toolpath::DrawList& list);
     void PaintHighlight(HDC hdc);
     void PaintDecorations(HDC hdc, const RECT& rcPlot);
     void PaintLegend(HDC hdc, const RECT& rcPlot);
@@ -127,11 +133,21 @@ private:
     std::vector<std::uint32_t> m_vecCaretMoves; // the moves of the caret's block
     long long m_nBoundaryMove = -1;             // moves up to this one are before the caret
 
+    // The holes marked by the last paint, for a pick: centre, radius (pixels), the hole's move.
+    struct HoleMark {
+        POINT centre;
+        int radius;
+        std::uint32_t move;
+    };
+    std::vector<HoleMark> m_vecHoleMarks;
+
     std::optional<std::uint32_t> m_hoverMove;
     POINT m_ptDown{};
     POINT m_ptLast{};
     BOOL m_bButtonDown = FALSE;
     BOOL m_bDragging = FALSE;
+    CPathViewport m_viewportAtDown; // for Esc during a drag
+    BOOL m_bAutoFitAtDown = TRUE;
     CWarningList m_warningList;
     RECT m_rcWarningList{}; // where PlaceWarningList last put it
 

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
@@ -160,6 +161,7 @@ void CToolpathPane::PaintPath(HDC hdc, const RECT&) {
     // Batches by pen: rapids before/after the caret, and feeds per tool before/after.
     Batch rapidBefore, rapidAfter;
     std::map<std::int32_t, std::pair<Batch, Batch>> feeds; // tool -> (before, after)
+    PaintHoles(hdc, list);
     const float lo = -64, hiX = m_viewport.GetWidth() + 64.0f, hiY = m_viewport.GetHeight() + 64.0f;
     std::uint32_t nLastMove = UINT32_MAX;
     std::int32_t nTool = 0;
@@ -202,6 +204,67 @@ void CToolpathPane::PaintPath(HDC hdc, const RECT&) {
     draw(rapidBefore, PS_DASH, kRapid);
     for (const auto& [tool, pair] : feeds)
         draw(pair.first, PS_SOLID, ToolColour(tool));
+}
+
+void CToolpathPane::PaintHoles(HDC hdc, const DrawList& list) {
+    m_vecHoleMarks.clear();
+    const auto& holes = m_pInterpreter->Holes();
+    if (holes.empty())
+        return;
+    const ToolPath& path = m_pInterpreter->Path();
+    // The hole of a drawn move, by binary search: the holes' moves ascend.
+    auto holeOf = [&holes](std::uint32_t move) -> const Hole* {
+        std::size_t lo = 0, hi = holes.size();
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (holes[mid].move < move)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo < holes.size() && holes[lo].move == move ? &holes[lo] : nullptr;
+    };
+    std::uint32_t nLast = UINT32_MAX;
+    std::vector<POINT> ring;
+    for (const Segment& s : list.segments) {
+        if (s.move == nLast || s.move >= path.Size())
+            continue;
+        nLast = s.move;
+        const Hole* pHole = holeOf(s.move);
+        if (!pHole)
+            continue;
+        const Vec3 bottom = path.End(s.move);
+        const POINT centre = PointOfPath(bottom);
+        const std::int32_t nTool = path.Tool(s.move);
+        const bool bBefore = static_cast<long long>(s.move) <= m_nBoundaryMove;
+        CSelectedPen pen(hdc, PS_SOLID, 1, bBefore ? ToolColour(nTool) : Faded(ToolColour(nTool)));
+        ring.clear();
+        constexpr int kSteps = 32;
+        int nRadius = kHoleMarkRadius;
+        if (pHole->diameter > 0) {
+            // The tool's circle in the hole's plane, as this view sees it.
+            // The plane's axes as indices of x, y, z: XY, ZX (z, x), YZ (y, z).
+            const int a = pHole->plane == Plane::XY ? 0 : pHole->plane == Plane::ZX ? 2 : 1;
+            const int b = pHole->plane == Plane::XY ? 1 : pHole->plane == Plane::ZX ? 0 : 2;
+            const float r = pHole->diameter / 2;
+            for (int k = 0; k <= kSteps; ++k) {
+                const double t = 2 * std::numbers::pi * k / kSteps;
+                Vec3 p = bottom;
+                (&p.x)[a] += static_cast<float>(r * std::cos(t));
+                (&p.x)[b] += static_cast<float>(r * std::sin(t));
+                ring.push_back(PointOfPath(p));
+            }
+            nRadius = std::max(nRadius, static_cast<int>(r / m_viewport.GetPixel()));
+        } else {
+            for (int k = 0; k <= kSteps / 2; ++k) {
+                const double t = 4 * std::numbers::pi * k / kSteps;
+                ring.push_back({centre.x + static_cast<LONG>(std::lround(nRadius * std::cos(t))),
+                                centre.y + static_cast<LONG>(std::lround(nRadius * std::sin(t)))});
+            }
+        }
+        ::Polyline(hdc, ring.data(), static_cast<int>(ring.size()));
+        m_vecHoleMarks.push_back({centre, nRadius, s.move});
+    }
 }
 
 void CToolpathPane::PaintHighlight(HDC hdc) {
@@ -318,7 +381,6 @@ void CToolpathPane::PaintDecorations(HDC hdc, const RECT& rcPlot) {
     }
     Text(hdc, x0 + (bar.pixels - TextWidth(hdc, bar.label.c_str())) / 2, y - 17, bar.label.c_str());
 
-    char label[32];
     // Progress while the run goes on.
     if (!m_pInterpreter->Finished()) {
         const std::size_t nSize = std::max<std::size_t>(m_pSource ? m_pSource->Size() : 0, 1);
@@ -329,8 +391,12 @@ void CToolpathPane::PaintDecorations(HDC hdc, const RECT& rcPlot) {
         RECT done = frame;
         done.right = frame.left + static_cast<LONG>((frame.right - frame.left) * fraction);
         FillSolid(hdc, done, RGB(60, 160, 60));
-        std::snprintf(label, sizeof label, "解释中 %d%%", static_cast<int>(fraction * 100));
-        Text(hdc, frame.left, frame.bottom + 2, label);
+        // The blocks executed go on counting where a program's own loop holds the bar still.
+        char progress[96];
+        std::snprintf(progress, sizeof progress, "解释中 %d%%  已执行 %llu 个程序段",
+                      static_cast<int>(fraction * 100),
+                      static_cast<unsigned long long>(m_pInterpreter->BlocksExecuted()));
+        Text(hdc, frame.left, frame.bottom + 2, progress);
     }
 }
 

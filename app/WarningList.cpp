@@ -1,6 +1,7 @@
 #include "app/WarningList.h"
 
 #include "afx/CPaintDC.h"
+#include "app/WarningMessages.h"
 #include "editctrl/CodeEditCtrl.h"
 
 #include <algorithm>
@@ -15,7 +16,7 @@ ON_WM_SIZE()
 ON_WM_LBUTTONDOWN()
 ON_WM_MOUSEWHEEL()
 ON_WM_KEYDOWN()
-ON_WM_GETDLGCODE()
+ON_MESSAGE(WM_GETDLGCODE, OnGetDlgCode)
 ON_MESSAGE(WM_VSCROLL, OnVScroll)
 END_MESSAGE_MAP()
 
@@ -23,6 +24,7 @@ namespace {
 
 constexpr COLORREF kBackground = RGB(255, 250, 230);
 constexpr COLORREF kText = RGB(0, 0, 0);
+constexpr COLORREF kCurrent = RGB(255, 225, 150); // the current warning's row
 
 void EnsureClassRegistered() {
     WNDCLASSA wc;
@@ -119,9 +121,15 @@ void CWarningList::OnPaint() {
     for (std::size_t i = m_nTop, y = 0; i < nCount && static_cast<long>(y) < rc.bottom;
          ++i, y += kRowHeight) {
         const Warning& w = (*m_pWarnings)[i];
-        const std::string_view what = WarningText(w.code);
-        std::snprintf(text, sizeof text, "行 %u: %.*s", w.line + 1, static_cast<int>(what.size()),
-                      what.data());
+        if (i == m_nCurrent) {
+            const RECT rcRow{rc.left, static_cast<LONG>(y), rc.right,
+                             static_cast<LONG>(y) + kRowHeight};
+            HBRUSH hCurrent = ::CreateSolidBrush(kCurrent);
+            ::FillRect(hdc, &rcRow, hCurrent);
+            ::DeleteObject(hCurrent);
+        }
+        const CString strWhat = CWarningMessages::Describe(w);
+        std::snprintf(text, sizeof text, "行 %u: %s", w.line + 1, static_cast<LPCTSTR>(strWhat));
         ::TextOutA(hdc, rc.left + 12, static_cast<int>(y) + 1, text,
                    static_cast<int>(std::strlen(text)));
     }
@@ -133,8 +141,10 @@ void CWarningList::OnLButtonDown(UINT, POINT point) {
     if (point.y < 0 || !m_pWarnings)
         return;
     const std::size_t nIndex = m_nTop + static_cast<std::size_t>(point.y / kRowHeight);
-    if (nIndex < m_pWarnings->size() && m_pEditCtrl)
-        m_pEditCtrl->SelectLine(static_cast<int>((*m_pWarnings)[nIndex].line));
+    if (nIndex < m_pWarnings->size()) {
+        m_nCurrent = nIndex;
+        GoToCurrent();
+    }
 }
 
 BOOL CWarningList::OnMouseWheel(UINT, short zDelta, POINT) {
@@ -204,6 +214,11 @@ void CWarningList::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
     case VK_END:
         SetTopIndex(MaxTop());
         break;
+    case VK_RETURN:
+        GoToCurrent();
+        break;
+    case VK_ESCAPE:
+        break;
     default:
         // The pane's own keys (views 1-4) work from its list as well.
         if (CWnd* pParent = GetParent())
@@ -212,6 +227,18 @@ void CWarningList::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
     }
 }
 
-UINT CWarningList::OnGetDlgCode() {
-    return DLGC_WANTARROWS | DLGC_WANTCHARS;
+LRESULT CWarningList::OnGetDlgCode(WPARAM wParam, LPARAM) {
+    // Enter goes to the current warning's line and Esc does nothing: in the main window (a
+    // dialog) either would end the program.
+    const UINT nOwn = wParam == VK_ESCAPE || wParam == VK_RETURN ? DLGC_WANTMESSAGE : 0;
+    return DLGC_WANTARROWS | DLGC_WANTCHARS | nOwn;
+}
+
+void CWarningList::GoToCurrent() {
+    if (!m_pWarnings || m_pWarnings->empty() || !m_pEditCtrl)
+        return;
+    if (m_nCurrent >= m_pWarnings->size())
+        m_nCurrent = m_nTop; // none chosen yet (or gone with an edit): the first row shown
+    m_pEditCtrl->SelectLine(static_cast<int>((*m_pWarnings)[m_nCurrent].line));
+    Invalidate(FALSE);
 }

@@ -1,7 +1,8 @@
 // The toolpath pane's list of warnings, one row each ("行 N: what"), under the plot. It scrolls as
 // a desktop list does: its scroll bar, the wheel over it, and Up, Down, Page Up, Page Down, Home
 // and End while it has the focus; a click on a row puts the editor's selection on the warning's
-// line. A paint draws only the rows in view, so a million warnings cost it no more than five.
+// line and makes it the current one, whose line Enter goes to. A paint draws only the rows in view,
+// so a million warnings cost it no more than five.
 #pragma once
 
 #include "afx/AfxWin.h"
@@ -9,6 +10,7 @@
 #include "toolpath/Warning.h"
 
 #include <cstddef>
+#include <cstdint>
 
 class CCodeEditCtrl;
 
@@ -37,18 +39,21 @@ protected:
     afx_msg void OnLButtonDown(UINT nFlags, POINT point);
     afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, POINT pt);
     afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
-    afx_msg UINT OnGetDlgCode();
+    afx_msg LRESULT OnGetDlgCode(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnVScroll(WPARAM wParam, LPARAM lParam);
 
 private:
     std::size_t MaxTop() const;
     void UpdateScrollBar();
     void ScrollBy(long long nRows);
+    // Puts the editor's selection on the current warning's line (the first row shown if none).
+    void GoToCurrent();
 
     CCodeEditCtrl* m_pEditCtrl = nullptr;
     const vardel::toolpath::SegmentedArray<vardel::toolpath::Warning>* m_pWarnings = nullptr;
-    std::size_t m_nTop = 0;    // the warning in the first row
-    int m_nWheelRemainder = 0; // a fine wheel's eighths of a degree not yet a row
+    std::size_t m_nTop = 0;            // the warning in the first row
+    std::size_t m_nCurrent = SIZE_MAX; // the warning last clicked (Enter goes to its line)
+    int m_nWheelRemainder = 0;         // a fine wheel's eighths of a degree not yet a row
 
     DECLARE_MESSAGE_MAP()
 };

@@ -21,22 +21,32 @@ namespace {
 
 InterpreterOptions Options(const std::string& text) {
     InterpreterOptions o;
-    o.minBlockLimit = 20000;
-    o.blocksPerLine = 4;
-    o.checkpointBlocks = 16;
-    // The first byte picks the machine: a lathe, a mill, or left to the program (the default).
+    // A small block limit of its own: an input's loops, repeats and pecks end soon (a block's
+    // cycle moves and arc turns count), so that each input costs about the same few
+    // milliseconds and the fuzzer spends its time on new inputs, not on long runs of old ones.
+    // A block a line still reaches the end of every input that runs straight through.
+    o.minBlockLimit = 300;
+    o.blocksPerLine = 1;
+    o.checkpointBlocks = 64;
+    // The first byte picks the machine (a lathe, a mill, or left to the program, the default)
+    // and the parameter rules (LinuxCNC's, Fanuc's, or left to the program).
     if (!text.empty() && (text[0] & 1))
         o.machine = InterpreterOptions::Machine::Lathe;
     else if (!text.empty() && (text[0] & 2))
         o.machine = InterpreterOptions::Machine::Mill;
+    if (!text.empty() && (text[0] & 4))
+        o.dialect = InterpreterOptions::Dialect::LinuxCnc;
+    else if (!text.empty() && (text[0] & 8))
+        o.dialect = InterpreterOptions::Dialect::Fanuc;
     return o;
 }
 
 bool SamePath(const ToolPath& a, const ToolPath& b) {
     if (a.Size() != b.Size())
         return false;
-    for (std::size_t i = 0; i < a.Size(); ++i) {
-        const Move x = a.At(i), y = b.At(i);
+    ToolPath::Reader ra(a, 0), rb(b, 0); // in order: At() decodes each move's chunk anew
+    Move x, y;
+    while (ra.Next(x) && rb.Next(y)) {
         const bool sameEnd = x.end == y.end || (std::isnan(x.end.x) && std::isnan(y.end.x));
         if (x.kind != y.kind || x.line != y.line || !sameEnd)
             return false;
@@ -57,6 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     VARDEL_VERIFY_MSG(broken.empty(), "path store: %s", broken.c_str());
     for (const Warning& w : whole.Warnings())
         VARDEL_VERIFY(WarningText(w.code).size() > 0);
+    // Each hole's move is a move of the path, in order.
+    for (std::size_t i = 0; i < whole.Holes().size(); ++i) {
+        VARDEL_VERIFY(whole.Holes()[i].move < whole.Path().Size());
+        VARDEL_VERIFY(i == 0 || whole.Holes()[i - 1].move < whole.Holes()[i].move);
+    }
 
     Interpreter sliced(source, Options(text));
     while (sliced.Run(3) == RunStatus::Running) {
@@ -73,6 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Interpreter fresh(shorter, Options(text));
     fresh.RunToEnd();
     VARDEL_VERIFY(SamePath(whole.Path(), fresh.Path()));
+    VARDEL_VERIFY(whole.Holes().size() == fresh.Holes().size());
 
     PathView view;
     view.Update(whole.Path());

@@ -33,7 +33,7 @@
 
 // Dialogs of those commands. Their controls are numbered 1100-1199 (find, replace, go to line)
 // and 1200-1299 (the toolpath pane); strings 200-299 (saving and closing), 300-399 (find,
-// replace, go to line) and 400-499 (the toolpath pane).
+// replace, go to line), 400-499 (the toolpath pane) and 700-799 (the interpreter's warnings).
 #define IDD_FIND 103
 #define IDD_REPLACE 104
 #define IDD_GOTO_LINE 105
@@ -137,3 +137,26 @@
 #define IDS_VIEW_LATHE 801      // its name in the status strip
 #define IDS_AXIS_X_DIAMETER 802 // the X axis' label when the program's X words are diameters
 #define IDS_AXIS_X_RADIUS 803   // and when they are radii
+// The interpreter's warnings, by kind (app/WarningMessages.cpp); "_ARG" forms take the kind's
+// argument as %s (a code such as G71.1, a letter, a number).
+#define IDS_WARN_UNSUPPORTED_WORD 700
+#define IDS_WARN_UNSUPPORTED_WORD_ARG 701
+#define IDS_WARN_UNSUPPORTED_CODE 702
+#define IDS_WARN_UNSUPPORTED_CODE_ARG 703
+#define IDS_WARN_ARC_RADIUS_MISMATCH 704
+#define IDS_WARN_ARC_UNDEFINED 705
+#define IDS_WARN_UNKNOWN_START 706
+#define IDS_WARN_TOO_MANY_BLOCKS 707
+#define IDS_WARN_BAD_EXPRESSION 708
+#define IDS_WARN_UNKNOWN_LABEL 709
+#define IDS_WARN_UNKNOWN_LABEL_ARG 710
+#define IDS_WARN_CALL_TOO_DEEP 711
+#define IDS_WARN_FLOW_MISMATCH 712
+#define IDS_WARN_CYCLE_INCOMPLETE 713
+#define IDS_WARN_CYCLE_INCOMPLETE_ARG 714
+#define IDS_WARN_MACHINE_SETTING 715
+#define IDS_WARN_MACHINE_SETTING_ARG 716
+#define IDS_WARN_NO_MOTION_MODE 717
+#define IDS_WARN_UNSUPPORTED_CYCLE 718
+#define IDS_WARN_UNSUPPORTED_CYCLE_ARG 719
+#define IDS_WARN_OTHER 799 // a kind without its own text

@@ -16,6 +16,7 @@ packages=(
   openbox  # a window manager for the end-to-end keyboard tests
   clang libclang-rt-14-dev
   libpcre2-dev  # regular expressions for find and replace (with its JIT)
+  linuxcnc-uspace  # rs274, LinuxCNC's interpreter: the reference of tests/reference/
 )
 
 missing=()

@@ -12,21 +12,21 @@ double Length(double a, double b) {
 }
 } // namespace
 
-double ArcGeometry::Tolerance(double radius) {
-    return std::max(0.01, 0.001 * std::fabs(radius));
+double ArcGeometry::Tolerance(double radius, double absolute) {
+    return std::max(absolute, 0.001 * std::fabs(radius));
 }
 
-ArcResult ArcGeometry::CheckCentre(Point2 start, Point2 end, Point2 centre) {
+ArcResult ArcGeometry::CheckCentre(Point2 start, Point2 end, Point2 centre, double absolute) {
     const double r0 = Length(start.a - centre.a, start.b - centre.b);
     const double r1 = Length(end.a - centre.a, end.b - centre.b);
     if (!std::isfinite(r0) || !std::isfinite(r1) || r0 < 1e-6)
         return ArcResult::Undefined;
-    return std::fabs(r0 - r1) <= Tolerance(std::max(r0, r1)) ? ArcResult::Ok
-                                                             : ArcResult::RadiusMismatch;
+    return std::fabs(r0 - r1) <= Tolerance(std::max(r0, r1), absolute) ? ArcResult::Ok
+                                                                       : ArcResult::RadiusMismatch;
 }
 
 ArcResult ArcGeometry::CentreFromRadius(Point2 start, Point2 end, double radius, bool clockwise,
-                                        Point2& centre) {
+                                        Point2& centre, double absolute) {
     const double da = end.a - start.a, db = end.b - start.b;
     const double chord = Length(da, db);
     const double r = std::fabs(radius);
@@ -34,7 +34,7 @@ ArcResult ArcGeometry::CentreFromRadius(Point2 start, Point2 end, double radius,
         return ArcResult::Undefined;
     double h2 = r * r - chord * chord / 4;
     if (h2 < 0) {
-        if (chord / 2 - r > Tolerance(r))
+        if (chord / 2 - r > Tolerance(r, absolute))
             return ArcResult::Undefined;
         h2 = 0;
     }

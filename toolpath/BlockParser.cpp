@@ -149,11 +149,53 @@ bool BlockParser::Number(std::string_view text, std::size_t& pos, double& value)
     return true;
 }
 
+namespace {
+// A block's # assignments, made once all its words have been read: every parameter of a line is
+// read before any is set (#3=6 G1 X#3 moves to the old #3). Sinumerik's R1= are made as met.
+class PendingAssignments {
+public:
+    explicit PendingAssignments(Variables& vars) : vars_(vars) {}
+    bool Add(std::string_view name, int number, double value) {
+        if (count_ == kMax && !Apply())
+            return false; // a rare line of many: the first ones are made early
+        items_[count_++] = {name, number, value};
+        return true;
+    }
+    bool Apply() {
+        bool ok = true;
+        for (int i = 0; i < count_; ++i) {
+            const Item& a = items_[i];
+            if (!a.name.data())
+                ok = vars_.Set(a.number, a.value) && ok;
+            else
+                vars_.SetNamed(a.name, a.value);
+        }
+        count_ = 0;
+        return ok;
+    }
+
+private:
+    static constexpr int kMax = 8;
+    struct Item {
+        std::string_view name; // null for a numbered parameter
+        int number;
+        double value;
+    };
+    Variables& vars_;
+    Item items_[kMax];
+    int count_ = 0;
+};
+} // namespace
+
 bool BlockParser::Parse(std::string_view text, std::size_t pos, Variables& vars, Block& out) {
+    PendingAssignments pending(vars);
     for (;;) {
         pos = SkipBlank(text, pos);
-        if (pos >= text.size())
+        if (pos >= text.size()) {
+            if (!pending.Apply())
+                return out.badExpression = true, false;
             return true;
+        }
         const char c = text[pos];
         if (c == '#') { // assignment: #n = expr, #<name> = expr
             std::size_t p = pos + 1;
@@ -174,9 +216,11 @@ bool BlockParser::Parse(std::string_view text, std::size_t pos, Variables& vars,
             double v;
             if (p >= text.size() || text[p] != '=' || !Expression::Evaluate(text, ++p, vars, v))
                 return out.badExpression = true, false;
-            if (named)
-                vars.SetNamed(name, v);
-            else if (!vars.Set(static_cast<int>(std::lround(Expression::Number(target))), v))
+            const double number = Expression::Number(target);
+            if (!named && !(number >= 1 && number < 1e6))
+                return out.badExpression = true, false;
+            if (!pending.Add(named ? name : std::string_view(),
+                             named ? 0 : static_cast<int>(std::lround(number)), v))
                 return out.badExpression = true, false;
             pos = p;
             continue;

@@ -57,10 +57,33 @@ public:
             double r;
             if (!Add(r))
                 return false;
-            const double a = Expression::Number(v), b = Expression::Number(r);
-            const bool t[] = {a == b, a != b, a > b, a >= b, a < b, a <= b};
-            v = t[op] ? 1.0 : 0.0;
+            v = Compare(op, v, r) ? 1.0 : 0.0;
         }
+    }
+    // EQ NE GT GE LT LE by the dialect's rules: LinuxCNC's EQ and NE hold within 0.0001;
+    // Fanuc's EQ and NE tell a vacant variable from 0 (#1 EQ #0 is true only while #1 is vacant),
+    // its other comparisons take vacant as 0.
+    bool Compare(int op, double v, double r) const {
+        const double a = Expression::Number(v), b = Expression::Number(r);
+        if (op <= 1) {
+            bool equal;
+            if (vars_.Rules() == ParameterRules::LinuxCnc)
+                equal = std::fabs(a - b) < 0.0001;
+            else
+                equal = (v != v) == (r != r) && a == b;
+            return op == 0 ? equal : !equal;
+        }
+        const bool t[] = {a > b, a >= b, a < b, a <= b};
+        return t[op - 2];
+    }
+    // LinuxCNC's MOD is never negative (what its interpreter gives: 7 MOD -3 is 1); elsewhere
+    // the result takes the divisor's sign (7 MOD -3 is -2).
+    double Modulo(double a, double b) const {
+        if (vars_.Rules() == ParameterRules::LinuxCnc) {
+            const double r = std::fmod(a, b);
+            return r < 0 ? r + std::fabs(b) : r;
+        }
+        return a - b * std::floor(a / b);
     }
     bool Add(double& v) {
         if (!Mul(v))
@@ -100,7 +123,7 @@ public:
             else if (b == 0)
                 return false; // division by zero
             else
-                v = op == 1 ? a / b : a - b * std::floor(a / b);
+                v = op == 1 ? a / b : Modulo(a, b);
         }
     }
     bool Pow(double& v) {

@@ -31,6 +31,9 @@ const ToolPath& Interpreter::Path() const {
 const SegmentedArray<Warning>& Interpreter::Warnings() const {
     return impl_->Warnings();
 }
+const SegmentedArray<Hole>& Interpreter::Holes() const {
+    return impl_->Holes();
+}
 std::size_t Interpreter::Offset() const {
     return impl_->Offset();
 }

@@ -21,6 +21,7 @@
 #pragma once
 
 #include "toolpath/LatheSettings.h"
+#include "toolpath/Hole.h"
 #include "toolpath/NcSource.h"
 #include "toolpath/ToolPath.h"
 #include "toolpath/Warning.h"
@@ -36,8 +37,10 @@ struct InterpreterOptions {
     // Blocks between checkpoints of the whole state.
     std::uint32_t checkpointBlocks = 4096;
     // A run ends with a warning after max(minBlockLimit, blocksPerLine x the program's lines)
-    // executed blocks; the program's lines are those the run has read so far unless given.
-    std::uint64_t minBlockLimit = 1'000'000;
+    // executed blocks; the program's lines are those the run has read so far unless given. A
+    // program's own loops of many millions of blocks run to their end (about 5 s for 100
+    // million); an endless loop ends at the limit.
+    std::uint64_t minBlockLimit = 100'000'000;
     std::uint32_t blocksPerLine = 10;
     std::uint64_t programLines = 0;
     // Lathe: G18 by default, X words are diameters (U, W incremental X, Z). Detect: a mill unless
@@ -46,6 +49,9 @@ struct InterpreterOptions {
     enum class Machine : std::uint8_t { Mill, Lathe, Detect } machine = Machine::Detect;
     // What the turning cycles take from the machine when a program does not say it.
     LatheSettings lathe;
+    // Parameter rules (Variables.h): Detect takes LinuxCNC's when the program's beginning shows
+    // o-words or named parameters (DialectDetector.h), else Fanuc's.
+    enum class Dialect : std::uint8_t { Fanuc, LinuxCnc, Detect } dialect = Dialect::Detect;
 };
 
 enum class RunStatus : std::uint8_t { Running, Finished };
@@ -74,6 +80,8 @@ public:
 
     const ToolPath& Path() const;
     const SegmentedArray<Warning>& Warnings() const;
+    // The holes of canned cycles, in the order they were drilled (their moves ascending).
+    const SegmentedArray<Hole>& Holes() const;
     // How far the run has read in the source (bytes), for a progress figure.
     std::size_t Offset() const;
     // The program's units in the modal state as the run has left it (millimetres until a G20

@@ -1,5 +1,6 @@
 #include "toolpath/InterpreterCore.h"
 
+#include "toolpath/DialectDetector.h"
 #include "toolpath/Expression.h"
 #include "toolpath/LatheDetector.h"
 
@@ -29,12 +30,14 @@ enum Special : int {
     kAxesAreData = 64, // the block's axis words are not a move (G10, G51 ...)
     kLocalShift = 128, // G52
     kRotation = 256,   // G68
-    kLatheCycle = 512, // a turning cycle (or G33.1): InterpreterCore::latheCode_
+    kOffsets = 512,    // G10 L2, L20: a work offset's values
+    kReference = 1024, // G28.1, G30.1: the position becomes the reference point
+    kLatheCycle = 2048, // a turning cycle (or G33.1): InterpreterCore::latheCode_
 };
 } // namespace
 
 InterpreterCore::InterpreterCore(NcSource& source, InterpreterOptions options)
-    : options_(options), reader_(source), motion_(path_, warnings_) {
+    : options_(options), reader_(source), motion_(path_, warnings_, holes_) {
     Restart();
 }
 
@@ -43,11 +46,14 @@ void InterpreterCore::Restart() {
     if (options_.machine == InterpreterOptions::Machine::Lathe)
         BecomeLathe();
     st_.machineDecided = options_.machine != InterpreterOptions::Machine::Detect;
+    if (options_.dialect == InterpreterOptions::Dialect::LinuxCnc)
+        st_.vars.SetRules(ParameterRules::LinuxCnc);
     path_.Clear();
     warnings_.clear();
+    holes_.clear();
     reader_.Forget();
     checkpoints_.clear();
-    checkpoints_.push_back({st_, 0, 0});
+    checkpoints_.push_back({st_, 0, 0, 0});
 }
 
 void InterpreterCore::Edited(std::size_t position, std::size_t, std::size_t, std::int64_t) {
@@ -64,6 +70,7 @@ void InterpreterCore::Edited(std::size_t position, std::size_t, std::size_t, std
     st_ = it->state;
     path_.Truncate(it->moves);
     warnings_.resize(it->warnings);
+    holes_.resize(it->holes);
     checkpoints_.erase(std::next(it), checkpoints_.end());
 }
 
@@ -90,6 +97,14 @@ RunStatus InterpreterCore::Run(std::uint64_t blocks) {
         st_.machineDecided = true;
         st_.maxReadEnd = std::max(st_.maxReadEnd, scanned + 1);
     }
+    if (!st_.dialectDecided && blocks) {
+        std::size_t scanned = 0;
+        if (options_.dialect == InterpreterOptions::Dialect::Detect &&
+            DialectDetector::IsLinuxCncProgram(reader_, scanned))
+            st_.vars.SetRules(ParameterRules::LinuxCnc);
+        st_.dialectDecided = true;
+        st_.maxReadEnd = std::max(st_.maxReadEnd, scanned + 1);
+    }
     for (; blocks && !st_.ended; --blocks) {
         if (st_.offset >= reader_.Size()) {
             st_.ended = true;
@@ -100,8 +115,14 @@ RunStatus InterpreterCore::Run(std::uint64_t blocks) {
             motion_.Warn(st_.line, WarningCode::TooManyBlocks);
             st_.ended = true;
         }
-        if (st_.blocks % options_.checkpointBlocks == 0 && !st_.ended)
-            checkpoints_.push_back({st_, path_.Size(), warnings_.size()});
+        if (st_.blocks % options_.checkpointBlocks == 0 && !st_.ended) {
+            // Inside a loop the checkpoints depend on the same bytes, and an edit goes back to
+            // the last of those: it replaces the one before, so a long loop keeps one.
+            if (checkpoints_.size() > 1 && checkpoints_.back().state.maxReadEnd == st_.maxReadEnd)
+                checkpoints_.back() = {st_, path_.Size(), warnings_.size(), holes_.size()};
+            else
+                checkpoints_.push_back({st_, path_.Size(), warnings_.size(), holes_.size()});
+        }
     }
     if (!st_.ended)
         return RunStatus::Running;
@@ -241,6 +262,8 @@ void InterpreterCore::ExecuteBlock(const Block& b, std::uint32_t line) {
     }
     if (b.HasM(60))
         st_.tool = st_.nextTool;
+    if (b.HasM(610) && b.Has('Q')) // M61 Qn: tool n is in the spindle, without a change
+        st_.tool = st_.nextTool = static_cast<std::int32_t>(WholeNumber(b.Get('Q')));
     Moves(b, line, special);
     if (special & kMacroCall)
         Call(b, line, true);
@@ -263,6 +286,7 @@ void InterpreterCore::ExecuteBlock(const Block& b, std::uint32_t line) {
 }
 
 void InterpreterCore::ModalCodes(const Block& b, std::uint32_t line, int& special) {
+    const std::uint8_t frameBefore = st_.frame;
     for (int i = 0; i < b.gCount; ++i) {
         const int g = b.g[i];
         switch (g) {
@@ -300,6 +324,18 @@ void InterpreterCore::ModalCodes(const Block& b, std::uint32_t line, int& specia
         case 280:
         case 300:
             special |= kHome;
+            break;
+        case 281:
+        case 301:
+            special |= kReference;
+            break;
+        case 921:
+        case 922:
+        case 923:
+            ShiftCancel(g, line);
+            break;
+        case 431: // dynamic tool length: its Z is the length, not a move
+            special |= kAxesAreData;
             break;
         case 530:
             special |= kMachine;
@@ -400,11 +436,12 @@ void InterpreterCore::ModalCodes(const Block& b, std::uint32_t line, int& specia
             st_.local.ClearRotation();
             break;
         case 100:
+            special |= kAxesAreData | kOffsets;
+            break;
         case 510:
         case 681:
             special |= kAxesAreData;
-            if (g != 100)
-                motion_.Warn(line, WarningCode::UnsupportedCode, g);
+            motion_.Warn(line, WarningCode::UnsupportedCode, g);
             break;
         case 500: // a lathe's G50 sets the position as G92 does; a mill's cancels scaling
             special |= st_.lathe ? kSetPosition : 0;
@@ -414,7 +451,6 @@ void InterpreterCore::ModalCodes(const Block& b, std::uint32_t line, int& specia
         case 410:
         case 420:
         case 430:
-        case 431:
         case 440:
         case 490:
         case 610:
@@ -445,6 +481,8 @@ void InterpreterCore::ModalCodes(const Block& b, std::uint32_t line, int& specia
             break;
         }
     }
+    if (st_.frame != frameBefore && !st_.origins.empty())
+        FrameChanged(frameBefore, line);
 }
 
 void InterpreterCore::Moves(const Block& b, std::uint32_t line, int special) {
@@ -452,7 +490,11 @@ void InterpreterCore::Moves(const Block& b, std::uint32_t line, int special) {
         LatheCycle(b, line);
         return;
     }
-    if (special & (kMacroCall | kAxesAreData))
+    if (special & kOffsets)
+        Offsets(b, line);
+    if (special & kReference)
+        Reference(b.HasG(301) ? 1 : 0);
+    if (special & (kMacroCall | kAxesAreData | kReference))
         return; // G65's letters are its arguments; G10's are data
     if (special & kLocalShift) {
         LocalShift(b);
@@ -463,24 +505,39 @@ void InterpreterCore::Moves(const Block& b, std::uint32_t line, int special) {
         return;
     }
     if (special & kHome) {
-        motion_.Home(st_, AxisTarget(b, false), line);
+        const double* point = st_.reference[b.HasG(300) ? 1 : 0];
+        double home[3];
+        for (int i = 0; i < 3; ++i)
+            home[i] = point[i] - MachineOffset(i);
+        motion_.Home(st_, AxisTarget(b, false), home, line);
         return;
     }
     if (special & kSetPosition) {
         // The named program coordinates become the position's: through G52 and G68 into the
         // path's frame, so that the moves after it keep their lengths. Without axis words
         // nothing moves (a lathe's G50 S.. limits the spindle speed).
-        const Target named = AxisTarget(b, true);
-        if (named.given)
-            motion_.SetPosition(st_, ToWork(named, 0), line);
+        const Target t = ToWork(AxisTarget(b, true), 0);
+        if (!t.given)
+            return;
+        for (int i = 0; i < 3; ++i)
+            if (t.given >> i & 1)
+                st_.g92[i] += st_.pos[i] - t.v[i];
+        motion_.SetPosition(st_, t, line);
         return;
     }
     if (special & kDwell) {
+        // The dwell comes first, then the block's motion. Without a P the dwell's time may be
+        // its X (G4 X1.5): the axis words are then a motion only with a motion code beside.
         motion_.Dwell(st_, line);
-        return;
+        const bool motionCode = b.HasG(0) || b.HasG(10) || b.HasG(20) || b.HasG(30);
+        if (!b.Has('P') && !motionCode)
+            return;
     }
-    const Target t = AxisTarget(b, (special & kMachine) != 0);
+    Target t = AxisTarget(b, (special & kMachine) != 0);
     if (special & kMachine) {
+        for (int i = 0; i < 3; ++i) // machine coordinates into the active frame's
+            if (t.given >> i & 1)
+                t.v[i] -= MachineOffset(i);
         motion_.Linear(st_, st_.motion == 10 ? MoveKind::Feed : MoveKind::Rapid, t, line,
                        ToolPath::kMachineFrame);
         return;
@@ -559,7 +616,7 @@ void InterpreterCore::Moves(const Block& b, std::uint32_t line, int special) {
     }
     default:
         if (t.given)
-            motion_.Warn(line, WarningCode::UnsupportedCode, 800); // axis words without a motion
+            motion_.Warn(line, WarningCode::NoMotionMode);
         break;
     }
 }
@@ -641,6 +698,10 @@ void InterpreterCore::CycleBlock(const Block& b, std::uint32_t line) {
                                   : st_.cycleZ * st_.unit + st_.local.shift[n];
     hole.peck = std::fabs(st_.cycleQ) * st_.unit;
     hole.dwell = st_.cycleP;
+    // Between pecks: LinuxCNC's 0.010 in; a Fanuc control's is a parameter, drawn as 0.5 mm
+    // (or half the peck, when that is less).
+    hole.clearance =
+        st_.vars.Rules() == ParameterRules::LinuxCnc ? 0.254 : std::min(0.5, hole.peck / 2);
     if (hole.code == 760 || hole.code == 870) {
         hole.shift = hole.peck; // Q: how far the boring bar leaves the wall
         hole.peck = 0;
@@ -653,10 +714,18 @@ void InterpreterCore::CycleBlock(const Block& b, std::uint32_t line) {
     }
     const double repeats = b.Has('K') ? b.Get('K') : b.Has('L') ? b.Get('L') : 1;
     for (int r = 0; r < std::min(repeats, 100000.0); ++r) {
+        // A hole's moves count towards the block limit, as G2/G3 P's turns do: a block of many
+        // repeats or fine pecks is work like many blocks.
+        const std::uint64_t used = st_.blocks + st_.extraMoves, limit = BlockLimit();
+        if (used >= limit)
+            break;
+        hole.maxPecks = static_cast<int>(std::min<std::uint64_t>((limit - used) / 2 + 1, 100000));
         // Each repeat from where the last hole left the tool (G91 steps on from it).
         Target at = AxisTarget(b, false);
         at.given &= 1u << a | 1u << bb;
+        const std::size_t before = path_.Size();
         motion_.Cycle(st_, hole, at, line);
+        st_.extraMoves += path_.Size() - before;
         // The drilling axis stays at the retract level between holes; the initial level holds.
     }
 }

@@ -31,6 +31,7 @@ public:
 
     const ToolPath& Path() const { return path_; }
     const SegmentedArray<Warning>& Warnings() const { return warnings_; }
+    const SegmentedArray<Hole>& Holes() const { return holes_; }
     std::size_t Offset() const { return st_.offset; }
     double MillimetresPerUnit() const { return st_.unit; }
     std::uint64_t BlocksExecuted() const { return st_.blocks; }
@@ -41,7 +42,7 @@ public:
 private:
     struct Checkpoint {
         MachineState state;
-        std::size_t moves = 0, warnings = 0;
+        std::size_t moves = 0, warnings = 0, holes = 0;
     };
     static constexpr std::size_t kMaxCallDepth = 200;
     static constexpr int kMaxArcTurns = 1000; // G2/G3 P: more is taken as a typing error
@@ -91,6 +92,21 @@ private:
     // Q, G74/G75's P and Q): 0.001 mm, or 0.0001 inch under G20; as written otherwise.
     double Increment(double value) const;
     bool LatheStartKnown(std::uint32_t line);
+
+    // Work offsets and shifts, in InterpreterOffsets.cpp. The active frame's zero in machine
+    // coordinates (mm) along axis i: its G10 origin and G92's shift.
+    double MachineOffset(int i) const;
+    // G10 L2 / L20: a work offset's values, moving the position when it is the active one's;
+    // G10 L1 / L10 / L11 P R: a tool's radius.
+    void Offsets(const Block& b, std::uint32_t line);
+    // G92.1, G92.2 cancel G92's shift (G92.2 keeps it for G92.3, which restores it).
+    void ShiftCancel(int g, std::uint32_t line);
+    // G28.1, G30.1: the position becomes the reference point G28 or G30 returns to.
+    void Reference(int which); // 0: G28's, 1: G30's
+    // G54 ... after G10 gave the frames different zeros: the position in the new frame's terms.
+    void FrameChanged(std::uint8_t from, std::uint32_t line);
+    // Moves the position by `delta` (mm) without motion, as a break in the path.
+    void ShiftPosition(const double delta[3], std::uint32_t line);
     // Heidenhain plain language, in InterpreterPlain.cpp.
     void Heidenhain(const HeidenhainBlock& h, LinePlace here);
     // CALL LBL: a section repeat (REP, the label before the call) or a subprogram to LBL 0.
@@ -125,6 +141,7 @@ private:
     ProgramReader reader_;
     ToolPath path_;
     SegmentedArray<Warning> warnings_;
+    SegmentedArray<Hole> holes_;
     Motion motion_;
     MachineState st_;
     std::vector<Checkpoint> checkpoints_;

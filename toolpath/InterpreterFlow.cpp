@@ -188,10 +188,20 @@ void InterpreterCore::OWordFlow(std::string_view text, LinePlace here, const std
             motion_.Warn(line, WarningCode::FlowMismatch);
             return;
         }
+        // return [e], endsub [e]: the value is the caller's #<_value>.
+        double value = 0;
+        std::size_t p = BlockParser::SkipBlank(text, after);
+        const bool hasValue = p < text.size() && text[p] == '[';
+        if (hasValue && !Expression::EvaluateOperand(text, p, st_.vars, value)) {
+            motion_.Warn(line, WarningCode::BadExpression);
+            value = 0;
+        }
         while (!st_.loops.empty() && st_.loops.size() > 0 && keyword == "return" &&
                st_.loops.back().offset >= st_.calls.back().bodyOffset)
             st_.loops.pop_back();
         Return(line);
+        if (hasValue)
+            st_.vars.SetNamed("_value", Expression::Number(value));
     } else if (keyword == "call") {
         double args[30];
         int count = 0;

@@ -197,7 +197,7 @@ void InterpreterCore::PlainCycle(const HeidenhainBlock& h, std::uint32_t line) {
     }
     default: // drilling, pockets, probing ...: the control works the path out; said once
         if (h.cycleStep == 0)
-            motion_.Warn(line, WarningCode::UnsupportedWord, 'C');
+            motion_.Warn(line, WarningCode::UnsupportedCycle, h.cycle);
         return;
     }
 }

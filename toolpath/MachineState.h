@@ -34,6 +34,12 @@ struct LoopFrame {
     bool taken = false;   // if: a branch already ran
 };
 
+// A tool's diameter as the program set it (G10 L1/L10/L11 R: the radius).
+struct ToolDiameter {
+    std::int32_t tool;
+    float diameter; // mm
+};
+
 struct MachineState {
     // Reading
     std::size_t offset = 0;
@@ -41,7 +47,8 @@ struct MachineState {
     std::uint32_t highestLine = 0; // the furthest line read in sequence, for the block limit
     std::size_t maxReadEnd = 0;    // one past the last byte any executed block depends on (+1)
     std::uint64_t blocks = 0;
-    std::uint64_t extraMoves = 0; // G2/G3 P's extra turns: they count towards the block limit
+    std::uint64_t extraMoves = 0; // G2/G3 P's extra turns, the moves of canned cycles: they
+                                  // count towards the block limit
     bool begun = false;           // a block other than '%' was executed
     bool ended = false;
 
@@ -52,11 +59,13 @@ struct MachineState {
     Plane plane = Plane::XY;
     int motion = 0; // G code x 10; -1: none (after G80 the cycle stops, G0/G1 must be said again)
     std::int32_t tool = 0, nextTool = 0;
+    std::vector<ToolDiameter> toolDiameters;
     std::uint8_t frame = 0;
     bool diameter = false; // lathe: X words are diameters
     LocalFrame local;      // G52's shift and G68's rotation (and plain language's cycles 7, 10)
     bool lathe = false;    // decided before the first block (InterpreterOptions::machine)
     bool machineDecided = false;
+    bool dialectDecided = false; // the parameter rules (InterpreterOptions::dialect)
     // Plain language: a BEGIN PGM was read, so lines without a block number are plain language
     bool plainLanguage = false;
 
@@ -72,6 +81,17 @@ struct MachineState {
     // Position (mm, the active frame)
     double pos[3] = {0, 0, 0};
     bool known[3] = {false, false, false};
+
+    // Where the active frame's zero lies in machine coordinates (mm): the work offsets' values
+    // are unknown, taken as the machine's zero until G10 L2/L20 set one; G92's shift on top.
+    struct FrameOrigin {
+        std::uint8_t frame;
+        double origin[3];
+    };
+    std::vector<FrameOrigin> origins; // those set by G10 L2/L20
+    double g92[3] = {0, 0, 0};        // G92's shift in force (G92.1/G92.2 cancel it)
+    double g92Saved[3] = {0, 0, 0};   // kept by G92.2 for G92.3
+    double reference[2][3] = {};      // G28/G30's points in machine coordinates (G28.1/G30.1)
 
     // Heidenhain's circle centre (mm), and a corner to round (RND) or cut (CHF) when the next
     // straight move comes

@@ -29,7 +29,14 @@ void Motion::PlaneAxes(Plane p, int& a, int& b, int& n) {
 }
 
 void Motion::Warn(std::uint32_t line, WarningCode code, std::int32_t detail) {
-    warnings_.push_back({line, code, detail});
+    // A loop that warns on each pass says it once: the same warning among the last few is not
+    // repeated (an endless loop of 100 million blocks would otherwise keep millions of rows).
+    const Warning w{line, code, detail};
+    const std::size_t n = warnings_.size();
+    for (std::size_t i = n > kRepeatWindow ? n - kRepeatWindow : 0; i < n; ++i)
+        if (warnings_[i] == w)
+            return;
+    warnings_.push_back(w);
 }
 
 void Motion::Emit(MachineState& st, MoveKind kind, const double end[3], std::uint32_t line,
@@ -84,12 +91,14 @@ void Motion::Arc(MachineState& st, bool clockwise, const Target& t, const double
     const Point2 s{st.pos[a], st.pos[b]}, e{end[a], end[b]};
     Point2 c;
     ArcResult result;
+    const double tolerance =
+        st.unit > 1 ? ArcGeometry::kInchTolerance : ArcGeometry::kMillimetreTolerance;
     if (hasRadius) {
-        result = ArcGeometry::CentreFromRadius(s, e, radius, clockwise, c);
+        result = ArcGeometry::CentreFromRadius(s, e, radius, clockwise, c, tolerance);
     } else if (offsetsGiven & (1u << a | 1u << b)) {
         c = st.arcAbsolute ? Point2{offsets[a], offsets[b]}
                            : Point2{s.a + offsets[a], s.b + offsets[b]};
-        result = ArcGeometry::CheckCentre(s, e, c);
+        result = ArcGeometry::CheckCentre(s, e, c, tolerance);
     } else {
         result = ArcResult::Undefined;
     }
@@ -155,9 +164,26 @@ void Motion::MoveAxis(MachineState& st, MoveKind kind, int axis, double to, std:
     Linear(st, kind, t, line, st.frame);
 }
 
+void Motion::AddHole(const MachineState& st) {
+    if (path_.Empty() || (!holes_.empty() && holes_.back().move == path_.Size() - 1))
+        return; // no move reached this bottom: the last hole's was already there
+    Hole hole;
+    hole.move = static_cast<std::uint32_t>(path_.Size() - 1);
+    hole.plane = st.plane;
+    for (const ToolDiameter& t : st.toolDiameters)
+        if (t.tool == st.tool)
+            hole.diameter = t.diameter;
+    holes_.push_back(hole);
+}
+
 void Motion::Cycle(MachineState& st, const CycleHole& h, const Target& at, std::uint32_t line) {
     int a, b, n;
     PlaneAxes(st.plane, a, b, n);
+    // From below R (the tool nearer the bottom than R), up to R first: never sideways below it.
+    // (G87's R lies past the bottom, reached off the wall: not this.)
+    if (h.code != 870 && st.known[n] &&
+        (st.pos[n] - h.rLevel) * (h.bottom < h.rLevel ? 1.0 : -1.0) < 0)
+        MoveAxis(st, MoveKind::Rapid, n, h.rLevel, line);
     // Over the hole at the initial level, then down to R.
     Target over = at;
     over.given &= (1u << a | 1u << b);
@@ -176,6 +202,7 @@ void Motion::Cycle(MachineState& st, const CycleHole& h, const Target& at, std::
         MoveAxis(st, MoveKind::Rapid, n, h.rLevel, line);
         offTheWall(false);
         MoveAxis(st, MoveKind::Feed, n, h.bottom, line);
+        AddHole(st);
         if (h.dwell > 0)
             Dwell(st, line);
         offTheWall(true);
@@ -194,9 +221,9 @@ void Motion::Cycle(MachineState& st, const CycleHole& h, const Target& at, std::
             MoveAxis(st, MoveKind::Feed, n, h.bottom, line);
             break;
         }
-        const double clearance = std::min(0.5, h.peck / 2);
+        const double clearance = h.clearance;
         double depth = h.rLevel;
-        for (int pecks = 0; (h.bottom - depth) * dir > 1e-9 && pecks < 100000; ++pecks) {
+        for (int pecks = 0; (h.bottom - depth) * dir > 1e-9 && pecks < h.maxPecks; ++pecks) {
             const double next =
                 dir < 0 ? std::max(h.bottom, depth - h.peck) : std::min(h.bottom, depth + h.peck);
             if (h.code == 830 && depth != h.rLevel)
@@ -213,9 +240,10 @@ void Motion::Cycle(MachineState& st, const CycleHole& h, const Target& at, std::
         MoveAxis(st, MoveKind::Feed, n, h.bottom, line);
         break;
     }
+    AddHole(st);
     // At the bottom: dwell, then out as each cycle leaves the hole.
     if (h.code == 820 || h.code == 880 || h.code == 890 ||
-        ((h.code == 740 || h.code == 760 || h.code == 840) && h.dwell > 0))
+        ((h.code == 740 || h.code == 760 || h.code == 840 || h.code == 860) && h.dwell > 0))
         Dwell(st, line);
     if (h.code == 760) { // fine boring: off the wall before the bar comes out
         offTheWall(true);
@@ -223,7 +251,11 @@ void Motion::Cycle(MachineState& st, const CycleHole& h, const Target& at, std::
         offTheWall(false);
         return;
     }
-    const bool feedOut = h.code == 740 || h.code == 840 || h.code == 850 || h.code == 890;
+    if (h.code == 740 || h.code == 840) { // tapping: the tap is fed out all the way
+        MoveAxis(st, MoveKind::Feed, n, retract, line);
+        return;
+    }
+    const bool feedOut = h.code == 850 || h.code == 890;
     if (feedOut) {
         MoveAxis(st, MoveKind::Feed, n, h.rLevel, line);
         MoveAxis(st, MoveKind::Rapid, n, retract, line);
@@ -232,9 +264,10 @@ void Motion::Cycle(MachineState& st, const CycleHole& h, const Target& at, std::
     }
 }
 
-void Motion::Home(MachineState& st, const Target& via, std::uint32_t line) {
+void Motion::Home(MachineState& st, const Target& via, const double home[3], std::uint32_t line) {
     Target zero;
     zero.given = via.given ? via.given : 7u;
+    std::copy(home, home + 3, zero.v);
     if (via.given)
         Linear(st, MoveKind::Rapid, via, line, st.frame);
     Linear(st, MoveKind::Rapid, zero, line, ToolPath::kMachineFrame);

@@ -4,6 +4,7 @@
 // the active frame; an axis whose position is not yet known makes a move's path unknown.
 #pragma once
 
+#include "toolpath/Hole.h"
 #include "toolpath/MachineState.h"
 #include "toolpath/ToolPath.h"
 #include "toolpath/Warning.h"
@@ -20,17 +21,20 @@ struct Target {
 
 // A canned cycle's hole, resolved to millimetres on the drilling axis.
 struct CycleHole {
-    int code = 810;    // G code x 10: 730, 740, 760, 810 ... 890
-    double rLevel = 0; // the R level
-    double bottom = 0; // the hole's bottom
-    double peck = 0;   // Q, mm (0: none)
-    double dwell = 0;  // P
-    double shift = 0;  // G76, G87: Q, mm, how far the bar moves off the wall (towards -a)
+    int code = 810;        // G code x 10: 730, 740, 760, 810 ... 890
+    double rLevel = 0;     // the R level
+    double bottom = 0;     // the hole's bottom
+    double peck = 0;       // Q, mm (0: none)
+    double dwell = 0;      // P
+    double shift = 0;      // G76, G87: Q, mm, how far the bar moves off the wall (towards -a)
+    int maxPecks = 100000; // the block limit's share: a finer peck stops short of the bottom
+    double clearance = 0;  // G73, G83: how far from the last depth the tool stops (mm)
 };
 
 class Motion {
 public:
-    Motion(ToolPath& path, SegmentedArray<Warning>& warnings) : path_(path), warnings_(warnings) {}
+    Motion(ToolPath& path, SegmentedArray<Warning>& warnings, SegmentedArray<Hole>& holes)
+        : path_(path), warnings_(warnings), holes_(holes) {}
 
     void Linear(MachineState& st, MoveKind kind, const Target& t, std::uint32_t line,
                 std::uint8_t frame);
@@ -48,12 +52,16 @@ public:
     void Dwell(MachineState& st, std::uint32_t line);
     // The position becomes `t` without motion (G92, a program's own coordinate shift).
     void SetPosition(MachineState& st, const Target& t, std::uint32_t line);
-    // One hole at the plane position `at` (its in-plane axes in t.given), repeated by the caller.
+    // One hole at the plane position `at` (its in-plane axes in t.given), repeated by the caller;
+    // the hole is added to the holes with the tool's diameter when the program gave it.
     void Cycle(MachineState& st, const CycleHole& hole, const Target& at, std::uint32_t line);
-    // G28/G30: through the intermediate point `via` to the reference point (zero) of the axes
-    // in via.given, or of all axes when none is given.
-    void Home(MachineState& st, const Target& via, std::uint32_t line);
+    // G28/G30: through the intermediate point `via` to the reference point `home` (in the
+    // active frame, mm) of the axes in via.given, or of all axes when none is given.
+    void Home(MachineState& st, const Target& via, const double home[3], std::uint32_t line);
+    // Records a warning, unless the same one (line, kind, argument) is among the last
+    // kRepeatWindow: a loop's warnings are said once.
     void Warn(std::uint32_t line, WarningCode code, std::int32_t detail = 0);
+    static constexpr std::size_t kRepeatWindow = 16;
 
     // The plane's axes: in-plane a, b and the normal n, as indices 0..2 (X, Y, Z).
     static void PlaneAxes(Plane p, int& a, int& b, int& n);
@@ -62,9 +70,12 @@ private:
     void Emit(MachineState& st, MoveKind kind, const double end[3], std::uint32_t line,
               std::uint8_t frame);
     void MoveAxis(MachineState& st, MoveKind kind, int axis, double to, std::uint32_t line);
+    // The last move reached the hole's bottom.
+    void AddHole(const MachineState& st);
 
     ToolPath& path_;
     SegmentedArray<Warning>& warnings_;
+    SegmentedArray<Hole>& holes_;
 };
 
 } // namespace vardel::toolpath

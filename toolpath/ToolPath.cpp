@@ -22,23 +22,51 @@ void Box::Add(const Box& b) {
     }
 }
 
+namespace {
+float& PlaneA(Vec3& v, Plane p) {
+    return p == Plane::XY ? v.x : p == Plane::ZX ? v.z : v.y;
+}
+float& PlaneB(Vec3& v, Plane p) {
+    return p == Plane::XY ? v.y : p == Plane::ZX ? v.x : v.z;
+}
+// Whether direction d (from the centre) lies on the counter-clockwise sweep from s to e.
+bool OnSweep(double sa, double sb, double ea, double eb, double da, double db) {
+    const double se = sa * eb - sb * ea;
+    const bool fromS = sa * db - sb * da >= 0, toE = da * eb - db * ea >= 0;
+    if (se > 0 || (se == 0 && sa * ea + sb * eb < 0))
+        return fromS && toE; // at most half a turn
+    if (se == 0)
+        return false;    // start and end (nearly) one direction: a sliver, its ends bound it
+    return fromS || toE; // more than half a turn
+}
+} // namespace
+
 void AddMoveBox(MoveKind kind, Vec3 start, Vec3 end, Vec3 centre, Box& box) {
     box.Add(start);
     box.Add(end);
     if (!IsArc(kind))
         return;
+    // The arc's true extent: its ends, and those of the circle's four extreme points (along the
+    // plane's axes) that its sweep passes; a helix' normal axis moves between its ends.
     const Plane p = ArcPlane(kind);
-    const float dx = start.x - centre.x, dy = start.y - centre.y, dz = start.z - centre.z;
-    const float r = std::sqrt(dx * dx + dy * dy + dz * dz) * 1.001f;
-    Vec3 lo = centre, hi = centre;
-    if (p != Plane::YZ)
-        lo.x -= r, hi.x += r;
-    if (p != Plane::ZX)
-        lo.y -= r, hi.y += r;
-    if (p != Plane::XY)
-        lo.z -= r, hi.z += r;
-    box.Add(lo);
-    box.Add(hi);
+    const double sa = PlaneA(start, p) - PlaneA(centre, p),
+                 sb = PlaneB(start, p) - PlaneB(centre, p);
+    const double ea = PlaneA(end, p) - PlaneA(centre, p), eb = PlaneB(end, p) - PlaneB(centre, p);
+    const bool fullTurn = PlaneA(start, p) == PlaneA(end, p) && PlaneB(start, p) == PlaneB(end, p);
+    // The larger end's radius: an end may lie off the circle by the arc tolerance.
+    const double r = std::sqrt(std::max(sa * sa + sb * sb, ea * ea + eb * eb)) * 1.001;
+    const bool clockwise = kind == ArcKind(p, true);
+    static constexpr double kDirections[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+    for (const auto& d : kDirections) {
+        const bool on = fullTurn || (clockwise ? OnSweep(ea, eb, sa, sb, d[0], d[1])
+                                               : OnSweep(sa, sb, ea, eb, d[0], d[1]));
+        if (!on)
+            continue;
+        Vec3 q = start;
+        PlaneA(q, p) = static_cast<float>(PlaneA(centre, p) + r * d[0]);
+        PlaneB(q, p) = static_cast<float>(PlaneB(centre, p) + r * d[1]);
+        box.Add(q);
+    }
 }
 
 namespace {
@@ -410,20 +438,30 @@ std::string ToolPath::Check() const {
             return "chunk " + std::to_string(c) + " starts at the wrong escape or arc";
         if ((codes_[c * kChunk] & 15) != kEscape)
             return "chunk " + std::to_string(c) + " does not begin with an escape";
-        std::uint32_t lo = UINT32_MAX, hi = 0;
+        // Lines and boxes a step at a time along the chunk: Line() and At() would decode from
+        // the chunk's start for each move.
+        std::uint32_t lo = UINT32_MAX, hi = 0, line = 0;
         for (std::size_t i = c * kChunk; i < std::min(ends_.size(), (c + 1) * kChunk); ++i) {
             if ((codes_[i] >> 4) > static_cast<unsigned>(MoveKind::ArcCcwYZ))
                 return "bad kind at " + std::to_string(i);
-            escapes += (codes_[i] & 15) == kEscape;
+            const bool escape = (codes_[i] & 15) == kEscape;
+            if (escape && escapes >= lineEscapes_.size())
+                return "escape table too short at " + std::to_string(i);
+            line = escape ? lineEscapes_[escapes] : line + (codes_[i] & 15);
+            escapes += escape;
             arcs += IsArc(Kind(i));
-            lo = std::min(lo, Line(i));
-            hi = std::max(hi, Line(i));
+            lo = std::min(lo, line);
+            hi = std::max(hi, line);
         }
         if (lo != chunks_[c].minLine || hi != chunks_[c].maxLine)
             return "chunk " + std::to_string(c) + " line range";
+        if (arcs * 2 > centres_.size())
+            return "arc table too short in chunk " + std::to_string(c);
         Box box;
-        for (std::size_t i = c * kChunk; i < std::min(ends_.size(), (c + 1) * kChunk); ++i)
-            AddToBox(i, box);
+        Reader reader(*this, c * kChunk);
+        Move m;
+        while (reader.Index() < (c + 1) * kChunk && reader.Next(m))
+            AddMoveBox(m.kind, m.start, m.end, m.centre, box);
         const Box& held = chunks_[c].box;
         if (box.lo.x < held.lo.x || box.lo.y < held.lo.y || box.lo.z < held.lo.z ||
             box.hi.x > held.hi.x || box.hi.y > held.hi.y || box.hi.z > held.hi.z)

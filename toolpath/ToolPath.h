@@ -64,8 +64,9 @@ struct Box {
     void Add(const Box& b);
 };
 
-// Adds a move's box to `box`; an arc's is the square of its whole circle in its plane: a bound,
-// cheap and never too small.
+// Adds a move's box to `box`: its ends and, for an arc, the points of its circle furthest along
+// the plane's axes that the arc passes, so that a long arc of a large circle is boxed by what it
+// covers, not by its circle.
 void AddMoveBox(MoveKind kind, Vec3 start, Vec3 end, Vec3 centre, Box& box);
 
 // A move as the queries hand it out.

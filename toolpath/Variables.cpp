@@ -17,16 +17,18 @@ std::string Lower(std::string_view name) {
 } // namespace
 
 double Variables::Get(int number) const {
-    if (number >= 1 && number <= kLocals)
-        return frames_.back().locals[number];
+    if (number >= 1 && number <= Locals()) {
+        const double v = frames_.back().locals[number];
+        return v != v ? Unset() : v;
+    }
     auto it = globals_.find(number);
-    return it == globals_.end() ? kVacant : it->second;
+    return it == globals_.end() ? Unset() : it->second;
 }
 
 bool Variables::Set(int number, double value) {
     if (number < 1 || number > kHighest)
         return false;
-    if (number <= kLocals)
+    if (number <= Locals())
         frames_.back().locals[number] = value;
     else
         globals_[number] = value;
@@ -37,7 +39,7 @@ double Variables::GetNamed(std::string_view name) const {
     const std::string key = Lower(name);
     const auto& map = !key.empty() && key[0] == '_' ? globalNamed_ : frames_.back().named;
     auto it = map.find(key);
-    return it == map.end() ? kVacant : it->second;
+    return it == map.end() ? Unset() : it->second;
 }
 
 void Variables::SetNamed(std::string_view name, double value) {

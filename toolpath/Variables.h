@@ -1,10 +1,13 @@
-// The macro variables of a running program: numbered (#1..#33 local to each macro call level,
-// the rest global) and named (#<name> local to a subroutine call, #<_name> global). A variable
-// never set is vacant, read as NaN (Expression treats it as 0 in arithmetic).
+// The macro variables of a running program: numbered (locals to each macro call level, the rest
+// global) and named (#<name> local to a subroutine call, #<_name> global). The dialect's rules
+// decide the rest: Fanuc macro B has locals #1..#33 and a variable never set is vacant, read as
+// NaN (Expression treats it as 0 in arithmetic, #0 is always vacant); LinuxCNC has locals
+// #1..#30, and a parameter never set reads 0.
 #pragma once
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <string>
@@ -14,12 +17,17 @@
 
 namespace vardel::toolpath {
 
+enum class ParameterRules : std::uint8_t { Fanuc, LinuxCnc };
+
 class Variables {
 public:
-    static constexpr int kLocals = 33;
+    static constexpr int kLocals = 33; // the most locals a dialect has
     static constexpr double kVacant = std::numeric_limits<double>::quiet_NaN();
 
     Variables() { frames_.emplace_back(); }
+    // Set before the first variable is: the locals' range changes with it.
+    void SetRules(ParameterRules rules) { rules_ = rules; }
+    ParameterRules Rules() const { return rules_; }
     double Get(int number) const;
     // False when the number cannot be written (negative, #0, beyond the table).
     bool Set(int number, double value);
@@ -39,9 +47,13 @@ private:
         std::array<double, kLocals + 1> locals;
         std::map<std::string, double, std::less<>> named;
     };
+    int Locals() const { return rules_ == ParameterRules::LinuxCnc ? 30 : kLocals; }
+    double Unset() const { return rules_ == ParameterRules::LinuxCnc ? 0.0 : kVacant; }
+
     std::vector<Frame> frames_;
     std::unordered_map<int, double> globals_;
     std::map<std::string, double, std::less<>> globalNamed_;
+    ParameterRules rules_ = ParameterRules::Fanuc;
 };
 
 } // namespace vardel::toolpath

@@ -1,4 +1,7 @@
-// What the interpreter tells about a program it could not follow exactly, each with its line.
+// What the interpreter tells about a program it could not follow exactly, each with its line: a
+// kind and its argument (`detail`, as each kind says). The host words them in its own language
+// (app/WarningMessages.cpp maps each kind to its text); WarningText is the English name, for
+// tests and logs.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +10,7 @@
 namespace vardel::toolpath {
 
 enum class WarningCode : std::uint8_t {
-    UnsupportedWord,   // a letter or code the interpreter does not know; detail: the letter
+    UnsupportedWord,   // a letter or word the interpreter does not know; detail: the letter
     UnsupportedCode,   // a G or M code it knows of but does not follow; detail: code x 10
     ArcRadiusMismatch, // the end point is not on the arc's circle: drawn as a break
     ArcUndefined,      // no centre can be found (R shorter than half the chord, zero chord)
@@ -20,6 +23,8 @@ enum class WarningCode : std::uint8_t {
     CycleIncomplete,   // a canned cycle without its depth or R level
     MachineSetting,    // the machine decides what the program does not say: the path shows an
                        // assumption (see the code that warns); detail: the G code x 10 or letter
+    NoMotionMode,      // axis words while no motion mode is in force (after G80)
+    UnsupportedCycle,  // a Heidenhain cycle (CYCL DEF n) that is not followed; detail: n
 };
 
 struct Warning {
@@ -55,6 +60,10 @@ constexpr std::string_view WarningText(WarningCode code) {
         return "canned cycle without its Z or R";
     case WarningCode::MachineSetting:
         return "drawn with an assumed machine setting";
+    case WarningCode::NoMotionMode:
+        return "axis words without a motion mode";
+    case WarningCode::UnsupportedCycle:
+        return "unsupported cycle";
     }
     return "warning";
 }

@@ -6,8 +6,11 @@
 # out of the file on disk. Between the two, the window is resized through the X server (moved to
 # the screen's corner first, so that all of it stays on the screen): the pane keeps its width at
 # the right edge, the editor takes the rest, and the square is drawn as large, further right.
-# Last, a lathe program opened the same way shows in the lathe view, and keys 1 and 5 given to
-# the pane switch to the top view and back.
+# Then a lathe program opened the same way shows in the lathe view, and keys 1 and 5 given to
+# the pane switch to the top view and back. Esc and Enter in the pane leave the program running
+# (the main window is a dialog). Last,
+# a program whose own loop runs for seconds: typed text reaches the file while the pane's
+# progress bar still shows the run going on.
 # Usage: run_toolpath_e2e.sh <folder of the built Vardel> [folder for screenshots]
 set -euo pipefail
 bin="$1"
@@ -119,4 +122,31 @@ xdotool key 5
 sleep 0.7
 read -r wide again < <(extent "$out/lathe-again.png")
 [ "$again" = "$tall" ] || fail "key 5 did not bring the lathe view back (${wide}x${again})"
+step "Esc and Enter in the pane leave the program running"
+xdotool mousemove --window "$main" "$maxx" $((maxy + 30)) click 1
+sleep 0.3
+xdotool key Escape
+sleep 0.3
+xdotool key Return
+sleep 0.5
+xdotool getwindowname "$main" >/dev/null 2>&1 || fail "Esc or Enter in the pane ended the program"
+
+step "a long loop runs in the pane while typing goes on"
+printf '#1=0\r\nWHILE [#1 LT 20000000] DO1\r\n#1=#1+1\r\nEND1\r\nG0 X0 Y0 Z5\r\nM30\r\n' >"$work/loop.nc"
+open_through_menu "$main" "$work/loop.nc"
+sleep 0.5
+xdotool mousemove --window "$main" 60 80 click 1
+sleep 0.2
+xdotool key --clearmodifiers ctrl+Home
+xdotool type --delay 20 "(TYPED)"
+xdotool key --clearmodifiers ctrl+s
+sleep 0.8
+head -c 7 "$work/loop.nc" | grep -q '^(TYPED)' ||
+    fail "the typing did not reach the file: $(head -c 40 "$work/loop.nc" | od -c | head -3)"
+# The progress bar's green (RGB 60,160,60) at the top of the pane: the run still goes on.
+import -window "$main" "$out/loop.png"
+x0=$((width * 65 / 100))
+green=$(convert "$out/loop.png" -crop "$((width - x0))x60+$x0+0" +repage txt:- |
+    grep -c '(60,160,60' || true)
+[ "$green" -gt 20 ] || fail "no progress bar while the loop runs ($green green pixels)"
 step "pass"

@@ -732,3 +732,104 @@ TEST(ToolpathPane, TheLegendListsEveryToolOfTheProgramWhateverIsInView) {
         d.CloseAll();
     });
 }
+
+// Esc and Enter in the pane and its list are theirs: the main window is a dialog, where either
+// would end the program. Esc ends a drag with the view back where it began; Enter on the list
+// goes to the current warning's line.
+TEST(ToolpathPane, EscAndEnterStayInThePaneAndItsList) {
+    TempDir dir;
+    std::string program = kSquare;
+    program.insert(program.find("M30"), "G51 X0 Y0 P2\nG51 X0 Y0 P2\n"); // warnings, lines 9, 10
+    const std::string prog = dir.Put("square.nc", program);
+    ProgramDriver::Run([&](ProgramDriver& d) {
+        Program p(d);
+        ASSERT_TRUE(p.OpenWithPane(prog));
+        const HWND pane = p.Pane(), list = p.List();
+        ASSERT_EQ(d.Query<std::size_t>([&] { return p.PaneObject().GetWarningCount(); }), 2u);
+        auto mainOpen = [&] { return d.Query<bool>([&] { return IsWindow(p.Main()) != 0; }); };
+
+        // A drag under way, ended by Esc: the view is back, the button's release then does
+        // nothing, and the program goes on.
+        const POINT corner = p.At({10, 0, -1}), mid = p.At({5, 5, -1});
+        d.OnGui([&] { vardel::testing::MousePress(pane, mid); });
+        for (int i = 1; i <= 4; ++i)
+            d.OnGui([&] {
+                vardel::testing::MouseMove(pane, POINT{mid.x - 10 * i, mid.y + 6 * i},
+                                           {vardel::testing::Button::Left});
+            });
+        d.Settle();
+        EXPECT_NE(p.At({10, 0, -1}).x, corner.x) << "the drag moved the view";
+        p.Key(VK_ESCAPE);
+        EXPECT_EQ(p.At({10, 0, -1}).x, corner.x);
+        EXPECT_EQ(p.At({10, 0, -1}).y, corner.y);
+        d.OnGui([&] { vardel::testing::MouseRelease(pane, POINT{mid.x - 40, mid.y + 24}); });
+        d.Settle();
+        EXPECT_EQ(p.At({10, 0, -1}).x, corner.x);
+        p.Key(VK_RETURN);
+        p.Key(VK_ESCAPE);
+        ASSERT_TRUE(mainOpen()) << "Esc and Enter in the pane";
+
+        // The second warning clicked, the caret moved away, Enter in the list goes back to it.
+        p.ClickAt(list, POINT{60, CWarningList::kRowHeight + 4});
+        ASSERT_EQ(d.Query<HWND>([] { return GetFocus(); }), list);
+        EXPECT_EQ(p.SelectionStartLine(), 10);
+        p.Send(SCI_GOTOLINE, 2);
+        ASSERT_EQ(p.SelectionStartLine(), 2);
+        p.Key(VK_RETURN);
+        EXPECT_EQ(p.SelectionStartLine(), 10);
+        p.Key(VK_ESCAPE);
+        ASSERT_TRUE(mainOpen()) << "Esc and Enter in the list";
+        EXPECT_EQ(d.Query<HWND>([] { return GetFocus(); }), list);
+        d.CloseAll();
+    });
+}
+
+// The holes of canned cycles are marked in every view, in the tool's colour: a ring of a few
+// pixels when the tool's diameter is unknown, the tool's circle when G10 L1 gave it; a click
+// inside a hole's mark selects the hole's line.
+TEST(ToolpathPane, HolesAreMarkedInEveryViewAndAClickInOneSelectsItsLine) {
+    TempDir dir;
+    const std::string prog = dir.Put("holes.nc", "G90 G17 G21\n"
+                                                 "T1 M6\n"
+                                                 "G0 X0 Y0 Z5\n"
+                                                 "G99 G81 X0 Y0 Z-3 R1 F100\n"
+                                                 "X40\n"
+                                                 "X40 Y30\n"
+                                                 "G80\n"
+                                                 "G10 L1 P2 R4\n"
+                                                 "T2 M6\n"
+                                                 "G81 X0 Y30 Z-3 R1\n"
+                                                 "G80\n"
+                                                 "M30\n");
+    ProgramDriver::Run([&](ProgramDriver& d) {
+        Program p(d);
+        ASSERT_TRUE(p.OpenWithPane(prog));
+        const HWND pane = p.Pane();
+        const int r = CToolpathPane::kHoleMarkRadius;
+
+        // Top view: below the second hole (toward -Y) only its ring is drawn (the work zero's
+        // mark is at the first).
+        const POINT second = p.At({40, 0, -3});
+        Image img = d.Capture(pane);
+        EXPECT_NE(InkNear(img, second.x, second.y + r), kWhite) << "the second hole's ring";
+        EXPECT_EQ(img.Rgb(second.x, second.y + r + 4), kWhite);
+        // The fourth hole's tool is 8 mm across: its circle, above the hole (toward +Y).
+        const POINT fourth = p.At({0, 30, -3}), edge = p.At({0, 34, -3});
+        ASSERT_GT(fourth.y - edge.y, 3 * r) << "the circle is larger than a ring";
+        EXPECT_NE(InkNear(img, edge.x, edge.y), kWhite) << "the tool's circle";
+        EXPECT_EQ(img.Rgb(fourth.x, fourth.y - r - 3), kWhite) << "no ring inside it";
+
+        // A click inside the circle, away from every move, selects the hole's line.
+        const POINT inside{fourth.x - (fourth.y - edge.y) / 2, fourth.y - (fourth.y - edge.y) / 2};
+        p.ClickAt(pane, inside);
+        EXPECT_EQ(p.SelectionStartLine(), 9);
+
+        // Front view: under the second hole's bottom only its ring is drawn.
+        d.OnGui([&] { SetFocus(pane); });
+        p.Key('2');
+        const POINT front = p.At({40, 0, -3});
+        img = d.Capture(pane);
+        EXPECT_NE(InkNear(img, front.x, front.y + r), kWhite) << "the ring in the front view";
+        d.CloseAll();
+    });
+}

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace vardel::toolpath::test {
 namespace {
@@ -130,6 +132,44 @@ TEST(Arcs, GeometryOfEachForm) {
         EXPECT_NEAR(at.x, c.halfway.x, 0.05);
         EXPECT_NEAR(at.y, c.halfway.y, 0.05);
         EXPECT_NEAR(at.z, c.halfway.z, 0.05);
+    }
+}
+
+// An arc's box is what it covers: every flattened point inside, each side touched. A long arc of
+// a large circle (R 1000 over 200 mm) is boxed as a sliver, not as its 2-metre circle.
+TEST(Arcs, BoxedByTheirTrueExtent) {
+    std::vector<std::string> programs;
+    for (const ArcCase& c : kArcs)
+        programs.push_back(c.program);
+    programs.push_back("G0 X-100 Y0 Z0\nG2 X100 Y0 R1000\n");
+    programs.push_back("G0 X-100 Y0 Z0\nG3 X100 Y0 R-1000\n");
+    programs.push_back("G0 X0 Y0 Z10\nG18 G3 X0 Z-10 R10\n");
+    for (const std::string& program : programs) {
+        SCOPED_TRACE(program);
+        NcBufferSource source(program);
+        Interpreter interpreter(source);
+        interpreter.RunToEnd();
+        const ToolPath& path = interpreter.Path();
+        ASSERT_EQ(path.Size(), 2u);
+        const Move m = path.At(1);
+        ASSERT_TRUE(IsArc(m.kind));
+        Box box;
+        AddMoveBox(m.kind, m.start, m.end, m.centre, box);
+        Box covered;
+        covered.Add(m.start);
+        std::vector<Vec3> points;
+        path.Flatten(1, 0.001f, points);
+        for (const Vec3& p : points)
+            covered.Add(p);
+        const float slack = 0.002f * PlaneDistance(m, m.start) + 1e-3f;
+        for (int axis = 0; axis < 3; ++axis) {
+            const float lo[2] = {(&box.lo.x)[axis], (&covered.lo.x)[axis]};
+            const float hi[2] = {(&box.hi.x)[axis], (&covered.hi.x)[axis]};
+            EXPECT_LE(lo[0], lo[1]) << "axis " << axis;
+            EXPECT_GE(hi[0], hi[1]) << "axis " << axis;
+            EXPECT_NEAR(lo[0], lo[1], slack) << "axis " << axis;
+            EXPECT_NEAR(hi[0], hi[1], slack) << "axis " << axis;
+        }
     }
 }
 

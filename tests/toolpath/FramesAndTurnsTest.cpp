@@ -108,6 +108,7 @@ TEST(FramesAndTurns, ArcTurns) {
 }
 
 // Extra turns are work like blocks: a loop of many-turn arcs meets the block limit as soon.
+// So are the moves of canned cycles.
 TEST(FramesAndTurns, TurnsCountTowardsTheBlockLimit) {
     InterpreterOptions options;
     options.minBlockLimit = 1000;
@@ -115,18 +116,23 @@ TEST(FramesAndTurns, TurnsCountTowardsTheBlockLimit) {
     ASSERT_FALSE(r.warnings.empty());
     EXPECT_EQ(r.warnings.back().code, W::TooManyBlocks);
     EXPECT_LE(r.moves.size(), 2100u);
+    // So are a canned cycle's moves: one block of many repeats of fine pecks.
+    const Result c =
+        Interpret("G0 X0 Y0 Z5\nG91 G99 G83 X1 Z-1000 R-1 Q0.001 K100000\nG0 X1\n", options);
+    ASSERT_FALSE(c.warnings.empty());
+    EXPECT_EQ(c.warnings.back().code, W::TooManyBlocks);
+    EXPECT_LE(c.moves.size(), 2100u);
 }
 
 const Case kCycles[] = {
-    {"G74 and G84 tap: feed in, dwell, feed out to R, then to the initial level under G98",
+    {"G74 and G84 tap: feed in, dwell, feed out all the way to the clear level (G98: initial)",
      "G0 X0 Y0 Z10\nG98 G74 X1 Z-5 R2 P100\nG99 G84 X2\n",
      {{K::Break, 0, 0, 10, 0},
       {K::Rapid, 1, 0, 10, 1},
       {K::Rapid, 1, 0, 2, 1},
       {K::Feed, 1, 0, -5, 1},
       {K::Dwell, 1, 0, -5, 1},
-      {K::Feed, 1, 0, 2, 1},
-      {K::Rapid, 1, 0, 10, 1},
+      {K::Feed, 1, 0, 10, 1},
       {K::Rapid, 2, 0, 10, 2},
       {K::Rapid, 2, 0, 2, 2},
       {K::Feed, 2, 0, -5, 2},

@@ -42,7 +42,7 @@ const Case kPlain[] = {
       {K::ArcCcwXY, 30, 15, 0, 6},
       {K::Feed, 30, 35, 0, 7},
       {K::Feed, 10, 15, 0, 10}},
-     {{11, W::UnsupportedWord}}},
+     {{11, W::UnsupportedCycle}}},
     {"the datum shift moves the program's points, not M91's machine coordinates; IX adds",
      "0 BEGIN PGM 6 MM\n1 CYCL DEF 7.0 DATUM SHIFT\n2 CYCL DEF 7.3 Z+5\n3 L X+0 Y+0 Z+0 FMAX\n"
      "4 L Z-10 FMAX M91\n5 L IZ+1 FMAX\n6 CYCL DEF 7.1 IX+2\n7 L X+0 FMAX\n",

@@ -103,12 +103,62 @@ TEST(Edits, ResumeFromTheCheckpointBeforeTheEdit) {
         again.RunToEnd();
         ASSERT_TRUE(Same(Moves(interpreter), Moves(again))) << "edit at " << start;
         ASSERT_EQ(interpreter.Warnings().size(), again.Warnings().size());
+        ASSERT_EQ(interpreter.Holes().size(), again.Holes().size());
+        for (std::size_t i = 0; i < again.Holes().size(); ++i)
+            ASSERT_EQ(interpreter.Holes()[i].move, again.Holes()[i].move);
         ASSERT_EQ(interpreter.Path().Check(), "");
         if (round < 4 && start > text.size() * 19 / 20) {
             // Near the end, the run went back to a checkpoint late in the program.
             EXPECT_GT(resumed, total / 2) << "resumed at " << resumed << " of " << total;
         }
     }
+}
+
+} // namespace
+} // namespace vardel::toolpath::test
+
+namespace vardel::toolpath::test {
+namespace {
+
+// A program's own loop of a million passes (four million blocks) runs to its end, keeping one
+// checkpoint for the loop's blocks, all of which depend on the same lines; an edit after the
+// loop (and past the lines the machine's detection reads) resumes past it.
+// A loop that warns on every pass (an unsupported code in it) keeps one warning a line, not one
+// a pass, however long it runs.
+TEST(Loops, ALoopsWarningsAreSaidOnce) {
+    InterpreterOptions options;
+    options.minBlockLimit = 100000;
+    const Result r = Interpret("G0 X0 Y0 Z0\nN1 G38.2 Z-1 F10\nG51 X0 Y0 P2\nGOTO 1\n", options);
+    ASSERT_EQ(r.warnings.size(), 3u) << Describe(r);
+    EXPECT_EQ(r.warnings[0].line, 1u);
+    EXPECT_EQ(r.warnings[1].line, 2u);
+    EXPECT_EQ(r.warnings[2].code, WarningCode::TooManyBlocks);
+}
+
+TEST(Loops, AMillionPassesRunToTheEnd) {
+    std::string text = "G0 X0 Y0 Z0\n#1=0\nWHILE [#1 LT 1000000] DO1\nG91 G1 X0.001\n"
+                       "#1=#1+1\nEND1\nG90 G0 Z5\n";
+    for (int i = 0; i < 2100; ++i)
+        text += "(after the loop)\n";
+    text += "G0 X1\n";
+    NcBufferSource source(text);
+    Interpreter interpreter(source);
+    ASSERT_EQ(interpreter.RunToEnd(), RunStatus::Finished);
+    EXPECT_GT(interpreter.BlocksExecuted(), 4'000'000u);
+    for (const Warning& w : interpreter.Warnings())
+        EXPECT_NE(w.code, WarningCode::TooManyBlocks);
+    ASSERT_EQ(interpreter.Path().Size(), 1'000'003u);
+    EXPECT_NEAR(interpreter.Path().At(1'000'000).end.x, 1000, 0.05);
+    EXPECT_LT(interpreter.Checkpoints(), 10u);
+    EXPECT_TRUE(interpreter.Warnings().empty());
+
+    const std::size_t at = text.rfind("G0 X1");
+    source.Replace(at, 5, "G0 X2");
+    interpreter.Edited(at, 5, 5, 0);
+    EXPECT_GT(interpreter.BlocksExecuted(), 4'000'000u) << "resumed after the loop";
+    interpreter.RunToEnd();
+    EXPECT_EQ(interpreter.Path().Size(), 1'000'003u);
+    EXPECT_EQ(interpreter.Path().At(1'000'002).end.x, 2);
 }
 
 } // namespace

@@ -1,0 +1,133 @@
+// The interpreter's work offsets and shifts: G10 L2/L20, G92's shift and its cancels, G28.1 and
+// G30.1. Kept apart from the blocks' meaning in InterpreterCore.cpp for its length.
+//
+// Positions in the path are in the active frame: machine coordinates less the frame's zero
+// (taken as the machine's own until G10 sets one) less G92's shift.
+#include "toolpath/InterpreterCore.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vardel::toolpath {
+
+namespace {
+const double* OriginOf(const std::vector<MachineState::FrameOrigin>& origins, std::uint8_t frame) {
+    for (const auto& o : origins)
+        if (o.frame == frame)
+            return o.origin;
+    return nullptr;
+}
+} // namespace
+
+double InterpreterCore::MachineOffset(int i) const {
+    const double* origin = st_.origins.empty() ? nullptr : OriginOf(st_.origins, st_.frame);
+    return (origin ? origin[i] : 0.0) + st_.g92[i];
+}
+
+void InterpreterCore::ShiftPosition(const double delta[3], std::uint32_t line) {
+    Target t;
+    for (int i = 0; i < 3; ++i) {
+        if (delta[i] != 0 && st_.known[i]) {
+            t.v[i] = st_.pos[i] + delta[i];
+            t.given |= 1u << i;
+        }
+    }
+    if (t.given)
+        motion_.SetPosition(st_, t, line);
+}
+
+void InterpreterCore::Offsets(const Block& b, std::uint32_t line) {
+    const int l = static_cast<int>(WholeNumber(b.Get('L')));
+    if ((l == 1 || l == 10 || l == 11) && b.Has('P') && b.Has('R')) {
+        // A tool table entry: its radius, for the holes' marks.
+        const auto tool = static_cast<std::int32_t>(WholeNumber(b.Get('P')));
+        const auto diameter = static_cast<float>(2 * std::fabs(b.Get('R')) * st_.unit);
+        auto& table = st_.toolDiameters;
+        auto it = std::find_if(table.begin(), table.end(),
+                               [tool](const ToolDiameter& t) { return t.tool == tool; });
+        if (it != table.end())
+            it->diameter = diameter;
+        else
+            table.push_back({tool, diameter});
+        return;
+    }
+    if (l != 2 && l != 20) // other tables, of no effect on the path
+        return;
+    const bool linuxCnc = st_.vars.Rules() == ParameterRules::LinuxCnc;
+    const auto p = WholeNumber(b.Get('P'));
+    std::uint8_t frame;
+    if (l == 20 && !linuxCnc) { // Fanuc's G10 L20 Pn: the additional offset G54.1 Pn
+        if (p < 1 || p > 246)
+            return;
+        frame = static_cast<std::uint8_t>(10 + p - 1);
+    } else if (p == 0) {
+        if (!linuxCnc)
+            return; // Fanuc's P0: the external offset, under every frame; not followed
+        frame = st_.frame;
+    } else if (p >= 1 && p <= 6) {
+        frame = static_cast<std::uint8_t>(p - 1);
+    } else if (p >= 7 && p <= 9) {
+        frame = static_cast<std::uint8_t>(7 + p - 7);
+    } else {
+        return;
+    }
+    auto old = std::find_if(st_.origins.begin(), st_.origins.end(),
+                            [frame](const auto& o) { return o.frame == frame; });
+    MachineState::FrameOrigin set{frame, {0, 0, 0}};
+    if (old != st_.origins.end())
+        set = *old;
+    double delta[3] = {0, 0, 0};
+    static constexpr char kAxes[3] = {'X', 'Y', 'Z'};
+    for (int i = 0; i < 3; ++i) {
+        if (!b.Has(kAxes[i]))
+            continue;
+        const double v = b.Get(kAxes[i]) * st_.unit / (i == 0 && st_.diameter ? 2.0 : 1.0);
+        // L20 (LinuxCNC): the position is to read v in that frame.
+        const double origin =
+            l == 20 && linuxCnc ? st_.pos[i] + MachineOffset(i) - st_.g92[i] - v : v;
+        if (frame == st_.frame)
+            delta[i] = set.origin[i] - origin;
+        set.origin[i] = origin;
+    }
+    if (old != st_.origins.end())
+        *old = set;
+    else
+        st_.origins.push_back(set);
+    ShiftPosition(delta, line);
+}
+
+void InterpreterCore::FrameChanged(std::uint8_t from, std::uint32_t line) {
+    const double* a = OriginOf(st_.origins, from);
+    const double* b = OriginOf(st_.origins, st_.frame);
+    double delta[3];
+    for (int i = 0; i < 3; ++i)
+        delta[i] = (a ? a[i] : 0.0) - (b ? b[i] : 0.0);
+    ShiftPosition(delta, line);
+}
+
+void InterpreterCore::ShiftCancel(int g, std::uint32_t line) {
+    if (g == 923) { // G92.3: the shift G92.2 suspended comes back
+        double delta[3];
+        for (int i = 0; i < 3; ++i) {
+            delta[i] = st_.g92[i] - st_.g92Saved[i];
+            st_.g92[i] = st_.g92Saved[i];
+        }
+        ShiftPosition(delta, line);
+        return;
+    }
+    const double delta[3] = {st_.g92[0], st_.g92[1], st_.g92[2]};
+    for (int i = 0; i < 3; ++i) {
+        st_.g92Saved[i] = g == 922 ? st_.g92[i] : 0.0;
+        st_.g92[i] = 0;
+    }
+    ShiftPosition(delta, line);
+}
+
+void InterpreterCore::Reference(int which) {
+    // The whole position is stored, in machine coordinates (axis words with G28.1 are not
+    // needed).
+    for (int i = 0; i < 3; ++i)
+        st_.reference[which][i] = st_.pos[i] + MachineOffset(i);
+}
+
+} // namespace vardel::toolpath
