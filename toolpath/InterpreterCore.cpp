@@ -27,11 +27,11 @@ enum Special : int {
     kSetPosition = 8,
     kMacroCall = 16,
     kCycleCode = 32,
-    kAxesAreData = 64, // the block's axis words are not a move (G10, G51 ...)
-    kLocalShift = 128, // G52
-    kRotation = 256,   // G68
-    kOffsets = 512,    // G10 L2, L20: a work offset's values
-    kReference = 1024, // G28.1, G30.1: the position becomes the reference point
+    kAxesAreData = 64,  // the block's axis words are not a move (G10, G51 ...)
+    kLocalShift = 128,  // G52
+    kRotation = 256,    // G68
+    kOffsets = 512,     // G10 L2, L20: a work offset's values
+    kReference = 1024,  // G28.1, G30.1: the position becomes the reference point
     kLatheCycle = 2048, // a turning cycle (or G33.1): InterpreterCore::latheCode_
 };
 } // namespace

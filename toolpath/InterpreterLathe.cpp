@@ -239,7 +239,7 @@ void InterpreterCore::ContourCycle(const Block& b, std::uint32_t line, int g) {
             lc.patternDivisions = static_cast<int>(WholeNumber(b.Get('R')));
             lc.hasPattern = true;
         } else {
-            motion_.Warn(line, WarningCode::CycleIncomplete);
+            motion_.Warn(line, WarningCode::CycleIncomplete, 'P');
         }
         return;
     }

@@ -1,5 +1,5 @@
 // The interpreter's warnings as the pane's list words them: the resource script's Chinese texts,
-// with what failed ("不支持的代码 G71.1"), from warnings the real interpreter made.
+// with what failed ("不支持的代码 G5.1"), from warnings the real interpreter made.
 #include "app/WarningMessages.h"
 #include "resources/AppResources.h"
 #include "toolpath/Interpreter.h"
@@ -36,7 +36,7 @@ TEST_F(WarningMessages, SayWhatFailedInChinese) {
         const char* program;
         const char* text;
     } cases[] = {
-        {"G0 X0 Y0 Z0\nG71.1 X1\n", "不支持的代码 G71.1"},
+        {"G0 X0 Y0 Z0\nG5.1 X1 I1 J1\n", "不支持的代码 G5.1"},
         {"G0 X0 Y0 Z0\nG51 X0 Y0 P2\n", "不支持的代码 G51"},
         {"G0 X0 Y0 Z0 A10\n", "不支持的地址 A"},
         {"G0 X0 Y0 Z0\nM98 P7777\n", "找不到子程序或标签 7777"},
