@@ -120,6 +120,7 @@ bool InterpreterCore::TraceProfile(std::int64_t first, std::int64_t last, bool l
     }
     const MachineState saved = st_;
     const std::size_t moves = path_.Size();
+    const std::size_t holes = holes_.size(); // a drilling cycle among the blocks marks none
     st_.turning.tracing = true;
     if (linuxCnc)
         JumpPast(place);
@@ -163,6 +164,7 @@ bool InterpreterCore::TraceProfile(std::int64_t first, std::int64_t last, bool l
     st_.maxReadEnd = std::max(st_.maxReadEnd, readEnd);
     st_.extraMoves += static_cast<std::uint64_t>(n); // the contour's blocks were executed too
     path_.Truncate(moves);
+    holes_.resize(holes);
     if (!complete || out.moves.empty()) {
         motion_.Warn(line, WarningCode::UnknownLabel, static_cast<std::int32_t>(last));
         return false;

@@ -380,5 +380,22 @@ TEST(LatheCycles, LinuxCncProgramsAreTakenForALathesByTheirCycles) {
         << Describe(thread); // 0.2, 0.4 and the full 0.6
 }
 
+// Found by the fuzz target: a drilling cycle among a contour's blocks left the holes of the
+// contour's tracing behind, out of order and naming moves the tracing took back.
+TEST(LatheCycles, TracingAContourLeavesNoHolesOfItsOwn) {
+    InterpreterOptions options;
+    options.machine = InterpreterOptions::Machine::Mill;
+    NcBufferSource source("X5Z2\nG71P10Q2\nN10G84 R5Z5\nX1");
+    Interpreter interpreter(source, options);
+    ASSERT_EQ(interpreter.RunToEnd(), RunStatus::Finished);
+    const auto& holes = interpreter.Holes();
+    ASSERT_EQ(holes.size(), 2u); // the G84 block and the X1 after it, each run once
+    for (std::size_t i = 0; i < holes.size(); ++i) {
+        EXPECT_LT(holes[i].move, interpreter.Path().Size());
+        if (i > 0)
+            EXPECT_LT(holes[i - 1].move, holes[i].move);
+    }
+}
+
 } // namespace
 } // namespace vardel::toolpath::test
