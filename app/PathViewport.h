@@ -4,7 +4,7 @@
 // between the view plane (u, v in millimetres, v up) and the plot's pixels (y down).
 #pragma once
 
-#include "toolpath/PathView.h"
+#include "toolpath/path/PathView.h"
 
 enum class PathViewKind { Top, Front, Side, Isometric, Lathe };
 

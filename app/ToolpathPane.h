@@ -18,7 +18,7 @@
 #include "app/PathViewport.h"
 #include "app/WarningList.h"
 #include "toolpath/Interpreter.h"
-#include "toolpath/PathView.h"
+#include "toolpath/path/PathView.h"
 
 #include <memory>
 #include <optional>

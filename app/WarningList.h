@@ -6,7 +6,7 @@
 #pragma once
 
 #include "afx/AfxWin.h"
-#include "toolpath/SegmentedArray.h"
+#include "toolpath/path/SegmentedArray.h"
 #include "toolpath/Warning.h"
 
 #include <cstddef>

@@ -9,7 +9,7 @@
 // second against the generated program's).
 // Counters: path_per_file is the path store's bytes over the file's (the target is at most 0.5).
 #include "toolpath/Interpreter.h"
-#include "toolpath/PathView.h"
+#include "toolpath/path/PathView.h"
 
 #include "support/BenchFiles.h"
 

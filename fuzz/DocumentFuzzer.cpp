@@ -66,7 +66,7 @@ void Check(const Document& doc, const Model& model, bool full) {
     VARDEL_VERIFY(doc.IsModified() == (model.saved != static_cast<long>(model.at)));
     if (!full)
         return;
-    doc.check_invariants();
+    doc.CheckInvariants();
     VARDEL_VERIFY(doc.Text(0, doc.Length()) == text);
     const std::vector<Pos> starts = LineStarts(text);
     VARDEL_VERIFY_MSG(doc.LineCount() == static_cast<Pos>(starts.size()),

@@ -125,7 +125,7 @@ void Check(vardel::doc::Document& d, LineEncodings& enc, const std::vector<std::
         }
         VARDEL_VERIFY(enc.CharAfter(d, end) == end);
     }
-    enc.check_invariants();
+    enc.CheckInvariants();
 }
 
 } // namespace

@@ -360,7 +360,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto* window =
         reinterpret_cast<vardel::component::ComponentWindow*>(GetWindowLongPtrA(h, GWLP_USERDATA));
     VARDEL_VERIFY(window != nullptr);
-    window->Editor().check_invariants();
+    window->Editor().CheckInvariants();
     const LRESULT length = Send(h, SCI_GETLENGTH, 0, 0);
     const LRESULT lines = Send(h, SCI_GETLINECOUNT, 0, 0);
     VARDEL_VERIFY(lines >= 1 && lines <= length + 1);

@@ -68,11 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         batch->Empty())
         return 0;
     VARDEL_VERIFY(doc.ApplyBatch(first, batch));
-    doc.check_invariants();
+    doc.CheckInvariants();
     VARDEL_VERIFY(doc.Undo(nullptr));
-    doc.check_invariants();
+    doc.CheckInvariants();
     VARDEL_VERIFY(doc.Text(0, doc.Length()) == text);
     VARDEL_VERIFY(doc.Redo(nullptr));
-    doc.check_invariants();
+    doc.CheckInvariants();
     return 0;
 }

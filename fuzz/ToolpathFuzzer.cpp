@@ -8,7 +8,7 @@
 //       toolpath/*.cpp
 #include "check/Verify.h"
 #include "toolpath/Interpreter.h"
-#include "toolpath/PathView.h"
+#include "toolpath/path/PathView.h"
 
 #include <cmath>
 #include <cstdint>
@@ -63,8 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     NcBufferSource source(text);
     Interpreter whole(source, Options(text));
     VARDEL_VERIFY(whole.RunToEnd() == RunStatus::Finished);
-    const std::string broken = whole.Path().Check();
-    VARDEL_VERIFY_MSG(broken.empty(), "path store: %s", broken.c_str());
+    whole.Path().CheckInvariants();
     for (const Warning& w : whole.Warnings())
         VARDEL_VERIFY(WarningText(w.code).size() > 0);
     // Each hole's move is a move of the path, in order.

@@ -128,7 +128,7 @@ bool PagesOffer::Taken() const {
     return m_armed && detail::g_offer.taken.load(std::memory_order_relaxed);
 }
 
-void HugePageBuffer::check_invariants() const {
+void HugePageBuffer::CheckInvariants() const {
     VARDEL_VERIFY_MSG(m_data || (!m_size && !m_mapped), "HugePageBuffer: a size without bytes");
     VARDEL_VERIFY_MSG(!m_mapped || (m_mapped % kHugePage == 0 && m_mapped >= m_size &&
                                     m_mapped - m_size < kHugePage),

@@ -49,7 +49,7 @@ public:
     void FillFrom(const char* text, std::size_t length);
 
     // A failed check (check/Verify.h) when the block's fields contradict each other.
-    void check_invariants() const;
+    void CheckInvariants() const;
 
 private:
     void Release();

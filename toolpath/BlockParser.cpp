@@ -154,23 +154,23 @@ namespace {
 // read before any is set (#3=6 G1 X#3 moves to the old #3). Sinumerik's R1= are made as met.
 class PendingAssignments {
 public:
-    explicit PendingAssignments(Variables& vars) : vars_(vars) {}
+    explicit PendingAssignments(Variables& vars) : m_vars(vars) {}
     bool Add(std::string_view name, int number, double value) {
-        if (count_ == kMax && !Apply())
+        if (m_count == kMax && !Apply())
             return false; // a rare line of many: the first ones are made early
-        items_[count_++] = {name, number, value};
+        m_items[m_count++] = {name, number, value};
         return true;
     }
     bool Apply() {
         bool ok = true;
-        for (int i = 0; i < count_; ++i) {
-            const Item& a = items_[i];
+        for (int i = 0; i < m_count; ++i) {
+            const Item& a = m_items[i];
             if (!a.name.data())
-                ok = vars_.Set(a.number, a.value) && ok;
+                ok = m_vars.Set(a.number, a.value) && ok;
             else
-                vars_.SetNamed(a.name, a.value);
+                m_vars.SetNamed(a.name, a.value);
         }
-        count_ = 0;
+        m_count = 0;
         return ok;
     }
 
@@ -181,9 +181,9 @@ private:
         int number;
         double value;
     };
-    Variables& vars_;
-    Item items_[kMax];
-    int count_ = 0;
+    Variables& m_vars;
+    Item m_items[kMax];
+    int m_count = 0;
 };
 } // namespace
 

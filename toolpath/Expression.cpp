@@ -28,8 +28,8 @@ constexpr FnName kFunctions[] = {
 class Parser {
 public:
     Parser(std::string_view text, std::size_t pos, const Variables& vars)
-        : s_(text), p_(pos), vars_(vars) {}
-    std::size_t Pos() const { return p_; }
+        : m_s(text), m_p(pos), m_vars(vars) {}
+    std::size_t Pos() const { return m_p; }
 
     bool Expr(double& v) { return Or(v); }
 
@@ -67,7 +67,7 @@ public:
         const double a = Expression::Number(v), b = Expression::Number(r);
         if (op <= 1) {
             bool equal;
-            if (vars_.Rules() == ParameterRules::LinuxCnc)
+            if (m_vars.Rules() == ParameterRules::LinuxCnc)
                 equal = std::fabs(a - b) < 0.0001;
             else
                 equal = (v != v) == (r != r) && a == b;
@@ -79,7 +79,7 @@ public:
     // LinuxCNC's MOD is never negative (what its interpreter gives: 7 MOD -3 is 1); elsewhere
     // the result takes the divisor's sign (7 MOD -3 is -2).
     double Modulo(double a, double b) const {
-        if (vars_.Rules() == ParameterRules::LinuxCnc) {
+        if (m_vars.Rules() == ParameterRules::LinuxCnc) {
             const double r = std::fmod(a, b);
             return r < 0 ? r + std::fabs(b) : r;
         }
@@ -90,9 +90,9 @@ public:
             return false;
         for (;;) {
             Skip();
-            if (p_ >= s_.size() || (s_[p_] != '+' && s_[p_] != '-'))
+            if (m_p >= m_s.size() || (m_s[m_p] != '+' && m_s[m_p] != '-'))
                 return true;
-            const char op = s_[p_++];
+            const char op = m_s[m_p++];
             double r;
             if (!Mul(r))
                 return false;
@@ -106,10 +106,11 @@ public:
         for (;;) {
             Skip();
             int op = -1;
-            if (p_ < s_.size() && s_[p_] == '*' && !(p_ + 1 < s_.size() && s_[p_ + 1] == '*'))
-                op = 0, ++p_;
-            else if (p_ < s_.size() && s_[p_] == '/')
-                op = 1, ++p_;
+            if (m_p < m_s.size() && m_s[m_p] == '*' &&
+                !(m_p + 1 < m_s.size() && m_s[m_p + 1] == '*'))
+                op = 0, ++m_p;
+            else if (m_p < m_s.size() && m_s[m_p] == '/')
+                op = 1, ++m_p;
             else if (Word({"MOD"}) == 0)
                 op = 2;
             if (op < 0)
@@ -130,8 +131,8 @@ public:
         if (!Unary(v))
             return false;
         Skip();
-        if (p_ + 1 < s_.size() && s_[p_] == '*' && s_[p_ + 1] == '*') {
-            p_ += 2;
+        if (m_p + 1 < m_s.size() && m_s[m_p] == '*' && m_s[m_p + 1] == '*') {
+            m_p += 2;
             double r;
             if (!Pow(r))
                 return false;
@@ -141,11 +142,11 @@ public:
     }
     bool Unary(double& v) {
         Skip();
-        if (p_ < s_.size() && (s_[p_] == '-' || s_[p_] == '+')) {
-            const char sign = s_[p_++];
+        if (m_p < m_s.size() && (m_s[m_p] == '-' || m_s[m_p] == '+')) {
+            const char sign = m_s[m_p++];
             if (!Deeper() || !Unary(v))
                 return false;
-            --depth_;
+            --m_depth;
             if (sign == '-')
                 v = -Expression::Number(v);
             return true;
@@ -154,13 +155,13 @@ public:
     }
     bool Primary(double& v) {
         Skip();
-        if (p_ >= s_.size())
+        if (m_p >= m_s.size())
             return false;
-        const char c = s_[p_];
+        const char c = m_s[m_p];
         if (c == '[')
             return Group(v);
         if (c == '#') {
-            ++p_;
+            ++m_p;
             return Variable(v);
         }
         if (std::isdigit(static_cast<unsigned char>(c)) || c == '.')
@@ -171,10 +172,10 @@ public:
     }
 
 private:
-    bool Deeper() { return ++depth_ <= kMaxDepth; }
+    bool Deeper() { return ++m_depth <= kMaxDepth; }
     void Skip() {
-        while (p_ < s_.size() && (s_[p_] == ' ' || s_[p_] == '\t'))
-            ++p_;
+        while (m_p < m_s.size() && (m_s[m_p] == ' ' || m_s[m_p] == '\t'))
+            ++m_p;
     }
     // Which of `words` stands at the position (whole word, any case), moving past it.
     int Word(std::initializer_list<std::string_view> words) {
@@ -182,7 +183,7 @@ private:
         int i = 0;
         for (std::string_view w : words) {
             if (Matches(w)) {
-                p_ += w.size();
+                m_p += w.size();
                 return i;
             }
             ++i;
@@ -190,59 +191,59 @@ private:
         return -1;
     }
     bool Matches(std::string_view w) const {
-        if (p_ + w.size() > s_.size())
+        if (m_p + w.size() > m_s.size())
             return false;
         for (std::size_t i = 0; i < w.size(); ++i)
-            if (std::toupper(static_cast<unsigned char>(s_[p_ + i])) != w[i])
+            if (std::toupper(static_cast<unsigned char>(m_s[m_p + i])) != w[i])
                 return false;
         return true;
     }
     bool Group(double& v) {
-        ++p_; // '['
+        ++m_p; // '['
         if (!Deeper() || !Expr(v))
             return false;
-        --depth_;
+        --m_depth;
         Skip();
-        if (p_ >= s_.size() || s_[p_] != ']')
+        if (m_p >= m_s.size() || m_s[m_p] != ']')
             return false;
-        ++p_;
+        ++m_p;
         return true;
     }
     bool Variable(double& v) {
         Skip();
-        if (p_ < s_.size() && s_[p_] == '<') {
-            const std::size_t close = s_.find('>', p_);
+        if (m_p < m_s.size() && m_s[m_p] == '<') {
+            const std::size_t close = m_s.find('>', m_p);
             if (close == std::string_view::npos)
                 return false;
-            v = vars_.GetNamed(s_.substr(p_ + 1, close - p_ - 1));
-            p_ = close + 1;
+            v = m_vars.GetNamed(m_s.substr(m_p + 1, close - m_p - 1));
+            m_p = close + 1;
             return true;
         }
         double n;
         if (!Deeper() || !Primary(n))
             return false;
-        --depth_;
+        --m_depth;
         n = Expression::Number(n);
         if (!(n >= 0 && n < 1e6))
             return false;
-        v = vars_.Get(static_cast<int>(std::lround(n)));
+        v = m_vars.Get(static_cast<int>(std::lround(n)));
         return true;
     }
     bool NumberLiteral(double& v) {
-        const std::size_t start = p_;
-        while (p_ < s_.size() &&
-               (std::isdigit(static_cast<unsigned char>(s_[p_])) || s_[p_] == '.'))
-            ++p_;
-        const std::string digits(s_.substr(start, p_ - start));
+        const std::size_t start = m_p;
+        while (m_p < m_s.size() &&
+               (std::isdigit(static_cast<unsigned char>(m_s[m_p])) || m_s[m_p] == '.'))
+            ++m_p;
+        const std::string digits(m_s.substr(start, m_p - start));
         char* end = nullptr;
         v = std::strtod(digits.c_str(), &end);
         return end != digits.c_str();
     }
     bool Function(double& v) {
-        const std::size_t start = p_;
-        while (p_ < s_.size() && std::isalpha(static_cast<unsigned char>(s_[p_])))
-            ++p_;
-        std::string name(s_.substr(start, p_ - start));
+        const std::size_t start = m_p;
+        while (m_p < m_s.size() && std::isalpha(static_cast<unsigned char>(m_s[m_p])))
+            ++m_p;
+        std::string name(m_s.substr(start, m_p - start));
         for (char& ch : name)
             ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
         const FnName* found = nullptr;
@@ -252,17 +253,17 @@ private:
         if (!found)
             return false;
         Skip();
-        if (p_ >= s_.size() || s_[p_] != '[')
+        if (m_p >= m_s.size() || m_s[m_p] != '[')
             return false;
         if (found->fn == Fn::Exists) { // EXISTS[#<name>]: whether the variable is set
-            ++p_;
+            ++m_p;
             double x;
             if (!Expr(x))
                 return false;
             Skip();
-            if (p_ >= s_.size() || s_[p_] != ']')
+            if (m_p >= m_s.size() || m_s[m_p] != ']')
                 return false;
-            ++p_;
+            ++m_p;
             v = x == x ? 1.0 : 0.0;
             return true;
         }
@@ -272,17 +273,17 @@ private:
         a = Expression::Number(a);
         if (found->fn == Fn::Atan) {
             Skip();
-            if (p_ < s_.size() && s_[p_] == '/') {
-                const std::size_t slash = p_++;
+            if (m_p < m_s.size() && m_s[m_p] == '/') {
+                const std::size_t slash = m_p++;
                 Skip();
-                if (p_ < s_.size() && s_[p_] == '[') {
+                if (m_p < m_s.size() && m_s[m_p] == '[') {
                     double b;
                     if (!Group(b))
                         return false;
                     v = std::atan2(a, Expression::Number(b)) / kDegree;
                     return true;
                 }
-                p_ = slash;
+                m_p = slash;
             }
             v = std::atan(a) / kDegree;
             return true;
@@ -330,10 +331,10 @@ private:
         return std::isfinite(v);
     }
 
-    std::string_view s_;
-    std::size_t p_;
-    const Variables& vars_;
-    int depth_ = 0;
+    std::string_view m_s;
+    std::size_t m_p;
+    const Variables& m_vars;
+    int m_depth = 0;
 };
 
 } // namespace

@@ -10,47 +10,47 @@ public:
 };
 
 Interpreter::Interpreter(NcSource& source, InterpreterOptions options)
-    : impl_(std::make_unique<Impl>(source, options)) {}
+    : m_impl(std::make_unique<Impl>(source, options)) {}
 Interpreter::~Interpreter() = default;
 RunStatus Interpreter::Run(std::uint64_t blocks) {
-    return impl_->Run(blocks);
+    return m_impl->Run(blocks);
 }
 bool Interpreter::Finished() const {
-    return impl_->Finished();
+    return m_impl->Finished();
 }
 void Interpreter::Edited(std::size_t position, std::size_t removed, std::size_t inserted,
                          std::int64_t linesAdded) {
-    impl_->Edited(position, removed, inserted, linesAdded);
+    m_impl->Edited(position, removed, inserted, linesAdded);
 }
 void Interpreter::Restart() {
-    impl_->Restart();
+    m_impl->Restart();
 }
 const ToolPath& Interpreter::Path() const {
-    return impl_->Path();
+    return m_impl->Path();
 }
 const SegmentedArray<Warning>& Interpreter::Warnings() const {
-    return impl_->Warnings();
+    return m_impl->Warnings();
 }
 const SegmentedArray<Hole>& Interpreter::Holes() const {
-    return impl_->Holes();
+    return m_impl->Holes();
 }
 std::size_t Interpreter::Offset() const {
-    return impl_->Offset();
+    return m_impl->Offset();
 }
 LengthUnit Interpreter::Units() const {
-    return impl_->MillimetresPerUnit() == 1.0 ? LengthUnit::Millimetres : LengthUnit::Inches;
+    return m_impl->MillimetresPerUnit() == 1.0 ? LengthUnit::Millimetres : LengthUnit::Inches;
 }
 std::uint64_t Interpreter::BlocksExecuted() const {
-    return impl_->BlocksExecuted();
+    return m_impl->BlocksExecuted();
 }
 std::size_t Interpreter::Checkpoints() const {
-    return impl_->Checkpoints();
+    return m_impl->Checkpoints();
 }
 bool Interpreter::IsLathe() const {
-    return impl_->Lathe();
+    return m_impl->Lathe();
 }
 bool Interpreter::DiameterMode() const {
-    return impl_->Diameter();
+    return m_impl->Diameter();
 }
 
 } // namespace vardel::toolpath

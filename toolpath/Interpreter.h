@@ -20,10 +20,10 @@
 // G94, and LinuxCNC's forms) are drawn pass by pass, as the control makes them.
 #pragma once
 
-#include "toolpath/LatheSettings.h"
-#include "toolpath/Hole.h"
+#include "machine/MachineProfile.h"
+#include "toolpath/path/Hole.h"
 #include "toolpath/NcSource.h"
-#include "toolpath/ToolPath.h"
+#include "toolpath/path/ToolPath.h"
 #include "toolpath/Warning.h"
 
 #include <cstdint>
@@ -47,8 +47,9 @@ struct InterpreterOptions {
     // the program's beginning says it is a lathe's (LatheDetector.h has the rule, which never
     // takes a program with a Y word or G17/G19 for one).
     enum class Machine : std::uint8_t { Mill, Lathe, Detect } machine = Machine::Detect;
-    // What the turning cycles take from the machine when a program does not say it.
-    LatheSettings lathe;
+    // The machine the program is meant for: what the turning cycles take from it when a program
+    // does not say it (profile.lathe), and the checks to make.
+    machine::MachineProfile profile;
     // Parameter rules (Variables.h): Detect takes LinuxCNC's when the program's beginning shows
     // o-words or named parameters (DialectDetector.h), else Fanuc's.
     enum class Dialect : std::uint8_t { Fanuc, LinuxCnc, Detect } dialect = Dialect::Detect;
@@ -96,7 +97,7 @@ public:
 
 private:
     class Impl;
-    std::unique_ptr<Impl> impl_;
+    std::unique_ptr<Impl> m_impl;
 };
 
 } // namespace vardel::toolpath

@@ -32,126 +32,128 @@ enum Special : int {
     kRotation = 256,    // G68
     kOffsets = 512,     // G10 L2, L20: a work offset's values
     kReference = 1024,  // G28.1, G30.1: the position becomes the reference point
-    kLatheCycle = 2048, // a turning cycle (or G33.1): InterpreterCore::latheCode_
+    kLatheCycle = 2048, // a turning cycle (or G33.1): InterpreterCore::m_latheCode
 };
 } // namespace
 
 InterpreterCore::InterpreterCore(NcSource& source, InterpreterOptions options)
-    : options_(options), reader_(source), motion_(path_, warnings_, holes_) {
+    : m_options(options), m_reader(source), m_motion(m_path, m_warnings, m_holes) {
     Restart();
 }
 
 void InterpreterCore::Restart() {
-    st_ = MachineState{};
-    if (options_.machine == InterpreterOptions::Machine::Lathe)
+    m_st = MachineState{};
+    if (m_options.machine == InterpreterOptions::Machine::Lathe)
         BecomeLathe();
-    st_.machineDecided = options_.machine != InterpreterOptions::Machine::Detect;
-    if (options_.dialect == InterpreterOptions::Dialect::LinuxCnc)
-        st_.vars.SetRules(ParameterRules::LinuxCnc);
-    path_.Clear();
-    warnings_.clear();
-    holes_.clear();
-    reader_.Forget();
-    checkpoints_.clear();
-    checkpoints_.push_back({st_, 0, 0, 0});
+    m_st.machineDecided = m_options.machine != InterpreterOptions::Machine::Detect;
+    if (m_options.dialect == InterpreterOptions::Dialect::LinuxCnc)
+        m_st.vars.SetRules(ParameterRules::LinuxCnc);
+    m_path.Clear();
+    m_warnings.clear();
+    m_holes.clear();
+    m_reader.Forget();
+    m_checkpoints.clear();
+    m_checkpoints.push_back({m_st, 0, 0, 0});
 }
 
 void InterpreterCore::Edited(std::size_t position, std::size_t, std::size_t, std::int64_t) {
-    reader_.Forget();
+    m_reader.Forget();
     // The last checkpoint none of whose blocks reach the edit. maxReadEnd grows with blocks.
     auto it = std::upper_bound(
-        checkpoints_.begin(), checkpoints_.end(), position,
+        m_checkpoints.begin(), m_checkpoints.end(), position,
         [](std::size_t pos, const Checkpoint& c) { return pos < c.state.maxReadEnd; });
-    if (it == checkpoints_.begin()) {
+    if (it == m_checkpoints.begin()) {
         Restart();
         return;
     }
     --it;
-    st_ = it->state;
-    path_.Truncate(it->moves);
-    warnings_.resize(it->warnings);
-    holes_.resize(it->holes);
-    checkpoints_.erase(std::next(it), checkpoints_.end());
+    m_st = it->state;
+    m_path.Truncate(it->moves);
+    m_warnings.resize(it->warnings);
+    m_holes.resize(it->holes);
+    m_checkpoints.erase(std::next(it), m_checkpoints.end());
 }
 
 void InterpreterCore::BecomeLathe() {
-    st_.lathe = true;
-    st_.plane = Plane::ZX;
-    st_.diameter = true;
-    st_.known[1] = true; // a lathe has no Y: the path lies in Y = 0
+    m_st.lathe = true;
+    m_st.plane = Plane::ZX;
+    m_st.diameter = true;
+    m_st.known[1] = true; // a lathe has no Y: the path lies in Y = 0
 }
 
 std::uint64_t InterpreterCore::BlockLimit() const {
-    const std::uint64_t lines = std::max<std::uint64_t>(options_.programLines, st_.highestLine + 1);
-    return std::max(options_.minBlockLimit, lines * options_.blocksPerLine);
+    const std::uint64_t lines =
+        std::max<std::uint64_t>(m_options.programLines, m_st.highestLine + 1);
+    return std::max(m_options.minBlockLimit, lines * m_options.blocksPerLine);
 }
 
 RunStatus InterpreterCore::Run(std::uint64_t blocks) {
-    if (!st_.machineDecided && blocks) {
+    if (!m_st.machineDecided && blocks) {
         std::size_t scanned = 0;
         bool radius = false;
-        if (LatheDetector::IsLatheProgram(reader_, scanned, radius)) {
+        if (LatheDetector::IsLatheProgram(m_reader, scanned, radius)) {
             BecomeLathe();
-            st_.diameter = !radius;
+            m_st.diameter = !radius;
         }
-        st_.machineDecided = true;
-        st_.maxReadEnd = std::max(st_.maxReadEnd, scanned + 1);
+        m_st.machineDecided = true;
+        m_st.maxReadEnd = std::max(m_st.maxReadEnd, scanned + 1);
     }
-    if (!st_.dialectDecided && blocks) {
+    if (!m_st.dialectDecided && blocks) {
         std::size_t scanned = 0;
-        if (options_.dialect == InterpreterOptions::Dialect::Detect &&
-            DialectDetector::IsLinuxCncProgram(reader_, scanned))
-            st_.vars.SetRules(ParameterRules::LinuxCnc);
-        st_.dialectDecided = true;
-        st_.maxReadEnd = std::max(st_.maxReadEnd, scanned + 1);
+        if (m_options.dialect == InterpreterOptions::Dialect::Detect &&
+            DialectDetector::IsLinuxCncProgram(m_reader, scanned))
+            m_st.vars.SetRules(ParameterRules::LinuxCnc);
+        m_st.dialectDecided = true;
+        m_st.maxReadEnd = std::max(m_st.maxReadEnd, scanned + 1);
     }
-    for (; blocks && !st_.ended; --blocks) {
-        if (st_.offset >= reader_.Size()) {
-            st_.ended = true;
+    for (; blocks && !m_st.ended; --blocks) {
+        if (m_st.offset >= m_reader.Size()) {
+            m_st.ended = true;
             break;
         }
         Step();
-        if (++st_.blocks + st_.extraMoves > BlockLimit() && !st_.ended) {
-            motion_.Warn(st_.line, WarningCode::TooManyBlocks);
-            st_.ended = true;
+        if (++m_st.blocks + m_st.extraMoves > BlockLimit() && !m_st.ended) {
+            m_motion.Warn(m_st.line, WarningCode::TooManyBlocks);
+            m_st.ended = true;
         }
-        if (st_.blocks % options_.checkpointBlocks == 0 && !st_.ended) {
+        if (m_st.blocks % m_options.checkpointBlocks == 0 && !m_st.ended) {
             // Inside a loop the checkpoints depend on the same bytes, and an edit goes back to
             // the last of those: it replaces the one before, so a long loop keeps one.
-            if (checkpoints_.size() > 1 && checkpoints_.back().state.maxReadEnd == st_.maxReadEnd)
-                checkpoints_.back() = {st_, path_.Size(), warnings_.size(), holes_.size()};
+            if (m_checkpoints.size() > 1 &&
+                m_checkpoints.back().state.maxReadEnd == m_st.maxReadEnd)
+                m_checkpoints.back() = {m_st, m_path.Size(), m_warnings.size(), m_holes.size()};
             else
-                checkpoints_.push_back({st_, path_.Size(), warnings_.size(), holes_.size()});
+                m_checkpoints.push_back({m_st, m_path.Size(), m_warnings.size(), m_holes.size()});
         }
     }
-    if (!st_.ended)
+    if (!m_st.ended)
         return RunStatus::Running;
-    path_.ShrinkToFit();
+    m_path.ShrinkToFit();
     return RunStatus::Finished;
 }
 
 void InterpreterCore::Step() {
-    const LinePlace here{st_.offset, st_.line};
-    const ProgramReader::Line l = reader_.Read(st_.offset);
-    st_.maxReadEnd = std::max(st_.maxReadEnd, l.next + (l.newline ? 0 : 1));
-    st_.offset = l.next;
-    st_.line += l.newline;
-    st_.highestLine = std::max(st_.highestLine, here.line);
+    const LinePlace here{m_st.offset, m_st.line};
+    const ProgramReader::Line l = m_reader.Read(m_st.offset);
+    m_st.maxReadEnd = std::max(m_st.maxReadEnd, l.next + (l.newline ? 0 : 1));
+    m_st.offset = l.next;
+    m_st.line += l.newline;
+    m_st.highestLine = std::max(m_st.highestLine, here.line);
     ExecuteLine(l.text, here);
 }
 
 void InterpreterCore::JumpTo(LinePlace place) {
-    st_.maxReadEnd = std::max(st_.maxReadEnd, place.offset);
-    st_.offset = place.offset;
-    st_.line = place.line;
+    m_st.maxReadEnd = std::max(m_st.maxReadEnd, place.offset);
+    m_st.offset = place.offset;
+    m_st.line = place.line;
 }
 
 void InterpreterCore::JumpPast(LinePlace place) {
     JumpTo(place);
-    const ProgramReader::Line l = reader_.Read(place.offset);
-    st_.maxReadEnd = std::max(st_.maxReadEnd, l.next + (l.newline ? 0 : 1));
-    st_.offset = l.next;
-    st_.line += l.newline;
+    const ProgramReader::Line l = m_reader.Read(place.offset);
+    m_st.maxReadEnd = std::max(m_st.maxReadEnd, l.next + (l.newline ? 0 : 1));
+    m_st.offset = l.next;
+    m_st.line += l.newline;
 }
 
 void InterpreterCore::ExecuteLine(std::string_view text, LinePlace here) {
@@ -160,11 +162,11 @@ void InterpreterCore::ExecuteLine(std::string_view text, LinePlace here) {
         return;
     const char c = text[p];
     if (c == '%') {
-        if (st_.begun)
-            st_.ended = true;
+        if (m_st.begun)
+            m_st.ended = true;
         return;
     }
-    st_.begun = true;
+    m_st.begun = true;
     if (c == 'o' || c == 'O') {
         std::string id, keyword;
         std::size_t after;
@@ -178,9 +180,9 @@ void InterpreterCore::ExecuteLine(std::string_view text, LinePlace here) {
     }
     if (c == ':')
         return;
-    if ((c >= '0' && c <= '9') || st_.plainLanguage || c == 'B' || c == 'b') {
+    if ((c >= '0' && c <= '9') || m_st.plainLanguage || c == 'B' || c == 'b') {
         HeidenhainBlock h;
-        if (HeidenhainParser::Parse(text, st_.plainLanguage, st_.vars, h)) {
+        if (HeidenhainParser::Parse(text, m_st.plainLanguage, m_st.vars, h)) {
             Heidenhain(h, here);
             return;
         }
@@ -188,7 +190,7 @@ void InterpreterCore::ExecuteLine(std::string_view text, LinePlace here) {
     if (IsAlpha(c) && p + 1 < text.size() && IsAlpha(text[p + 1]) && FanucFlow(text, p, here))
         return;
     Block b;
-    BlockParser::Parse(text, p, st_.vars, b);
+    BlockParser::Parse(text, p, m_st.vars, b);
     ExecuteBlock(b, here.line);
 }
 
@@ -196,15 +198,15 @@ Target InterpreterCore::AxisTarget(const Block& b, bool absolute) const {
     Target t;
     static constexpr char kAxes[3] = {'X', 'Y', 'Z'};
     static constexpr char kIncrementalAxes[3] = {'U', 'V', 'W'};
-    const bool incremental = st_.incremental && !absolute;
+    const bool incremental = m_st.incremental && !absolute;
     unsigned relative = 0;
     for (int i = 0; i < 3; ++i) {
-        const double scale = st_.unit / (i == 0 && st_.diameter ? 2.0 : 1.0);
+        const double scale = m_st.unit / (i == 0 && m_st.diameter ? 2.0 : 1.0);
         if (b.Has(kAxes[i])) {
             t.v[i] = b.Get(kAxes[i]) * scale;
             t.given |= 1u << i;
             relative |= incremental ? 1u << i : 0u;
-        } else if (st_.lathe && b.Has(kIncrementalAxes[i])) {
+        } else if (m_st.lathe && b.Has(kIncrementalAxes[i])) {
             t.v[i] = b.Get(kIncrementalAxes[i]) * scale;
             t.given |= 1u << i;
             relative |= 1u << i;
@@ -215,20 +217,20 @@ Target InterpreterCore::AxisTarget(const Block& b, bool absolute) const {
 }
 
 Target InterpreterCore::ToWork(Target t, unsigned relative) const {
-    if (!st_.local.active) { // the common case: program and work coordinates agree
+    if (!m_st.local.active) { // the common case: program and work coordinates agree
         for (int i = 0; i < 3; ++i)
             if (relative >> i & 1)
-                t.v[i] += st_.pos[i];
+                t.v[i] += m_st.pos[i];
         return t;
     }
     double program[3], work[3];
-    st_.local.ToProgram(st_.pos, program);
+    m_st.local.ToProgram(m_st.pos, program);
     for (int i = 0; i < 3; ++i)
         if (t.given >> i & 1)
             program[i] = relative >> i & 1 ? program[i] + t.v[i] : t.v[i];
-    st_.local.ToWork(program, work);
+    m_st.local.ToWork(program, work);
     Target out;
-    out.given = st_.local.MovedAxes(t.given);
+    out.given = m_st.local.MovedAxes(t.given);
     for (int i = 0; i < 3; ++i)
         out.v[i] = work[i];
     return out;
@@ -236,14 +238,14 @@ Target InterpreterCore::ToWork(Target t, unsigned relative) const {
 
 void InterpreterCore::ExecuteBlock(const Block& b, std::uint32_t line) {
     if (b.badExpression) {
-        motion_.Warn(line, WarningCode::BadExpression);
+        m_motion.Warn(line, WarningCode::BadExpression);
         return;
     }
     if (b.badLetter)
-        motion_.Warn(line, WarningCode::UnsupportedWord, b.badLetter);
+        m_motion.Warn(line, WarningCode::UnsupportedWord, b.badLetter);
     int special = 0;
     ModalCodes(b, line, special);
-    const bool lathe = st_.lathe;
+    const bool lathe = m_st.lathe;
     for (char letter : {'A', 'B', 'C', 'E', 'U', 'V', 'W'}) {
         if (!b.Has(letter) || (lathe && (letter == 'U' || letter == 'W')) ||
             (special & kLatheCycle)) // a turning cycle's letters are its parameters
@@ -251,19 +253,20 @@ void InterpreterCore::ExecuteBlock(const Block& b, std::uint32_t line) {
         // A B C U V W name axes this view does not draw; a rotary move drawn as if it were not
         // there would be wrong in silence.
         if (!(letter == 'C' && b.hasCr))
-            motion_.Warn(line, WarningCode::UnsupportedWord, letter);
+            m_motion.Warn(line, WarningCode::UnsupportedWord, letter);
     }
     if (b.Has('T')) {
         const auto t = static_cast<std::int32_t>(WholeNumber(b.Get('T')));
         if (lathe) // T0303: tool 3 with offset 3
-            st_.tool = st_.nextTool = t >= 100 ? t / 100 : t;
+            m_st.tool = m_st.nextTool = t >= 100 ? t / 100 : t;
         else
-            st_.nextTool = t;
+            m_st.nextTool = t;
     }
+    FeedAndSpindle(b, special);
     if (b.HasM(60))
-        st_.tool = st_.nextTool;
+        m_st.tool = m_st.nextTool;
     if (b.HasM(610) && b.Has('Q')) // M61 Qn: tool n is in the spindle, without a change
-        st_.tool = st_.nextTool = static_cast<std::int32_t>(WholeNumber(b.Get('Q')));
+        m_st.tool = m_st.nextTool = static_cast<std::int32_t>(WholeNumber(b.Get('Q')));
     Moves(b, line, special);
     if (special & kMacroCall)
         Call(b, line, true);
@@ -271,7 +274,7 @@ void InterpreterCore::ExecuteBlock(const Block& b, std::uint32_t line) {
         switch (b.m[i]) {
         case 20:
         case 300:
-            st_.ended = true;
+            m_st.ended = true;
             break;
         case 980:
             Call(b, line, false);
@@ -285,8 +288,32 @@ void InterpreterCore::ExecuteBlock(const Block& b, std::uint32_t line) {
     }
 }
 
+void InterpreterCore::FeedAndSpindle(const Block& b, int special) {
+    // A turning cycle's F is its own (a thread's lead), and G65's letters are arguments.
+    if (b.Has('F') && !(special & (kLatheCycle | kMacroCall))) {
+        const double f = b.Get('F');
+        m_st.feed = m_st.feedMode == FeedMode::InverseTime ? f : f * m_st.unit;
+        m_st.feedGiven = true;
+    }
+    if (b.Has('S') && !(special & kMacroCall)) {
+        // A lathe's G50 S (G92 S under LinuxCNC's G96) limits the speed; otherwise S sets it.
+        if (m_st.lathe && (b.HasG(500) || (b.HasG(920) && m_st.constantSurface)))
+            m_st.spindleLimit = b.Get('S');
+        else
+            m_st.spindleSpeed = b.Get('S');
+    }
+    for (int i = 0; i < b.mCount; ++i) {
+        if (b.m[i] == 30)
+            m_st.spindle = Spindle::Clockwise;
+        else if (b.m[i] == 40)
+            m_st.spindle = Spindle::CounterClockwise;
+        else if (b.m[i] == 50 || b.m[i] == 20 || b.m[i] == 300)
+            m_st.spindle = Spindle::Stopped;
+    }
+}
+
 void InterpreterCore::ModalCodes(const Block& b, std::uint32_t line, int& special) {
-    const std::uint8_t frameBefore = st_.frame;
+    const std::uint8_t frameBefore = m_st.frame;
     for (int i = 0; i < b.gCount; ++i) {
         const int g = b.g[i];
         switch (g) {
@@ -294,32 +321,32 @@ void InterpreterCore::ModalCodes(const Block& b, std::uint32_t line, int& specia
         case 10:
         case 20:
         case 30:
-            st_.motion = g;
-            st_.inCycle = false;
+            m_st.motion = g;
+            m_st.inCycle = false;
             break;
         case 40:
             special |= kDwell;
             break;
         case 70:
-            st_.diameter = true;
+            m_st.diameter = true;
             break; // lathe diameter mode
         case 80:
-            st_.diameter = false;
+            m_st.diameter = false;
             break; // lathe radius mode
         case 170:
-            st_.plane = Plane::XY;
+            m_st.plane = Plane::XY;
             break;
         case 180:
-            st_.plane = Plane::ZX;
+            m_st.plane = Plane::ZX;
             break;
         case 190:
-            st_.plane = Plane::YZ;
+            m_st.plane = Plane::YZ;
             break;
         case 200:
-            st_.unit = 25.4;
+            m_st.unit = 25.4;
             break;
         case 210:
-            st_.unit = 1.0;
+            m_st.unit = 1.0;
             break;
         case 280:
         case 300:
@@ -346,62 +373,74 @@ void InterpreterCore::ModalCodes(const Block& b, std::uint32_t line, int& specia
         case 570:
         case 580:
         case 590:
-            st_.frame = static_cast<std::uint8_t>((g - 540) / 10);
+            m_st.frame = static_cast<std::uint8_t>((g - 540) / 10);
             break;
         case 591:
         case 592:
         case 593:
-            st_.frame = static_cast<std::uint8_t>(7 + g - 591);
+            m_st.frame = static_cast<std::uint8_t>(7 + g - 591);
             break;
         case 541: {
             const double p = b.Has('P') ? b.Get('P') : 1;
-            st_.frame = static_cast<std::uint8_t>(std::clamp(10 + p - 1, 10.0, 255.0));
+            m_st.frame = static_cast<std::uint8_t>(std::clamp(10 + p - 1, 10.0, 255.0));
             break;
         }
         case 650:
             special |= kMacroCall;
             break;
         case 800:
-            st_.motion = kNoMotion;
-            st_.inCycle = false;
-            st_.hasCycleZ = st_.hasCycleR = false;
+            m_st.motion = kNoMotion;
+            m_st.inCycle = false;
+            m_st.hasCycleZ = m_st.hasCycleR = false;
+            break;
+        case 930:
+            m_st.feedMode = FeedMode::InverseTime;
+            break;
+        case 950:
+            m_st.feedMode = FeedMode::PerRevolution;
+            break;
+        case 960:
+        case 970:
+            m_st.constantSurface = g == 960;
             break;
         case 900:
         case 940:
-            if (st_.lathe && IsSingleCycleBlock(b)) {
+            if (g == 940 && !(m_st.lathe && IsSingleCycleBlock(b)))
+                m_st.feedMode = FeedMode::PerMinute;
+            if (m_st.lathe && IsSingleCycleBlock(b)) {
                 special |= kLatheCycle;
-                latheCode_ = g;
+                m_latheCode = g;
             } else if (g == 900) {
-                st_.incremental = false;
+                m_st.incremental = false;
             }
             break;
         case 910:
-            st_.incremental = true;
+            m_st.incremental = true;
             break;
         case 901:
-            st_.arcAbsolute = true;
+            m_st.arcAbsolute = true;
             break;
         case 911:
-            st_.arcAbsolute = false;
+            m_st.arcAbsolute = false;
             break;
         case 920:
-            if (st_.lathe && IsSingleCycleBlock(b)) {
+            if (m_st.lathe && IsSingleCycleBlock(b)) {
                 special |= kLatheCycle;
-                latheCode_ = g;
+                m_latheCode = g;
             } else {
                 special |= kSetPosition;
             }
             break;
         case 330: // spindle-synchronised motion: a thread's single cut
-            st_.motion = g;
-            st_.inCycle = false;
+            m_st.motion = g;
+            m_st.inCycle = false;
             break;
         case 320: // a lathe's thread cut (G33 elsewhere)
-            if (st_.lathe) {
-                st_.motion = 330;
-                st_.inCycle = false;
+            if (m_st.lathe) {
+                m_st.motion = 330;
+                m_st.inCycle = false;
             } else {
-                motion_.Warn(line, WarningCode::UnsupportedCode, g);
+                m_motion.Warn(line, WarningCode::UnsupportedCode, g);
             }
             break;
         case 331: // rigid tapping
@@ -410,13 +449,13 @@ void InterpreterCore::ModalCodes(const Block& b, std::uint32_t line, int& specia
         case 721:
         case 722: // LinuxCNC's roughing with and without pockets
             special |= kLatheCycle;
-            latheCode_ = g;
+            m_latheCode = g;
             break;
         case 980:
-            st_.retractToR = false;
+            m_st.retractToR = false;
             break;
         case 990:
-            st_.retractToR = true;
+            m_st.retractToR = true;
             break;
         // Known, and without effect on the programmed path: exact stop, offsets' set-up, cutter
         // radius and length compensation (the path is the programmed one), path modes, feed
@@ -425,15 +464,15 @@ void InterpreterCore::ModalCodes(const Block& b, std::uint32_t line, int& specia
             special |= kLocalShift;
             break;
         case 680:
-            if (st_.lathe) { // a lathe's G68 is a double turret's mirror image
+            if (m_st.lathe) { // a lathe's G68 is a double turret's mirror image
                 special |= kAxesAreData;
-                motion_.Warn(line, WarningCode::UnsupportedCode, g);
+                m_motion.Warn(line, WarningCode::UnsupportedCode, g);
             } else {
                 special |= kRotation;
             }
             break;
         case 690:
-            st_.local.ClearRotation();
+            m_st.local.ClearRotation();
             break;
         case 100:
             special |= kAxesAreData | kOffsets;
@@ -441,10 +480,10 @@ void InterpreterCore::ModalCodes(const Block& b, std::uint32_t line, int& specia
         case 510:
         case 681:
             special |= kAxesAreData;
-            motion_.Warn(line, WarningCode::UnsupportedCode, g);
+            m_motion.Warn(line, WarningCode::UnsupportedCode, g);
             break;
         case 500: // a lathe's G50 sets the position as G92 does; a mill's cancels scaling
-            special |= st_.lathe ? kSetPosition : 0;
+            special |= m_st.lathe ? kSetPosition : 0;
             break;
         case 90:
         case 400:
@@ -456,32 +495,28 @@ void InterpreterCore::ModalCodes(const Block& b, std::uint32_t line, int& specia
         case 610:
         case 611:
         case 640:
-        case 930:
-        case 950:
-        case 960:
-        case 970:
         case 150:
         case 1000:
             break;
         default:
-            if ((st_.lathe && g >= 700 && g <= 760 && g % 10 == 0) ||
+            if ((m_st.lathe && g >= 700 && g <= 760 && g % 10 == 0) ||
                 (g >= 700 && g <= 720 && g % 10 == 0 && (b.Has('P') || b.Has('Q')))) {
                 // A lathe's G70-G76 are turning and threading cycles, one block each: their
                 // path is the control's to work out from the contour they name, and their
                 // U W words are parameters, not moves. G70-G72 naming a contour are turning
                 // cycles on any machine.
                 special |= kLatheCycle;
-                latheCode_ = g;
+                m_latheCode = g;
             } else if (IsCycle(g)) {
-                st_.motion = g;
+                m_st.motion = g;
                 special |= kCycleCode;
             } else {
-                motion_.Warn(line, WarningCode::UnsupportedCode, g);
+                m_motion.Warn(line, WarningCode::UnsupportedCode, g);
             }
             break;
         }
     }
-    if (st_.frame != frameBefore && !st_.origins.empty())
+    if (m_st.frame != frameBefore && !m_st.origins.empty())
         FrameChanged(frameBefore, line);
 }
 
@@ -505,11 +540,11 @@ void InterpreterCore::Moves(const Block& b, std::uint32_t line, int special) {
         return;
     }
     if (special & kHome) {
-        const double* point = st_.reference[b.HasG(300) ? 1 : 0];
+        const double* point = m_st.reference[b.HasG(300) ? 1 : 0];
         double home[3];
         for (int i = 0; i < 3; ++i)
             home[i] = point[i] - MachineOffset(i);
-        motion_.Home(st_, AxisTarget(b, false), home, line);
+        m_motion.Home(m_st, AxisTarget(b, false), home, line);
         return;
     }
     if (special & kSetPosition) {
@@ -521,14 +556,14 @@ void InterpreterCore::Moves(const Block& b, std::uint32_t line, int special) {
             return;
         for (int i = 0; i < 3; ++i)
             if (t.given >> i & 1)
-                st_.g92[i] += st_.pos[i] - t.v[i];
-        motion_.SetPosition(st_, t, line);
+                m_st.g92[i] += m_st.pos[i] - t.v[i];
+        m_motion.SetPosition(m_st, t, line);
         return;
     }
     if (special & kDwell) {
         // The dwell comes first, then the block's motion. Without a P the dwell's time may be
         // its X (G4 X1.5): the axis words are then a motion only with a motion code beside.
-        motion_.Dwell(st_, line);
+        m_motion.Dwell(m_st, line);
         const bool motionCode = b.HasG(0) || b.HasG(10) || b.HasG(20) || b.HasG(30);
         if (!b.Has('P') && !motionCode)
             return;
@@ -538,28 +573,28 @@ void InterpreterCore::Moves(const Block& b, std::uint32_t line, int special) {
         for (int i = 0; i < 3; ++i) // machine coordinates into the active frame's
             if (t.given >> i & 1)
                 t.v[i] -= MachineOffset(i);
-        motion_.Linear(st_, st_.motion == 10 ? MoveKind::Feed : MoveKind::Rapid, t, line,
-                       ToolPath::kMachineFrame);
+        m_motion.Linear(m_st, m_st.motion == 10 ? MoveKind::Feed : MoveKind::Rapid, t, line,
+                        ToolPath::kMachineFrame);
         return;
     }
-    if (IsCycle(st_.motion)) {
+    if (IsCycle(m_st.motion)) {
         if (t.given || (special & kCycleCode))
             CycleBlock(b, line);
         return;
     }
-    switch (st_.motion) {
+    switch (m_st.motion) {
     case 0:
-        motion_.Linear(st_, MoveKind::Rapid, t, line, st_.frame);
+        m_motion.Linear(m_st, MoveKind::Rapid, t, line, m_st.frame);
         break;
     case 10:
     case 330:
-        motion_.Linear(st_, MoveKind::Feed, t, line, st_.frame);
+        m_motion.Linear(m_st, MoveKind::Feed, t, line, m_st.frame);
         break;
     case 900:
     case 920:
     case 940: // the single turning cycle in force, again to the block's X or Z
         if (t.given)
-            SingleCycle(b, line, st_.motion);
+            SingleCycle(b, line, m_st.motion);
         break;
     case 20:
     case 30: {
@@ -570,34 +605,34 @@ void InterpreterCore::Moves(const Block& b, std::uint32_t line, int special) {
         unsigned given = 0;
         int k = 0;
         for (char letter : {'I', 'J', 'K'}) {
-            offsets[k] = b.Has(letter) ? b.Get(letter) * st_.unit : 0.0;
+            offsets[k] = b.Has(letter) ? b.Get(letter) * m_st.unit : 0.0;
             given |= b.Has(letter) ? 1u << k : 0u;
             ++k;
         }
         const bool hasRadius = b.Has('R') || b.hasCr;
-        const double radius = (b.hasCr ? b.cr : b.Get('R')) * st_.unit;
-        if (st_.local.rotated) {
-            if (st_.local.plane != st_.plane) {
+        const double radius = (b.hasCr ? b.cr : b.Get('R')) * m_st.unit;
+        if (m_st.local.rotated) {
+            if (m_st.local.plane != m_st.plane) {
                 // Turned out of its plane the arc is no longer one the path can hold.
-                motion_.Warn(line, WarningCode::UnsupportedCode, 680);
-                motion_.Linear(st_, MoveKind::Break, t, line, st_.frame);
+                m_motion.Warn(line, WarningCode::UnsupportedCode, 680);
+                m_motion.Linear(m_st, MoveKind::Break, t, line, m_st.frame);
                 break;
             }
-            if (st_.arcAbsolute) { // I J K name the centre: a point of the program
+            if (m_st.arcAbsolute) { // I J K name the centre: a point of the program
                 double program[3], work[3];
-                st_.local.ToProgram(st_.pos, program);
+                m_st.local.ToProgram(m_st.pos, program);
                 for (int i = 0; i < 3; ++i)
                     program[i] = given >> i & 1 ? offsets[i] : program[i];
-                st_.local.ToWork(program, work);
+                m_st.local.ToWork(program, work);
                 std::copy(work, work + 3, offsets);
-                given = st_.local.MovedAxes(given);
+                given = m_st.local.MovedAxes(given);
             } else {
-                st_.local.DirectionToWork(offsets);
-                given = st_.local.MovedAxes(given);
+                m_st.local.DirectionToWork(offsets);
+                given = m_st.local.MovedAxes(given);
             }
-        } else if (st_.arcAbsolute && st_.local.active) {
+        } else if (m_st.arcAbsolute && m_st.local.active) {
             for (int i = 0; i < 3; ++i)
-                offsets[i] += st_.local.shift[i];
+                offsets[i] += m_st.local.shift[i];
         }
         // P: full turns (P1 is the plain arc), LinuxCNC's way to cut a helix in one block.
         int turns = 1;
@@ -606,17 +641,17 @@ void InterpreterCore::Moves(const Block& b, std::uint32_t line, int special) {
             if (p >= 1 && p <= kMaxArcTurns && p == std::floor(p)) {
                 turns = static_cast<int>(p);
             } else {
-                motion_.Warn(line, WarningCode::UnsupportedWord, 'P');
+                m_motion.Warn(line, WarningCode::UnsupportedWord, 'P');
                 turns = p > kMaxArcTurns ? kMaxArcTurns : 1;
             }
         }
-        motion_.Arc(st_, st_.motion == 20, t, offsets, given, hasRadius, radius, line, turns);
-        st_.extraMoves += static_cast<std::uint64_t>(turns - 1);
+        m_motion.Arc(m_st, m_st.motion == 20, t, offsets, given, hasRadius, radius, line, turns);
+        m_st.extraMoves += static_cast<std::uint64_t>(turns - 1);
         break;
     }
     default:
         if (t.given)
-            motion_.Warn(line, WarningCode::NoMotionMode);
+            m_motion.Warn(line, WarningCode::NoMotionMode);
         break;
     }
 }
@@ -628,10 +663,10 @@ void InterpreterCore::LocalShift(const Block& b) {
     double shift[3];
     const bool any = b.HasAxis();
     for (int i = 0; i < 3; ++i) {
-        const double scale = st_.unit / (i == 0 && st_.diameter ? 2.0 : 1.0);
-        shift[i] = !any ? 0.0 : b.Has(kAxes[i]) ? b.Get(kAxes[i]) * scale : st_.local.shift[i];
+        const double scale = m_st.unit / (i == 0 && m_st.diameter ? 2.0 : 1.0);
+        shift[i] = !any ? 0.0 : b.Has(kAxes[i]) ? b.Get(kAxes[i]) * scale : m_st.local.shift[i];
     }
-    st_.local.SetShift(shift);
+    m_st.local.SetShift(shift);
 }
 
 void InterpreterCore::Rotation(const Block& b, std::uint32_t line) {
@@ -641,98 +676,98 @@ void InterpreterCore::Rotation(const Block& b, std::uint32_t line) {
     // followed.
     static constexpr char kAxes[3] = {'X', 'Y', 'Z'};
     int a, bb, n;
-    Motion::PlaneAxes(st_.plane, a, bb, n);
+    Motion::PlaneAxes(m_st.plane, a, bb, n);
     if (b.Has('I') || b.Has('J') || b.Has('K')) {
-        motion_.Warn(line, WarningCode::UnsupportedCode, 680);
+        m_motion.Warn(line, WarningCode::UnsupportedCode, 680);
         return;
     }
     double centre[2];
     int k = 0;
     for (int i : {a, bb}) {
-        const double scale = st_.unit / (i == 0 && st_.diameter ? 2.0 : 1.0);
-        centre[k++] = b.Has(kAxes[i]) ? b.Get(kAxes[i]) * scale : st_.pos[i] - st_.local.shift[i];
-        if (!b.Has(kAxes[i]) && !st_.known[i])
-            motion_.Warn(line, WarningCode::UnknownStart);
+        const double scale = m_st.unit / (i == 0 && m_st.diameter ? 2.0 : 1.0);
+        centre[k++] = b.Has(kAxes[i]) ? b.Get(kAxes[i]) * scale : m_st.pos[i] - m_st.local.shift[i];
+        if (!b.Has(kAxes[i]) && !m_st.known[i])
+            m_motion.Warn(line, WarningCode::UnknownStart);
     }
     double degrees = b.Get('R');
     if (!b.Has('R')) {
         // The angle then comes from a machine parameter: drawn without a rotation.
-        motion_.Warn(line, WarningCode::MachineSetting, 'R');
+        m_motion.Warn(line, WarningCode::MachineSetting, 'R');
         degrees = 0;
     }
-    if (st_.incremental && st_.local.rotated && st_.local.plane == st_.plane)
-        degrees += std::atan2(st_.local.sine, st_.local.cosine) * 180.0 / std::numbers::pi;
-    st_.local.SetRotation(st_.plane, centre[0], centre[1], degrees);
+    if (m_st.incremental && m_st.local.rotated && m_st.local.plane == m_st.plane)
+        degrees += std::atan2(m_st.local.sine, m_st.local.cosine) * 180.0 / std::numbers::pi;
+    m_st.local.SetRotation(m_st.plane, centre[0], centre[1], degrees);
 }
 
 void InterpreterCore::CycleBlock(const Block& b, std::uint32_t line) {
     int a, bb, n;
-    Motion::PlaneAxes(st_.plane, a, bb, n);
+    Motion::PlaneAxes(m_st.plane, a, bb, n);
     static constexpr char kAxes[3] = {'X', 'Y', 'Z'};
-    if (!st_.inCycle) {
-        st_.inCycle = true;
-        st_.cycleInitial = st_.pos[n];
+    if (!m_st.inCycle) {
+        m_st.inCycle = true;
+        m_st.cycleInitial = m_st.pos[n];
     }
     if (b.Has(kAxes[n])) {
-        st_.cycleZ = b.Get(kAxes[n]);
-        st_.hasCycleZ = true;
+        m_st.cycleZ = b.Get(kAxes[n]);
+        m_st.hasCycleZ = true;
     }
     if (b.Has('R')) {
-        st_.cycleR = b.Get('R');
-        st_.hasCycleR = true;
+        m_st.cycleR = b.Get('R');
+        m_st.hasCycleR = true;
     }
     if (b.Has('Q'))
-        st_.cycleQ = b.Get('Q');
+        m_st.cycleQ = b.Get('Q');
     if (b.Has('P'))
-        st_.cycleP = b.Get('P');
-    if (!st_.hasCycleZ || !st_.hasCycleR || !st_.known[n]) {
-        motion_.Warn(line, WarningCode::CycleIncomplete);
+        m_st.cycleP = b.Get('P');
+    if (!m_st.hasCycleZ || !m_st.hasCycleR || !m_st.known[n]) {
+        m_motion.Warn(line, WarningCode::CycleIncomplete);
         return;
     }
     CycleHole hole;
-    hole.code = st_.motion;
+    hole.code = m_st.motion;
     // The levels on the drilling axis, shifted by G52 (a rotation turns the plane, not them).
-    hole.rLevel = st_.incremental ? st_.cycleInitial + st_.cycleR * st_.unit
-                                  : st_.cycleR * st_.unit + st_.local.shift[n];
-    hole.bottom = st_.incremental ? hole.rLevel + st_.cycleZ * st_.unit
-                                  : st_.cycleZ * st_.unit + st_.local.shift[n];
-    hole.peck = std::fabs(st_.cycleQ) * st_.unit;
-    hole.dwell = st_.cycleP;
+    hole.rLevel = m_st.incremental ? m_st.cycleInitial + m_st.cycleR * m_st.unit
+                                   : m_st.cycleR * m_st.unit + m_st.local.shift[n];
+    hole.bottom = m_st.incremental ? hole.rLevel + m_st.cycleZ * m_st.unit
+                                   : m_st.cycleZ * m_st.unit + m_st.local.shift[n];
+    hole.peck = std::fabs(m_st.cycleQ) * m_st.unit;
+    hole.dwell = m_st.cycleP;
     // Between pecks: LinuxCNC's 0.010 in; a Fanuc control's is a parameter, drawn as 0.5 mm
     // (or half the peck, when that is less).
     hole.clearance =
-        st_.vars.Rules() == ParameterRules::LinuxCnc ? 0.254 : std::min(0.5, hole.peck / 2);
+        m_st.vars.Rules() == ParameterRules::LinuxCnc ? 0.254 : std::min(0.5, hole.peck / 2);
     if (hole.code == 760 || hole.code == 870) {
         hole.shift = hole.peck; // Q: how far the boring bar leaves the wall
         hole.peck = 0;
-        if (hole.shift > 0 && !st_.warnedShiftSide) {
+        if (hole.shift > 0 && !m_st.warnedShiftSide) {
             // The side the bar moves to is a parameter of the machine: drawn towards -X of the
             // plane's first axis (-X under G17), said once for the program.
-            st_.warnedShiftSide = true;
-            motion_.Warn(line, WarningCode::MachineSetting, hole.code);
+            m_st.warnedShiftSide = true;
+            m_motion.Warn(line, WarningCode::MachineSetting, hole.code);
         }
     }
     const double repeats = b.Has('K') ? b.Get('K') : b.Has('L') ? b.Get('L') : 1;
     for (int r = 0; r < std::min(repeats, 100000.0); ++r) {
         // A hole's moves count towards the block limit, as G2/G3 P's turns do: a block of many
         // repeats or fine pecks is work like many blocks.
-        const std::uint64_t used = st_.blocks + st_.extraMoves, limit = BlockLimit();
+        const std::uint64_t used = m_st.blocks + m_st.extraMoves, limit = BlockLimit();
         if (used >= limit)
             break;
         hole.maxPecks = static_cast<int>(std::min<std::uint64_t>((limit - used) / 2 + 1, 100000));
         // Each repeat from where the last hole left the tool (G91 steps on from it).
         Target at = AxisTarget(b, false);
         at.given &= 1u << a | 1u << bb;
-        const std::size_t before = path_.Size();
-        motion_.Cycle(st_, hole, at, line);
-        st_.extraMoves += path_.Size() - before;
+        const std::size_t before = m_path.Size();
+        m_motion.Cycle(m_st, hole, at, line);
+        m_st.extraMoves += m_path.Size() - before;
         // The drilling axis stays at the retract level between holes; the initial level holds.
     }
 }
 
 void InterpreterCore::Call(const Block& b, std::uint32_t line, bool macro) {
     if (!b.Has('P')) {
-        motion_.Warn(line, WarningCode::UnknownLabel);
+        m_motion.Warn(line, WarningCode::UnknownLabel);
         return;
     }
     auto program = WholeNumber(b.Get('P'));
@@ -742,26 +777,26 @@ void InterpreterCore::Call(const Block& b, std::uint32_t line, bool macro) {
         program %= 10000;
     }
     LinePlace place;
-    if (!reader_.FindProgram(program, place)) {
+    if (!m_reader.FindProgram(program, place)) {
         SearchedToTheEnd();
-        motion_.Warn(line, WarningCode::UnknownLabel, static_cast<std::int32_t>(program));
+        m_motion.Warn(line, WarningCode::UnknownLabel, static_cast<std::int32_t>(program));
         return;
     }
-    if (st_.calls.size() >= kMaxCallDepth) {
-        motion_.Warn(line, WarningCode::CallTooDeep);
+    if (m_st.calls.size() >= kMaxCallDepth) {
+        m_motion.Warn(line, WarningCode::CallTooDeep);
         return;
     }
     if (repeats < 1)
         return;
     CallFrame f;
-    f.returnOffset = st_.offset;
-    f.returnLine = st_.line;
+    f.returnOffset = m_st.offset;
+    f.returnLine = m_st.line;
     f.repeatsLeft = static_cast<std::uint32_t>(std::min<std::int64_t>(repeats - 1, 1'000'000));
     f.macro = macro;
     JumpPast(place);
-    f.bodyOffset = st_.offset;
-    f.bodyLine = st_.line;
-    st_.calls.push_back(f);
+    f.bodyOffset = m_st.offset;
+    f.bodyLine = m_st.line;
+    m_st.calls.push_back(f);
     if (macro) {
         // G65's arguments: A B C I J K D E F H M Q R S T U V W X Y Z become #1 ... #26.
         static constexpr struct {
@@ -770,30 +805,30 @@ void InterpreterCore::Call(const Block& b, std::uint32_t line, bool macro) {
         } kArgs[] = {{'A', 1},  {'B', 2},  {'C', 3},  {'I', 4},  {'J', 5},  {'K', 6},  {'D', 7},
                      {'E', 8},  {'F', 9},  {'H', 11}, {'M', 13}, {'Q', 17}, {'R', 18}, {'S', 19},
                      {'T', 20}, {'U', 21}, {'V', 22}, {'W', 23}, {'X', 24}, {'Y', 25}, {'Z', 26}};
-        st_.vars.PushFrame();
+        m_st.vars.PushFrame();
         for (const auto& arg : kArgs)
             if (b.Has(arg.letter))
-                st_.vars.Set(arg.number, b.Get(arg.letter));
+                m_st.vars.Set(arg.number, b.Get(arg.letter));
     }
 }
 
 void InterpreterCore::Return(std::uint32_t line) {
-    if (st_.calls.empty()) {
-        st_.ended = true; // M99 in a main program: its end (a control would start it again)
+    if (m_st.calls.empty()) {
+        m_st.ended = true; // M99 in a main program: its end (a control would start it again)
         return;
     }
-    CallFrame& f = st_.calls.back();
+    CallFrame& f = m_st.calls.back();
     if (f.repeatsLeft > 0) {
         --f.repeatsLeft;
         JumpTo({f.bodyOffset, f.bodyLine});
         return;
     }
     if (f.macro)
-        st_.vars.PopFrame();
+        m_st.vars.PopFrame();
     const LinePlace back{f.returnOffset, f.returnLine};
-    st_.calls.pop_back();
-    st_.offset = back.offset;
-    st_.line = back.line;
+    m_st.calls.pop_back();
+    m_st.offset = back.offset;
+    m_st.line = back.line;
 }
 
 } // namespace vardel::toolpath

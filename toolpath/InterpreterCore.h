@@ -24,20 +24,20 @@ public:
     InterpreterCore(NcSource& source, InterpreterOptions options);
 
     RunStatus Run(std::uint64_t blocks);
-    bool Finished() const { return st_.ended; }
+    bool Finished() const { return m_st.ended; }
     void Edited(std::size_t position, std::size_t removed, std::size_t inserted,
                 std::int64_t linesAdded);
     void Restart();
 
-    const ToolPath& Path() const { return path_; }
-    const SegmentedArray<Warning>& Warnings() const { return warnings_; }
-    const SegmentedArray<Hole>& Holes() const { return holes_; }
-    std::size_t Offset() const { return st_.offset; }
-    double MillimetresPerUnit() const { return st_.unit; }
-    std::uint64_t BlocksExecuted() const { return st_.blocks; }
-    std::size_t Checkpoints() const { return checkpoints_.size(); }
-    bool Lathe() const { return st_.lathe; }
-    bool Diameter() const { return st_.diameter; }
+    const ToolPath& Path() const { return m_path; }
+    const SegmentedArray<Warning>& Warnings() const { return m_warnings; }
+    const SegmentedArray<Hole>& Holes() const { return m_holes; }
+    std::size_t Offset() const { return m_st.offset; }
+    double MillimetresPerUnit() const { return m_st.unit; }
+    std::uint64_t BlocksExecuted() const { return m_st.blocks; }
+    std::size_t Checkpoints() const { return m_checkpoints.size(); }
+    bool Lathe() const { return m_st.lathe; }
+    bool Diameter() const { return m_st.diameter; }
 
 private:
     struct Checkpoint {
@@ -52,6 +52,8 @@ private:
     void ExecuteLine(std::string_view text, LinePlace here);
     void ExecuteBlock(const Block& b, std::uint32_t line);
     void ModalCodes(const Block& b, std::uint32_t line, int& special);
+    // F, S and the spindle's M3/M4/M5 into the state (nothing of the path depends on them).
+    void FeedAndSpindle(const Block& b, int special);
     void Moves(const Block& b, std::uint32_t line, int special);
     void CycleBlock(const Block& b, std::uint32_t line);
     // The block's X Y Z (U W on a lathe) in work coordinates; `absolute`: as written (G53, G92).
@@ -63,7 +65,7 @@ private:
     void Rotation(const Block& b, std::uint32_t line);
     void BecomeLathe();
     // A lathe's turning cycles (and G33.1), in InterpreterLathe.cpp: the cycle named by
-    // latheCode_, the block's words its parameters.
+    // m_latheCode, the block's words its parameters.
     void LatheCycle(const Block& b, std::uint32_t line);
     void ContourCycle(const Block& b, std::uint32_t line, int g);
     void LinuxCncContourCycle(const Block& b, std::uint32_t line, int g);
@@ -132,20 +134,20 @@ private:
     bool SkipTo(LinePlace from, const std::string& id,
                 std::initializer_list<std::string_view> keywords, bool past, std::uint32_t line);
     // A search that found nothing read the whole program: an edit anywhere may change that.
-    void SearchedToTheEnd() { st_.maxReadEnd = std::max(st_.maxReadEnd, reader_.Size() + 1); }
+    void SearchedToTheEnd() { m_st.maxReadEnd = std::max(m_st.maxReadEnd, m_reader.Size() + 1); }
     void JumpTo(LinePlace place);
     void JumpPast(LinePlace place);
     bool Condition(std::string_view text, std::size_t& p, std::uint32_t line, double& value);
 
-    InterpreterOptions options_;
-    ProgramReader reader_;
-    ToolPath path_;
-    SegmentedArray<Warning> warnings_;
-    SegmentedArray<Hole> holes_;
-    Motion motion_;
-    MachineState st_;
-    std::vector<Checkpoint> checkpoints_;
-    int latheCode_ = 0; // the turning cycle of the block in hand (G code x 10)
+    InterpreterOptions m_options;
+    ProgramReader m_reader;
+    ToolPath m_path;
+    SegmentedArray<Warning> m_warnings;
+    SegmentedArray<Hole> m_holes;
+    Motion m_motion;
+    MachineState m_st;
+    std::vector<Checkpoint> m_checkpoints;
+    int m_latheCode = 0; // the turning cycle of the block in hand (G code x 10)
 };
 
 } // namespace vardel::toolpath

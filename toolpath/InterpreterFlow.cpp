@@ -20,8 +20,8 @@ bool IsAlpha(char c) {
 bool InterpreterCore::Condition(std::string_view text, std::size_t& p, std::uint32_t line,
                                 double& value) {
     p = BlockParser::SkipBlank(text, p);
-    if (!Expression::Evaluate(text, p, st_.vars, value)) {
-        motion_.Warn(line, WarningCode::BadExpression);
+    if (!Expression::Evaluate(text, p, m_st.vars, value)) {
+        m_motion.Warn(line, WarningCode::BadExpression);
         return false;
     }
     value = Expression::Number(value);
@@ -37,22 +37,22 @@ bool InterpreterCore::FanucFlow(std::string_view text, std::size_t p, LinePlace 
         at = BlockParser::SkipBlank(text, at);
         if (BlockParser::Number(text, at, v))
             return true;
-        if (Expression::EvaluateOperand(text, at, st_.vars, v)) {
+        if (Expression::EvaluateOperand(text, at, m_st.vars, v)) {
             v = Expression::Number(v);
             return true;
         }
-        motion_.Warn(here.line, WarningCode::BadExpression);
+        m_motion.Warn(here.line, WarningCode::BadExpression);
         return false;
     };
     auto gotoBlock = [&](double n) {
         LinePlace target;
-        if (reader_.FindBlockNumber(WholeNumber(n), target)) {
+        if (m_reader.FindBlockNumber(WholeNumber(n), target)) {
             JumpTo(target);
             return;
         }
         SearchedToTheEnd();
-        motion_.Warn(here.line, WarningCode::UnknownLabel,
-                     static_cast<std::int32_t>(WholeNumber(n)));
+        m_motion.Warn(here.line, WarningCode::UnknownLabel,
+                      static_cast<std::int32_t>(WholeNumber(n)));
     };
     if (word == "GOTO") {
         double n;
@@ -75,11 +75,11 @@ bool InterpreterCore::FanucFlow(std::string_view text, std::size_t p, LinePlace 
         } else if (then == "THEN") {
             if (cond != 0) {
                 Block b;
-                BlockParser::Parse(text, q, st_.vars, b);
+                BlockParser::Parse(text, q, m_st.vars, b);
                 ExecuteBlock(b, here.line);
             }
         } else {
-            motion_.Warn(here.line, WarningCode::BadExpression);
+            m_motion.Warn(here.line, WarningCode::BadExpression);
         }
         return true;
     }
@@ -90,7 +90,7 @@ bool InterpreterCore::FanucFlow(std::string_view text, std::size_t p, LinePlace 
         q = BlockParser::SkipBlank(text, q);
         if (q + 1 >= text.size() || std::toupper(static_cast<unsigned char>(text[q])) != 'D' ||
             std::toupper(static_cast<unsigned char>(text[q + 1])) != 'O') {
-            motion_.Warn(here.line, WarningCode::BadExpression);
+            m_motion.Warn(here.line, WarningCode::BadExpression);
             return true;
         }
         q += 2;
@@ -98,14 +98,14 @@ bool InterpreterCore::FanucFlow(std::string_view text, std::size_t p, LinePlace 
         if (!number(q, n))
             return true;
         const std::string id = std::to_string(static_cast<long long>(WholeNumber(n)));
-        const bool again = !st_.loops.empty() && st_.loops.back().offset == here.offset;
+        const bool again = !m_st.loops.empty() && m_st.loops.back().offset == here.offset;
         if (cond != 0) {
             if (!again)
-                st_.loops.push_back({LoopFrame::Kind::FanucWhile, id, here.offset, here.line});
+                m_st.loops.push_back({LoopFrame::Kind::FanucWhile, id, here.offset, here.line});
             return true;
         }
         if (again)
-            st_.loops.pop_back();
+            m_st.loops.pop_back();
         LinePlace end;
         auto isEnd = [&id](std::string_view t) {
             std::size_t s = ProgramReader::BlockStart(t);
@@ -118,12 +118,12 @@ bool InterpreterCore::FanucFlow(std::string_view text, std::size_t p, LinePlace 
             return BlockParser::Number(t, s, v) &&
                    std::to_string(static_cast<long long>(WholeNumber(v))) == id;
         };
-        if (reader_.ScanForward({st_.offset, st_.line}, isEnd, end))
+        if (m_reader.ScanForward({m_st.offset, m_st.line}, isEnd, end))
             JumpPast(end);
         else {
             SearchedToTheEnd();
-            motion_.Warn(here.line, WarningCode::FlowMismatch);
-            st_.ended = true;
+            m_motion.Warn(here.line, WarningCode::FlowMismatch);
+            m_st.ended = true;
         }
         return true;
     }
@@ -133,16 +133,16 @@ bool InterpreterCore::FanucFlow(std::string_view text, std::size_t p, LinePlace 
             return false; // not ENDn/DOn: leave the line to the word parser
         const std::string id = std::to_string(static_cast<long long>(WholeNumber(n)));
         if (word == "DO") { // DOn without WHILE: a loop without end
-            st_.loops.push_back({LoopFrame::Kind::Do, id, st_.offset, st_.line});
+            m_st.loops.push_back({LoopFrame::Kind::Do, id, m_st.offset, m_st.line});
             return true;
         }
-        if (st_.loops.empty() || st_.loops.back().id != id ||
-            (st_.loops.back().kind != LoopFrame::Kind::FanucWhile &&
-             st_.loops.back().kind != LoopFrame::Kind::Do)) {
-            motion_.Warn(here.line, WarningCode::FlowMismatch);
+        if (m_st.loops.empty() || m_st.loops.back().id != id ||
+            (m_st.loops.back().kind != LoopFrame::Kind::FanucWhile &&
+             m_st.loops.back().kind != LoopFrame::Kind::Do)) {
+            m_motion.Warn(here.line, WarningCode::FlowMismatch);
             return true;
         }
-        const LoopFrame& f = st_.loops.back();
+        const LoopFrame& f = m_st.loops.back();
         JumpTo({f.offset, f.line});
         return true;
     }
@@ -161,10 +161,10 @@ bool InterpreterCore::SkipTo(LinePlace from, const std::string& id,
         return std::find(keywords.begin(), keywords.end(), k) != keywords.end();
     };
     LinePlace found;
-    if (!reader_.ScanForward(from, matches, found)) {
+    if (!m_reader.ScanForward(from, matches, found)) {
         SearchedToTheEnd();
-        motion_.Warn(line, WarningCode::FlowMismatch);
-        st_.ended = true;
+        m_motion.Warn(line, WarningCode::FlowMismatch);
+        m_st.ended = true;
         return false;
     }
     if (past)
@@ -176,32 +176,32 @@ bool InterpreterCore::SkipTo(LinePlace from, const std::string& id,
 
 void InterpreterCore::OWordFlow(std::string_view text, LinePlace here, const std::string& id,
                                 const std::string& keyword, std::size_t after) {
-    const LinePlace next{st_.offset, st_.line};
+    const LinePlace next{m_st.offset, m_st.line};
     const std::uint32_t line = here.line;
     auto top = [&](LoopFrame::Kind kind) {
-        return !st_.loops.empty() && st_.loops.back().id == id && st_.loops.back().kind == kind;
+        return !m_st.loops.empty() && m_st.loops.back().id == id && m_st.loops.back().kind == kind;
     };
     if (keyword == "sub") { // a definition reached in sequence: not run
         SkipTo(next, id, {"endsub"}, true, line);
     } else if (keyword == "endsub" || keyword == "return") {
-        if (st_.calls.empty() || st_.calls.back().oword != id) {
-            motion_.Warn(line, WarningCode::FlowMismatch);
+        if (m_st.calls.empty() || m_st.calls.back().oword != id) {
+            m_motion.Warn(line, WarningCode::FlowMismatch);
             return;
         }
         // return [e], endsub [e]: the value is the caller's #<_value>.
         double value = 0;
         std::size_t p = BlockParser::SkipBlank(text, after);
         const bool hasValue = p < text.size() && text[p] == '[';
-        if (hasValue && !Expression::EvaluateOperand(text, p, st_.vars, value)) {
-            motion_.Warn(line, WarningCode::BadExpression);
+        if (hasValue && !Expression::EvaluateOperand(text, p, m_st.vars, value)) {
+            m_motion.Warn(line, WarningCode::BadExpression);
             value = 0;
         }
-        while (!st_.loops.empty() && st_.loops.size() > 0 && keyword == "return" &&
-               st_.loops.back().offset >= st_.calls.back().bodyOffset)
-            st_.loops.pop_back();
+        while (!m_st.loops.empty() && m_st.loops.size() > 0 && keyword == "return" &&
+               m_st.loops.back().offset >= m_st.calls.back().bodyOffset)
+            m_st.loops.pop_back();
         Return(line);
         if (hasValue)
-            st_.vars.SetNamed("_value", Expression::Number(value));
+            m_st.vars.SetNamed("_value", Expression::Number(value));
     } else if (keyword == "call") {
         double args[30];
         int count = 0;
@@ -210,19 +210,19 @@ void InterpreterCore::OWordFlow(std::string_view text, LinePlace here, const std
             p = BlockParser::SkipBlank(text, p);
             if (p >= text.size() || text[p] != '[' || count == 30)
                 break;
-            if (!Expression::EvaluateOperand(text, p, st_.vars, args[count++])) {
-                motion_.Warn(line, WarningCode::BadExpression);
+            if (!Expression::EvaluateOperand(text, p, m_st.vars, args[count++])) {
+                m_motion.Warn(line, WarningCode::BadExpression);
                 return;
             }
         }
         LinePlace place;
-        if (!reader_.FindOSub(id, place)) {
+        if (!m_reader.FindOSub(id, place)) {
             SearchedToTheEnd();
-            motion_.Warn(line, WarningCode::UnknownLabel);
+            m_motion.Warn(line, WarningCode::UnknownLabel);
             return;
         }
-        if (st_.calls.size() >= kMaxCallDepth) {
-            motion_.Warn(line, WarningCode::CallTooDeep);
+        if (m_st.calls.size() >= kMaxCallDepth) {
+            m_motion.Warn(line, WarningCode::CallTooDeep);
             return;
         }
         CallFrame f;
@@ -231,26 +231,26 @@ void InterpreterCore::OWordFlow(std::string_view text, LinePlace here, const std
         f.macro = true;
         f.oword = id;
         JumpPast(place);
-        f.bodyOffset = st_.offset;
-        f.bodyLine = st_.line;
-        st_.calls.push_back(f);
-        st_.vars.PushFrame();
+        f.bodyOffset = m_st.offset;
+        f.bodyLine = m_st.line;
+        m_st.calls.push_back(f);
+        m_st.vars.PushFrame();
         for (int i = 0; i < count; ++i)
-            st_.vars.Set(i + 1, args[i]);
+            m_st.vars.Set(i + 1, args[i]);
     } else if (keyword == "if") {
         double cond;
         std::size_t p = after;
         if (!Condition(text, p, line, cond))
             cond = 0;
-        st_.loops.push_back({LoopFrame::Kind::If, id, here.offset, here.line, 0, cond != 0});
+        m_st.loops.push_back({LoopFrame::Kind::If, id, here.offset, here.line, 0, cond != 0});
         if (cond == 0)
             SkipTo(next, id, {"elseif", "else", "endif"}, false, line);
     } else if (keyword == "elseif" || keyword == "else") {
         if (!top(LoopFrame::Kind::If)) {
-            motion_.Warn(line, WarningCode::FlowMismatch);
+            m_motion.Warn(line, WarningCode::FlowMismatch);
             return;
         }
-        LoopFrame& f = st_.loops.back();
+        LoopFrame& f = m_st.loops.back();
         double cond = 1;
         std::size_t p = after;
         if (!f.taken && keyword == "elseif" && !Condition(text, p, line, cond))
@@ -263,11 +263,11 @@ void InterpreterCore::OWordFlow(std::string_view text, LinePlace here, const std
             SkipTo(next, id, {"elseif", "else", "endif"}, false, line);
     } else if (keyword == "endif") {
         if (top(LoopFrame::Kind::If))
-            st_.loops.pop_back();
+            m_st.loops.pop_back();
         else
-            motion_.Warn(line, WarningCode::FlowMismatch);
+            m_motion.Warn(line, WarningCode::FlowMismatch);
     } else if (keyword == "do") {
-        st_.loops.push_back({LoopFrame::Kind::Do, id, next.offset, next.line});
+        m_st.loops.push_back({LoopFrame::Kind::Do, id, next.offset, next.line});
     } else if (keyword == "while") {
         double cond;
         std::size_t p = after;
@@ -275,52 +275,52 @@ void InterpreterCore::OWordFlow(std::string_view text, LinePlace here, const std
             cond = 0;
         if (top(LoopFrame::Kind::Do)) { // the end of a do ... while
             if (cond != 0)
-                JumpTo({st_.loops.back().offset, st_.loops.back().line});
+                JumpTo({m_st.loops.back().offset, m_st.loops.back().line});
             else
-                st_.loops.pop_back();
+                m_st.loops.pop_back();
             return;
         }
-        const bool again = top(LoopFrame::Kind::While) && st_.loops.back().offset == here.offset;
+        const bool again = top(LoopFrame::Kind::While) && m_st.loops.back().offset == here.offset;
         if (cond != 0) {
             if (!again)
-                st_.loops.push_back({LoopFrame::Kind::While, id, here.offset, here.line});
+                m_st.loops.push_back({LoopFrame::Kind::While, id, here.offset, here.line});
             return;
         }
         if (again)
-            st_.loops.pop_back();
+            m_st.loops.pop_back();
         SkipTo(next, id, {"endwhile"}, true, line);
     } else if (keyword == "endwhile") {
         if (top(LoopFrame::Kind::While))
-            JumpTo({st_.loops.back().offset, st_.loops.back().line});
+            JumpTo({m_st.loops.back().offset, m_st.loops.back().line});
         else
-            motion_.Warn(line, WarningCode::FlowMismatch);
+            m_motion.Warn(line, WarningCode::FlowMismatch);
     } else if (keyword == "repeat") {
         double count;
         std::size_t p = after;
         if (!Condition(text, p, line, count))
             count = 0;
         if (count >= 1)
-            st_.loops.push_back({LoopFrame::Kind::Repeat, id, next.offset, next.line, count});
+            m_st.loops.push_back({LoopFrame::Kind::Repeat, id, next.offset, next.line, count});
         else
             SkipTo(next, id, {"endrepeat"}, true, line);
     } else if (keyword == "endrepeat") {
         if (!top(LoopFrame::Kind::Repeat)) {
-            motion_.Warn(line, WarningCode::FlowMismatch);
+            m_motion.Warn(line, WarningCode::FlowMismatch);
             return;
         }
-        LoopFrame& f = st_.loops.back();
+        LoopFrame& f = m_st.loops.back();
         if (--f.remaining >= 1)
             JumpTo({f.offset, f.line});
         else
-            st_.loops.pop_back();
+            m_st.loops.pop_back();
     } else if (keyword == "break" || keyword == "continue") {
-        while (!st_.loops.empty() && st_.loops.back().id != id)
-            st_.loops.pop_back();
-        if (st_.loops.empty()) {
-            motion_.Warn(line, WarningCode::FlowMismatch);
+        while (!m_st.loops.empty() && m_st.loops.back().id != id)
+            m_st.loops.pop_back();
+        if (m_st.loops.empty()) {
+            m_motion.Warn(line, WarningCode::FlowMismatch);
             return;
         }
-        const LoopFrame f = st_.loops.back();
+        const LoopFrame f = m_st.loops.back();
         if (keyword == "continue") {
             if (f.kind == LoopFrame::Kind::While)
                 JumpTo({f.offset, f.line});
@@ -328,10 +328,10 @@ void InterpreterCore::OWordFlow(std::string_view text, LinePlace here, const std
                 SkipTo(next, id, {"endrepeat", "while", "endwhile"}, false, line);
             return;
         }
-        st_.loops.pop_back();
+        m_st.loops.pop_back();
         SkipTo(next, id, {"endwhile", "endrepeat", "while"}, true, line);
     } else {
-        motion_.Warn(line, WarningCode::UnsupportedWord, 'O');
+        m_motion.Warn(line, WarningCode::UnsupportedWord, 'O');
     }
 }
 

@@ -49,45 +49,45 @@ bool InterpreterCore::IsSingleCycleBlock(const Block& b) const {
 
 double InterpreterCore::Increment(double value) const {
     if (value != std::floor(value))
-        return value * st_.unit;
-    return value * (st_.unit == 1.0 ? 0.001 : 0.0001 * 25.4);
+        return value * m_st.unit;
+    return value * (m_st.unit == 1.0 ? 0.001 : 0.0001 * 25.4);
 }
 
 bool InterpreterCore::LatheStartKnown(std::uint32_t line) {
-    if (st_.known[0] && st_.known[2])
+    if (m_st.known[0] && m_st.known[2])
         return true;
-    motion_.Warn(line, WarningCode::UnknownStart);
+    m_motion.Warn(line, WarningCode::UnknownStart);
     return false;
 }
 
 void InterpreterCore::EmitLathe(const std::vector<LatheMove>& moves, std::uint32_t line) {
     // A cycle's passes count towards the block limit, as a block's moves would.
-    st_.extraMoves += moves.size();
+    m_st.extraMoves += moves.size();
     for (const LatheMove& m : moves) {
         if (IsArc(m.kind)) {
-            const double end[3] = {m.end.x, st_.pos[1], m.end.z};
-            motion_.ArcTo(st_, m.kind, end, m.centre.z, m.centre.x, line);
+            const double end[3] = {m.end.x, m_st.pos[1], m.end.z};
+            m_motion.ArcTo(m_st, m.kind, end, m.centre.z, m.centre.x, line);
             continue;
         }
         Target t;
         t.v[0] = m.end.x;
         t.v[2] = m.end.z;
         t.given = 1u | 4u;
-        motion_.Linear(st_, m.kind, t, line, st_.frame);
+        m_motion.Linear(m_st, m.kind, t, line, m_st.frame);
     }
 }
 
 bool InterpreterCore::FindContour(std::int64_t first, bool linuxCnc, LinePlace& place) {
     bool found = false;
     if (linuxCnc) {
-        found = reader_.FindOSub(std::to_string(first), place);
-    } else if (st_.turning.contourNumber == first && latheCode_ == 700) {
-        place = {st_.turning.contourOffset, st_.turning.contourLine}; // G70 after its roughing
+        found = m_reader.FindOSub(std::to_string(first), place);
+    } else if (m_st.turning.contourNumber == first && m_latheCode == 700) {
+        place = {m_st.turning.contourOffset, m_st.turning.contourLine}; // G70 after its roughing
         found = true;
     } else {
-        LinePlace at{st_.offset, st_.line};
-        for (int n = 0; n < kNearbyLines && at.offset < reader_.Size() && !found; ++n) {
-            const ProgramReader::Line l = reader_.Read(at.offset);
+        LinePlace at{m_st.offset, m_st.line};
+        for (int n = 0; n < kNearbyLines && at.offset < m_reader.Size() && !found; ++n) {
+            const ProgramReader::Line l = m_reader.Read(at.offset);
             if (HasBlockNumber(l.text, first)) {
                 place = at;
                 found = true;
@@ -96,9 +96,9 @@ bool InterpreterCore::FindContour(std::int64_t first, bool linuxCnc, LinePlace& 
             at = {l.next, at.line + (l.newline ? 1u : 0u)};
         }
         // What was searched decides the result as much as what was found.
-        st_.maxReadEnd = std::max(st_.maxReadEnd, at.offset + 1);
+        m_st.maxReadEnd = std::max(m_st.maxReadEnd, at.offset + 1);
         if (!found)
-            found = reader_.FindBlockNumber(first, place);
+            found = m_reader.FindBlockNumber(first, place);
     }
     if (!found)
         SearchedToTheEnd();
@@ -110,26 +110,26 @@ bool InterpreterCore::TraceProfile(std::int64_t first, std::int64_t last, bool l
     LinePlace place;
     const std::string id = std::to_string(first);
     if (!FindContour(first, linuxCnc, place)) {
-        motion_.Warn(line, WarningCode::UnknownLabel, static_cast<std::int32_t>(first));
+        m_motion.Warn(line, WarningCode::UnknownLabel, static_cast<std::int32_t>(first));
         return false;
     }
-    if (!linuxCnc && latheCode_ != 700) {
-        st_.turning.contourNumber = first;
-        st_.turning.contourOffset = place.offset;
-        st_.turning.contourLine = place.line;
+    if (!linuxCnc && m_latheCode != 700) {
+        m_st.turning.contourNumber = first;
+        m_st.turning.contourOffset = place.offset;
+        m_st.turning.contourLine = place.line;
     }
-    const MachineState saved = st_;
-    const std::size_t moves = path_.Size();
-    const std::size_t holes = holes_.size(); // a drilling cycle among the blocks marks none
-    st_.turning.tracing = true;
+    const MachineState saved = m_st;
+    const std::size_t moves = m_path.Size();
+    const std::size_t holes = m_holes.size(); // a drilling cycle among the blocks marks none
+    m_st.turning.tracing = true;
     if (linuxCnc)
         JumpPast(place);
     else
         JumpTo(place);
     bool complete = false;
     int n = 0;
-    for (; n < kMaxProfileBlocks && !st_.ended && st_.offset < reader_.Size(); ++n) {
-        const std::string_view text = reader_.Read(st_.offset).text;
+    for (; n < kMaxProfileBlocks && !m_st.ended && m_st.offset < m_reader.Size(); ++n) {
+        const std::string_view text = m_reader.Read(m_st.offset).text;
         bool lastBlock = false;
         if (linuxCnc) {
             std::string oid, keyword;
@@ -147,10 +147,10 @@ bool InterpreterCore::TraceProfile(std::int64_t first, std::int64_t last, bool l
             break;
         }
     }
-    after = {st_.offset, st_.line};
+    after = {m_st.offset, m_st.line};
     out.start = {saved.pos[2], saved.pos[0]};
     out.moves.clear();
-    ToolPath::Reader traced(path_, moves);
+    ToolPath::Reader traced(m_path, moves);
     for (Move m; traced.Next(m);) {
         if (m.kind == MoveKind::Dwell)
             continue;
@@ -159,24 +159,24 @@ bool InterpreterCore::TraceProfile(std::int64_t first, std::int64_t last, bool l
             lm.kind = m.kind == MoveKind::Break ? MoveKind::Rapid : MoveKind::Feed;
         out.moves.push_back(lm);
     }
-    const std::size_t readEnd = st_.maxReadEnd;
-    st_ = saved;
-    st_.maxReadEnd = std::max(st_.maxReadEnd, readEnd);
-    st_.extraMoves += static_cast<std::uint64_t>(n); // the contour's blocks were executed too
-    path_.Truncate(moves);
-    holes_.resize(holes);
+    const std::size_t readEnd = m_st.maxReadEnd;
+    m_st = saved;
+    m_st.maxReadEnd = std::max(m_st.maxReadEnd, readEnd);
+    m_st.extraMoves += static_cast<std::uint64_t>(n); // the contour's blocks were executed too
+    m_path.Truncate(moves);
+    m_holes.resize(holes);
     if (!complete || out.moves.empty()) {
-        motion_.Warn(line, WarningCode::UnknownLabel, static_cast<std::int32_t>(last));
+        m_motion.Warn(line, WarningCode::UnknownLabel, static_cast<std::int32_t>(last));
         return false;
     }
     return true;
 }
 
 void InterpreterCore::LatheCycle(const Block& b, std::uint32_t line) {
-    const int g = latheCode_;
-    if (st_.turning.tracing) {
+    const int g = m_latheCode;
+    if (m_st.turning.tracing) {
         // A cycle among a contour's blocks is not part of the contour.
-        motion_.Warn(line, WarningCode::UnsupportedCode, g);
+        m_motion.Warn(line, WarningCode::UnsupportedCode, g);
         return;
     }
     switch (g) {
@@ -217,31 +217,31 @@ void InterpreterCore::LatheCycle(const Block& b, std::uint32_t line) {
         RigidTap(b, line);
         break;
     default:
-        motion_.Warn(line, WarningCode::UnsupportedCode, g);
+        m_motion.Warn(line, WarningCode::UnsupportedCode, g);
         break;
     }
 }
 
 void InterpreterCore::ContourCycle(const Block& b, std::uint32_t line, int g) {
-    LatheCycleState& lc = st_.turning;
-    const LatheSettings& machine = options_.lathe;
-    const double xScale = st_.unit / (st_.diameter ? 2.0 : 1.0);
+    LatheCycleState& lc = m_st.turning;
+    const machine::LatheSettings& machine = m_options.profile.lathe;
+    const double xScale = m_st.unit / (m_st.diameter ? 2.0 : 1.0);
     const bool contour = b.Has('P') && b.Has('Q');
     if (!contour) {
         // The first block of the two-block form: the cut's depth and retract (G71 U R, G72 W R)
         // or G73's relief and passes (U W R).
         if (g == 710 || g == 720) {
             const int i = g == 720;
-            lc.roughDepth[i] = std::fabs(b.Get(g == 710 ? 'U' : 'W')) * st_.unit;
-            lc.roughRetract[i] = std::fabs(b.Get('R')) * st_.unit;
+            lc.roughDepth[i] = std::fabs(b.Get(g == 710 ? 'U' : 'W')) * m_st.unit;
+            lc.roughRetract[i] = std::fabs(b.Get('R')) * m_st.unit;
             lc.hasRough[i] = true;
         } else if (g == 730) {
-            lc.patternRelief[0] = b.Get('U') * st_.unit;
-            lc.patternRelief[1] = b.Get('W') * st_.unit;
+            lc.patternRelief[0] = b.Get('U') * m_st.unit;
+            lc.patternRelief[1] = b.Get('W') * m_st.unit;
             lc.patternDivisions = static_cast<int>(WholeNumber(b.Get('R')));
             lc.hasPattern = true;
         } else {
-            motion_.Warn(line, WarningCode::CycleIncomplete, 'P');
+            m_motion.Warn(line, WarningCode::CycleIncomplete, 'P');
         }
         return;
     }
@@ -252,7 +252,7 @@ void InterpreterCore::ContourCycle(const Block& b, std::uint32_t line, int g) {
     if (!TraceProfile(WholeNumber(b.Get('P')), WholeNumber(b.Get('Q')), false, line, profile,
                       after))
         return;
-    const double allowX = b.Get('U') * xScale, allowZ = b.Get('W') * st_.unit;
+    const double allowX = b.Get('U') * xScale, allowZ = b.Get('W') * m_st.unit;
     std::vector<LatheMove> passes;
     if (g == 700) {
         LatheCycles::Follow(profile, 0, 0, passes);
@@ -263,14 +263,14 @@ void InterpreterCore::ContourCycle(const Block& b, std::uint32_t line, int g) {
         double relief[2] = {lc.patternRelief[0], lc.patternRelief[1]};
         int divisions = lc.patternDivisions;
         if (b.Has('D')) { // the one-block form: I K relief, D passes
-            relief[0] = b.Get('I') * st_.unit;
-            relief[1] = b.Get('K') * st_.unit;
+            relief[0] = b.Get('I') * m_st.unit;
+            relief[1] = b.Get('K') * m_st.unit;
             divisions = static_cast<int>(WholeNumber(b.Get('D')));
         } else if (!lc.hasPattern) {
             relief[0] = machine.patternReliefX;
             relief[1] = machine.patternReliefZ;
             divisions = machine.patternDivisions;
-            motion_.Warn(line, WarningCode::MachineSetting, g);
+            m_motion.Warn(line, WarningCode::MachineSetting, g);
         }
         LatheCycles::Pattern(profile, relief[0], relief[1], divisions, allowX, allowZ, passes);
     } else {
@@ -278,14 +278,14 @@ void InterpreterCore::ContourCycle(const Block& b, std::uint32_t line, int g) {
     }
     EmitLathe(passes, line);
     // The contour's blocks were the cycle's data: the program goes on after the last of them.
-    if (after.offset > st_.offset)
+    if (after.offset > m_st.offset)
         JumpTo(after);
 }
 
 LatheCycles::Roughing InterpreterCore::RoughingOf(const Block& b, std::uint32_t line, int g,
                                                   double allowX, double allowZ) {
-    const LatheCycleState& lc = st_.turning;
-    const LatheSettings& machine = options_.lathe;
+    const LatheCycleState& lc = m_st.turning;
+    const machine::LatheSettings& machine = m_options.profile.lathe;
     const int i = g == 720;
     LatheCycles::Roughing r;
     r.along = g == 720 ? LatheCycles::Along::X : LatheCycles::Along::Z;
@@ -294,14 +294,14 @@ LatheCycles::Roughing InterpreterCore::RoughingOf(const Block& b, std::uint32_t 
     if (b.Has('D')) { // the one-block form: D the depth, the retract the machine's
         r.depth = std::fabs(Increment(b.Get('D')));
         r.retract = machine.roughRetract;
-        motion_.Warn(line, WarningCode::MachineSetting, 'R');
+        m_motion.Warn(line, WarningCode::MachineSetting, 'R');
     } else if (lc.hasRough[i]) {
         r.depth = lc.roughDepth[i];
         r.retract = lc.roughRetract[i];
     } else {
         r.depth = machine.roughDepth;
         r.retract = machine.roughRetract;
-        motion_.Warn(line, WarningCode::MachineSetting, g);
+        m_motion.Warn(line, WarningCode::MachineSetting, g);
     }
     return r;
 }
@@ -313,10 +313,10 @@ void InterpreterCore::LinuxCncContourCycle(const Block& b, std::uint32_t line, i
     Target start = AxisTarget(b, false);
     start.given &= 1u | 4u;
     for (int i : {0, 2})
-        if ((start.given >> i & 1u) && st_.known[i] && start.v[i] == st_.pos[i])
+        if ((start.given >> i & 1u) && m_st.known[i] && start.v[i] == m_st.pos[i])
             start.given &= ~(1u << i); // there already
     if (start.given)
-        motion_.Linear(st_, MoveKind::Rapid, start, line, st_.frame);
+        m_motion.Linear(m_st, MoveKind::Rapid, start, line, m_st.frame);
     if (!LatheStartKnown(line))
         return;
     LatheProfile profile;
@@ -329,7 +329,7 @@ void InterpreterCore::LinuxCncContourCycle(const Block& b, std::uint32_t line, i
     std::vector<LatheMove> passes;
     if (g == 700) {
         const int count = std::clamp<int>(static_cast<int>(WholeNumber(b.Get('P'))), 1, 100);
-        const double d0 = b.Get('D') * st_.unit, d1 = b.Get('E') * st_.unit;
+        const double d0 = b.Get('D') * m_st.unit, d1 = b.Get('E') * m_st.unit;
         for (int n = 0; n < count; ++n) {
             const double d = count > 1 ? d0 + (d1 - d0) * n / (count - 1) : d1;
             LatheCycles::Follow(profile, outX * d, outZ * d, passes);
@@ -337,28 +337,28 @@ void InterpreterCore::LinuxCncContourCycle(const Block& b, std::uint32_t line, i
     } else {
         LatheCycles::Roughing r;
         r.along = g >= 720 ? LatheCycles::Along::X : LatheCycles::Along::Z;
-        const double stock = b.Get('D') * st_.unit;
+        const double stock = b.Get('D') * m_st.unit;
         r.allowX = outX * stock;
         r.allowZ = outZ * stock;
-        r.depth = b.Has('I') ? std::fabs(b.Get('I')) * st_.unit : 1.0 * st_.unit;
-        r.retract = b.Has('R') ? std::fabs(b.Get('R')) * st_.unit : 0.5 * st_.unit;
+        r.depth = b.Has('I') ? std::fabs(b.Get('I')) * m_st.unit : 1.0 * m_st.unit;
+        r.retract = b.Has('R') ? std::fabs(b.Get('R')) * m_st.unit : 0.5 * m_st.unit;
         LatheCycles::Rough(profile, r, passes);
     }
     EmitLathe(passes, line);
 }
 
 void InterpreterCore::PeckCycle(const Block& b, std::uint32_t line, int g) {
-    LatheCycleState& lc = st_.turning;
+    LatheCycleState& lc = m_st.turning;
     const bool second = b.Has('X') || b.Has('U') || b.Has('Z') || b.Has('W');
     if (!second) { // G74 R(e): the return after each peck
-        lc.peckReturn = std::fabs(b.Get('R')) * st_.unit;
+        lc.peckReturn = std::fabs(b.Get('R')) * m_st.unit;
         lc.hasPeckReturn = true;
         return;
     }
     if (!LatheStartKnown(line))
         return;
     const Target t = AxisTarget(b, false);
-    const LathePoint start{st_.pos[2], st_.pos[0]};
+    const LathePoint start{m_st.pos[2], m_st.pos[0]};
     LatheCycles::Pecking p;
     p.along = g == 740 ? LatheCycles::Along::Z : LatheCycles::Along::X;
     p.end = {t.given & 4u ? t.v[2] : start.z, t.given & 1u ? t.v[0] : start.x};
@@ -366,12 +366,12 @@ void InterpreterCore::PeckCycle(const Block& b, std::uint32_t line, int g) {
     const double stepX = std::fabs(Increment(b.Get('P'))), stepZ = std::fabs(Increment(b.Get('Q')));
     p.peck = g == 740 ? stepZ : stepX;
     p.step = g == 740 ? stepX : stepZ;
-    p.relief = std::fabs(b.Get('R')) * st_.unit;
+    p.relief = std::fabs(b.Get('R')) * m_st.unit;
     if (lc.hasPeckReturn) {
         p.back = lc.peckReturn;
     } else {
-        p.back = options_.lathe.peckReturn;
-        motion_.Warn(line, WarningCode::MachineSetting, g);
+        p.back = m_options.profile.lathe.peckReturn;
+        m_motion.Warn(line, WarningCode::MachineSetting, g);
     }
     std::vector<LatheMove> passes;
     LatheCycles::Peck(start, p, passes);
@@ -379,7 +379,7 @@ void InterpreterCore::PeckCycle(const Block& b, std::uint32_t line, int g) {
 }
 
 void InterpreterCore::ThreadCycle(const Block& b, std::uint32_t line) {
-    LatheCycleState& lc = st_.turning;
+    LatheCycleState& lc = m_st.turning;
     const bool second = b.Has('X') || b.Has('U') || b.Has('Z') || b.Has('W');
     if (!second) {
         // G76 P(mm rr aa) Q(least cut) R(finishing allowance): finishing passes, the chamfer
@@ -388,13 +388,13 @@ void InterpreterCore::ThreadCycle(const Block& b, std::uint32_t line) {
         lc.threadFinishing = static_cast<int>(p / 10000 % 100);
         lc.threadAngle = static_cast<double>(p % 100);
         lc.threadMinCut = std::fabs(Increment(b.Get('Q')));
-        lc.threadAllowance = std::fabs(b.Get('R')) * st_.unit;
+        lc.threadAllowance = std::fabs(b.Get('R')) * m_st.unit;
         lc.hasThread = true;
         return;
     }
     if (!LatheStartKnown(line))
         return;
-    const LatheSettings& machine = options_.lathe;
+    const machine::LatheSettings& machine = m_options.profile.lathe;
     int finishing = lc.threadFinishing;
     double angle = lc.threadAngle, minCut = lc.threadMinCut, allowance = lc.threadAllowance;
     if (!lc.hasThread) {
@@ -402,10 +402,10 @@ void InterpreterCore::ThreadCycle(const Block& b, std::uint32_t line) {
         angle = machine.threadAngle;
         minCut = machine.threadMinCut;
         allowance = machine.threadAllowance;
-        motion_.Warn(line, WarningCode::MachineSetting, 760);
+        m_motion.Warn(line, WarningCode::MachineSetting, 760);
     }
     const Target t = AxisTarget(b, false);
-    const LathePoint start{st_.pos[2], st_.pos[0]};
+    const LathePoint start{m_st.pos[2], m_st.pos[0]};
     const double root = t.given & 1u ? t.v[0] : start.x, endZ = t.given & 4u ? t.v[2] : start.z;
     const double height = std::fabs(Increment(b.Get('P')));
     const double first = std::fabs(Increment(b.Get('Q')));
@@ -413,7 +413,7 @@ void InterpreterCore::ThreadCycle(const Block& b, std::uint32_t line) {
     const std::vector<double> depths =
         LatheCycles::FanucThreadDepths(height, first, minCut, allowance, finishing);
     std::vector<LatheMove> passes;
-    LatheCycles::Thread(start, root - inward * height, inward, endZ, b.Get('R') * st_.unit,
+    LatheCycles::Thread(start, root - inward * height, inward, endZ, b.Get('R') * m_st.unit,
                         angle / 2, depths, passes);
     EmitLathe(passes, line);
 }
@@ -423,15 +423,15 @@ void InterpreterCore::LinuxCncThread(const Block& b, std::uint32_t line) {
     // R(degression, 1) Q(compound angle, 0) H(spring passes, 0); the drive line is the position.
     if (!LatheStartKnown(line))
         return;
-    const double xScale = st_.unit / (st_.diameter ? 2.0 : 1.0);
-    const LathePoint start{st_.pos[2], st_.pos[0]};
+    const double xScale = m_st.unit / (m_st.diameter ? 2.0 : 1.0);
+    const LathePoint start{m_st.pos[2], m_st.pos[0]};
     const Target t = AxisTarget(b, false);
     const double endZ = t.given & 4u ? t.v[2] : start.z;
     const std::vector<double> depths = LatheCycles::LinuxCncThreadDepths(
         std::fabs(b.Get('J')) * xScale, std::fabs(b.Get('K')) * xScale,
         b.Has('R') ? b.Get('R') : 1.0, static_cast<int>(WholeNumber(b.Get('H'))));
     if (b.Has('E') || b.Has('L'))
-        motion_.Warn(line, WarningCode::UnsupportedWord, 'E'); // the tapered ends are not drawn
+        m_motion.Warn(line, WarningCode::UnsupportedWord, 'E'); // the tapered ends are not drawn
     std::vector<LatheMove> passes;
     // I is negative for an outside thread: its crest lies below the drive line.
     const double crest = b.Get('I') * xScale;
@@ -443,49 +443,50 @@ void InterpreterCore::LinuxCncThread(const Block& b, std::uint32_t line) {
 void InterpreterCore::SingleCycle(const Block& b, std::uint32_t line, int g) {
     // G90 X(U) Z(W) R F turning, G92 the same threading, G94 facing; modal: a later block with
     // X or Z alone cuts again with the other value kept.
-    LatheCycleState& lc = st_.turning;
+    LatheCycleState& lc = m_st.turning;
     if (!LatheStartKnown(line))
         return;
     const Target t = AxisTarget(b, false);
-    if (st_.motion != g || (t.given & 1u))
-        lc.endX = t.given & 1u ? t.v[0] : st_.pos[0];
-    if (st_.motion != g || (t.given & 4u))
-        lc.endZ = t.given & 4u ? t.v[2] : st_.pos[2];
-    if (st_.motion != g || b.Has('R'))
-        lc.taper = b.Get('R') * st_.unit;
-    st_.motion = g;
-    st_.inCycle = false;
+    if (m_st.motion != g || (t.given & 1u))
+        lc.endX = t.given & 1u ? t.v[0] : m_st.pos[0];
+    if (m_st.motion != g || (t.given & 4u))
+        lc.endZ = t.given & 4u ? t.v[2] : m_st.pos[2];
+    if (m_st.motion != g || b.Has('R'))
+        lc.taper = b.Get('R') * m_st.unit;
+    m_st.motion = g;
+    m_st.inCycle = false;
     const auto kind = g == 900   ? LatheCycles::Single::Turning
                       : g == 920 ? LatheCycles::Single::Threading
                                  : LatheCycles::Single::Facing;
     std::vector<LatheMove> passes;
-    LatheCycles::SingleCycle({st_.pos[2], st_.pos[0]}, kind, {lc.endZ, lc.endX}, lc.taper, passes);
+    LatheCycles::SingleCycle({m_st.pos[2], m_st.pos[0]}, kind, {lc.endZ, lc.endX}, lc.taper,
+                             passes);
     EmitLathe(passes, line);
 }
 
 void InterpreterCore::RigidTap(const Block& b, std::uint32_t line) {
     // G33.1 X Y Z K: to the hole's position, the tap in to Z and out again to where it began.
     int a, bb, n;
-    Motion::PlaneAxes(st_.plane, a, bb, n);
-    if (st_.lathe)
+    Motion::PlaneAxes(m_st.plane, a, bb, n);
+    if (m_st.lathe)
         n = 2; // a lathe taps along the spindle
     Target t = AxisTarget(b, false);
-    const bool startKnown = st_.known[n];
+    const bool startKnown = m_st.known[n];
     Target across = t;
     across.given &= ~(1u << n);
     if (across.given)
-        motion_.Linear(st_, MoveKind::Rapid, across, line, st_.frame);
+        m_motion.Linear(m_st, MoveKind::Rapid, across, line, m_st.frame);
     if (!(t.given >> n & 1u))
         return;
     Target back;
-    back.v[n] = st_.pos[n];
+    back.v[n] = m_st.pos[n];
     back.given = 1u << n;
     Target in;
     in.v[n] = t.v[n];
     in.given = 1u << n;
-    motion_.Linear(st_, MoveKind::Feed, in, line, st_.frame);
+    m_motion.Linear(m_st, MoveKind::Feed, in, line, m_st.frame);
     if (startKnown)
-        motion_.Linear(st_, MoveKind::Feed, back, line, st_.frame);
+        m_motion.Linear(m_st, MoveKind::Feed, back, line, m_st.frame);
 }
 
 } // namespace vardel::toolpath

@@ -20,20 +20,20 @@ const double* OriginOf(const std::vector<MachineState::FrameOrigin>& origins, st
 } // namespace
 
 double InterpreterCore::MachineOffset(int i) const {
-    const double* origin = st_.origins.empty() ? nullptr : OriginOf(st_.origins, st_.frame);
-    return (origin ? origin[i] : 0.0) + st_.g92[i];
+    const double* origin = m_st.origins.empty() ? nullptr : OriginOf(m_st.origins, m_st.frame);
+    return (origin ? origin[i] : 0.0) + m_st.g92[i];
 }
 
 void InterpreterCore::ShiftPosition(const double delta[3], std::uint32_t line) {
     Target t;
     for (int i = 0; i < 3; ++i) {
-        if (delta[i] != 0 && st_.known[i]) {
-            t.v[i] = st_.pos[i] + delta[i];
+        if (delta[i] != 0 && m_st.known[i]) {
+            t.v[i] = m_st.pos[i] + delta[i];
             t.given |= 1u << i;
         }
     }
     if (t.given)
-        motion_.SetPosition(st_, t, line);
+        m_motion.SetPosition(m_st, t, line);
 }
 
 void InterpreterCore::Offsets(const Block& b, std::uint32_t line) {
@@ -41,8 +41,8 @@ void InterpreterCore::Offsets(const Block& b, std::uint32_t line) {
     if ((l == 1 || l == 10 || l == 11) && b.Has('P') && b.Has('R')) {
         // A tool table entry: its radius, for the holes' marks.
         const auto tool = static_cast<std::int32_t>(WholeNumber(b.Get('P')));
-        const auto diameter = static_cast<float>(2 * std::fabs(b.Get('R')) * st_.unit);
-        auto& table = st_.toolDiameters;
+        const auto diameter = static_cast<float>(2 * std::fabs(b.Get('R')) * m_st.unit);
+        auto& table = m_st.toolDiameters;
         auto it = std::find_if(table.begin(), table.end(),
                                [tool](const ToolDiameter& t) { return t.tool == tool; });
         if (it != table.end())
@@ -53,7 +53,7 @@ void InterpreterCore::Offsets(const Block& b, std::uint32_t line) {
     }
     if (l != 2 && l != 20) // other tables, of no effect on the path
         return;
-    const bool linuxCnc = st_.vars.Rules() == ParameterRules::LinuxCnc;
+    const bool linuxCnc = m_st.vars.Rules() == ParameterRules::LinuxCnc;
     const auto p = WholeNumber(b.Get('P'));
     std::uint8_t frame;
     if (l == 20 && !linuxCnc) { // Fanuc's G10 L20 Pn: the additional offset G54.1 Pn
@@ -63,7 +63,7 @@ void InterpreterCore::Offsets(const Block& b, std::uint32_t line) {
     } else if (p == 0) {
         if (!linuxCnc)
             return; // Fanuc's P0: the external offset, under every frame; not followed
-        frame = st_.frame;
+        frame = m_st.frame;
     } else if (p >= 1 && p <= 6) {
         frame = static_cast<std::uint8_t>(p - 1);
     } else if (p >= 7 && p <= 9) {
@@ -71,34 +71,34 @@ void InterpreterCore::Offsets(const Block& b, std::uint32_t line) {
     } else {
         return;
     }
-    auto old = std::find_if(st_.origins.begin(), st_.origins.end(),
+    auto old = std::find_if(m_st.origins.begin(), m_st.origins.end(),
                             [frame](const auto& o) { return o.frame == frame; });
     MachineState::FrameOrigin set{frame, {0, 0, 0}};
-    if (old != st_.origins.end())
+    if (old != m_st.origins.end())
         set = *old;
     double delta[3] = {0, 0, 0};
     static constexpr char kAxes[3] = {'X', 'Y', 'Z'};
     for (int i = 0; i < 3; ++i) {
         if (!b.Has(kAxes[i]))
             continue;
-        const double v = b.Get(kAxes[i]) * st_.unit / (i == 0 && st_.diameter ? 2.0 : 1.0);
+        const double v = b.Get(kAxes[i]) * m_st.unit / (i == 0 && m_st.diameter ? 2.0 : 1.0);
         // L20 (LinuxCNC): the position is to read v in that frame.
         const double origin =
-            l == 20 && linuxCnc ? st_.pos[i] + MachineOffset(i) - st_.g92[i] - v : v;
-        if (frame == st_.frame)
+            l == 20 && linuxCnc ? m_st.pos[i] + MachineOffset(i) - m_st.g92[i] - v : v;
+        if (frame == m_st.frame)
             delta[i] = set.origin[i] - origin;
         set.origin[i] = origin;
     }
-    if (old != st_.origins.end())
+    if (old != m_st.origins.end())
         *old = set;
     else
-        st_.origins.push_back(set);
+        m_st.origins.push_back(set);
     ShiftPosition(delta, line);
 }
 
 void InterpreterCore::FrameChanged(std::uint8_t from, std::uint32_t line) {
-    const double* a = OriginOf(st_.origins, from);
-    const double* b = OriginOf(st_.origins, st_.frame);
+    const double* a = OriginOf(m_st.origins, from);
+    const double* b = OriginOf(m_st.origins, m_st.frame);
     double delta[3];
     for (int i = 0; i < 3; ++i)
         delta[i] = (a ? a[i] : 0.0) - (b ? b[i] : 0.0);
@@ -109,16 +109,16 @@ void InterpreterCore::ShiftCancel(int g, std::uint32_t line) {
     if (g == 923) { // G92.3: the shift G92.2 suspended comes back
         double delta[3];
         for (int i = 0; i < 3; ++i) {
-            delta[i] = st_.g92[i] - st_.g92Saved[i];
-            st_.g92[i] = st_.g92Saved[i];
+            delta[i] = m_st.g92[i] - m_st.g92Saved[i];
+            m_st.g92[i] = m_st.g92Saved[i];
         }
         ShiftPosition(delta, line);
         return;
     }
-    const double delta[3] = {st_.g92[0], st_.g92[1], st_.g92[2]};
+    const double delta[3] = {m_st.g92[0], m_st.g92[1], m_st.g92[2]};
     for (int i = 0; i < 3; ++i) {
-        st_.g92Saved[i] = g == 922 ? st_.g92[i] : 0.0;
-        st_.g92[i] = 0;
+        m_st.g92Saved[i] = g == 922 ? m_st.g92[i] : 0.0;
+        m_st.g92[i] = 0;
     }
     ShiftPosition(delta, line);
 }
@@ -127,7 +127,7 @@ void InterpreterCore::Reference(int which) {
     // The whole position is stored, in machine coordinates (axis words with G28.1 are not
     // needed).
     for (int i = 0; i < 3; ++i)
-        st_.reference[which][i] = st_.pos[i] + MachineOffset(i);
+        m_st.reference[which][i] = m_st.pos[i] + MachineOffset(i);
 }
 
 } // namespace vardel::toolpath

@@ -18,16 +18,16 @@ void InterpreterCore::Heidenhain(const HeidenhainBlock& h, LinePlace here) {
     using Kind = HeidenhainBlock::Kind;
     const std::uint32_t line = here.line;
     int a, b, n;
-    Motion::PlaneAxes(st_.plane, a, b, n);
+    Motion::PlaneAxes(m_st.plane, a, b, n);
     if (h.badValue) {
-        motion_.Warn(line, WarningCode::BadExpression);
+        m_motion.Warn(line, WarningCode::BadExpression);
         return;
     }
     Target t;
     unsigned relative = 0;
     for (int i = 0; i < 3; ++i) {
         if (h.given >> i & 1) {
-            t.v[i] = h.value[i] * st_.unit;
+            t.v[i] = h.value[i] * m_st.unit;
             t.given |= 1u << i;
             relative |= h.incremental[i] ? 1u << i : 0u;
         }
@@ -36,56 +36,56 @@ void InterpreterCore::Heidenhain(const HeidenhainBlock& h, LinePlace here) {
         t = ToWork(t, relative);
     else
         for (int i = 0; i < 3; ++i)
-            t.v[i] += relative >> i & 1 ? st_.pos[i] : 0.0;
+            t.v[i] += relative >> i & 1 ? m_st.pos[i] : 0.0;
     switch (h.kind) {
     case Kind::Begin:
-        st_.unit = h.inches ? 25.4 : 1.0;
-        st_.plainLanguage = true;
+        m_st.unit = h.inches ? 25.4 : 1.0;
+        m_st.plainLanguage = true;
         return;
     case Kind::End:
-        st_.ended = true;
+        m_st.ended = true;
         return;
     case Kind::Ignored:
-        st_.ended = st_.ended || h.programEnd;
+        m_st.ended = m_st.ended || h.programEnd;
         return;
     case Kind::Unsupported:
-        motion_.Warn(line, WarningCode::UnsupportedWord, h.word);
+        m_motion.Warn(line, WarningCode::UnsupportedWord, h.word);
         return;
     case Kind::ToolCall:
-        st_.tool = st_.nextTool = h.tool;
-        st_.plane = h.toolAxis == 2 ? Plane::XY : h.toolAxis == 1 ? Plane::ZX : Plane::YZ;
+        m_st.tool = m_st.nextTool = h.tool;
+        m_st.plane = h.toolAxis == 2 ? Plane::XY : h.toolAxis == 1 ? Plane::ZX : Plane::YZ;
         return;
     case Kind::Centre: // CC: given axes, or where the tool is
-        st_.hhCentre[0] = t.given >> a & 1 ? t.v[a] : st_.pos[a];
-        st_.hhCentre[1] = t.given >> b & 1 ? t.v[b] : st_.pos[b];
+        m_st.hhCentre[0] = t.given >> a & 1 ? t.v[a] : m_st.pos[a];
+        m_st.hhCentre[1] = t.given >> b & 1 ? t.v[b] : m_st.pos[b];
         return;
     case Kind::Round:
     case Kind::Chamfer:
-        st_.hhCorner = h.radius * st_.unit;
-        st_.hhCornerKind = h.kind == Kind::Round ? 1 : 2;
-        st_.hhCornerLine = line;
-        if (!h.hasRadius || !(st_.hhCorner > 0)) {
-            st_.hhCornerKind = 0;
-            motion_.Warn(line, WarningCode::BadExpression);
+        m_st.hhCorner = h.radius * m_st.unit;
+        m_st.hhCornerKind = h.kind == Kind::Round ? 1 : 2;
+        m_st.hhCornerLine = line;
+        if (!h.hasRadius || !(m_st.hhCorner > 0)) {
+            m_st.hhCornerKind = 0;
+            m_motion.Warn(line, WarningCode::BadExpression);
         }
         return;
     case Kind::Line:
-        if (st_.hhCornerKind && !h.rapid)
+        if (m_st.hhCornerKind && !h.rapid)
             Corner(t);
-        st_.hhCornerKind = 0;
-        motion_.Linear(st_, h.rapid ? MoveKind::Rapid : MoveKind::Feed, t, line,
-                       h.machine ? ToolPath::kMachineFrame : st_.frame);
+        m_st.hhCornerKind = 0;
+        m_motion.Linear(m_st, h.rapid ? MoveKind::Rapid : MoveKind::Feed, t, line,
+                        h.machine ? ToolPath::kMachineFrame : m_st.frame);
         break;
     case Kind::Arc:
     case Kind::RadiusArc: {
         double offsets[3] = {0, 0, 0};
-        offsets[a] = st_.hhCentre[0] - st_.pos[a];
-        offsets[b] = st_.hhCentre[1] - st_.pos[b];
-        const bool absolute = st_.arcAbsolute;
-        st_.arcAbsolute = false;
-        motion_.Arc(st_, h.sense < 0, t, offsets, 1u << a | 1u << b, h.kind == Kind::RadiusArc,
-                    h.radius * st_.unit, line);
-        st_.arcAbsolute = absolute;
+        offsets[a] = m_st.hhCentre[0] - m_st.pos[a];
+        offsets[b] = m_st.hhCentre[1] - m_st.pos[b];
+        const bool absolute = m_st.arcAbsolute;
+        m_st.arcAbsolute = false;
+        m_motion.Arc(m_st, h.sense < 0, t, offsets, 1u << a | 1u << b, h.kind == Kind::RadiusArc,
+                     h.radius * m_st.unit, line);
+        m_st.arcAbsolute = absolute;
         break;
     }
     case Kind::TangentArc:
@@ -93,7 +93,7 @@ void InterpreterCore::Heidenhain(const HeidenhainBlock& h, LinePlace here) {
         break;
     case Kind::Label:
         // LBL 0 ends a subprogram; reached in sequence it (and any other label) does nothing.
-        if (h.label == "0" && !st_.calls.empty() && st_.calls.back().oword == kLabelCall)
+        if (h.label == "0" && !m_st.calls.empty() && m_st.calls.back().oword == kLabelCall)
             Return(line);
         return;
     case Kind::CallLabel:
@@ -104,66 +104,66 @@ void InterpreterCore::Heidenhain(const HeidenhainBlock& h, LinePlace here) {
             JumpToLabel(h.label, line);
         return;
     case Kind::Parameter:
-        st_.vars.SetNamed(HeidenhainParser::ParameterName(h.parameter), h.radius);
+        m_st.vars.SetNamed(HeidenhainParser::ParameterName(h.parameter), h.radius);
         return;
     case Kind::Cycle:
         PlainCycle(h, line);
         return;
     }
-    st_.ended = st_.ended || h.programEnd;
+    m_st.ended = m_st.ended || h.programEnd;
 }
 
 void InterpreterCore::CallLabel(const HeidenhainBlock& h, LinePlace here) {
     LinePlace label;
-    if (!reader_.FindLabel(h.label, label)) {
+    if (!m_reader.FindLabel(h.label, label)) {
         SearchedToTheEnd();
-        motion_.Warn(here.line, WarningCode::UnknownLabel);
+        m_motion.Warn(here.line, WarningCode::UnknownLabel);
         return;
     }
     const std::int64_t repeats = std::clamp<std::int64_t>(h.repeats, 0, 1'000'000);
     if (h.repeats > 0 && label.offset < here.offset) {
         // A section repeat: the lines from the label to this call run `repeats` more times.
-        const bool again = !st_.loops.empty() && st_.loops.back().id == kLabelCall &&
-                           st_.loops.back().offset == here.offset;
+        const bool again = !m_st.loops.empty() && m_st.loops.back().id == kLabelCall &&
+                           m_st.loops.back().offset == here.offset;
         if (!again)
-            st_.loops.push_back({LoopFrame::Kind::Repeat, kLabelCall, here.offset, here.line,
-                                 static_cast<double>(repeats)});
-        LoopFrame& f = st_.loops.back();
+            m_st.loops.push_back({LoopFrame::Kind::Repeat, kLabelCall, here.offset, here.line,
+                                  static_cast<double>(repeats)});
+        LoopFrame& f = m_st.loops.back();
         if (f.remaining >= 1) {
             --f.remaining;
             JumpPast(label);
         } else {
-            st_.loops.pop_back();
+            m_st.loops.pop_back();
         }
         return;
     }
     // A subprogram: from the label to LBL 0, then back after the call (REP: that many more).
-    if (st_.calls.size() >= kMaxCallDepth) {
-        motion_.Warn(here.line, WarningCode::CallTooDeep);
+    if (m_st.calls.size() >= kMaxCallDepth) {
+        m_motion.Warn(here.line, WarningCode::CallTooDeep);
         return;
     }
     CallFrame f;
-    f.returnOffset = st_.offset;
-    f.returnLine = st_.line;
+    f.returnOffset = m_st.offset;
+    f.returnLine = m_st.line;
     f.repeatsLeft = static_cast<std::uint32_t>(repeats);
     f.oword = kLabelCall;
     JumpPast(label);
-    f.bodyOffset = st_.offset;
-    f.bodyLine = st_.line;
-    st_.calls.push_back(f);
+    f.bodyOffset = m_st.offset;
+    f.bodyLine = m_st.line;
+    m_st.calls.push_back(f);
 }
 
 void InterpreterCore::JumpToLabel(const std::string& name, std::uint32_t line) {
     LinePlace label;
-    if (!reader_.FindLabel(name, label)) {
+    if (!m_reader.FindLabel(name, label)) {
         SearchedToTheEnd();
-        motion_.Warn(line, WarningCode::UnknownLabel);
+        m_motion.Warn(line, WarningCode::UnknownLabel);
         return;
     }
     // A jump forward past a section repeat's call leaves that repeat.
-    while (!st_.loops.empty() && st_.loops.back().id == kLabelCall &&
-           st_.loops.back().offset < label.offset)
-        st_.loops.pop_back();
+    while (!m_st.loops.empty() && m_st.loops.back().id == kLabelCall &&
+           m_st.loops.back().offset < label.offset)
+        m_st.loops.pop_back();
     JumpPast(label);
 }
 
@@ -174,30 +174,30 @@ void InterpreterCore::PlainCycle(const HeidenhainBlock& h, std::uint32_t line) {
             return;
         double shift[3];
         for (int i = 0; i < 3; ++i) {
-            const double v = h.value[i] * st_.unit;
-            shift[i] = !(h.given >> i & 1) ? st_.local.shift[i]
-                       : h.incremental[i]  ? st_.local.shift[i] + v
+            const double v = h.value[i] * m_st.unit;
+            shift[i] = !(h.given >> i & 1) ? m_st.local.shift[i]
+                       : h.incremental[i]  ? m_st.local.shift[i] + v
                                            : v;
         }
-        st_.local.SetShift(shift);
+        m_st.local.SetShift(shift);
         return;
     }
     case 9: // dwell
         if (h.cycleStep == 1)
-            motion_.Dwell(st_, line);
+            m_motion.Dwell(m_st, line);
         return;
     case 10: { // rotation about the (shifted) datum in the working plane
         if (h.cycleStep != 1 || !h.hasAngle)
             return;
         double degrees = h.angle;
-        if (h.incrementalAngle && st_.local.rotated)
-            degrees += std::atan2(st_.local.sine, st_.local.cosine) * 180.0 / std::numbers::pi;
-        st_.local.SetRotation(st_.plane, 0, 0, degrees);
+        if (h.incrementalAngle && m_st.local.rotated)
+            degrees += std::atan2(m_st.local.sine, m_st.local.cosine) * 180.0 / std::numbers::pi;
+        m_st.local.SetRotation(m_st.plane, 0, 0, degrees);
         return;
     }
     default: // drilling, pockets, probing ...: the control works the path out; said once
         if (h.cycleStep == 0)
-            motion_.Warn(line, WarningCode::UnsupportedCycle, h.cycle);
+            m_motion.Warn(line, WarningCode::UnsupportedCycle, h.cycle);
         return;
     }
 }
@@ -205,22 +205,22 @@ void InterpreterCore::PlainCycle(const HeidenhainBlock& h, std::uint32_t line) {
 void InterpreterCore::TangentArc(const Target& target, std::uint32_t line) {
     // CT: the circle through the position and the end that is tangent there to the move before.
     int a, b, n;
-    Motion::PlaneAxes(st_.plane, a, b, n);
+    Motion::PlaneAxes(m_st.plane, a, b, n);
     auto fail = [&] {
-        motion_.Warn(line, WarningCode::ArcUndefined);
-        motion_.Linear(st_, MoveKind::Break, target, line, st_.frame);
+        m_motion.Warn(line, WarningCode::ArcUndefined);
+        m_motion.Linear(m_st, MoveKind::Break, target, line, m_st.frame);
     };
-    const std::size_t count = path_.Size();
-    if (count == 0 || !st_.known[a] || !st_.known[b])
+    const std::size_t count = m_path.Size();
+    if (count == 0 || !m_st.known[a] || !m_st.known[b])
         return fail();
-    const Move before = path_.At(count - 1);
+    const Move before = m_path.At(count - 1);
     auto inPlane = [&](Vec3 v, double& pa, double& pb) {
         const double c[3] = {v.x, v.y, v.z};
         pa = c[a];
         pb = c[b];
     };
     double ta, tb;
-    if (IsArc(before.kind) && ArcPlane(before.kind) == st_.plane) {
+    if (IsArc(before.kind) && ArcPlane(before.kind) == m_st.plane) {
         double ea, eb, ca, cb;
         inPlane(before.end, ea, eb);
         inPlane(before.centre, ca, cb);
@@ -237,9 +237,9 @@ void InterpreterCore::TangentArc(const Target& target, std::uint32_t line) {
         return fail();
     }
     const double length = std::sqrt(ta * ta + tb * tb);
-    const double ea = target.given >> a & 1 ? target.v[a] : st_.pos[a];
-    const double eb = target.given >> b & 1 ? target.v[b] : st_.pos[b];
-    const double da = ea - st_.pos[a], db = eb - st_.pos[b];
+    const double ea = target.given >> a & 1 ? target.v[a] : m_st.pos[a];
+    const double eb = target.given >> b & 1 ? target.v[b] : m_st.pos[b];
+    const double da = ea - m_st.pos[a], db = eb - m_st.pos[b];
     const double chord2 = da * da + db * db;
     if (!(length > 1e-9) || !(chord2 > 1e-18))
         return fail();
@@ -247,33 +247,33 @@ void InterpreterCore::TangentArc(const Target& target, std::uint32_t line) {
     // The centre lies on the normal to the left of the tangent, s along it: |S + s nL - E| = |s|.
     const double across = da * -tb + db * ta;
     if (std::fabs(across) < 1e-9 * std::sqrt(chord2)) { // the end lies straight ahead
-        motion_.Linear(st_, MoveKind::Feed, target, line, st_.frame);
+        m_motion.Linear(m_st, MoveKind::Feed, target, line, m_st.frame);
         return;
     }
     const double s = chord2 / (2 * across);
     double offsets[3] = {0, 0, 0};
     offsets[a] = s * -tb;
     offsets[b] = s * ta;
-    const bool absolute = st_.arcAbsolute;
-    st_.arcAbsolute = false;
-    motion_.Arc(st_, s < 0, target, offsets, 1u << a | 1u << b, false, 0, line);
-    st_.arcAbsolute = absolute;
+    const bool absolute = m_st.arcAbsolute;
+    m_st.arcAbsolute = false;
+    m_motion.Arc(m_st, s < 0, target, offsets, 1u << a | 1u << b, false, 0, line);
+    m_st.arcAbsolute = absolute;
 }
 
 bool InterpreterCore::Corner(const Target& target) {
     int a, b, n;
-    Motion::PlaneAxes(st_.plane, a, b, n);
-    const std::uint32_t line = st_.hhCornerLine;
-    const std::size_t last = path_.Size();
+    Motion::PlaneAxes(m_st.plane, a, b, n);
+    const std::uint32_t line = m_st.hhCornerLine;
+    const std::size_t last = m_path.Size();
     auto fail = [&] {
-        motion_.Warn(line, WarningCode::ArcUndefined);
+        m_motion.Warn(line, WarningCode::ArcUndefined);
         return false;
     };
-    if (last == 0 || path_.Kind(last - 1) != MoveKind::Feed)
+    if (last == 0 || m_path.Kind(last - 1) != MoveKind::Feed)
         return fail();
-    const Move before = path_.At(last - 1);
+    const Move before = m_path.At(last - 1);
     const double s[3] = {before.start.x, before.start.y, before.start.z};
-    const double pa = st_.pos[a], pb = st_.pos[b];
+    const double pa = m_st.pos[a], pb = m_st.pos[b];
     const double ea = target.given >> a & 1 ? target.v[a] : pa;
     const double eb = target.given >> b & 1 ? target.v[b] : pb;
     double d1a = pa - s[a], d1b = pb - s[b], d2a = ea - pa, d2b = eb - pb;
@@ -285,30 +285,30 @@ bool InterpreterCore::Corner(const Target& target) {
     const double turn = std::atan2(std::fabs(cross), d1a * d2a + d1b * d2b); // 0: straight on
     if (turn < 1e-6 || turn > 3.14159)
         return fail();
-    const double r = st_.hhCorner;
-    const double t = st_.hhCornerKind == 1 ? r * std::tan(turn / 2) : r;
+    const double r = m_st.hhCorner;
+    const double t = m_st.hhCornerKind == 1 ? r * std::tan(turn / 2) : r;
     if (t > l1 || t > l2)
         return fail();
     // The move before now ends where the corner begins.
-    path_.Truncate(last - 1);
+    m_path.Truncate(last - 1);
     double p1[3] = {s[0], s[1], s[2]};
     for (int i = 0; i < 3; ++i)
-        p1[i] = i == a ? pa - d1a * t : i == b ? pb - d1b * t : st_.pos[i];
-    path_.Append(MoveKind::Feed, {float(p1[0]), float(p1[1]), float(p1[2])}, before.line,
-                 before.tool, before.frame);
-    double p2[3] = {st_.pos[0], st_.pos[1], st_.pos[2]};
+        p1[i] = i == a ? pa - d1a * t : i == b ? pb - d1b * t : m_st.pos[i];
+    m_path.Append(MoveKind::Feed, {float(p1[0]), float(p1[1]), float(p1[2])}, before.line,
+                  before.tool, before.frame);
+    double p2[3] = {m_st.pos[0], m_st.pos[1], m_st.pos[2]};
     p2[a] = pa + d2a * t;
     p2[b] = pb + d2b * t;
     const Vec3 end{float(p2[0]), float(p2[1]), float(p2[2])};
-    if (st_.hhCornerKind == 1) {
+    if (m_st.hhCornerKind == 1) {
         const bool left = cross > 0; // a left turn goes round counter-clockwise
         const double ca = p1[a] + (left ? -d1b : d1b) * r, cb = p1[b] + (left ? d1a : -d1a) * r;
-        path_.AppendArc(ArcKind(st_.plane, !left), end, float(ca), float(cb), line, st_.tool,
-                        st_.frame);
+        m_path.AppendArc(ArcKind(m_st.plane, !left), end, float(ca), float(cb), line, m_st.tool,
+                         m_st.frame);
     } else {
-        path_.Append(MoveKind::Feed, end, line, st_.tool, st_.frame);
+        m_path.Append(MoveKind::Feed, end, line, m_st.tool, m_st.frame);
     }
-    std::copy(p2, p2 + 3, st_.pos);
+    std::copy(p2, p2 + 3, m_st.pos);
     return true;
 }
 

@@ -14,7 +14,7 @@
 //            give.
 #pragma once
 
-#include "toolpath/ToolPath.h"
+#include "toolpath/path/ToolPath.h"
 
 #include <vector>
 

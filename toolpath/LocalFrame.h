@@ -8,7 +8,7 @@
 // All values are millimetres; a default LocalFrame changes nothing.
 #pragma once
 
-#include "toolpath/ToolPath.h"
+#include "toolpath/path/ToolPath.h"
 
 namespace vardel::toolpath {
 

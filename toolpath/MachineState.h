@@ -4,7 +4,7 @@
 
 #include "toolpath/LatheCycleState.h"
 #include "toolpath/LocalFrame.h"
-#include "toolpath/ToolPath.h"
+#include "toolpath/path/ToolPath.h"
 #include "toolpath/Variables.h"
 
 #include <cstddef>
@@ -40,6 +40,11 @@ struct ToolDiameter {
     float diameter; // mm
 };
 
+// How F is read: G94 per minute, G95 per spindle revolution, G93 inverse time (the move takes
+// 1/F minutes).
+enum class FeedMode : std::uint8_t { PerMinute, PerRevolution, InverseTime };
+enum class Spindle : std::uint8_t { Stopped, Clockwise, CounterClockwise }; // M5, M3, M4
+
 struct MachineState {
     // Reading
     std::size_t offset = 0;
@@ -59,6 +64,16 @@ struct MachineState {
     Plane plane = Plane::XY;
     int motion = 0; // G code x 10; -1: none (after G80 the cycle stops, G0/G1 must be said again)
     std::int32_t tool = 0, nextTool = 0;
+    // Feed and spindle as the program set them, for the checks and the cycle time: F in mm/min
+    // (G94), mm/rev (G95) or 1/min (G93); S in rev/min, or under G96 in m/min of surface speed
+    // with the lathe's G50/G92 S as the limit (rev/min; 0: none).
+    double feed = 0;
+    bool feedGiven = false;
+    FeedMode feedMode = FeedMode::PerMinute;
+    double spindleSpeed = 0;
+    bool constantSurface = false;
+    double spindleLimit = 0;
+    Spindle spindle = Spindle::Stopped;
     std::vector<ToolDiameter> toolDiameters;
     std::uint8_t frame = 0;
     bool diameter = false; // lathe: X words are diameters

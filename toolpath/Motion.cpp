@@ -32,18 +32,18 @@ void Motion::Warn(std::uint32_t line, WarningCode code, std::int32_t detail) {
     // A loop that warns on each pass says it once: the same warning among the last few is not
     // repeated (an endless loop of 100 million blocks would otherwise keep millions of rows).
     const Warning w{line, code, detail};
-    const std::size_t n = warnings_.size();
+    const std::size_t n = m_warnings.size();
     for (std::size_t i = n > kRepeatWindow ? n - kRepeatWindow : 0; i < n; ++i)
-        if (warnings_[i] == w)
+        if (m_warnings[i] == w)
             return;
-    warnings_.push_back(w);
+    m_warnings.push_back(w);
 }
 
 void Motion::Emit(MachineState& st, MoveKind kind, const double end[3], std::uint32_t line,
                   std::uint8_t frame) {
-    if (path_.Empty())
-        path_.SetOrigin(ToVec(st.pos));
-    path_.Append(kind, ToVec(end), line, st.tool, frame);
+    if (m_path.Empty())
+        m_path.SetOrigin(ToVec(st.pos));
+    m_path.Append(kind, ToVec(end), line, st.tool, frame);
     std::copy(end, end + 3, st.pos);
 }
 
@@ -108,8 +108,8 @@ void Motion::Arc(MachineState& st, bool clockwise, const Target& t, const double
         Emit(st, MoveKind::Break, end, line, st.frame);
         return;
     }
-    if (path_.Empty())
-        path_.SetOrigin(ToVec(st.pos));
+    if (m_path.Empty())
+        m_path.SetOrigin(ToVec(st.pos));
     if (turns > 1) {
         // The last arc's own sweep (a whole turn when it ends where it starts), then the normal
         // axis' share of each full turn in front of it.
@@ -123,26 +123,26 @@ void Motion::Arc(MachineState& st, bool clockwise, const Target& t, const double
         const double from = st.pos[n];
         for (int k = 1; k < turns; ++k) {
             at[n] = from + rise * (k * kTurn / total);
-            path_.AppendArc(ArcKind(st.plane, clockwise), ToVec(at), static_cast<float>(c.a),
-                            static_cast<float>(c.b), line, st.tool, st.frame);
+            m_path.AppendArc(ArcKind(st.plane, clockwise), ToVec(at), static_cast<float>(c.a),
+                             static_cast<float>(c.b), line, st.tool, st.frame);
         }
     }
-    path_.AppendArc(ArcKind(st.plane, clockwise), ToVec(end), static_cast<float>(c.a),
-                    static_cast<float>(c.b), line, st.tool, st.frame);
+    m_path.AppendArc(ArcKind(st.plane, clockwise), ToVec(end), static_cast<float>(c.a),
+                     static_cast<float>(c.b), line, st.tool, st.frame);
     std::copy(end, end + 3, st.pos);
 }
 
 void Motion::ArcTo(MachineState& st, MoveKind kind, const double end[3], double centreA,
                    double centreB, std::uint32_t line) {
-    if (path_.Empty())
-        path_.SetOrigin(ToVec(st.pos));
-    path_.AppendArc(kind, ToVec(end), static_cast<float>(centreA), static_cast<float>(centreB),
-                    line, st.tool, st.frame);
+    if (m_path.Empty())
+        m_path.SetOrigin(ToVec(st.pos));
+    m_path.AppendArc(kind, ToVec(end), static_cast<float>(centreA), static_cast<float>(centreB),
+                     line, st.tool, st.frame);
     std::copy(end, end + 3, st.pos);
 }
 
 void Motion::Dwell(MachineState& st, std::uint32_t line) {
-    if (!path_.Empty() || st.known[0] || st.known[1] || st.known[2])
+    if (!m_path.Empty() || st.known[0] || st.known[1] || st.known[2])
         Emit(st, MoveKind::Dwell, st.pos, line, st.frame);
 }
 
@@ -165,15 +165,15 @@ void Motion::MoveAxis(MachineState& st, MoveKind kind, int axis, double to, std:
 }
 
 void Motion::AddHole(const MachineState& st) {
-    if (path_.Empty() || (!holes_.empty() && holes_.back().move == path_.Size() - 1))
+    if (m_path.Empty() || (!m_holes.empty() && m_holes.back().move == m_path.Size() - 1))
         return; // no move reached this bottom: the last hole's was already there
     Hole hole;
-    hole.move = static_cast<std::uint32_t>(path_.Size() - 1);
+    hole.move = static_cast<std::uint32_t>(m_path.Size() - 1);
     hole.plane = st.plane;
     for (const ToolDiameter& t : st.toolDiameters)
         if (t.tool == st.tool)
             hole.diameter = t.diameter;
-    holes_.push_back(hole);
+    m_holes.push_back(hole);
 }
 
 void Motion::Cycle(MachineState& st, const CycleHole& h, const Target& at, std::uint32_t line) {

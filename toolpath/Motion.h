@@ -4,9 +4,9 @@
 // the active frame; an axis whose position is not yet known makes a move's path unknown.
 #pragma once
 
-#include "toolpath/Hole.h"
+#include "toolpath/path/Hole.h"
 #include "toolpath/MachineState.h"
-#include "toolpath/ToolPath.h"
+#include "toolpath/path/ToolPath.h"
 #include "toolpath/Warning.h"
 
 #include <cstdint>
@@ -34,7 +34,7 @@ struct CycleHole {
 class Motion {
 public:
     Motion(ToolPath& path, SegmentedArray<Warning>& warnings, SegmentedArray<Hole>& holes)
-        : path_(path), warnings_(warnings), holes_(holes) {}
+        : m_path(path), m_warnings(warnings), m_holes(holes) {}
 
     void Linear(MachineState& st, MoveKind kind, const Target& t, std::uint32_t line,
                 std::uint8_t frame);
@@ -73,9 +73,9 @@ private:
     // The last move reached the hole's bottom.
     void AddHole(const MachineState& st);
 
-    ToolPath& path_;
-    SegmentedArray<Warning>& warnings_;
-    SegmentedArray<Hole>& holes_;
+    ToolPath& m_path;
+    SegmentedArray<Warning>& m_warnings;
+    SegmentedArray<Hole>& m_holes;
 };
 
 } // namespace vardel::toolpath

@@ -31,19 +31,19 @@ public:
 class NcBufferSource final : public NcSource {
 public:
     NcBufferSource() = default;
-    explicit NcBufferSource(std::string bytes) : bytes_(std::move(bytes)) {}
-    std::size_t Size() const override { return bytes_.size(); }
+    explicit NcBufferSource(std::string bytes) : m_bytes(std::move(bytes)) {}
+    std::size_t Size() const override { return m_bytes.size(); }
     std::string_view Window(std::size_t position) override {
-        return position < bytes_.size() ? std::string_view(bytes_).substr(position)
-                                        : std::string_view();
+        return position < m_bytes.size() ? std::string_view(m_bytes).substr(position)
+                                         : std::string_view();
     }
     void Replace(std::size_t position, std::size_t removed, std::string_view inserted) {
-        bytes_.replace(position, removed, inserted);
+        m_bytes.replace(position, removed, inserted);
     }
-    const std::string& Bytes() const { return bytes_; }
+    const std::string& Bytes() const { return m_bytes; }
 
 private:
-    std::string bytes_;
+    std::string m_bytes;
 };
 
 } // namespace vardel::toolpath

@@ -22,30 +22,30 @@ bool IsDigit(char c) {
 
 ProgramReader::Line ProgramReader::Read(std::size_t offset) {
     Line result;
-    std::string_view window = source_.Window(offset);
+    std::string_view window = m_source.Window(offset);
     const char* nl = static_cast<const char*>(std::memchr(window.data(), '\n', window.size()));
     std::string_view text;
     if (nl) {
         text = window.substr(0, static_cast<std::size_t>(nl - window.data()));
         result.newline = true;
-    } else if (offset + window.size() >= source_.Size()) {
+    } else if (offset + window.size() >= m_source.Size()) {
         text = window;
     } else {
         // The line goes on past this window: gather it.
-        scratch_.assign(window);
+        m_scratch.assign(window);
         for (;;) {
-            window = source_.Window(offset + scratch_.size());
+            window = m_source.Window(offset + m_scratch.size());
             if (window.empty())
                 break;
             nl = static_cast<const char*>(std::memchr(window.data(), '\n', window.size()));
             if (nl) {
-                scratch_.append(window.data(), static_cast<std::size_t>(nl - window.data()));
+                m_scratch.append(window.data(), static_cast<std::size_t>(nl - window.data()));
                 result.newline = true;
                 break;
             }
-            scratch_.append(window);
+            m_scratch.append(window);
         }
-        text = scratch_;
+        text = m_scratch;
     }
     result.next = offset + text.size() + (result.newline ? 1 : 0);
     if (!text.empty() && text.back() == '\r')
@@ -58,7 +58,7 @@ bool ProgramReader::ScanForward(LinePlace from,
                                 const std::function<bool(std::string_view)>& matches,
                                 LinePlace& found) {
     LinePlace at = from;
-    while (at.offset < source_.Size()) {
+    while (at.offset < m_source.Size()) {
         const Line l = Read(at.offset);
         if (matches(l.text)) {
             found = at;
@@ -72,12 +72,12 @@ bool ProgramReader::ScanForward(LinePlace from,
 
 bool ProgramReader::Cached(const std::string& key,
                            const std::function<bool(std::string_view)>& matches, LinePlace& found) {
-    if (auto it = cache_.find(key); it != cache_.end()) {
+    if (auto it = m_cache.find(key); it != m_cache.end()) {
         found = it->second;
         return found.offset != SIZE_MAX;
     }
     const bool ok = ScanForward({}, matches, found);
-    cache_[key] = ok ? found : LinePlace{SIZE_MAX, 0};
+    m_cache[key] = ok ? found : LinePlace{SIZE_MAX, 0};
     return ok;
 }
 

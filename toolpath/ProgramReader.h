@@ -21,7 +21,7 @@ struct LinePlace {
 
 class ProgramReader {
 public:
-    explicit ProgramReader(NcSource& source) : source_(source) {}
+    explicit ProgramReader(NcSource& source) : m_source(source) {}
 
     struct Line {
         std::string_view text; // without its line end ('\n', and a '\r' before it)
@@ -30,7 +30,7 @@ public:
     };
     // The line starting at `offset` (< Size()). The view lives until the next call.
     Line Read(std::size_t offset);
-    std::size_t Size() const { return source_.Size(); }
+    std::size_t Size() const { return m_source.Size(); }
 
     // The line that `matches` first, scanning from `from` to the end; false when none does.
     bool ScanForward(LinePlace from, const std::function<bool(std::string_view)>& matches,
@@ -43,7 +43,7 @@ public:
     bool FindLabel(std::string_view label, LinePlace& found);
     // "o<id> sub" (LinuxCNC), id lower case.
     bool FindOSub(std::string_view id, LinePlace& found);
-    void Forget() { cache_.clear(); }
+    void Forget() { m_cache.clear(); }
 
     // Helpers for the matchers: the position past leading blanks, a '/' and an N number.
     static std::size_t BlockStart(std::string_view text);
@@ -56,9 +56,9 @@ private:
     bool Cached(const std::string& key, const std::function<bool(std::string_view)>& matches,
                 LinePlace& found);
 
-    NcSource& source_;
-    std::string scratch_;
-    std::unordered_map<std::string, LinePlace> cache_;
+    NcSource& m_source;
+    std::string m_scratch;
+    std::unordered_map<std::string, LinePlace> m_cache;
 };
 
 } // namespace vardel::toolpath

@@ -18,33 +18,33 @@ std::string Lower(std::string_view name) {
 
 double Variables::Get(int number) const {
     if (number >= 1 && number <= Locals()) {
-        const double v = frames_.back().locals[number];
+        const double v = m_frames.back().locals[number];
         return v != v ? Unset() : v;
     }
-    auto it = globals_.find(number);
-    return it == globals_.end() ? Unset() : it->second;
+    auto it = m_globals.find(number);
+    return it == m_globals.end() ? Unset() : it->second;
 }
 
 bool Variables::Set(int number, double value) {
     if (number < 1 || number > kHighest)
         return false;
     if (number <= Locals())
-        frames_.back().locals[number] = value;
+        m_frames.back().locals[number] = value;
     else
-        globals_[number] = value;
+        m_globals[number] = value;
     return true;
 }
 
 double Variables::GetNamed(std::string_view name) const {
     const std::string key = Lower(name);
-    const auto& map = !key.empty() && key[0] == '_' ? globalNamed_ : frames_.back().named;
+    const auto& map = !key.empty() && key[0] == '_' ? m_globalNamed : m_frames.back().named;
     auto it = map.find(key);
     return it == map.end() ? Unset() : it->second;
 }
 
 void Variables::SetNamed(std::string_view name, double value) {
     std::string key = Lower(name);
-    auto& map = !key.empty() && key[0] == '_' ? globalNamed_ : frames_.back().named;
+    auto& map = !key.empty() && key[0] == '_' ? m_globalNamed : m_frames.back().named;
     map[std::move(key)] = value;
 }
 

@@ -24,22 +24,22 @@ public:
     static constexpr int kLocals = 33; // the most locals a dialect has
     static constexpr double kVacant = std::numeric_limits<double>::quiet_NaN();
 
-    Variables() { frames_.emplace_back(); }
+    Variables() { m_frames.emplace_back(); }
     // Set before the first variable is: the locals' range changes with it.
-    void SetRules(ParameterRules rules) { rules_ = rules; }
-    ParameterRules Rules() const { return rules_; }
+    void SetRules(ParameterRules rules) { m_rules = rules; }
+    ParameterRules Rules() const { return m_rules; }
     double Get(int number) const;
     // False when the number cannot be written (negative, #0, beyond the table).
     bool Set(int number, double value);
     double GetNamed(std::string_view name) const;
     void SetNamed(std::string_view name, double value);
     // A macro or subroutine call level: its own locals, all vacant.
-    void PushFrame() { frames_.emplace_back(); }
+    void PushFrame() { m_frames.emplace_back(); }
     void PopFrame() {
-        if (frames_.size() > 1)
-            frames_.pop_back();
+        if (m_frames.size() > 1)
+            m_frames.pop_back();
     }
-    std::size_t Depth() const { return frames_.size(); }
+    std::size_t Depth() const { return m_frames.size(); }
 
 private:
     struct Frame {
@@ -47,13 +47,13 @@ private:
         std::array<double, kLocals + 1> locals;
         std::map<std::string, double, std::less<>> named;
     };
-    int Locals() const { return rules_ == ParameterRules::LinuxCnc ? 30 : kLocals; }
-    double Unset() const { return rules_ == ParameterRules::LinuxCnc ? 0.0 : kVacant; }
+    int Locals() const { return m_rules == ParameterRules::LinuxCnc ? 30 : kLocals; }
+    double Unset() const { return m_rules == ParameterRules::LinuxCnc ? 0.0 : kVacant; }
 
-    std::vector<Frame> frames_;
-    std::unordered_map<int, double> globals_;
-    std::map<std::string, double, std::less<>> globalNamed_;
-    ParameterRules rules_ = ParameterRules::Fanuc;
+    std::vector<Frame> m_frames;
+    std::unordered_map<int, double> m_globals;
+    std::map<std::string, double, std::less<>> m_globalNamed;
+    ParameterRules m_rules = ParameterRules::Fanuc;
 };
 
 } // namespace vardel::toolpath

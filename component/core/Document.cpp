@@ -433,12 +433,12 @@ void Document::RemoveObserver(DocumentObserver* observer) {
         list.erase(it);
 }
 
-void Document::check_invariants() const {
+void Document::CheckInvariants() const {
     const Impl& d = *m_impl;
-    d.text.check_invariants();
-    d.lines.check_invariants(d.text);
-    d.undo.check_invariants();
-    d.markers.check_invariants(d.lines.LineCount());
+    d.text.CheckInvariants();
+    d.lines.CheckInvariants(d.text);
+    d.undo.CheckInvariants();
+    d.markers.CheckInvariants(d.lines.LineCount());
 }
 
 } // namespace vardel::doc

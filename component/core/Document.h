@@ -171,7 +171,7 @@ public:
 
     // Checks every internal invariant (buffer, line index against the bytes, undo history,
     // markers); aborts with a message naming the broken one. For tests; O(n).
-    void check_invariants() const;
+    void CheckInvariants() const;
 
 private:
     struct Impl;

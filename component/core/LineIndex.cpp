@@ -268,7 +268,7 @@ void LineIndex::Normalise(const TextBuffer& text, std::size_t i) {
         Split(text, i, EndOf(i));
 }
 
-void LineIndex::check_invariants(const TextBuffer& text) const {
+void LineIndex::CheckInvariants(const TextBuffer& text) const {
     using LL = long long;
     VARDEL_VERIFY_MSG(m_length == text.Length(), "length differs from the text (%lld, %lld)",
                       LL{m_length}, LL{text.Length()});

@@ -51,7 +51,7 @@ public:
     // Answers the line ends gained (zero or negative).
     Pos Removed(const TextBuffer& text, const Removal& removal);
 
-    void check_invariants(const TextBuffer& text) const;
+    void CheckInvariants(const TextBuffer& text) const;
 
 private:
     struct Block {

@@ -56,7 +56,7 @@ void MarkerTable::LinesRemoved(Pos absorbing, Pos count) {
     }
 }
 
-void MarkerTable::check_invariants(Pos lineCount) const {
+void MarkerTable::CheckInvariants(Pos lineCount) const {
     for (std::size_t i = 0; i < m_markers.size(); ++i) {
         const Marker& m = m_markers[i];
         VARDEL_VERIFY_MSG(m.line >= 0 && m.line < lineCount,

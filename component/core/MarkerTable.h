@@ -27,7 +27,7 @@ public:
     // markers below move up.
     void LinesRemoved(Pos absorbing, Pos count);
 
-    void check_invariants(Pos lineCount) const;
+    void CheckInvariants(Pos lineCount) const;
 
 private:
     struct Marker {

@@ -162,8 +162,8 @@ bool TextBuffer::Refill(const char* text, std::size_t length) {
     return true;
 }
 
-void TextBuffer::check_invariants() const {
-    m_bytes.check_invariants();
+void TextBuffer::CheckInvariants() const {
+    m_bytes.CheckInvariants();
     VARDEL_VERIFY_MSG(m_gapStart + m_gapLength <= m_bytes.capacity(), "gap past the storage");
     VARDEL_VERIFY_MSG(m_bytes.capacity() - m_gapLength <= static_cast<std::size_t>(kMaxLength),
                       "text longer than the largest document");

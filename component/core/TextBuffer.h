@@ -55,7 +55,7 @@ public:
     char* RewriteTarget() { return m_bytes.data() + m_gapStart; }
     void EndRewrite(Pos inserted);
 
-    void check_invariants() const;
+    void CheckInvariants() const;
 
 private:
     void MoveGap(std::size_t pos);

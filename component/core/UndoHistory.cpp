@@ -117,7 +117,7 @@ void UndoHistory::SetSavePoint() {
     Seal();
 }
 
-void UndoHistory::check_invariants() const {
+void UndoHistory::CheckInvariants() const {
     VARDEL_VERIFY_MSG(m_current <= m_steps.size(), "undo position past the steps");
     VARDEL_VERIFY_MSG(m_savePoint >= kUnreachable &&
                           m_savePoint <= static_cast<std::ptrdiff_t>(m_steps.size()),

@@ -65,7 +65,7 @@ public:
     void SetSavePoint();
     bool AtSavePoint() const { return m_savePoint == static_cast<std::ptrdiff_t>(m_current); }
 
-    void check_invariants() const;
+    void CheckInvariants() const;
 
 private:
     // The step the next recorded change goes into: a new one, or the open one of a group.

@@ -292,10 +292,10 @@ void Editor::SetZoom(int zoom) {
     AppearanceChanged(true);
 }
 
-void Editor::check_invariants() const {
-    m_doc.check_invariants();
-    m_encodings.check_invariants();
-    m_tally.check_invariants(m_doc);
+void Editor::CheckInvariants() const {
+    m_doc.CheckInvariants();
+    m_encodings.CheckInvariants();
+    m_tally.CheckInvariants(m_doc);
     const Pos length = m_doc.Length();
     VARDEL_VERIFY_MSG(m_anchor >= 0 && m_anchor <= length && m_caret >= 0 && m_caret <= length,
                       "selection %d..%d outside the document (%d bytes)", m_anchor, m_caret,

@@ -108,7 +108,7 @@ public:
     EditorHost& Host() { return m_host; }
 
     // Checks the document and that the selection lies inside it. For tests.
-    void check_invariants() const;
+    void CheckInvariants() const;
 
 private:
     void OnTextChanging(doc::Pos position, doc::Pos removed) override;

@@ -249,7 +249,7 @@ EncodingTally::Counts EncodingTally::Recount(const doc::Document& d) {
     return counts;
 }
 
-void EncodingTally::check_invariants(const doc::Document& d) const {
+void EncodingTally::CheckInvariants(const doc::Document& d) const {
     const Counts actual = Recount(d);
     VARDEL_VERIFY_MSG(
         m_counts == actual,

@@ -42,7 +42,7 @@ public:
     // A plain count over every line of the document. O(n).
     static Counts Recount(const doc::Document& d);
     // Checks the tally against a recount of the document. For tests; O(n).
-    void check_invariants(const doc::Document& d) const;
+    void CheckInvariants(const doc::Document& d) const;
 
 private:
     // The lines of [start, end): start is a line's start, end a line end's first byte or the

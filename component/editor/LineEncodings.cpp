@@ -121,7 +121,7 @@ void LineEncodings::TextChanged(const doc::Document& d, const doc::Change& chang
     });
 }
 
-void LineEncodings::check_invariants() const {
+void LineEncodings::CheckInvariants() const {
     VARDEL_VERIFY_MSG(m_cache.size() <= kMaxEntries, "%zu cached decisions, more than %zu",
                       m_cache.size(), kMaxEntries);
 }

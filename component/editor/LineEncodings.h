@@ -58,7 +58,7 @@ public:
     void Clear() { m_cache.clear(); }
     std::size_t CachedDecisions() const { return m_cache.size(); }
     // Checks that the cache stays within its bound. For tests.
-    void check_invariants() const;
+    void CheckInvariants() const;
 
 private:
     struct Decision {

@@ -379,7 +379,7 @@ VisualRows::Place VisualRows::PlaceAtIndex(long long index) {
     return Clamp(Place{line, static_cast<int>(std::clamp<long long>(row, 0, 1 << 30))});
 }
 
-void VisualRows::check_invariants() const {
+void VisualRows::CheckInvariants() const {
     const doc::Document& d = m_editor.Document();
     VARDEL_VERIFY_MSG(m_lines.size() <= kCachedLines, "more lines kept than allowed (%zu, %zu)",
                       m_lines.size(), static_cast<std::size_t>(kCachedLines));

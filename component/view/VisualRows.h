@@ -94,7 +94,7 @@ public:
     std::uint64_t BytesRead() const { return m_bytesRead; }
 
     // Every kept line: rows start at 0, rise strictly and lie inside the line.
-    void check_invariants() const;
+    void CheckInvariants() const;
 
 private:
     struct Entry {

@@ -69,7 +69,7 @@ TEST(Markers, FollowInsertedAndDeletedLines) {
         else
             ASSERT_TRUE(doc.DeleteRange(c.pos, c.length));
         EXPECT_EQ(doc.MarkerNext(0, 1u << 7), c.expectedLine);
-        doc.check_invariants();
+        doc.CheckInvariants();
     }
 }
 

@@ -15,7 +15,7 @@ namespace vardel::doc::testing {
 // Text, length, line count, every line start and line end, the line of every position (or of
 // `probes` positions spread over a long text), and the internal invariants.
 inline void ExpectMatchesModel(const Document& doc, const std::string& model, int probes = 0) {
-    doc.check_invariants();
+    doc.CheckInvariants();
     ASSERT_EQ(doc.Length(), static_cast<Pos>(model.size()));
     ASSERT_EQ(doc.Text(0, doc.Length()), model);
     std::vector<Pos> starts;

@@ -23,7 +23,7 @@ public:
     void OnTextChanged(const Change& c) override {
         seen.push_back({c, m_doc.Length(), m_doc.LineCount(), m_doc.Text(0, m_doc.Length()),
                         m_doc.CanUndo(), m_doc.IsModified()});
-        m_doc.check_invariants();
+        m_doc.CheckInvariants();
         // Changes from inside a report are refused.
         refusedInside += !m_doc.InsertText(0, "x", 1);
         refusedInside += !m_doc.DeleteRange(0, m_doc.Length() > 0 ? 1 : 0) ? 1 : 0;
@@ -129,7 +129,7 @@ TEST(Observers, HistoryStaysWhileAStepIsApplied) {
     EXPECT_TRUE(doc.CanUndo());
     EXPECT_TRUE(doc.CanRedo());
     EXPECT_TRUE(doc.IsModified());
-    doc.check_invariants();
+    doc.CheckInvariants();
     doc.RemoveObserver(&meddler);
 }
 

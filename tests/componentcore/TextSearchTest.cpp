@@ -185,7 +185,7 @@ TEST(EditBatch, MarkersKeepTheirLinesWhenTheLineCountStays) {
     EXPECT_EQ(doc.MarkerGet(2), 2u);
     doc.Undo(nullptr);
     EXPECT_EQ(doc.MarkerGet(2), 2u);
-    doc.check_invariants();
+    doc.CheckInvariants();
 }
 
 TEST(EditBatch, RefusedWhileReadOnlyAndReportedAsOneChange) {

@@ -52,7 +52,7 @@ TEST(Undo, StepsRestoreTextAndAnswerSelections) {
     ASSERT_TRUE(doc.Undo(nullptr));
     ASSERT_TRUE(Insert(doc, 0, ";"));
     EXPECT_FALSE(doc.CanRedo());
-    doc.check_invariants();
+    doc.CheckInvariants();
 }
 
 TEST(Undo, GroupIsOneStepWithItsSelections) {
@@ -123,7 +123,7 @@ TEST(Undo, TypingCoalescesUntilSomethingBreaksIt) {
         EXPECT_EQ(All(doc), "abcd");
         ASSERT_TRUE(doc.Undo(nullptr));
         EXPECT_EQ(All(doc), c.afterOneUndo);
-        doc.check_invariants();
+        doc.CheckInvariants();
     }
     // Typing somewhere else starts a new step.
     Document doc;
@@ -209,7 +209,7 @@ TEST(Undo, CollectionOffKeepsNothing) {
     doc.SetUndoCollection(true);
     EXPECT_FALSE(doc.CanUndo());
     EXPECT_TRUE(doc.IsModified());
-    doc.check_invariants();
+    doc.CheckInvariants();
     doc.RemoveObserver(&log);
 }
 
@@ -246,7 +246,7 @@ TEST(Undo, LargeInsertionIsNotCopiedIntoTheHistory) {
     EXPECT_EQ(doc.Length(), 0);
     ASSERT_TRUE(doc.Redo(nullptr));
     EXPECT_EQ(All(doc), big);
-    doc.check_invariants();
+    doc.CheckInvariants();
 }
 
 } // namespace

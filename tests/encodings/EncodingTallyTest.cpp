@@ -153,7 +153,7 @@ TEST(EncodingTally, MatchesAPlainRecountThroughRandomEdits) {
         const EncodingTally::Counts expected = ModelCount(text);
         ASSERT_EQ(t.tally.Lines().utf8, expected.utf8);
         ASSERT_EQ(t.tally.Lines().gb18030, expected.gb18030);
-        t.tally.check_invariants(d);
+        t.tally.CheckInvariants(d);
     }
 }
 
@@ -202,5 +202,5 @@ TEST(EncodingTally, AnEditOfOneLineChangesTheDocumentsEncoding) {
     vardel::doc::SelectionState s;
     ASSERT_TRUE(d.Undo(&s));
     EXPECT_EQ(t.tally.DocumentEncoding(), Encoding::Utf8);
-    t.tally.check_invariants(d);
+    t.tally.CheckInvariants(d);
 }

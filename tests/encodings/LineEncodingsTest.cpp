@@ -107,7 +107,7 @@ void CheckAgainstModel(vardel::doc::Document& d, LineEncodings& enc) {
         }
         ASSERT_EQ(enc.CharAfter(d, end), end);
     }
-    enc.check_invariants();
+    enc.CheckInvariants();
 }
 
 } // namespace
@@ -166,7 +166,7 @@ TEST(LineEncodings, AnEditChangesTheDecisionOfItsLineAndTheLinesBelow) {
     ASSERT_TRUE(d.DeleteRange(0, 3));
     EXPECT_EQ(enc.At(d, 0, 0), Encoding::Gb18030);
     EXPECT_EQ(enc.At(d, 1, 5), Encoding::Gb18030);
-    enc.check_invariants();
+    enc.CheckInvariants();
 }
 
 // Far inside a long line the decision is made on the window around the position: a GB18030

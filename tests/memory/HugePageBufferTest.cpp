@@ -67,7 +67,7 @@ TEST(HugePageBuffer, SmallBlocksComeFromTheHeapLargeOnesAreAlignedHugePageMappin
         SCOPED_TRACE(size);
         HugePageBuffer block = HugePageBuffer::Allocate(size);
         ASSERT_TRUE(block);
-        block.check_invariants();
+        block.CheckInvariants();
         EXPECT_EQ(block.size(), size);
         EXPECT_EQ(block.IsMapped(), size >= kHuge);
         if (block.IsMapped()) {
@@ -96,14 +96,14 @@ TEST(HugePageBuffer, MovingHandsTheMappingOverAndReleasingUnmapsIt) {
     b = HugePageBuffer::Allocate(10);
     EXPECT_FALSE(Mapped(data));
     EXPECT_FALSE(Mapped(data + 3 * kHuge - 1));
-    b.check_invariants();
+    b.CheckInvariants();
 }
 
 TEST(HugePageBuffer, AnImpossibleSizeGivesAnEmptyBlock) {
     HugePageBuffer block = HugePageBuffer::Allocate(SIZE_MAX - 1);
     EXPECT_FALSE(block);
     EXPECT_EQ(block.capacity(), 0u);
-    block.check_invariants();
+    block.CheckInvariants();
 }
 
 TEST(PagesOffer, TheOfferedBytesMoveWithTheirPagesAndTheOwnerThenReadsZeros) {
@@ -123,8 +123,8 @@ TEST(PagesOffer, TheOfferedBytesMoveWithTheirPagesAndTheOwnerThenReadsZeros) {
     // The taker's whole capacity is still its own to write, the moved pages and those after them.
     std::memset(taker.data() + length, 'x', taker.capacity() - length);
     EXPECT_TRUE(HasPattern(taker.data(), length, 7));
-    taker.check_invariants();
-    owner.check_invariants();
+    taker.CheckInvariants();
+    owner.CheckInvariants();
 }
 
 // Anything but exactly the offered bytes, from a live offer, into a mapped block, is copied and

@@ -35,23 +35,23 @@ class Scratch {
 public:
     Scratch() {
         char name[] = "/tmp/vardel-rs274-XXXXXX";
-        dir_ = mkdtemp(name) ? name : "";
+        m_dir = mkdtemp(name) ? name : "";
     }
     // Tools 1 to 99 without sizes: a program's tool change must not stop rs274.
     void Reset() const {
-        std::ofstream tools(dir_ / "tools.tbl");
+        std::ofstream tools(m_dir / "tools.tbl");
         for (int t = 1; t < 100; ++t)
             tools << 'T' << t << " P" << t << '\n';
-        std::ofstream(dir_ / "params.var").put('\n');
+        std::ofstream(m_dir / "params.var").put('\n');
     }
     ~Scratch() {
         std::error_code ec;
-        fs::remove_all(dir_, ec);
+        fs::remove_all(m_dir, ec);
     }
-    const fs::path& Dir() const { return dir_; }
+    const fs::path& Dir() const { return m_dir; }
 
 private:
-    fs::path dir_;
+    fs::path m_dir;
 };
 
 // The numbers inside the call's parentheses.

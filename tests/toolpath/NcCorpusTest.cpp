@@ -38,7 +38,7 @@ TEST(NcCorpus, EveryProgramInterprets) {
         NcBufferSource source(bytes.str());
         Interpreter interpreter(source, options);
         ASSERT_EQ(interpreter.RunToEnd(), RunStatus::Finished) << name;
-        EXPECT_EQ(interpreter.Path().Check(), "") << name;
+        EXPECT_EQ(interpreter.Path().Violation(), "") << name;
         std::map<WarningCode, int> counts;
         for (const Warning& w : interpreter.Warnings())
             ++counts[w.code];

@@ -106,7 +106,7 @@ TEST(Edits, ResumeFromTheCheckpointBeforeTheEdit) {
         ASSERT_EQ(interpreter.Holes().size(), again.Holes().size());
         for (std::size_t i = 0; i < again.Holes().size(); ++i)
             ASSERT_EQ(interpreter.Holes()[i].move, again.Holes()[i].move);
-        ASSERT_EQ(interpreter.Path().Check(), "");
+        interpreter.Path().CheckInvariants();
         if (round < 4 && start > text.size() * 19 / 20) {
             // Near the end, the run went back to a checkpoint late in the program.
             EXPECT_GT(resumed, total / 2) << "resumed at " << resumed << " of " << total;

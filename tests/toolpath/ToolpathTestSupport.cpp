@@ -16,7 +16,7 @@ Result Interpret(std::string program, InterpreterOptions options) {
     for (std::size_t i = 0; i < path.Size(); ++i)
         r.moves.push_back(path.At(i));
     r.warnings.assign(interpreter.Warnings().begin(), interpreter.Warnings().end());
-    r.check = path.Check();
+    r.check = path.Violation();
     return r;
 }
 

@@ -97,8 +97,8 @@ protected:
             y += static_cast<int>(expected.size()) * lh;
             lineStart = end + 1;
         }
-        Window().View().Rows().check_invariants();
-        Window().Editor().check_invariants();
+        Window().View().Rows().CheckInvariants();
+        Window().Editor().CheckInvariants();
     }
 
     HWND m_host = nullptr;

@@ -1,4 +1,4 @@
-#include "toolpath/PathView.h"
+#include "toolpath/path/PathView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,16 +24,16 @@ float SegmentDistance(float pu, float pv, const Segment& s) {
 // Emits the moves of some chunks as segments, thinning within a pixel.
 class SegmentWriter {
 public:
-    SegmentWriter(const ViewQuery& view, std::vector<Segment>& out) : view_(view), out_(out) {}
+    SegmentWriter(const ViewQuery& view, std::vector<Segment>& out) : m_view(view), m_out(out) {}
 
     void Move(const toolpath::Move& m, std::uint32_t index) {
         if (m.kind == MoveKind::Dwell)
             return;
         if (IsArc(m.kind)) {
-            points_.clear();
-            ToolPath::Flatten(m, std::max(view_.pixel / 2, 1e-4f), points_);
+            m_points.clear();
+            ToolPath::Flatten(m, std::max(m_view.pixel / 2, 1e-4f), m_points);
             Vec3 from = m.start;
-            for (const Vec3& p : points_) {
+            for (const Vec3& p : m_points) {
                 Piece(from, p, m.kind, index);
                 from = p;
             }
@@ -42,39 +42,39 @@ public:
         Piece(m.start, m.end, m.kind, index);
     }
     void Flush() {
-        if (pending_)
-            out_.push_back(pendingSegment_);
-        pending_ = false;
+        if (m_pending)
+            m_out.push_back(m_pendingSegment);
+        m_pending = false;
     }
 
 private:
     void Piece(Vec3 a, Vec3 b, MoveKind kind, std::uint32_t index) {
-        const Projection& p = view_.projection;
+        const Projection& p = m_view.projection;
         Segment s{Dot(a, p.u), Dot(a, p.v), Dot(b, p.u), Dot(b, p.v), index, kind};
-        if (std::max(s.u0, s.u1) < view_.u0 || std::min(s.u0, s.u1) > view_.u1 ||
-            std::max(s.v0, s.v1) < view_.v0 || std::min(s.v0, s.v1) > view_.v1) {
+        if (std::max(s.u0, s.u1) < m_view.u0 || std::min(s.u0, s.u1) > m_view.u1 ||
+            std::max(s.v0, s.v1) < m_view.v0 || std::min(s.v0, s.v1) > m_view.v1) {
             Flush();
             return;
         }
         // A piece within a pixel of where the last drawn piece began joins it.
-        if (pending_ && pendingSegment_.kind == kind && pendingSegment_.u1 == s.u0 &&
-            pendingSegment_.v1 == s.v0 && std::fabs(s.u1 - pendingSegment_.u0) < view_.pixel &&
-            std::fabs(s.v1 - pendingSegment_.v0) < view_.pixel) {
-            pendingSegment_.u1 = s.u1;
-            pendingSegment_.v1 = s.v1;
-            pendingSegment_.move = index;
+        if (m_pending && m_pendingSegment.kind == kind && m_pendingSegment.u1 == s.u0 &&
+            m_pendingSegment.v1 == s.v0 && std::fabs(s.u1 - m_pendingSegment.u0) < m_view.pixel &&
+            std::fabs(s.v1 - m_pendingSegment.v0) < m_view.pixel) {
+            m_pendingSegment.u1 = s.u1;
+            m_pendingSegment.v1 = s.v1;
+            m_pendingSegment.move = index;
             return;
         }
         Flush();
-        pendingSegment_ = s;
-        pending_ = true;
+        m_pendingSegment = s;
+        m_pending = true;
     }
 
-    const ViewQuery& view_;
-    std::vector<Segment>& out_;
-    std::vector<Vec3> points_;
-    Segment pendingSegment_{};
-    bool pending_ = false;
+    const ViewQuery& m_view;
+    std::vector<Segment>& m_out;
+    std::vector<Vec3> m_points;
+    Segment m_pendingSegment{};
+    bool m_pending = false;
 };
 
 // Walks the moves of chunk ranges, all of them or every stride-th (then as straight steps).
@@ -143,7 +143,7 @@ Projection Projection::Isometric() {
 }
 
 void PathView::Update(const ToolPath& path) {
-    levels_.clear();
+    m_levels.clear();
     std::vector<Node> below;
     below.reserve(path.ChunkCount());
     for (std::size_t c = 0; c < path.ChunkCount(); ++c) {
@@ -164,8 +164,8 @@ void PathView::Update(const ToolPath& path) {
             n.core = n.whole ? Intersection(n.core, child.core) : Box{};
             n.minHalf = Min(n.minHalf, child.minHalf);
         }
-        levels_.push_back(std::move(level));
-        below = levels_.back();
+        m_levels.push_back(std::move(level));
+        below = m_levels.back();
     } while (below.size() > 1);
 }
 
@@ -188,7 +188,7 @@ std::size_t PathView::VisibleOneByOne(const ToolPath& path, const ViewQuery& vie
 std::size_t PathView::Walk(const ToolPath& path, const ViewQuery& view, Whole whole,
                            std::vector<ChunkRange>& chunks, DrawList* dots) const {
     chunks.clear();
-    if (levels_.empty() || path.ChunkCount() == 0)
+    if (m_levels.empty() || path.ChunkCount() == 0)
         return 0;
     auto add = [&](std::size_t first, std::size_t last) {
         last = std::min(last, path.ChunkCount());
@@ -203,16 +203,16 @@ std::size_t PathView::Walk(const ToolPath& path, const ViewQuery& view, Whole wh
         int level; // -1: a chunk
         std::size_t index;
     };
-    std::vector<Item> stack{{static_cast<int>(levels_.size()) - 1, 0}};
+    std::vector<Item> stack{{static_cast<int>(m_levels.size()) - 1, 0}};
     std::size_t visited = 0;
     while (!stack.empty()) {
         const Item n = stack.back();
         stack.pop_back();
         const bool chunk = n.level < 0;
-        if (chunk ? n.index >= path.ChunkCount() : n.index >= levels_[n.level].size())
+        if (chunk ? n.index >= path.ChunkCount() : n.index >= m_levels[n.level].size())
             continue;
         ++visited;
-        const Node* node = chunk ? nullptr : &levels_[n.level][n.index];
+        const Node* node = chunk ? nullptr : &m_levels[n.level][n.index];
         const Box& box = chunk ? path.ChunkBox(n.index) : node->box;
         if (box.Empty())
             continue;
@@ -356,16 +356,16 @@ std::optional<std::uint32_t> PathView::Pick(const ToolPath& path, const ViewQuer
 
 std::string PathView::Check(const ToolPath& path) const {
     if (path.ChunkCount() == 0)
-        return levels_.empty() || levels_[0].size() <= 1 ? "" : "levels without chunks";
+        return m_levels.empty() || m_levels[0].size() <= 1 ? "" : "levels without chunks";
     std::size_t span = 1;
-    for (std::size_t l = 0; l < levels_.size(); ++l) {
+    for (std::size_t l = 0; l < m_levels.size(); ++l) {
         span *= kFanOut;
         const std::size_t expected = (path.ChunkCount() + span - 1) / span;
-        if (levels_[l].size() != expected)
-            return "level " + std::to_string(l) + " has " + std::to_string(levels_[l].size()) +
+        if (m_levels[l].size() != expected)
+            return "level " + std::to_string(l) + " has " + std::to_string(m_levels[l].size()) +
                    " nodes, not " + std::to_string(expected);
-        for (std::size_t n = 0; n < levels_[l].size(); ++n) {
-            const Node& node = levels_[l][n];
+        for (std::size_t n = 0; n < m_levels[l].size(); ++n) {
+            const Node& node = m_levels[l][n];
             const std::string at = "node " + std::to_string(n) + " of level " + std::to_string(l);
             bool whole = true;
             for (std::size_t c = n * span; c < std::min(path.ChunkCount(), (n + 1) * span); ++c) {
@@ -390,7 +390,7 @@ std::string PathView::Check(const ToolPath& path) const {
                 return at + ": a core with empty chunks";
         }
     }
-    return levels_.back().size() == 1 ? "" : "no single root";
+    return m_levels.back().size() == 1 ? "" : "no single root";
 }
 
 } // namespace vardel::toolpath

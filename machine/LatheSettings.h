@@ -1,9 +1,10 @@
 // What a lathe control takes from its parameters when a turning cycle's block does not say it.
-// Until a machine profile supplies real values these are common factory values; every use of one
-// is reported with a MachineSetting warning. Lengths are millimetres (radius), angles degrees.
+// A machine profile (MachineProfile.h) holds them; the built-in profiles give common factory
+// values. Every use of one is reported with a MachineSetting warning. Lengths are millimetres
+// (radius), angles degrees.
 #pragma once
 
-namespace vardel::toolpath {
+namespace vardel::machine {
 
 struct LatheSettings {
     double roughDepth = 1.0;    // G71/G72: depth of each roughing cut
@@ -18,4 +19,4 @@ struct LatheSettings {
     double threadAllowance = 0; // G76: left for the finishing passes
 };
 
-} // namespace vardel::toolpath
+} // namespace vardel::machine

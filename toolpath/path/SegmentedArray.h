@@ -8,7 +8,8 @@
 // Element access finds the segment from the index's leading bit: no search, no branch.
 #pragma once
 
-#include "toolpath/HugePageAllocator.h"
+#include "check/Verify.h"
+#include "toolpath/path/HugePageAllocator.h"
 
 #include <algorithm>
 #include <bit>
@@ -33,26 +34,26 @@ public:
     SegmentedArray(const SegmentedArray&) = delete;
     SegmentedArray& operator=(const SegmentedArray&) = delete;
     SegmentedArray(SegmentedArray&& other) noexcept
-        : segments_(std::move(other.segments_)), size_(std::exchange(other.size_, 0)),
-          written_(std::exchange(other.written_, 0)) {
-        other.segments_.clear();
+        : m_segments(std::move(other.m_segments)), m_size(std::exchange(other.m_size, 0)),
+          m_written(std::exchange(other.m_written, 0)) {
+        other.m_segments.clear();
     }
     SegmentedArray& operator=(SegmentedArray&& other) noexcept {
         if (this != &other) {
             FreeFrom(0);
-            segments_ = std::move(other.segments_);
-            size_ = std::exchange(other.size_, 0);
-            written_ = std::exchange(other.written_, 0);
-            other.segments_.clear();
+            m_segments = std::move(other.m_segments);
+            m_size = std::exchange(other.m_size, 0);
+            m_written = std::exchange(other.m_written, 0);
+            other.m_segments.clear();
         }
         return *this;
     }
     ~SegmentedArray() { FreeFrom(0); }
 
-    std::size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
     // Elements the segments held can take without allocating.
-    std::size_t capacity() const { return SegmentStart(static_cast<unsigned>(segments_.size())); }
+    std::size_t capacity() const { return SegmentStart(static_cast<unsigned>(m_segments.size())); }
 
     // Reads the elements in order (range-for, std algorithms over forward iterators).
     class const_iterator {
@@ -64,51 +65,51 @@ public:
         using reference = const T&;
         const_iterator() = default;
         const_iterator(const SegmentedArray* array, std::size_t index)
-            : array_(array), index_(index) {}
-        const T& operator*() const { return (*array_)[index_]; }
-        const T* operator->() const { return &(*array_)[index_]; }
+            : m_array(array), m_index(index) {}
+        const T& operator*() const { return (*m_array)[m_index]; }
+        const T* operator->() const { return &(*m_array)[m_index]; }
         const_iterator& operator++() {
-            ++index_;
+            ++m_index;
             return *this;
         }
         const_iterator operator++(int) {
             const_iterator before = *this;
-            ++index_;
+            ++m_index;
             return before;
         }
         friend bool operator==(const const_iterator& a, const const_iterator& b) {
-            return a.index_ == b.index_;
+            return a.m_index == b.m_index;
         }
 
     private:
-        const SegmentedArray* array_ = nullptr;
-        std::size_t index_ = 0;
+        const SegmentedArray* m_array = nullptr;
+        std::size_t m_index = 0;
     };
     const_iterator begin() const { return {this, 0}; }
-    const_iterator end() const { return {this, size_}; }
+    const_iterator end() const { return {this, m_size}; }
 
     T& operator[](std::size_t i) { return At(i); }
     const T& operator[](std::size_t i) const { return At(i); }
-    T& back() { return At(size_ - 1); }
-    const T& back() const { return At(size_ - 1); }
+    T& back() { return At(m_size - 1); }
+    const T& back() const { return At(m_size - 1); }
 
     void push_back(const T& value) {
-        if (size_ == capacity())
-            segments_.push_back(HugePageAllocator<T>().allocate(SegmentSize(segments_.size())));
-        At(size_++) = value;
-        written_ = std::max(written_, size_);
+        if (m_size == capacity())
+            m_segments.push_back(HugePageAllocator<T>().allocate(SegmentSize(m_segments.size())));
+        At(m_size++) = value;
+        m_written = std::max(m_written, m_size);
     }
     // Shrinking keeps the segments (a re-run soon fills them again); growing value-initialises.
     void resize(std::size_t n) {
-        while (size_ < n)
+        while (m_size < n)
             push_back(T{});
-        size_ = n;
+        m_size = n;
     }
-    void clear() { size_ = 0; }
+    void clear() { m_size = 0; }
     // Frees the segments no element lies in.
     void shrink_to_fit() {
         std::size_t keep = 0;
-        while (SegmentStart(static_cast<unsigned>(keep)) < size_)
+        while (SegmentStart(static_cast<unsigned>(keep)) < m_size)
             ++keep;
         FreeFrom(keep);
     }
@@ -116,26 +117,30 @@ public:
     // element ever written in it (huge pages for a mapped segment, else 4 KiB), which were never
     // touched and so cost nothing.
     std::size_t MemoryBytes() const {
-        if (segments_.empty())
+        if (m_segments.empty())
             return 0;
-        const auto last = static_cast<unsigned>(segments_.size() - 1);
+        const auto last = static_cast<unsigned>(m_segments.size() - 1);
         const std::size_t lastBytes = SegmentSize(last) * sizeof(T);
         const std::size_t page =
             lastBytes >= HugePageAllocator<T>::kHugePage ? HugePageAllocator<T>::kHugePage : 4096;
         const std::size_t written =
-            written_ > SegmentStart(last) ? (written_ - SegmentStart(last)) * sizeof(T) : 0;
+            m_written > SegmentStart(last) ? (m_written - SegmentStart(last)) * sizeof(T) : 0;
         return SegmentStart(last) * sizeof(T) +
                std::min((written + page - 1) / page * page, lastBytes) +
-               segments_.capacity() * sizeof(T*);
+               m_segments.capacity() * sizeof(T*);
     }
     // An empty string when the segments agree with the size.
-    std::string Check() const {
-        if (size_ > capacity() || written_ > capacity() || size_ > written_)
+    std::string Violation() const {
+        if (m_size > capacity() || m_written > capacity() || m_size > m_written)
             return "more elements than the segments hold";
-        for (const T* segment : segments_)
+        for (const T* segment : m_segments)
             if (!segment)
                 return "a segment is missing";
         return {};
+    }
+    void CheckInvariants() const {
+        const std::string broken = Violation();
+        VARDEL_VERIFY_MSG(broken.empty(), "segmented array: %s", broken.c_str());
     }
 
 private:
@@ -146,19 +151,19 @@ private:
     }
     T& At(std::size_t i) const {
         const auto k = static_cast<unsigned>(std::bit_width((i >> kFirstShift) + 1) - 1);
-        return segments_[k][i - SegmentStart(k)];
+        return m_segments[k][i - SegmentStart(k)];
     }
     void FreeFrom(std::size_t keep) {
-        for (std::size_t k = keep; k < segments_.size(); ++k)
-            HugePageAllocator<T>().deallocate(segments_[k], SegmentSize(k));
-        segments_.resize(keep);
-        size_ = std::min(size_, capacity());
-        written_ = std::min(written_, capacity());
+        for (std::size_t k = keep; k < m_segments.size(); ++k)
+            HugePageAllocator<T>().deallocate(m_segments[k], SegmentSize(k));
+        m_segments.resize(keep);
+        m_size = std::min(m_size, capacity());
+        m_written = std::min(m_written, capacity());
     }
 
-    std::vector<T*> segments_;
-    std::size_t size_ = 0;
-    std::size_t written_ = 0; // one past the furthest element ever written (for MemoryBytes)
+    std::vector<T*> m_segments;
+    std::size_t m_size = 0;
+    std::size_t m_written = 0; // one past the furthest element ever written (for MemoryBytes)
 };
 
 } // namespace vardel::toolpath

@@ -1,6 +1,6 @@
 // The segmented array against a plain vector: random appends, shrinks, regrowth, clears and
 // moves, across many segment boundaries; and the promise that grows without moving elements.
-#include "toolpath/SegmentedArray.h"
+#include "toolpath/path/SegmentedArray.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ TEST(SegmentedArray, AgreesWithAPlainVector) {
             array.push_back(static_cast<std::uint32_t>(rng()));
             model.push_back(array.back());
         }
-        ASSERT_EQ(array.Check(), "") << "step " << step;
+        ASSERT_EQ(array.Violation(), "") << "step " << step;
         ASSERT_EQ(array.size(), model.size()) << "step " << step;
         ASSERT_GE(array.capacity(), array.size());
     }

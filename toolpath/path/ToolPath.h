@@ -5,7 +5,7 @@
 // made it, found from a nibble per move and an escape table, a chunk of kChunk moves at a time.
 #pragma once
 
-#include "toolpath/SegmentedArray.h"
+#include "toolpath/path/SegmentedArray.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -86,7 +86,7 @@ public:
     static constexpr std::uint8_t kFrames = 7;
 
     // The position before the first move (where the first move starts).
-    void SetOrigin(Vec3 origin) { origin_ = origin; }
+    void SetOrigin(Vec3 origin) { m_origin = origin; }
     void Append(MoveKind kind, Vec3 end, std::uint32_t line, std::int32_t tool, std::uint8_t frame);
     // An arc's centre in its plane's two coordinates (XY: x,y; ZX: z,x; YZ: y,z).
     void AppendArc(MoveKind kind, Vec3 end, float centreA, float centreB, std::uint32_t line,
@@ -95,12 +95,12 @@ public:
     void Truncate(std::size_t count);
     void Clear();
 
-    std::size_t Size() const { return ends_.size(); }
-    bool Empty() const { return ends_.empty(); }
+    std::size_t Size() const { return m_ends.size(); }
+    bool Empty() const { return m_ends.empty(); }
     Move At(std::size_t index) const;
-    Vec3 End(std::size_t index) const { return ends_[index]; }
-    Vec3 Start(std::size_t index) const { return index ? ends_[index - 1] : origin_; }
-    MoveKind Kind(std::size_t index) const { return static_cast<MoveKind>(codes_[index] >> 4); }
+    Vec3 End(std::size_t index) const { return m_ends[index]; }
+    Vec3 Start(std::size_t index) const { return index ? m_ends[index - 1] : m_origin; }
+    MoveKind Kind(std::size_t index) const { return static_cast<MoveKind>(m_codes[index] >> 4); }
     std::uint32_t Line(std::size_t index) const;
     std::int32_t Tool(std::size_t index) const;
     std::uint8_t Frame(std::size_t index) const;
@@ -108,7 +108,7 @@ public:
     // Kept up to date as moves are appended and truncated, so asking costs the number of tools.
     std::vector<std::int32_t> CuttingTools() const;
     // Whether any move was made in `frame` (0..5 G54..G59, kMachineFrame), kept the same way.
-    bool UsesFrame(std::uint8_t frame) const { return frame < kFrames && frameRuns_[frame] != 0; }
+    bool UsesFrame(std::uint8_t frame) const { return frame < kFrames && m_frameRuns[frame] != 0; }
 
     // The moves made by `line`, in order, appended to `out`. Scans a chunk's line range first, so
     // it looks only at chunks that hold the line.
@@ -123,30 +123,32 @@ public:
     class Reader {
     public:
         Reader(const ToolPath& path, std::size_t from);
-        std::size_t Index() const { return index_; }
+        std::size_t Index() const { return m_index; }
         bool Next(Move& move);
 
     private:
-        const ToolPath& path_;
-        std::size_t index_, escape_, arc_;
-        std::uint32_t line_ = 0;
+        const ToolPath& m_path;
+        std::size_t m_index, m_escape, m_arc;
+        std::uint32_t m_line = 0;
     };
 
     // The moves in chunks of kChunk, each with the box around its moves (arcs' bulges included).
-    std::size_t ChunkCount() const { return chunks_.size(); }
-    const Box& ChunkBox(std::size_t chunk) const { return chunks_[chunk].box; }
+    std::size_t ChunkCount() const { return m_chunks.size(); }
+    const Box& ChunkBox(std::size_t chunk) const { return m_chunks[chunk].box; }
 
     // Gives back what the vectors' growth left unused (the interpreter does when a run ends).
     void ShrinkToFit();
     // Bytes held, for the memory figure.
     std::size_t MemoryBytes() const;
-    // Checks the store's invariants; an empty string when they hold.
-    std::string Check() const;
+    // The first of the store's invariants that does not hold, described; empty when all hold.
+    std::string Violation() const;
+    // A failed check (check/Verify.h) naming the broken invariant.
+    void CheckInvariants() const;
 
 private:
     struct Chunk {
-        std::uint32_t escapeStart = 0; // first index into lineEscapes_ used by this chunk
-        std::uint32_t arcStart = 0;    // first index into centres_
+        std::uint32_t escapeStart = 0; // first index into m_lineEscapes used by this chunk
+        std::uint32_t arcStart = 0;    // first index into m_centres
         std::uint32_t minLine = UINT32_MAX, maxLine = 0;
         Box box;
     };
@@ -160,14 +162,14 @@ private:
     std::size_t ArcIndex(std::size_t index) const;
     void AddToBox(std::size_t index, Box& box) const;
 
-    Vec3 origin_;
-    SegmentedArray<Vec3> ends_;
+    Vec3 m_origin;
+    SegmentedArray<Vec3> m_ends;
     SegmentedArray<std::uint8_t>
-        codes_; // kind << 4 | line step from the previous move (15: escape)
-    SegmentedArray<std::uint32_t> lineEscapes_;
-    SegmentedArray<float> centres_; // two a move for arcs, in order
-    SegmentedArray<Chunk> chunks_;
-    std::vector<Run> tools_, frames_;
+        m_codes; // kind << 4 | line step from the previous move (15: escape)
+    SegmentedArray<std::uint32_t> m_lineEscapes;
+    SegmentedArray<float> m_centres; // two a move for arcs, in order
+    SegmentedArray<Chunk> m_chunks;
+    std::vector<Run> m_tools, m_frames;
     // Runs of one tool over the cutting moves alone (`from` is the run's first cutting move), and
     // for each tool in them, ascending, how many of those runs are its: a truncation drops runs
     // from the end and a tool leaves the set with its last run.
@@ -176,10 +178,10 @@ private:
         std::uint32_t runs;
     };
     void TruncateCuttingRuns(std::size_t count);
-    std::vector<Run> cuttingRuns_;
-    std::vector<ToolRuns> cuttingTools_;
-    std::uint32_t frameRuns_[kFrames] = {}; // how many of frames_ are each frame's
-    std::uint32_t lastLine_ = 0;
+    std::vector<Run> m_cuttingRuns;
+    std::vector<ToolRuns> m_cuttingTools;
+    std::uint32_t m_frameRuns[kFrames] = {}; // how many of m_frames are each frame's
+    std::uint32_t m_lastLine = 0;
 };
 
 } // namespace vardel::toolpath

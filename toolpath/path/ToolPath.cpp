@@ -1,4 +1,6 @@
-#include "toolpath/ToolPath.h"
+#include "toolpath/path/ToolPath.h"
+
+#include "check/Verify.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,38 +97,38 @@ void ToolPath::AddToBox(std::size_t index, Box& box) const {
 
 void ToolPath::Push(MoveKind kind, Vec3 end, std::uint32_t line, std::int32_t tool,
                     std::uint8_t frame) {
-    const std::size_t index = ends_.size();
+    const std::size_t index = m_ends.size();
     if (index % kChunk == 0) {
         Chunk chunk;
-        chunk.escapeStart = static_cast<std::uint32_t>(lineEscapes_.size());
-        chunk.arcStart = static_cast<std::uint32_t>(centres_.size() / 2);
-        chunks_.push_back(chunk);
+        chunk.escapeStart = static_cast<std::uint32_t>(m_lineEscapes.size());
+        chunk.arcStart = static_cast<std::uint32_t>(m_centres.size() / 2);
+        m_chunks.push_back(chunk);
     }
-    Chunk& chunk = chunks_.back();
+    Chunk& chunk = m_chunks.back();
     std::uint8_t step = kEscape;
     // The first move of a chunk always escapes, so a chunk decodes without the one before it.
-    if (index % kChunk != 0 && line >= lastLine_ && line - lastLine_ < kEscape)
-        step = static_cast<std::uint8_t>(line - lastLine_);
+    if (index % kChunk != 0 && line >= m_lastLine && line - m_lastLine < kEscape)
+        step = static_cast<std::uint8_t>(line - m_lastLine);
     if (step == kEscape)
-        lineEscapes_.push_back(line);
-    ends_.push_back(end);
-    codes_.push_back(static_cast<std::uint8_t>(static_cast<unsigned>(kind) << 4 | step));
+        m_lineEscapes.push_back(line);
+    m_ends.push_back(end);
+    m_codes.push_back(static_cast<std::uint8_t>(static_cast<unsigned>(kind) << 4 | step));
     chunk.minLine = std::min(chunk.minLine, line);
     chunk.maxLine = std::max(chunk.maxLine, line);
-    lastLine_ = line;
-    if (tools_.empty() || tools_.back().value != tool)
-        tools_.push_back({static_cast<std::uint32_t>(index), tool});
-    if (frames_.empty() || frames_.back().value != frame) {
-        frames_.push_back({static_cast<std::uint32_t>(index), frame});
+    m_lastLine = line;
+    if (m_tools.empty() || m_tools.back().value != tool)
+        m_tools.push_back({static_cast<std::uint32_t>(index), tool});
+    if (m_frames.empty() || m_frames.back().value != frame) {
+        m_frames.push_back({static_cast<std::uint32_t>(index), frame});
         if (frame < kFrames)
-            ++frameRuns_[frame];
+            ++m_frameRuns[frame];
     }
-    if (IsCutting(kind) && (cuttingRuns_.empty() || cuttingRuns_.back().value != tool)) {
-        cuttingRuns_.push_back({static_cast<std::uint32_t>(index), tool});
-        auto it = std::lower_bound(cuttingTools_.begin(), cuttingTools_.end(), tool,
+    if (IsCutting(kind) && (m_cuttingRuns.empty() || m_cuttingRuns.back().value != tool)) {
+        m_cuttingRuns.push_back({static_cast<std::uint32_t>(index), tool});
+        auto it = std::lower_bound(m_cuttingTools.begin(), m_cuttingTools.end(), tool,
                                    [](const ToolRuns& t, std::int32_t v) { return t.tool < v; });
-        if (it == cuttingTools_.end() || it->tool != tool)
-            it = cuttingTools_.insert(it, {tool, 0});
+        if (it == m_cuttingTools.end() || it->tool != tool)
+            it = m_cuttingTools.insert(it, {tool, 0});
         ++it->runs;
     }
 }
@@ -134,20 +136,20 @@ void ToolPath::Push(MoveKind kind, Vec3 end, std::uint32_t line, std::int32_t to
 void ToolPath::Append(MoveKind kind, Vec3 end, std::uint32_t line, std::int32_t tool,
                       std::uint8_t frame) {
     Push(IsArc(kind) ? MoveKind::Feed : kind, end, line, tool, frame);
-    Box& box = chunks_.back().box;
+    Box& box = m_chunks.back().box;
     box.Add(end);
-    if ((ends_.size() - 1) % kChunk == 0)
-        box.Add(Start(ends_.size() - 1));
+    if ((m_ends.size() - 1) % kChunk == 0)
+        box.Add(Start(m_ends.size() - 1));
 }
 
 void ToolPath::AppendArc(MoveKind kind, Vec3 end, float centreA, float centreB, std::uint32_t line,
                          std::int32_t tool, std::uint8_t frame) {
     Push(kind, end, line, tool, frame);
-    centres_.push_back(centreA);
-    centres_.push_back(centreB);
-    const std::size_t index = ends_.size() - 1;
+    m_centres.push_back(centreA);
+    m_centres.push_back(centreB);
+    const std::size_t index = m_ends.size() - 1;
     AddMoveBox(kind, Start(index), end, CentreOf(kind, Start(index), centreA, centreB),
-               chunks_.back().box);
+               m_chunks.back().box);
 }
 
 void ToolPath::TruncateRuns(std::vector<Run>& runs, std::size_t count) {
@@ -156,89 +158,89 @@ void ToolPath::TruncateRuns(std::vector<Run>& runs, std::size_t count) {
 }
 
 void ToolPath::TruncateCuttingRuns(std::size_t count) {
-    while (!cuttingRuns_.empty() && cuttingRuns_.back().from >= count) {
-        const std::int32_t tool = cuttingRuns_.back().value;
-        cuttingRuns_.pop_back();
-        auto it = std::lower_bound(cuttingTools_.begin(), cuttingTools_.end(), tool,
+    while (!m_cuttingRuns.empty() && m_cuttingRuns.back().from >= count) {
+        const std::int32_t tool = m_cuttingRuns.back().value;
+        m_cuttingRuns.pop_back();
+        auto it = std::lower_bound(m_cuttingTools.begin(), m_cuttingTools.end(), tool,
                                    [](const ToolRuns& t, std::int32_t v) { return t.tool < v; });
         if (--it->runs == 0)
-            cuttingTools_.erase(it);
+            m_cuttingTools.erase(it);
     }
 }
 
 std::vector<std::int32_t> ToolPath::CuttingTools() const {
     std::vector<std::int32_t> tools;
-    tools.reserve(cuttingTools_.size());
-    for (const ToolRuns& t : cuttingTools_)
+    tools.reserve(m_cuttingTools.size());
+    for (const ToolRuns& t : m_cuttingTools)
         tools.push_back(t.tool);
     return tools;
 }
 
 void ToolPath::Truncate(std::size_t count) {
-    if (count >= ends_.size())
+    if (count >= m_ends.size())
         return;
     const std::size_t arcs = count ? ArcIndex(count - 1) + (IsArc(Kind(count - 1)) ? 1 : 0) : 0;
-    std::size_t escapes = lineEscapes_.size();
+    std::size_t escapes = m_lineEscapes.size();
     std::uint32_t last = 0;
     if (count) {
         last = Line(count - 1);
-        const Chunk& chunk = chunks_[(count - 1) / kChunk];
+        const Chunk& chunk = m_chunks[(count - 1) / kChunk];
         escapes = chunk.escapeStart;
         for (std::size_t i = (count - 1) / kChunk * kChunk; i < count; ++i)
-            escapes += (codes_[i] & 15) == kEscape;
+            escapes += (m_codes[i] & 15) == kEscape;
     } else {
         escapes = 0;
     }
-    ends_.resize(count);
-    codes_.resize(count);
-    lineEscapes_.resize(escapes);
-    centres_.resize(arcs * 2);
-    chunks_.resize((count + kChunk - 1) / kChunk);
-    if (!chunks_.empty()) {
-        Chunk& chunk = chunks_.back();
+    m_ends.resize(count);
+    m_codes.resize(count);
+    m_lineEscapes.resize(escapes);
+    m_centres.resize(arcs * 2);
+    m_chunks.resize((count + kChunk - 1) / kChunk);
+    if (!m_chunks.empty()) {
+        Chunk& chunk = m_chunks.back();
         chunk.minLine = UINT32_MAX;
         chunk.maxLine = 0;
         chunk.box = Box{};
         // One walk over the chunk's moves (At(i) would decode from the chunk's start each time).
-        Reader reader(*this, (chunks_.size() - 1) * kChunk);
+        Reader reader(*this, (m_chunks.size() - 1) * kChunk);
         for (Move m; reader.Next(m);) {
             AddMoveBox(m.kind, m.start, m.end, m.centre, chunk.box);
             chunk.minLine = std::min(chunk.minLine, m.line);
             chunk.maxLine = std::max(chunk.maxLine, m.line);
         }
     }
-    lastLine_ = last;
-    TruncateRuns(tools_, count);
-    while (!frames_.empty() && frames_.back().from >= count) {
-        if (frames_.back().value >= 0 && frames_.back().value < kFrames)
-            --frameRuns_[frames_.back().value];
-        frames_.pop_back();
+    m_lastLine = last;
+    TruncateRuns(m_tools, count);
+    while (!m_frames.empty() && m_frames.back().from >= count) {
+        if (m_frames.back().value >= 0 && m_frames.back().value < kFrames)
+            --m_frameRuns[m_frames.back().value];
+        m_frames.pop_back();
     }
     TruncateCuttingRuns(count);
 }
 
 void ToolPath::Clear() {
-    ends_.clear();
-    codes_.clear();
-    lineEscapes_.clear();
-    centres_.clear();
-    chunks_.clear();
-    tools_.clear();
-    frames_.clear();
-    cuttingRuns_.clear();
-    cuttingTools_.clear();
-    std::fill(std::begin(frameRuns_), std::end(frameRuns_), 0u);
-    lastLine_ = 0;
+    m_ends.clear();
+    m_codes.clear();
+    m_lineEscapes.clear();
+    m_centres.clear();
+    m_chunks.clear();
+    m_tools.clear();
+    m_frames.clear();
+    m_cuttingRuns.clear();
+    m_cuttingTools.clear();
+    std::fill(std::begin(m_frameRuns), std::end(m_frameRuns), 0u);
+    m_lastLine = 0;
 }
 
 std::uint32_t ToolPath::Line(std::size_t index) const {
     const std::size_t first = index / kChunk * kChunk;
-    std::size_t escape = chunks_[index / kChunk].escapeStart;
+    std::size_t escape = m_chunks[index / kChunk].escapeStart;
     std::uint32_t line = 0;
     for (std::size_t i = first; i <= index; ++i) {
-        const std::uint8_t step = codes_[i] & 15;
+        const std::uint8_t step = m_codes[i] & 15;
         if (step == kEscape)
-            line = lineEscapes_[escape++];
+            line = m_lineEscapes[escape++];
         else
             line += step;
     }
@@ -247,9 +249,9 @@ std::uint32_t ToolPath::Line(std::size_t index) const {
 
 std::size_t ToolPath::ArcIndex(std::size_t index) const {
     const std::size_t first = index / kChunk * kChunk;
-    std::size_t arc = chunks_[index / kChunk].arcStart;
+    std::size_t arc = m_chunks[index / kChunk].arcStart;
     for (std::size_t i = first; i < index; ++i)
-        arc += IsArc(static_cast<MoveKind>(codes_[i] >> 4));
+        arc += IsArc(static_cast<MoveKind>(m_codes[i] >> 4));
     return arc;
 }
 
@@ -260,23 +262,23 @@ std::int32_t ToolPath::RunValue(const std::vector<Run>& runs, std::size_t index)
 }
 
 std::int32_t ToolPath::Tool(std::size_t index) const {
-    return RunValue(tools_, index);
+    return RunValue(m_tools, index);
 }
 std::uint8_t ToolPath::Frame(std::size_t index) const {
-    return static_cast<std::uint8_t>(RunValue(frames_, index));
+    return static_cast<std::uint8_t>(RunValue(m_frames, index));
 }
 
 Move ToolPath::At(std::size_t index) const {
     Move m;
     m.kind = Kind(index);
     m.start = Start(index);
-    m.end = ends_[index];
+    m.end = m_ends[index];
     m.line = Line(index);
     m.tool = Tool(index);
     m.frame = Frame(index);
     if (IsArc(m.kind)) {
         const std::size_t arc = ArcIndex(index);
-        const float a = centres_[2 * arc], b = centres_[2 * arc + 1];
+        const float a = m_centres[2 * arc], b = m_centres[2 * arc + 1];
         m.centre = m.start;
         switch (ArcPlane(m.kind)) {
         case Plane::XY:
@@ -294,15 +296,15 @@ Move ToolPath::At(std::size_t index) const {
 }
 
 void ToolPath::MovesOfLine(std::uint32_t line, std::vector<std::uint32_t>& out) const {
-    for (std::size_t c = 0; c < chunks_.size(); ++c) {
-        if (line < chunks_[c].minLine || line > chunks_[c].maxLine)
+    for (std::size_t c = 0; c < m_chunks.size(); ++c) {
+        if (line < m_chunks[c].minLine || line > m_chunks[c].maxLine)
             continue;
-        const std::size_t first = c * kChunk, last = std::min(ends_.size(), first + kChunk);
-        std::size_t escape = chunks_[c].escapeStart;
+        const std::size_t first = c * kChunk, last = std::min(m_ends.size(), first + kChunk);
+        std::size_t escape = m_chunks[c].escapeStart;
         std::uint32_t current = 0;
         for (std::size_t i = first; i < last; ++i) {
-            const std::uint8_t step = codes_[i] & 15;
-            current = step == kEscape ? lineEscapes_[escape++] : current + step;
+            const std::uint8_t step = m_codes[i] & 15;
+            current = step == kEscape ? m_lineEscapes[escape++] : current + step;
             if (current == line)
                 out.push_back(static_cast<std::uint32_t>(i));
         }
@@ -342,32 +344,32 @@ void ToolPath::Flatten(std::size_t index, float tolerance, std::vector<Vec3>& ou
     Flatten(At(index), tolerance, out);
 }
 
-ToolPath::Reader::Reader(const ToolPath& path, std::size_t from) : path_(path) {
+ToolPath::Reader::Reader(const ToolPath& path, std::size_t from) : m_path(path) {
     const std::size_t chunk = from / kChunk;
-    index_ = chunk * kChunk;
-    escape_ = chunk < path.chunks_.size() ? path.chunks_[chunk].escapeStart : 0;
-    arc_ = chunk < path.chunks_.size() ? path.chunks_[chunk].arcStart : 0;
+    m_index = chunk * kChunk;
+    m_escape = chunk < path.m_chunks.size() ? path.m_chunks[chunk].escapeStart : 0;
+    m_arc = chunk < path.m_chunks.size() ? path.m_chunks[chunk].arcStart : 0;
     Move skipped;
-    while (index_ < from && Next(skipped)) {
+    while (m_index < from && Next(skipped)) {
     }
 }
 
 bool ToolPath::Reader::Next(Move& m) {
-    if (index_ >= path_.ends_.size())
+    if (m_index >= m_path.m_ends.size())
         return false;
-    const std::uint8_t code = path_.codes_[index_];
+    const std::uint8_t code = m_path.m_codes[m_index];
     const std::uint8_t step = code & 15;
-    line_ = step == kEscape ? path_.lineEscapes_[escape_++] : line_ + step;
+    m_line = step == kEscape ? m_path.m_lineEscapes[m_escape++] : m_line + step;
     m.kind = static_cast<MoveKind>(code >> 4);
-    m.start = path_.Start(index_);
-    m.end = path_.ends_[index_];
-    m.line = line_;
+    m.start = m_path.Start(m_index);
+    m.end = m_path.m_ends[m_index];
+    m.line = m_line;
     if (IsArc(m.kind)) {
         m.centre =
-            CentreOf(m.kind, m.start, path_.centres_[2 * arc_], path_.centres_[2 * arc_ + 1]);
-        ++arc_;
+            CentreOf(m.kind, m.start, m_path.m_centres[2 * m_arc], m_path.m_centres[2 * m_arc + 1]);
+        ++m_arc;
     }
-    ++index_;
+    ++m_index;
     return true;
 }
 
@@ -406,97 +408,98 @@ void ToolPath::Flatten(const Move& m, float tolerance, std::vector<Vec3>& out) {
 }
 
 void ToolPath::ShrinkToFit() {
-    ends_.shrink_to_fit();
-    codes_.shrink_to_fit();
-    lineEscapes_.shrink_to_fit();
-    centres_.shrink_to_fit();
-    chunks_.shrink_to_fit();
-    tools_.shrink_to_fit();
-    frames_.shrink_to_fit();
-    cuttingRuns_.shrink_to_fit();
+    m_ends.shrink_to_fit();
+    m_codes.shrink_to_fit();
+    m_lineEscapes.shrink_to_fit();
+    m_centres.shrink_to_fit();
+    m_chunks.shrink_to_fit();
+    m_tools.shrink_to_fit();
+    m_frames.shrink_to_fit();
+    m_cuttingRuns.shrink_to_fit();
 }
 
 std::size_t ToolPath::MemoryBytes() const {
-    return ends_.MemoryBytes() + codes_.MemoryBytes() + lineEscapes_.MemoryBytes() +
-           centres_.MemoryBytes() + chunks_.MemoryBytes() +
-           (tools_.capacity() + frames_.capacity() + cuttingRuns_.capacity()) * sizeof(Run) +
-           cuttingTools_.capacity() * sizeof(ToolRuns);
+    return m_ends.MemoryBytes() + m_codes.MemoryBytes() + m_lineEscapes.MemoryBytes() +
+           m_centres.MemoryBytes() + m_chunks.MemoryBytes() +
+           (m_tools.capacity() + m_frames.capacity() + m_cuttingRuns.capacity()) * sizeof(Run) +
+           m_cuttingTools.capacity() * sizeof(ToolRuns);
 }
 
-std::string ToolPath::Check() const {
+std::string ToolPath::Violation() const {
     for (const std::string& broken :
-         {ends_.Check(), codes_.Check(), lineEscapes_.Check(), centres_.Check(), chunks_.Check()})
+         {m_ends.Violation(), m_codes.Violation(), m_lineEscapes.Violation(), m_centres.Violation(),
+          m_chunks.Violation()})
         if (!broken.empty())
             return broken;
-    if (codes_.size() != ends_.size())
+    if (m_codes.size() != m_ends.size())
         return "codes and ends differ in length";
-    if (chunks_.size() != (ends_.size() + kChunk - 1) / kChunk)
+    if (m_chunks.size() != (m_ends.size() + kChunk - 1) / kChunk)
         return "chunk count";
     std::size_t escapes = 0, arcs = 0;
-    for (std::size_t c = 0; c < chunks_.size(); ++c) {
-        if (chunks_[c].escapeStart != escapes || chunks_[c].arcStart != arcs)
+    for (std::size_t c = 0; c < m_chunks.size(); ++c) {
+        if (m_chunks[c].escapeStart != escapes || m_chunks[c].arcStart != arcs)
             return "chunk " + std::to_string(c) + " starts at the wrong escape or arc";
-        if ((codes_[c * kChunk] & 15) != kEscape)
+        if ((m_codes[c * kChunk] & 15) != kEscape)
             return "chunk " + std::to_string(c) + " does not begin with an escape";
         // Lines and boxes a step at a time along the chunk: Line() and At() would decode from
         // the chunk's start for each move.
         std::uint32_t lo = UINT32_MAX, hi = 0, line = 0;
-        for (std::size_t i = c * kChunk; i < std::min(ends_.size(), (c + 1) * kChunk); ++i) {
-            if ((codes_[i] >> 4) > static_cast<unsigned>(MoveKind::ArcCcwYZ))
+        for (std::size_t i = c * kChunk; i < std::min(m_ends.size(), (c + 1) * kChunk); ++i) {
+            if ((m_codes[i] >> 4) > static_cast<unsigned>(MoveKind::ArcCcwYZ))
                 return "bad kind at " + std::to_string(i);
-            const bool escape = (codes_[i] & 15) == kEscape;
-            if (escape && escapes >= lineEscapes_.size())
+            const bool escape = (m_codes[i] & 15) == kEscape;
+            if (escape && escapes >= m_lineEscapes.size())
                 return "escape table too short at " + std::to_string(i);
-            line = escape ? lineEscapes_[escapes] : line + (codes_[i] & 15);
+            line = escape ? m_lineEscapes[escapes] : line + (m_codes[i] & 15);
             escapes += escape;
             arcs += IsArc(Kind(i));
             lo = std::min(lo, line);
             hi = std::max(hi, line);
         }
-        if (lo != chunks_[c].minLine || hi != chunks_[c].maxLine)
+        if (lo != m_chunks[c].minLine || hi != m_chunks[c].maxLine)
             return "chunk " + std::to_string(c) + " line range";
-        if (arcs * 2 > centres_.size())
+        if (arcs * 2 > m_centres.size())
             return "arc table too short in chunk " + std::to_string(c);
         Box box;
         Reader reader(*this, c * kChunk);
         Move m;
         while (reader.Index() < (c + 1) * kChunk && reader.Next(m))
             AddMoveBox(m.kind, m.start, m.end, m.centre, box);
-        const Box& held = chunks_[c].box;
+        const Box& held = m_chunks[c].box;
         if (box.lo.x < held.lo.x || box.lo.y < held.lo.y || box.lo.z < held.lo.z ||
             box.hi.x > held.hi.x || box.hi.y > held.hi.y || box.hi.z > held.hi.z)
             return "chunk " + std::to_string(c) + " box does not hold its moves";
     }
-    if (escapes != lineEscapes_.size() || arcs * 2 != centres_.size())
+    if (escapes != m_lineEscapes.size() || arcs * 2 != m_centres.size())
         return "escape or arc table length";
-    for (std::size_t i = 1; i < tools_.size(); ++i)
-        if (tools_[i].from <= tools_[i - 1].from)
+    for (std::size_t i = 1; i < m_tools.size(); ++i)
+        if (m_tools[i].from <= m_tools[i - 1].from)
             return "tool runs out of order";
-    for (std::size_t i = 1; i < frames_.size(); ++i)
-        if (frames_[i].from <= frames_[i - 1].from)
+    for (std::size_t i = 1; i < m_frames.size(); ++i)
+        if (m_frames[i].from <= m_frames[i - 1].from)
             return "frame runs out of order";
     // The cutting runs are exactly the changes of tool along the cutting moves, and the tool
     // set counts each tool's runs.
     std::size_t run = 0;
     bool first = true;
     std::int32_t last = 0;
-    for (std::size_t i = 0; i < ends_.size(); ++i) {
+    for (std::size_t i = 0; i < m_ends.size(); ++i) {
         if (!IsCutting(Kind(i)))
             continue;
         const std::int32_t tool = Tool(i);
         if (first || tool != last) {
-            if (run >= cuttingRuns_.size() || cuttingRuns_[run].from != i ||
-                cuttingRuns_[run].value != tool)
+            if (run >= m_cuttingRuns.size() || m_cuttingRuns[run].from != i ||
+                m_cuttingRuns[run].value != tool)
                 return "cutting tool run " + std::to_string(run) + " at move " + std::to_string(i);
             ++run;
         }
         first = false;
         last = tool;
     }
-    if (run != cuttingRuns_.size())
+    if (run != m_cuttingRuns.size())
         return "cutting tool runs past the last cutting move";
     std::vector<ToolRuns> counted;
-    for (const Run& r : cuttingRuns_) {
+    for (const Run& r : m_cuttingRuns) {
         auto it = std::find_if(counted.begin(), counted.end(),
                                [&](const ToolRuns& t) { return t.tool == r.value; });
         if (it == counted.end())
@@ -506,19 +509,24 @@ std::string ToolPath::Check() const {
     }
     std::sort(counted.begin(), counted.end(),
               [](const ToolRuns& a, const ToolRuns& b) { return a.tool < b.tool; });
-    if (counted.size() != cuttingTools_.size() ||
-        !std::equal(counted.begin(), counted.end(), cuttingTools_.begin(),
+    if (counted.size() != m_cuttingTools.size() ||
+        !std::equal(counted.begin(), counted.end(), m_cuttingTools.begin(),
                     [](const ToolRuns& a, const ToolRuns& b) {
                         return a.tool == b.tool && a.runs == b.runs;
                     }))
         return "the cutting tool set does not count the runs";
     std::uint32_t frameRuns[kFrames] = {};
-    for (const Run& r : frames_)
+    for (const Run& r : m_frames)
         if (r.value >= 0 && r.value < kFrames)
             ++frameRuns[r.value];
-    if (!std::equal(std::begin(frameRuns), std::end(frameRuns), std::begin(frameRuns_)))
+    if (!std::equal(std::begin(frameRuns), std::end(frameRuns), std::begin(m_frameRuns)))
         return "the frame counts do not count the frame runs";
     return {};
+}
+
+void ToolPath::CheckInvariants() const {
+    const std::string broken = Violation();
+    VARDEL_VERIFY_MSG(broken.empty(), "path store: %s", broken.c_str());
 }
 
 } // namespace vardel::toolpath

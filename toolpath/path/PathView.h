@@ -12,7 +12,7 @@
 // Update after each slice of the run, and asks Draw and Pick with the view it shows.
 #pragma once
 
-#include "toolpath/ToolPath.h"
+#include "toolpath/path/ToolPath.h"
 
 #include <cstdint>
 #include <optional>
@@ -103,8 +103,8 @@ private:
                      std::vector<ChunkRange>& chunks, DrawList* dots) const;
     static std::uint32_t Stride(const ViewQuery& view, const std::vector<ChunkRange>& chunks);
 
-    // levels_[0]: one node per 16 chunks, levels_[1] per 16 of those, ... up to a single node.
-    std::vector<std::vector<Node>> levels_;
+    // m_levels[0]: one node per 16 chunks, m_levels[1] per 16 of those, ... up to a single node.
+    std::vector<std::vector<Node>> m_levels;
 };
 
 } // namespace vardel::toolpath

@@ -1,6 +1,6 @@
 // The compact path store against a plain vector of moves: random appends and truncations, lines
 // that step, jump back and repeat across chunk boundaries.
-#include "toolpath/ToolPath.h"
+#include "toolpath/path/ToolPath.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +69,7 @@ TEST(ToolPathStore, AgreesWithAPlainModel) {
             path.Append(kind, end, line, tool, frame);
         model.push_back({kind, end, ca, cb, line, tool, frame});
     }
-    ASSERT_EQ(path.Check(), "");
+    path.CheckInvariants();
     ASSERT_EQ(path.Size(), model.size());
     ASSERT_EQ(path.CuttingTools(), ModelCuttingTools(model));
     for (std::size_t i = 0; i < model.size(); ++i) {

@@ -1,5 +1,5 @@
 // Drawing and picking through the chunk tree against a plain walk over every move.
-#include "toolpath/PathView.h"
+#include "toolpath/path/PathView.h"
 
 #include <gtest/gtest.h>
 

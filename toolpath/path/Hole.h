@@ -3,7 +3,7 @@
 // plane the hole was drilled from (its axis is the plane's normal).
 #pragma once
 
-#include "toolpath/ToolPath.h"
+#include "toolpath/path/ToolPath.h"
 
 #include <cstdint>
 
