@@ -95,8 +95,11 @@ float Nearest(const ToolPath& path, const std::vector<std::size_t>& candidates, 
     return best;
 }
 
-TEST(PathView, PickFindsTheNearestMove) {
-    const unsigned seed = std::random_device{}();
+constexpr float kFlattenSlack = 0.02f; // mm: twice the view's pixel below
+
+// Picks answer from arcs flattened to the view's pixel (0.01 mm here) and the brute force from
+// arcs flattened far finer, so the two may disagree by that much at the pick radius's edge.
+void ExpectPicksFindTheNearestMove(unsigned seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
     const ToolPath path = Wander(rng, 20000);
@@ -120,6 +123,8 @@ TEST(PathView, PickFindsTheNearestMove) {
         view.Draw(path, near, drawn);
         const auto pickedDrawn = PathView::PickDrawn(drawn, u, v, radius);
         if (best >= radius) {
+            if (best < radius + kFlattenSlack)
+                continue; // either answer is right within the view's own flattening
             EXPECT_FALSE(picked) << u << ',' << v;
             EXPECT_FALSE(pickedDrawn) << u << ',' << v;
             continue;
@@ -129,6 +134,16 @@ TEST(PathView, PickFindsTheNearestMove) {
         ASSERT_TRUE(pickedDrawn) << u << ',' << v;
         EXPECT_NEAR(Distance(path, *pickedDrawn, u, v), best, 0.02) << u << ',' << v;
     }
+}
+
+TEST(PathView, PickFindsTheNearestMove) {
+    ExpectPicksFindTheNearestMove(std::random_device{}());
+}
+
+// A probe just outside the radius of a move's exact arc but inside its flattened chord's: the
+// brute force and the pick disagreed by less than the flattening.
+TEST(PathView, PickAtTheRadiusEdgeOfAnArcAgreesWithinTheFlattening) {
+    ExpectPicksFindTheNearestMove(3424410789u);
 }
 
 // A thinned view draws every stride-th move as a straight step from the stride-th move before;
