@@ -65,6 +65,11 @@ public:
 
     // The plane's axes: in-plane a, b and the normal n, as indices 0..2 (X, Y, Z).
     static void PlaneAxes(Plane p, int& a, int& b, int& n);
+    // How far an arc's end may be off its circle (mm), the machine's; 0: the interpreter's own,
+    // which follows the program's units.
+    void SetArcTolerance(double mm) { m_arcTolerance = mm; }
+    // Where a point of the active frame shows in the path (MachineState::drawShift).
+    static Vec3 Shown(const MachineState& st, const double p[3]);
 
 private:
     void Emit(MachineState& st, MoveKind kind, const double end[3], std::uint32_t line,
@@ -76,6 +81,7 @@ private:
     ToolPath& m_path;
     SegmentedArray<Warning>& m_warnings;
     SegmentedArray<Hole>& m_holes;
+    double m_arcTolerance = 0;
 };
 
 } // namespace vardel::toolpath
