@@ -131,9 +131,10 @@ MachineProfile LinuxCnc(MachineKind kind) {
 }
 
 MachineProfile GrblRouter() {
-    // The firmware's defaults (its settings $11 junction deviation 0.010 mm, $12 arc tolerance
-    // 0.002 mm, $110-$112 500 mm/min, $120-$122 10 mm/s², $130-$132 200 mm of travel, homed to
-    // the top corner) and its G code list, which has no canned cycles and no tool changer.
+    // The firmware's defaults (its settings $11 junction deviation 0.010 mm, $110-$112
+    // 500 mm/min, $120-$122 10 mm/s², $130-$132 200 mm of travel, homed to the top corner) and
+    // its G code list, which has no canned cycles and no tool changer. (Its $12 is the chord
+    // error of an arc's segments, not the end point's tolerance: that stays the interpreter's.)
     MachineProfile p;
     p.control = Control::Grbl;
     p.kind = MachineKind::Router;
@@ -145,7 +146,6 @@ MachineProfile GrblRouter() {
     Rates(p, 500, 10);
     p.maxFeed = 500;
     p.junctionDeviation = 0.01;
-    p.arcTolerance = 0.002;
     p.dwellUnit = DwellUnit::Seconds;
     p.spindleStartTime = 0;
     p.maxBlockNumber = 99999;

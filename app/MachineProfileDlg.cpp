@@ -1,0 +1,112 @@
+#include "app/MachineProfileDlg.h"
+
+#include "app/MachineProfiles.h"
+#include "machine/ProfileFile.h"
+#include "res/resource.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+using namespace vardel::machine;
+
+BEGIN_MESSAGE_MAP(CMachineProfileDlg, CDialog)
+ON_COMMAND(IDC_PROFILE_SAVE, OnSave)
+END_MESSAGE_MAP()
+
+namespace {
+
+// The edit control's lines end in CR LF.
+std::string WithCrLf(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (char c : text) {
+        if (c == '\n')
+            out.push_back('\r');
+        out.push_back(c);
+    }
+    return out;
+}
+
+// A file name from the profile's name: no folder separators, no leading dot.
+std::string FileNameOf(const std::string& name) {
+    std::string out;
+    for (char c : name)
+        out.push_back(c == '/' || c == '\\' ? '_' : c);
+    while (!out.empty() && out.front() == '.')
+        out.erase(out.begin());
+    return (out.empty() ? std::string("machine") : out) + CMachineProfiles::kExtension;
+}
+
+} // namespace
+
+CMachineProfileDlg::CMachineProfileDlg(const MachineProfile& profile, CWnd* pParent)
+    : CDialog(IDD_MACHINE_PROFILE, pParent), m_profile(profile) {}
+
+BOOL CMachineProfileDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    SetDlgItemText(IDC_PROFILE_TEXT, WithCrLf(ProfileFile::Write(m_profile)).c_str());
+    if (CWnd* pEdit = GetDlgItem(IDC_PROFILE_TEXT))
+        pEdit->SetFocus();
+    return FALSE; // the focus is set
+}
+
+BOOL CMachineProfileDlg::ReadText(MachineProfile& profile) {
+    CString strText;
+    GetDlgItemText(IDC_PROFILE_TEXT, strText);
+    if (const auto error = ProfileFile::Read(strText.str(), profile)) {
+        SetDlgItemText(IDC_PROFILE_STATUS, CMachineProfiles::DescribeError(*error));
+        if (CWnd* pEdit = GetDlgItem(IDC_PROFILE_TEXT))
+            pEdit->SetFocus();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CMachineProfileDlg::OnOK() {
+    MachineProfile profile;
+    if (!ReadText(profile))
+        return;
+    m_profile = std::move(profile);
+    EndDialog(IDOK);
+}
+
+void CMachineProfileDlg::OnSave() {
+    MachineProfile profile;
+    if (!ReadText(profile))
+        return;
+    CString strFilter;
+    strFilter.LoadString(IDS_PROFILE_FILTER);
+    const std::string name = FileNameOf(profile.name);
+    CFileDialog dlg(FALSE, "profile", name.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                    strFilter, this, 0);
+    // Offered in the user's profiles folder when there is one; it is never made here.
+    const std::string folder = CMachineProfiles::GetUserFolder();
+    std::error_code ec;
+    if (!folder.empty() && std::filesystem::is_directory(folder, ec))
+        dlg.m_ofn.lpstrInitialDir = folder.c_str();
+    if (dlg.DoModal() != IDOK)
+        return;
+    const CString strPath = dlg.GetPathName();
+    if (!WriteFile(strPath, ProfileFile::Write(profile)))
+        return;
+    m_strSavedPath = strPath;
+    CString strFormat, strMessage;
+    strFormat.LoadString(IDS_PROFILE_SAVED);
+    strMessage.Format(strFormat, strPath.GetString());
+    SetDlgItemText(IDC_PROFILE_STATUS, strMessage);
+}
+
+BOOL CMachineProfileDlg::WriteFile(const CString& strPath, const std::string& text) {
+    try {
+        CFile file(strPath, CFile::modeCreate | CFile::modeWrite);
+        file.Write(text.data(), static_cast<UINT>(text.size()));
+        file.Close();
+    } catch (CException* e) {
+        // Reported as the platform reports what leaves a handler.
+        AfxGetApp()->ProcessWndProcException(e, AfxGetCurrentMessage());
+        e->Delete();
+        return FALSE;
+    }
+    return TRUE;
+}
