@@ -4,6 +4,7 @@
 #include "machine/ProfileFile.h"
 #include "res/resource.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -16,15 +17,20 @@ END_MESSAGE_MAP()
 
 namespace {
 
-// The edit control's lines end in CR LF.
-std::string WithCrLf(const std::string& text) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 16);
-    for (char c : text) {
-        if (c == '\n')
-            out.push_back('\r');
-        out.push_back(c);
-    }
+// The edit control's window text is GB18030 (LF breaks its lines; it gives them back as
+// CR LF, which the profile's reader takes); the profile's text is UTF-8.
+constexpr UINT kEditCodePage = 54936;
+
+std::string Convert(const std::string& text, UINT from, UINT to) {
+    if (text.empty())
+        return {};
+    const int nText = static_cast<int>(text.size());
+    const int nWide = ::MultiByteToWideChar(from, 0, text.data(), nText, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(std::max(nWide, 0)), L'\0');
+    ::MultiByteToWideChar(from, 0, text.data(), nText, wide.data(), nWide);
+    const int nOut = ::WideCharToMultiByte(to, 0, wide.data(), nWide, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(std::max(nOut, 0)), '\0');
+    ::WideCharToMultiByte(to, 0, wide.data(), nWide, out.data(), nOut, nullptr, nullptr);
     return out;
 }
 
@@ -45,7 +51,8 @@ CMachineProfileDlg::CMachineProfileDlg(const MachineProfile& profile, CWnd* pPar
 
 BOOL CMachineProfileDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    SetDlgItemText(IDC_PROFILE_TEXT, WithCrLf(ProfileFile::Write(m_profile)).c_str());
+    SetDlgItemText(IDC_PROFILE_TEXT,
+                   Convert(ProfileFile::Write(m_profile), CP_UTF8, kEditCodePage).c_str());
     if (CWnd* pEdit = GetDlgItem(IDC_PROFILE_TEXT))
         pEdit->SetFocus();
     return FALSE; // the focus is set
@@ -54,7 +61,8 @@ BOOL CMachineProfileDlg::OnInitDialog() {
 BOOL CMachineProfileDlg::ReadText(MachineProfile& profile) {
     CString strText;
     GetDlgItemText(IDC_PROFILE_TEXT, strText);
-    if (const auto error = ProfileFile::Read(strText.str(), profile)) {
+    const std::string text = Convert(strText.str(), kEditCodePage, CP_UTF8);
+    if (const auto error = ProfileFile::Read(text, profile)) {
         SetDlgItemText(IDC_PROFILE_STATUS, CMachineProfiles::DescribeError(*error));
         if (CWnd* pEdit = GetDlgItem(IDC_PROFILE_TEXT))
             pEdit->SetFocus();

@@ -25,10 +25,9 @@ std::string LowerExtension(std::string_view name) {
 }
 
 // A plain-language program opens with BEGIN PGM (after a block number).
-constexpr std::size_t kScanBytes = 64 * 1024;
 bool IsPlainLanguage(ProgramReader& reader) {
     std::size_t offset = 0;
-    for (int n = 0; n < 20 && offset < reader.Size() && offset < kScanBytes; ++n) {
+    for (int n = 0; n < 20 && offset < reader.Size() && offset < ProfileGuess::kScanBytes; ++n) {
         const ProgramReader::Line line = reader.Read(offset);
         if (line.text.find("BEGIN PGM") != std::string_view::npos)
             return true;

@@ -9,12 +9,14 @@
 #include "machine/BuiltinProfiles.h"
 #include "toolpath/ProgramReader.h"
 
+#include <cstddef>
 #include <string_view>
 
 namespace vardel::toolpath {
 
 class ProfileGuess {
 public:
+    static constexpr std::size_t kScanBytes = 64 * 1024; // the detectors' reach
     // `fileName` may be a path or empty (a new document).
     static machine::BuiltinMachine Guess(std::string_view fileName, NcSource& source);
 };
