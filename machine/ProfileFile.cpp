@@ -266,7 +266,7 @@ private:
 std::optional<ProfileFault> Parser::Double(std::string_view s, double& out, bool signed_) const {
     double v = 0;
     const char* first = s.data();
-    if (!s.empty() && s.front() == '+')
+    if (s.size() > 1 && s.front() == '+' && s[1] != '-')
         ++first;
     const auto r = std::from_chars(first, s.data() + s.size(), v);
     if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v))

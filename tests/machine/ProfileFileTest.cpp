@@ -88,6 +88,7 @@ TEST(ProfileFile, RefusesBadFilesWithTheLineAndReason) {
         {v + "max-feed = 1e999\n", 2, ProfileFault::BadNumber},
         {v + "max-feed = nan\n", 2, ProfileFault::BadNumber},
         {v + "max-feed = -1\n", 2, ProfileFault::OutOfRange},
+        {v + "safe-z = +-1\n", 2, ProfileFault::BadNumber},
         {v + "max-feed =\n", 2, ProfileFault::BadNumber},
         {v + "x-travel = 10 -10\n", 2, ProfileFault::OutOfRange},
         {v + "x-travel = -10\n", 2, ProfileFault::BadNumber},

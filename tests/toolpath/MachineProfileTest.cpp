@@ -115,6 +115,21 @@ TEST(MachineProfile, RetractPeckAndArcToleranceFollowTheProfile) {
     EXPECT_EQ(Interpret(arc).warnings[0].code, W::ArcRadiusMismatch);
 }
 
+TEST(MachineProfile, ALatheUnderLinuxCncsProfileReadsXAsARadiusUntilG7) {
+    InterpreterOptions o;
+    o.machine = InterpreterOptions::Machine::Lathe;
+    const char* program = "G0 X10 Z0\nG7\nG1 X10\n";
+    Compare(
+        {"Fanuc's lathe: diameters", program, {{K::Break, 5, 0, 0, 0}, {K::Feed, 5, 0, 0, 2}}, {}},
+        Interpret(program, o));
+    o.profile.control = machine::Control::LinuxCnc;
+    Compare({"LinuxCNC's: a radius until G7",
+             program,
+             {{K::Break, 10, 0, 0, 0}, {K::Feed, 5, 0, 0, 2}},
+             {}},
+            Interpret(program, o));
+}
+
 TEST(MachineProfile, HolesTakeTheToolTablesDiameterUnlessTheProgramSetsOne) {
     InterpreterOptions o;
     o.profile.tools = {{3, 8, 100, "钻头"}, {4, 6, 90, ""}};
