@@ -58,6 +58,18 @@ BOOL CMachineProfileDlg::OnInitDialog() {
     return FALSE; // the focus is set
 }
 
+BOOL CMachineProfileDlg::PreTranslateMessage(MSG* pMsg) {
+    if (pMsg->message == WM_SYSKEYDOWN && pMsg->wParam == 'S') {
+        OnSave();
+        return TRUE;
+    }
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) {
+        OnCancel();
+        return TRUE;
+    }
+    return CDialog::PreTranslateMessage(pMsg);
+}
+
 BOOL CMachineProfileDlg::ReadText(MachineProfile& profile) {
     CString strText;
     GetDlgItemText(IDC_PROFILE_TEXT, strText);

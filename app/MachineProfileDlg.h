@@ -21,6 +21,9 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
+    // The text takes every key, Esc and Alt with a letter included: the dialog's own keys are
+    // taken before it (Alt+S 保存..., Esc 取消).
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     void OnOK() override;
     afx_msg void OnSave();
 

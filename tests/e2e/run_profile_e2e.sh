@@ -6,8 +6,8 @@
 # offsets and draws both parts over each other (one run of tool 1's colour). The pane's menu
 # (right button), its 机床 submenu (M) and the shop's item (9) draw them apart (a gap between
 # two runs). Then the submenu's 编辑机床配置 (E) opens the profile's dialog, whose 保存...
-# writes it to a file chosen in the Save As dialog: the file reads as the profile, and the
-# profiles folder is as it was.
+# (Alt+S) writes it to a file chosen in the Save As dialog: the file reads as the profile, and
+# the profiles folder is as it was; Esc closes the dialog.
 # Usage: run_profile_e2e.sh <folder of the built Vardel> [folder for screenshots]
 set -euo pipefail
 bin="$1"
@@ -78,9 +78,9 @@ keys e
 dialog=$(wait_window 机床配置) || fail "编辑机床配置 showed no dialog"
 sleep 0.3
 import -window "$dialog" "$out/dialog.png"
-# The button by the mouse: the focus is in the multi-line text, which takes every key.
-read -r dw dh < <(xdotool getwindowgeometry "$dialog" | awk '/Geometry/ {sub("x", " ", $2); print $2}')
-xdotool mousemove --window "$dialog" $((dw * 37 / 320)) $((dh * 236 / 250)) click 1
+# Alt+S from the text, which has the focus (and takes every other key).
+xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+keys --clearmodifiers alt+s
 saveas=$(wait_window 另存为) || fail "保存... showed no Save As dialog"
 sleep 0.3
 xdotool windowfocus --sync "$saveas" 2>/dev/null || true
