@@ -230,3 +230,28 @@ TEST(MachineProfilePane, TheGuessFollowsTheProgramAndItsFileName) {
     });
     EXPECT_FALSE(std::filesystem::exists(dir / "config")) << "no folder is made";
 }
+
+TEST(MachineProfilePane, EveryRefusalIsToldWithItsLineAndAReasonFromTheStringTable) {
+    using vardel::machine::ProfileError;
+    using vardel::machine::ProfileFault;
+    ProgramDriver::Run([&](ProgramDriver& d) {
+        d.WaitForWindow("Vardel");
+        std::vector<std::string> reasons;
+        for (int f = 0; f <= static_cast<int>(ProfileFault::ControlCharacter); ++f)
+            reasons.push_back(d.Query<std::string>([f] {
+                return CMachineProfiles::DescribeError(
+                           ProfileError{0, static_cast<ProfileFault>(f)})
+                    .str();
+            }));
+        for (std::size_t i = 0; i < reasons.size(); ++i) {
+            EXPECT_FALSE(reasons[i].empty()) << i;
+            for (std::size_t j = 0; j < i; ++j)
+                EXPECT_NE(reasons[i], reasons[j]) << i << " " << j;
+        }
+        EXPECT_EQ(d.Query<std::string>([] {
+            return CMachineProfiles::DescribeError(ProfileError{7, ProfileFault::UnknownKey}).str();
+        }),
+                  "第 7 行: 没有这个键。");
+        d.CloseAll();
+    });
+}
