@@ -39,6 +39,7 @@ enum Special : int {
 InterpreterCore::InterpreterCore(NcSource& source, InterpreterOptions options)
     : m_options(options), m_reader(source), m_motion(m_path, m_warnings, m_holes) {
     m_motion.SetArcTolerance(m_options.profile.arcTolerance);
+    m_motion.SetToolTable(&m_options.profile.tools);
     Restart();
 }
 

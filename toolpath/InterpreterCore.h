@@ -109,7 +109,7 @@ private:
     void Reference(int which); // 0: G28's, 1: G30's
     // G54 ... after G10 gave the frames different zeros: the position in the new frame's terms.
     void FrameChanged(std::uint8_t from, std::uint32_t line);
-    // The profile's work offsets, tools and retract level at the run's start.
+    // The profile's work offsets and retract level at the run's start.
     void TakeProfile();
     void UpdateDrawShift();
     // Moves the position by `delta` (mm) without motion, as a break in the path.

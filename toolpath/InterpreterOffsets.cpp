@@ -111,9 +111,6 @@ void InterpreterCore::FrameChanged(std::uint8_t from, std::uint32_t line) {
 void InterpreterCore::TakeProfile() {
     const machine::MachineProfile& profile = m_options.profile;
     m_st.retractToR = profile.retract == machine::Retract::RLevel;
-    for (const machine::ToolEntry& t : profile.tools)
-        if (t.diameter > 0)
-            m_st.toolDiameters.push_back({t.number, static_cast<float>(t.diameter)});
     if (!profile.WorkOffsetsKnown())
         return;
     m_st.drawInFirstFrame = true;

@@ -175,9 +175,19 @@ void Motion::AddHole(const MachineState& st) {
     Hole hole;
     hole.move = static_cast<std::uint32_t>(m_path.Size() - 1);
     hole.plane = st.plane;
+    bool set = false;
     for (const ToolDiameter& t : st.toolDiameters)
-        if (t.tool == st.tool)
+        if (t.tool == st.tool) {
             hole.diameter = t.diameter;
+            set = true;
+        }
+    if (!set && m_pTools) {
+        const auto it = std::lower_bound(
+            m_pTools->begin(), m_pTools->end(), st.tool,
+            [](const machine::ToolEntry& e, std::int32_t tool) { return e.number < tool; });
+        if (it != m_pTools->end() && it->number == st.tool)
+            hole.diameter = static_cast<float>(it->diameter);
+    }
     m_holes.push_back(hole);
 }
 
