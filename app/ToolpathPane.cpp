@@ -1,6 +1,7 @@
 #include "app/ToolpathPane.h"
 
 #include "app/EditorSource.h"
+#include "toolpath/ProfileGuess.h"
 #include "component/include/EditComponent.h"
 #include "editctrl/CodeEditCtrl.h"
 
@@ -72,6 +73,7 @@ BOOL CToolpathPane::Create(const RECT& rect, CWnd* pParentWnd, CCodeEditCtrl* pE
         return FALSE;
     m_pSource = std::make_unique<CEditorSource>(pEditCtrl->GetSafeHwnd());
     m_pInterpreter = std::make_unique<Interpreter>(*m_pSource);
+    m_profiles.Load();
     const RECT rcNone{0, 0, 0, 0};
     if (!m_warningList.Create(rcNone, this, pEditCtrl, m_pInterpreter->Warnings()))
         return FALSE;
@@ -94,6 +96,7 @@ void CToolpathPane::OnTimer(UINT_PTR nIDEvent) {
         return;
     const auto start = std::chrono::steady_clock::now();
     m_pSource->Invalidate();
+    GuessProfile();
     RunStatus status = RunStatus::Running;
     do {
         status = m_pInterpreter->Run(kSliceBlocks);
@@ -131,6 +134,7 @@ void CToolpathPane::AfterSlice() {
 
 void CToolpathPane::RunToEnd() {
     m_pSource->Invalidate();
+    GuessProfile();
     m_pInterpreter->RunToEnd();
     if (m_bTimerRunning) {
         ::KillTimer(m_hWnd, kRunTimer);
@@ -160,6 +164,11 @@ void CToolpathPane::OnDocumentModified(const ComponentNotification& n) {
     const bool bInsert = (n.modificationType & SC_MOD_INSERTTEXT) != 0;
     m_pInterpreter->Edited(static_cast<std::size_t>(std::max(n.position, 0)), bInsert ? 0 : length,
                            bInsert ? length : 0, n.linesAdded);
+    // The guess reads the program's beginning; made at the next slice, when a load has also
+    // given the document its file's name.
+    if (static_cast<std::size_t>(std::max(n.position, 0)) <
+        vardel::toolpath::ProfileGuess::kScanBytes)
+        m_bGuessPending = TRUE;
     m_pathView.Update(m_pInterpreter->Path());
     m_warningList.WarningsChanged();
     // The caret's moves may have gone with the truncation; they come back as the run resumes.
@@ -377,6 +386,8 @@ void CToolpathPane::OnRButtonUp(UINT, POINT point) {
     item(kLathe, strLathe.GetString(), kind == PathViewKind::Lathe);
     ::AppendMenuA(hMenu, MF_SEPARATOR, 0, nullptr);
     item(kFit, "适合窗口(&F)\tHome", false);
+    ::AppendMenuA(hMenu, MF_SEPARATOR, 0, nullptr);
+    AppendMachineMenu(hMenu);
     ::ClientToScreen(m_hWnd, &point);
     const UINT nCmd = static_cast<UINT>(::TrackPopupMenu(hMenu, TPM_LEFTALIGN | TPM_RETURNCMD,
                                                          point.x, point.y, 0, m_hWnd, nullptr));
@@ -401,6 +412,7 @@ void CToolpathPane::OnRButtonUp(UINT, POINT point) {
         FitToWindow();
         break;
     default:
+        OnMachineCommand(nCmd);
         break;
     }
 }

@@ -12,9 +12,15 @@
 // The wheel zooms at the pointer, dragging pans, the right button opens its view menu. Lengths
 // shown (scale bar, the hovered move's end point) are in the program's units (G20/G21); the
 // path itself is kept in millimetres. The warnings are a list of their own (CWarningList).
+//
+// The run follows a machine profile (CMachineProfiles): the one the user chose from the menu's
+// 机床 submenu, else the one guessed from the program's beginning and its file's extension
+// (ProfileGuess), guessed again after an edit of the program's first 64 KiB or a new file name.
+// When the profile knows the axes' travel, a thin box shows it on the plot.
 #pragma once
 
 #include "afx/AfxWin.h"
+#include "app/MachineProfiles.h"
 #include "app/PathViewport.h"
 #include "app/WarningList.h"
 #include "toolpath/Interpreter.h"
@@ -81,6 +87,17 @@ public:
     ScaleBar GetScaleBar() const;
     CWarningList& GetWarningList() { return m_warningList; }
 
+    // The machine profile: nIndex into GetProfiles(), or kGuessProfile to follow the guess.
+    static constexpr int kGuessProfile = -1;
+    void ChooseProfile(int nIndex);
+    int GetChosenProfile() const { return m_nChosenProfile; }
+    std::size_t GetGuessedProfile() const { return m_nGuessedProfile; }
+    const vardel::machine::MachineProfile& GetProfile() const;
+    const CMachineProfiles& GetProfiles() const { return m_profiles; }
+    // The dialog that edits the profile in use; on OK the edited profile joins the list as the
+    // user's choice.
+    void EditProfile();
+
 protected:
     afx_msg void OnPaint();
     afx_msg void OnSize(UINT nType, int cx, int cy);
@@ -118,6 +135,13 @@ private:
     std::vector<std::string> GetStatusTexts() const;
     void PaintWarnings(HDC hdc, const RECT& rcWarnings);
     void ClickAt(POINT point);
+    // The profile's part (ToolpathPaneMachine.cpp).
+    void GuessProfile();
+    void ApplyProfile();
+    std::size_t ProfileInUse() const;
+    void AppendMachineMenu(HMENU hMenu);
+    BOOL OnMachineCommand(UINT nCmd);
+    void PaintTravel(HDC hdc);
 
     CCodeEditCtrl* m_pEditCtrl = nullptr;
     std::unique_ptr<CEditorSource> m_pSource;
@@ -150,6 +174,13 @@ private:
     BOOL m_bAutoFitAtDown = TRUE;
     CWarningList m_warningList;
     RECT m_rcWarningList{}; // where PlaceWarningList last put it
+
+    CMachineProfiles m_profiles;
+    int m_nChosenProfile = kGuessProfile;
+    std::size_t m_nGuessedProfile = 0;
+    std::size_t m_nAppliedProfile = SIZE_MAX; // the run's, in m_profiles
+    BOOL m_bGuessPending = TRUE;              // the program's beginning or its name changed
+    CString m_strGuessedPath;                 // the file name the guess was made for
 
     DECLARE_MESSAGE_MAP()
 };

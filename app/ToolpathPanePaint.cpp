@@ -146,6 +146,7 @@ void CToolpathPane::PaintPlot(HDC hdc, const RECT& rcPlot) {
         return;
     const int nSaved = ::SaveDC(hdc);
     ::IntersectClipRect(hdc, rcPlot.left, rcPlot.top, rcPlot.right, rcPlot.bottom);
+    PaintTravel(hdc);
     PaintPath(hdc, rcPlot);
     PaintHighlight(hdc);
     PaintDecorations(hdc, rcPlot);
@@ -289,52 +290,132 @@ void CToolpathPane::PaintHighlight(HDC hdc) {
     }
 }
 
-// The zero marks. The program does not know the work offsets' values, so the path of each work
-// offset (G54..G59) is drawn from that offset's own zero, and moves in machine coordinates (G53,
-// G28/G30's return) from the machine zero, all at the same point of the plot. Drawing a machine
-// zero apart from the work zero would invent an offset; so the work zero is marked (a cross in a
-// square, named with the offsets the path uses), and the machine zero only when the path has moves
-// in machine coordinates: its own mark (a circle with two quarters filled) at the same point,
-// labelled as lying there only because the offsets are unknown.
+// The zero marks: the work zero (a cross in a square, named with the offsets the path uses)
+// and the machine zero (a circle with two quarters filled). Where they lie depends on whether
+// the machine profile knows the work offsets' values (toolpath/Interpreter.h).
+namespace {
+
+// The machine zero's mark: a circle with its top-left and bottom-right quarters filled.
+void MachineZeroMark(HDC hdc, POINT zero) {
+    POINT circle[25];
+    for (int i = 0; i <= 24; ++i) {
+        const double a = i * 2 * 3.14159265358979 / 24;
+        circle[i] = {zero.x + static_cast<LONG>(std::lround(7 * std::cos(a))),
+                     zero.y + static_cast<LONG>(std::lround(7 * std::sin(a)))};
+    }
+    ::Polyline(hdc, circle, 25);
+    const RECT quarters[] = {{zero.x - 4, zero.y - 4, zero.x, zero.y},
+                             {zero.x + 1, zero.y + 1, zero.x + 5, zero.y + 5}};
+    for (const RECT& q : quarters)
+        FillSolid(hdc, q, RGB(0, 0, 0));
+}
+
+// The work zero's mark: a cross in a square.
+void WorkZeroMark(HDC hdc, POINT zero) {
+    ::MoveToEx(hdc, zero.x - 8, zero.y, nullptr);
+    ::LineTo(hdc, zero.x + 9, zero.y);
+    ::MoveToEx(hdc, zero.x, zero.y - 8, nullptr);
+    ::LineTo(hdc, zero.x, zero.y + 9);
+    ::Rectangle(hdc, zero.x - 4, zero.y - 4, zero.x + 5, zero.y + 5);
+}
+
+} // namespace
+
 void CToolpathPane::PaintZeroMarks(HDC hdc) {
     const ToolPath& path = m_pInterpreter->Path();
+    const vardel::machine::MachineProfile& profile = GetProfile();
+    const COLORREF grey = RGB(80, 80, 80);
+    CSelectedPen pen(hdc, PS_SOLID, 1, RGB(0, 0, 0));
+    HGDIOBJ hOldBrush = ::SelectObject(hdc, ::GetStockObject(NULL_BRUSH));
+    if (profile.WorkOffsetsKnown()) {
+        // The path is in G54's frame: each frame it uses at its own zero, the machine zero
+        // where G54's lies from it (G54's unknown: at G54's).
+        const auto& g54 = profile.workOffsets[0];
+        for (std::uint8_t frame = 0; frame < profile.workOffsets.size(); ++frame) {
+            const auto& w = profile.workOffsets[frame];
+            if (frame != 0 && !(w.known && path.UsesFrame(frame)))
+                continue;
+            Vec3 at{0, 0, 0};
+            if (frame != 0 && g54.known)
+                at = {static_cast<float>(w.origin[0] - g54.origin[0]),
+                      static_cast<float>(w.origin[1] - g54.origin[1]),
+                      static_cast<float>(w.origin[2] - g54.origin[2])};
+            else if (frame != 0)
+                at = {static_cast<float>(w.origin[0]), static_cast<float>(w.origin[1]),
+                      static_cast<float>(w.origin[2])};
+            const POINT zero = PointOfPath(at);
+            WorkZeroMark(hdc, zero);
+            const std::string label = "G" + std::to_string(54 + frame);
+            Text(hdc, zero.x + 10, zero.y + 4, label.c_str(), grey);
+        }
+        const Vec3 machine =
+            g54.known ? Vec3{static_cast<float>(-g54.origin[0]), static_cast<float>(-g54.origin[1]),
+                             static_cast<float>(-g54.origin[2])}
+                      : Vec3{0, 0, 0};
+        const POINT zero = PointOfPath(machine);
+        MachineZeroMark(hdc, zero);
+        CString strLabel;
+        strLabel.LoadString(IDS_MACHINE_ZERO);
+        Text(hdc, zero.x + 10, zero.y + 18, strLabel, grey);
+        ::SelectObject(hdc, hOldBrush);
+        return;
+    }
+    // The offsets unknown: a machine zero apart from the work zero would invent an offset; the
+    // machine zero is marked only when the path has moves in machine coordinates, at the same
+    // point, labelled as lying there only because the offsets are unknown.
     const POINT zero = PointOfPath(Vec3{0, 0, 0});
     const bool bMachine = path.UsesFrame(ToolPath::kMachineFrame);
-    {
-        CSelectedPen pen(hdc, PS_SOLID, 1, RGB(0, 0, 0));
-        ::MoveToEx(hdc, zero.x - 8, zero.y, nullptr);
-        ::LineTo(hdc, zero.x + 9, zero.y);
-        ::MoveToEx(hdc, zero.x, zero.y - 8, nullptr);
-        ::LineTo(hdc, zero.x, zero.y + 9);
-        HGDIOBJ hOldBrush = ::SelectObject(hdc, ::GetStockObject(NULL_BRUSH));
-        ::Rectangle(hdc, zero.x - 4, zero.y - 4, zero.x + 5, zero.y + 5);
-        if (bMachine) {
-            POINT circle[25];
-            for (int i = 0; i <= 24; ++i) {
-                const double a = i * 2 * 3.14159265358979 / 24;
-                circle[i] = {zero.x + static_cast<LONG>(std::lround(7 * std::cos(a))),
-                             zero.y + static_cast<LONG>(std::lround(7 * std::sin(a)))};
-            }
-            ::Polyline(hdc, circle, 25);
-            // The top-left and bottom-right quarters filled.
-            const RECT quarters[] = {{zero.x - 4, zero.y - 4, zero.x, zero.y},
-                                     {zero.x + 1, zero.y + 1, zero.x + 5, zero.y + 5}};
-            for (const RECT& q : quarters)
-                FillSolid(hdc, q, RGB(0, 0, 0));
-        }
-        ::SelectObject(hdc, hOldBrush);
-    }
+    WorkZeroMark(hdc, zero);
+    if (bMachine)
+        MachineZeroMark(hdc, zero);
+    ::SelectObject(hdc, hOldBrush);
     std::string work;
     for (std::uint8_t frame = 0; frame < ToolPath::kMachineFrame; ++frame)
         if (path.UsesFrame(frame))
             work += (work.empty() ? "G" : "/G") + std::to_string(54 + frame);
-    const COLORREF grey = RGB(80, 80, 80);
     if (work.empty())
         work = "G54";
     const std::string label = "工件零点 " + work + (work.size() > 3 ? " (各自零点, 偏置未知)" : "");
     Text(hdc, zero.x + 10, zero.y + 4, label.c_str(), grey);
     if (bMachine)
         Text(hdc, zero.x + 10, zero.y + 18, "机床零点 (偏置未知, 画在工件零点)", grey);
+}
+
+void CToolpathPane::PaintTravel(HDC hdc) {
+    // The axes' travel, in machine coordinates, drawn in the path's frame: G54's. Only when the
+    // profile knows G54's zero: without it the box would stand where an invented offset put it.
+    // An axis whose travel is not known lies flat at G54's 0; a box needs two axes.
+    const vardel::machine::MachineProfile& profile = GetProfile();
+    const auto& g54 = profile.workOffsets[0];
+    if (!g54.known)
+        return;
+    float lo[3], hi[3];
+    int nKnown = 0;
+    for (int i = 0; i < 3; ++i) {
+        const auto& axis = profile.axes[static_cast<std::size_t>(i)];
+        const double zero = g54.origin[i];
+        lo[i] = axis.TravelKnown() ? static_cast<float>(axis.min - zero) : 0.f;
+        hi[i] = axis.TravelKnown() ? static_cast<float>(axis.max - zero) : 0.f;
+        nKnown += axis.TravelKnown() ? 1 : 0;
+    }
+    if (nKnown < 2)
+        return;
+    auto corner = [&](int bits) {
+        return PointOfPath(
+            Vec3{bits & 1 ? hi[0] : lo[0], bits & 2 ? hi[1] : lo[1], bits & 4 ? hi[2] : lo[2]});
+    };
+    CSelectedPen pen(hdc, PS_DOT, 1, RGB(150, 150, 150));
+    for (int a = 0; a < 8; ++a)
+        for (int axis = 1; axis < 8; axis <<= 1)
+            if (!(a & axis)) { // the edge from corner a along one axis
+                const POINT p = corner(a), q = corner(a | axis);
+                ::MoveToEx(hdc, p.x, p.y, nullptr);
+                ::LineTo(hdc, q.x, q.y);
+            }
+    CString strLabel;
+    strLabel.LoadString(IDS_MACHINE_TRAVEL);
+    const POINT at = corner(7);
+    Text(hdc, at.x + 4, at.y + 2, strLabel, RGB(120, 120, 120));
 }
 
 void CToolpathPane::PaintDecorations(HDC hdc, const RECT& rcPlot) {

@@ -7,6 +7,7 @@
 // program of macro loops (blocks per second against the generated program's); a lathe program
 // of turning cycles, each operation numbering its contour's blocks again (blocks and bytes per
 // second against the generated program's).
+// The same run under a profile that knows the work offsets (against the plain run).
 // Counters: path_per_file is the path store's bytes over the file's (the target is at most 0.5).
 #include "toolpath/Interpreter.h"
 #include "toolpath/path/PathView.h"
@@ -123,6 +124,25 @@ void BM_Interpret(benchmark::State& state) {
     state.counters["moves"] = double(moves);
     state.counters["warnings"] = double(warnings);
     state.counters["path_per_file"] = double(memory) / double(source.Size());
+}
+
+// The same run under a machine profile that knows G54-G59's zeros and a tool table: the path
+// drawn in G54's frame (each point shifted by the frame's zero). Against BM_Interpret.
+void BM_InterpretWithProfile(benchmark::State& state) {
+    NcBufferSource source(Read(static_cast<int>(state.range(0))));
+    InterpreterOptions options;
+    for (std::size_t f = 0; f < options.profile.workOffsets.size(); ++f)
+        options.profile.workOffsets[f] = {{-400.0 + 50.0 * double(f), -200, -300}, true};
+    for (std::int32_t t = 1; t <= 20; ++t)
+        options.profile.tools.push_back({t, 2.0 * t, 100, ""});
+    std::size_t moves = 0;
+    for (auto _ : state) {
+        Interpreter interpreter(source, options);
+        interpreter.RunToEnd();
+        moves = interpreter.Path().Size();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.Size()));
+    state.counters["moves"] = double(moves);
 }
 
 void BM_CaretToMoves(benchmark::State& state) {
@@ -293,6 +313,7 @@ void BM_GeneratedBlocks(benchmark::State& state) {
 
 BENCHMARK(BM_SplitWords)->Arg(1)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Interpret)->Arg(1)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InterpretWithProfile)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CaretToMoves)->Arg(1)->Arg(64)->Arg(256)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ClickToLine)
     ->Args({1, 0})

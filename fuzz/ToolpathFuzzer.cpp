@@ -28,8 +28,8 @@ InterpreterOptions Options(const std::string& text) {
     o.minBlockLimit = 300;
     o.blocksPerLine = 1;
     o.checkpointBlocks = 64;
-    // The first byte picks the machine (a lathe, a mill, or left to the program, the default)
-    // and the parameter rules (LinuxCNC's, Fanuc's, or left to the program).
+    // The first byte picks the machine (a lathe, a mill, or left to the program, the default),
+    // the parameter rules (LinuxCNC's, Fanuc's, or left to the program) and the profile.
     if (!text.empty() && (text[0] & 1))
         o.machine = InterpreterOptions::Machine::Lathe;
     else if (!text.empty() && (text[0] & 2))
@@ -38,6 +38,16 @@ InterpreterOptions Options(const std::string& text) {
         o.dialect = InterpreterOptions::Dialect::LinuxCnc;
     else if (!text.empty() && (text[0] & 8))
         o.dialect = InterpreterOptions::Dialect::Fanuc;
+    // Bit 4: a machine profile that knows G54's and G55's zeros (the path drawn in G54's frame),
+    // the R level by default, its own peck clearance and arc tolerance and a tool's diameter.
+    if (!text.empty() && (text[0] & 16)) {
+        o.profile.workOffsets[0] = {{-400, -200, -300}, true};
+        o.profile.workOffsets[1] = {{-250, -180, -310}, true};
+        o.profile.retract = vardel::machine::Retract::RLevel;
+        o.profile.peckClearance = 0.8;
+        o.profile.arcTolerance = 0.05;
+        o.profile.tools = {{1, 6, 50, ""}};
+    }
     return o;
 }
 

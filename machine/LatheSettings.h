@@ -17,6 +17,7 @@ struct LatheSettings {
     double threadAngle = 60;    // G76: the tool's angle (the infeed runs along half of it)
     double threadMinCut = 0.1;  // G76: the least depth of a cut
     double threadAllowance = 0; // G76: left for the finishing passes
+    bool operator==(const LatheSettings&) const = default;
 };
 
 } // namespace vardel::machine

@@ -34,11 +34,13 @@ struct Axis {
     double rapid = 0;        // mm/min
     double acceleration = 0; // mm/s²
     bool TravelKnown() const { return max > min; }
+    bool operator==(const Axis&) const = default;
 };
 
 struct WorkOffset { // G54 .. G59: the frame's zero in machine coordinates
     double origin[3] = {0, 0, 0};
     bool known = false;
+    bool operator==(const WorkOffset&) const = default;
 };
 
 struct ToolEntry {
@@ -46,6 +48,7 @@ struct ToolEntry {
     double diameter = 0;     // mm
     double length = 0;       // mm (the length offset H of the same number)
     std::string comment;     // UTF-8
+    bool operator==(const ToolEntry&) const = default;
 };
 
 // The program checks, each made during the interpreter's run (see toolpath/ for where).
@@ -89,8 +92,12 @@ struct MachineProfile {
     DwellUnit dwellUnit = DwellUnit::Seconds;
 
     Retract retract = Retract::InitialLevel;
-    double peckClearance = 0.5;  // G73/G83: how far above the last depth the tool stops (mm)
-    double arcTolerance = 0.002; // mm: how far an arc's end may be off its circle
+    // G73/G83: how far above the last depth the tool stops (mm); 0: the control family's own
+    // rule (LinuxCNC's 0.010 in, else 0.5 mm or half the peck when that is less).
+    double peckClearance = 0;
+    // mm: how far an arc's end may be off its circle; 0: the interpreter's own (0.01 mm, or
+    // 0.002 in under G20, with a share of the radius).
+    double arcTolerance = 0;
 
     bool needsDecimalPoint = false; // a length without a point is in the least increment
     std::uint32_t maxBlockNumber = 99999;
@@ -103,6 +110,15 @@ struct MachineProfile {
 
     Severity CheckSeverity(CheckKind k) const { return checks[static_cast<std::size_t>(k)]; }
     bool HasSpindle() const { return kind != MachineKind::Laser; }
+    // Whether any of G54 .. G59 has a known zero: the path is then drawn in G54's frame with
+    // the other frames where their zeros put them (see toolpath/Interpreter.h).
+    bool WorkOffsetsKnown() const {
+        for (const WorkOffset& w : workOffsets)
+            if (w.known)
+                return true;
+        return false;
+    }
+    bool operator==(const MachineProfile&) const = default;
 };
 
 } // namespace vardel::machine

@@ -56,6 +56,11 @@
 
 // Controls of the find, replace and go-to-line dialogs
 #define ES_AUTOHSCROLL 0x0080
+// The machine profile dialog's multi-line text
+#define ES_MULTILINE 0x0004
+#define ES_AUTOVSCROLL 0x0040
+#define ES_WANTRETURN 0x1000
+#define WS_VSCROLL 0x00200000L
 #define BS_AUTOCHECKBOX 0x00000003
 #define BS_GROUPBOX 0x00000007
 #define BS_AUTORADIOBUTTON 0x00000009

@@ -160,3 +160,41 @@
 #define IDS_WARN_UNSUPPORTED_CYCLE 718
 #define IDS_WARN_UNSUPPORTED_CYCLE_ARG 719
 #define IDS_WARN_OTHER 799 // a kind without its own text
+// Machine profiles (app/MachineProfiles.h, the pane's 机床 menu, the profile dialog): strings
+// 1000-1099, dialog 111, controls 1500-1599, commands 32840-32869.
+#define IDS_MACHINE_FANUC_MILL 1000 // the built-in profiles' names
+#define IDS_MACHINE_FANUC_LATHE 1001
+#define IDS_MACHINE_HAAS_MILL 1002
+#define IDS_MACHINE_LINUXCNC_MILL 1003
+#define IDS_MACHINE_LINUXCNC_LATHE 1004
+#define IDS_MACHINE_GRBL_ROUTER 1005
+#define IDS_MACHINE_HEIDENHAIN_MILL 1006
+#define IDS_MACHINE_SINUMERIK_MILL 1007
+#define IDS_MACHINE_MENU 1010      // the submenu of the pane's menu
+#define IDS_MACHINE_GUESS 1011     // its first item: %s the guessed profile's name
+#define IDS_MACHINE_EDIT 1012      // its last item: the dialog
+#define IDS_MACHINE_TRAVEL 1014    // the travel limits' label on the plot
+#define IDS_MACHINE_ZERO 1015      // the machine zero's label when the work offsets are known
+#define IDS_PROFILE_ERROR_AT_LINE 1020 // %u the line, %s the reason
+#define IDS_PROFILE_TOO_LARGE 1021
+#define IDS_PROFILE_NOT_UTF8 1022
+#define IDS_PROFILE_NO_VERSION 1023
+#define IDS_PROFILE_UNKNOWN_VERSION 1024
+#define IDS_PROFILE_NOT_KEY_VALUE 1025
+#define IDS_PROFILE_UNKNOWN_KEY 1026
+#define IDS_PROFILE_DUPLICATE_KEY 1027
+#define IDS_PROFILE_BAD_NUMBER 1028
+#define IDS_PROFILE_BAD_WORD 1029
+#define IDS_PROFILE_OUT_OF_RANGE 1030
+#define IDS_PROFILE_NOT_ASCENDING 1031
+#define IDS_PROFILE_CONTROL_CHARACTER 1032
+#define IDS_PROFILE_FILTER 1040 // the save dialog's filter
+#define IDS_PROFILE_SAVED 1041  // %s the file's path
+#define IDD_MACHINE_PROFILE 111
+#define IDC_PROFILE_TEXT 1500
+#define IDC_PROFILE_STATUS 1501
+#define IDC_PROFILE_SAVE 1502
+#define ID_MACHINE_GUESS 32840 // the pane's menu: follow the guess
+#define ID_MACHINE_EDIT 32841
+#define ID_MACHINE_FIRST 32842 // .. ID_MACHINE_LAST: the profiles offered, in their order
+#define ID_MACHINE_LAST 32869

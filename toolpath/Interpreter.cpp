@@ -25,6 +25,12 @@ void Interpreter::Edited(std::size_t position, std::size_t removed, std::size_t 
 void Interpreter::Restart() {
     m_impl->Restart();
 }
+void Interpreter::SetOptions(const InterpreterOptions& options) {
+    m_impl->SetOptions(options);
+}
+const InterpreterOptions& Interpreter::Options() const {
+    return m_impl->Options();
+}
 const ToolPath& Interpreter::Path() const {
     return m_impl->Path();
 }

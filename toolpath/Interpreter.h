@@ -10,14 +10,16 @@
 // after it, and resumes from there on the next Run.
 //
 // Coordinates are millimetres (G20 programs are converted), in the frame of the active work
-// offset; the offsets' values are unknown, so every frame is drawn from its own zero and the
-// machine frame (G53, G28/G30's return) coincides with them. The program's own shift (G52) and
-// rotation (G68) are applied: the path is in the work offset's frame. The position starts
-// unknown: a rapid from an unknown start is a Break, a cutting move from one a Break with a
-// warning. Where the machine decides what the program does not say (G76/G87's shift side, G68
-// without an angle, a turning cycle's parameters: InterpreterOptions::lathe), the path shows an
-// assumption and a MachineSetting warning says so. A lathe's turning cycles (G70-G76, G90, G92,
-// G94, and LinuxCNC's forms) are drawn pass by pass, as the control makes them.
+// offset; unless the profile knows the offsets' values, every frame is drawn from its own zero
+// and the machine frame (G53, G28/G30's return) coincides with them. When it knows them, the
+// path is drawn in G54's frame, each other frame where its zero lies from G54's, and G53 where
+// the machine's zero is (an offset the profile does not know is taken as the machine's zero). The
+// program's own shift (G52) and rotation (G68) are applied: the path is in the work offset's frame.
+// The position starts unknown: a rapid from an unknown start is a Break, a cutting move from one a
+// Break with a warning. Where the machine decides what the program does not say (G76/G87's shift
+// side, G68 without an angle, a turning cycle's parameters: InterpreterOptions::lathe), the path
+// shows an assumption and a MachineSetting warning says so. A lathe's turning cycles (G70-G76, G90,
+// G92, G94, and LinuxCNC's forms) are drawn pass by pass, as the control makes them.
 #pragma once
 
 #include "machine/MachineProfile.h"
@@ -48,7 +50,11 @@ struct InterpreterOptions {
     // takes a program with a Y word or G17/G19 for one).
     enum class Machine : std::uint8_t { Mill, Lathe, Detect } machine = Machine::Detect;
     // The machine the program is meant for: what the turning cycles take from it when a program
-    // does not say it (profile.lathe), and the checks to make.
+    // does not say it (profile.lathe), the checks to make, and what a control leaves to its
+    // settings: the work offsets' zeros, the retract level (G98/G99) before a program says it,
+    // G73/G83's clearance, the arc tolerance, the tools' diameters (for the holes' marks; a
+    // program's G10 L1/L10/L11 R wins). A profile's zero values keep the interpreter's own rules.
+    // A lathe forced by `machine` under a LinuxCNC profile reads X as a radius until G7.
     machine::MachineProfile profile;
     // Parameter rules (Variables.h): Detect takes LinuxCNC's when the program's beginning shows
     // o-words or named parameters (DialectDetector.h), else Fanuc's.
@@ -78,6 +84,9 @@ public:
                 std::int64_t linesAdded);
     // Starts again from the program's first byte.
     void Restart();
+    // Another machine (a profile chosen): starts again under these options.
+    void SetOptions(const InterpreterOptions& options);
+    const InterpreterOptions& Options() const;
 
     const ToolPath& Path() const;
     const SegmentedArray<Warning>& Warnings() const;

@@ -38,16 +38,28 @@ enum Special : int {
 
 InterpreterCore::InterpreterCore(NcSource& source, InterpreterOptions options)
     : m_options(options), m_reader(source), m_motion(m_path, m_warnings, m_holes) {
+    m_motion.SetArcTolerance(m_options.profile.arcTolerance);
+    m_motion.SetToolTable(&m_options.profile.tools);
+    Restart();
+}
+
+void InterpreterCore::SetOptions(const InterpreterOptions& options) {
+    m_options = options;
+    m_motion.SetArcTolerance(m_options.profile.arcTolerance);
     Restart();
 }
 
 void InterpreterCore::Restart() {
     m_st = MachineState{};
-    if (m_options.machine == InterpreterOptions::Machine::Lathe)
+    if (m_options.machine == InterpreterOptions::Machine::Lathe) {
         BecomeLathe();
+        // LinuxCNC's lathe reads X as a radius until G7 (its G8 by default).
+        m_st.diameter = m_options.profile.control != machine::Control::LinuxCnc;
+    }
     m_st.machineDecided = m_options.machine != InterpreterOptions::Machine::Detect;
     if (m_options.dialect == InterpreterOptions::Dialect::LinuxCnc)
         m_st.vars.SetRules(ParameterRules::LinuxCnc);
+    TakeProfile();
     m_path.Clear();
     m_warnings.clear();
     m_holes.clear();
@@ -733,10 +745,12 @@ void InterpreterCore::CycleBlock(const Block& b, std::uint32_t line) {
                                    : m_st.cycleZ * m_st.unit + m_st.local.shift[n];
     hole.peck = std::fabs(m_st.cycleQ) * m_st.unit;
     hole.dwell = m_st.cycleP;
-    // Between pecks: LinuxCNC's 0.010 in; a Fanuc control's is a parameter, drawn as 0.5 mm
-    // (or half the peck, when that is less).
-    hole.clearance =
-        m_st.vars.Rules() == ParameterRules::LinuxCnc ? 0.254 : std::min(0.5, hole.peck / 2);
+    // Between pecks: the profile's, else LinuxCNC's 0.010 in; a Fanuc control's is a parameter,
+    // drawn as 0.5 mm (or half the peck, when that is less).
+    const double clearance = m_options.profile.peckClearance;
+    hole.clearance = clearance > 0                                   ? clearance
+                     : m_st.vars.Rules() == ParameterRules::LinuxCnc ? 0.254
+                                                                     : std::min(0.5, hole.peck / 2);
     if (hole.code == 760 || hole.code == 870) {
         hole.shift = hole.peck; // Q: how far the boring bar leaves the wall
         hole.peck = 0;

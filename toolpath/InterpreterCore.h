@@ -28,6 +28,8 @@ public:
     void Edited(std::size_t position, std::size_t removed, std::size_t inserted,
                 std::int64_t linesAdded);
     void Restart();
+    void SetOptions(const InterpreterOptions& options);
+    const InterpreterOptions& Options() const { return m_options; }
 
     const ToolPath& Path() const { return m_path; }
     const SegmentedArray<Warning>& Warnings() const { return m_warnings; }
@@ -107,6 +109,9 @@ private:
     void Reference(int which); // 0: G28's, 1: G30's
     // G54 ... after G10 gave the frames different zeros: the position in the new frame's terms.
     void FrameChanged(std::uint8_t from, std::uint32_t line);
+    // The profile's work offsets and retract level at the run's start.
+    void TakeProfile();
+    void UpdateDrawShift();
     // Moves the position by `delta` (mm) without motion, as a break in the path.
     void ShiftPosition(const double delta[3], std::uint32_t line);
     // Heidenhain plain language, in InterpreterPlain.cpp.

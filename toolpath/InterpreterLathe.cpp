@@ -154,7 +154,10 @@ bool InterpreterCore::TraceProfile(std::int64_t first, std::int64_t last, bool l
     for (Move m; traced.Next(m);) {
         if (m.kind == MoveKind::Dwell)
             continue;
-        LatheMove lm{m.kind, {m.end.z, m.end.x}, {m.centre.z, m.centre.x}};
+        // The path's points are shown ones (MachineState::drawShift); the contour's are the
+        // frame's.
+        const double dz = saved.drawShift[2], dx = saved.drawShift[0];
+        LatheMove lm{m.kind, {m.end.z - dz, m.end.x - dx}, {m.centre.z - dz, m.centre.x - dx}};
         if (m.kind == MoveKind::Break || (IsArc(m.kind) && ArcPlane(m.kind) != Plane::ZX))
             lm.kind = m.kind == MoveKind::Break ? MoveKind::Rapid : MoveKind::Feed;
         out.moves.push_back(lm);

@@ -2,7 +2,8 @@
 // G30.1. Kept apart from the blocks' meaning in InterpreterCore.cpp for its length.
 //
 // Positions in the path are in the active frame: machine coordinates less the frame's zero
-// (taken as the machine's own until G10 sets one) less G92's shift.
+// (taken as the machine's own until G10 sets one) less G92's shift. When the profile knows the
+// work offsets, the path is drawn in G54's frame instead (MachineState::drawShift).
 #include "toolpath/InterpreterCore.h"
 
 #include <algorithm>
@@ -93,6 +94,7 @@ void InterpreterCore::Offsets(const Block& b, std::uint32_t line) {
         *old = set;
     else
         m_st.origins.push_back(set);
+    UpdateDrawShift();
     ShiftPosition(delta, line);
 }
 
@@ -102,7 +104,32 @@ void InterpreterCore::FrameChanged(std::uint8_t from, std::uint32_t line) {
     double delta[3];
     for (int i = 0; i < 3; ++i)
         delta[i] = (a ? a[i] : 0.0) - (b ? b[i] : 0.0);
+    UpdateDrawShift(); // first: the position's new terms then show where the tool stands
     ShiftPosition(delta, line);
+}
+
+void InterpreterCore::TakeProfile() {
+    const machine::MachineProfile& profile = m_options.profile;
+    m_st.retractToR = profile.retract == machine::Retract::RLevel;
+    if (!profile.WorkOffsetsKnown())
+        return;
+    m_st.drawInFirstFrame = true;
+    for (std::size_t f = 0; f < profile.workOffsets.size(); ++f) {
+        const machine::WorkOffset& w = profile.workOffsets[f];
+        if (w.known)
+            m_st.origins.push_back(
+                {static_cast<std::uint8_t>(f), {w.origin[0], w.origin[1], w.origin[2]}});
+    }
+    UpdateDrawShift();
+}
+
+void InterpreterCore::UpdateDrawShift() {
+    if (!m_st.drawInFirstFrame)
+        return;
+    const double* active = OriginOf(m_st.origins, m_st.frame);
+    const double* first = OriginOf(m_st.origins, 0);
+    for (int i = 0; i < 3; ++i)
+        m_st.drawShift[i] = (active ? active[i] : 0.0) - (first ? first[i] : 0.0);
 }
 
 void InterpreterCore::ShiftCancel(int g, std::uint32_t line) {

@@ -272,7 +272,9 @@ bool InterpreterCore::Corner(const Target& target) {
     if (last == 0 || m_path.Kind(last - 1) != MoveKind::Feed)
         return fail();
     const Move before = m_path.At(last - 1);
-    const double s[3] = {before.start.x, before.start.y, before.start.z};
+    const double* shift = m_st.drawShift; // the path's points are shown ones
+    const double s[3] = {before.start.x - shift[0], before.start.y - shift[1],
+                         before.start.z - shift[2]};
     const double pa = m_st.pos[a], pb = m_st.pos[b];
     const double ea = target.given >> a & 1 ? target.v[a] : pa;
     const double eb = target.given >> b & 1 ? target.v[b] : pb;
@@ -294,15 +296,15 @@ bool InterpreterCore::Corner(const Target& target) {
     double p1[3] = {s[0], s[1], s[2]};
     for (int i = 0; i < 3; ++i)
         p1[i] = i == a ? pa - d1a * t : i == b ? pb - d1b * t : m_st.pos[i];
-    m_path.Append(MoveKind::Feed, {float(p1[0]), float(p1[1]), float(p1[2])}, before.line,
-                  before.tool, before.frame);
+    m_path.Append(MoveKind::Feed, Motion::Shown(m_st, p1), before.line, before.tool, before.frame);
     double p2[3] = {m_st.pos[0], m_st.pos[1], m_st.pos[2]};
     p2[a] = pa + d2a * t;
     p2[b] = pb + d2b * t;
-    const Vec3 end{float(p2[0]), float(p2[1]), float(p2[2])};
+    const Vec3 end = Motion::Shown(m_st, p2);
     if (m_st.hhCornerKind == 1) {
         const bool left = cross > 0; // a left turn goes round counter-clockwise
-        const double ca = p1[a] + (left ? -d1b : d1b) * r, cb = p1[b] + (left ? d1a : -d1a) * r;
+        const double ca = p1[a] + (left ? -d1b : d1b) * r + shift[a],
+                     cb = p1[b] + (left ? d1a : -d1a) * r + shift[b];
         m_path.AppendArc(ArcKind(m_st.plane, !left), end, float(ca), float(cb), line, m_st.tool,
                          m_st.frame);
     } else {

@@ -103,10 +103,14 @@ struct MachineState {
         std::uint8_t frame;
         double origin[3];
     };
-    std::vector<FrameOrigin> origins; // those set by G10 L2/L20
-    double g92[3] = {0, 0, 0};        // G92's shift in force (G92.1/G92.2 cancel it)
-    double g92Saved[3] = {0, 0, 0};   // kept by G92.2 for G92.3
-    double reference[2][3] = {};      // G28/G30's points in machine coordinates (G28.1/G30.1)
+    std::vector<FrameOrigin> origins; // those set by G10 L2/L20 (or known from the profile)
+    // When the profile knows the work offsets the path is drawn in G54's frame: a point of the
+    // active frame shows at itself plus drawShift (mm), the active zero less G54's. Else zero.
+    bool drawInFirstFrame = false;
+    double drawShift[3] = {0, 0, 0};
+    double g92[3] = {0, 0, 0};      // G92's shift in force (G92.1/G92.2 cancel it)
+    double g92Saved[3] = {0, 0, 0}; // kept by G92.2 for G92.3
+    double reference[2][3] = {};    // G28/G30's points in machine coordinates (G28.1/G30.1)
 
     // Heidenhain's circle centre (mm), and a corner to round (RND) or cut (CHF) when the next
     // straight move comes

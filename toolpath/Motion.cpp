@@ -8,11 +8,12 @@
 
 namespace vardel::toolpath {
 
-namespace {
-Vec3 ToVec(const double p[3]) {
-    return {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])};
+namespace {} // namespace
+
+Vec3 Motion::Shown(const MachineState& st, const double p[3]) {
+    return {static_cast<float>(p[0] + st.drawShift[0]), static_cast<float>(p[1] + st.drawShift[1]),
+            static_cast<float>(p[2] + st.drawShift[2])};
 }
-} // namespace
 
 void Motion::PlaneAxes(Plane p, int& a, int& b, int& n) {
     switch (p) {
@@ -42,8 +43,8 @@ void Motion::Warn(std::uint32_t line, WarningCode code, std::int32_t detail) {
 void Motion::Emit(MachineState& st, MoveKind kind, const double end[3], std::uint32_t line,
                   std::uint8_t frame) {
     if (m_path.Empty())
-        m_path.SetOrigin(ToVec(st.pos));
-    m_path.Append(kind, ToVec(end), line, st.tool, frame);
+        m_path.SetOrigin(Shown(st, st.pos));
+    m_path.Append(kind, Shown(st, end), line, st.tool, frame);
     std::copy(end, end + 3, st.pos);
 }
 
@@ -91,8 +92,9 @@ void Motion::Arc(MachineState& st, bool clockwise, const Target& t, const double
     const Point2 s{st.pos[a], st.pos[b]}, e{end[a], end[b]};
     Point2 c;
     ArcResult result;
-    const double tolerance =
-        st.unit > 1 ? ArcGeometry::kInchTolerance : ArcGeometry::kMillimetreTolerance;
+    const double tolerance = m_arcTolerance > 0 ? m_arcTolerance
+                             : st.unit > 1      ? ArcGeometry::kInchTolerance
+                                                : ArcGeometry::kMillimetreTolerance;
     if (hasRadius) {
         result = ArcGeometry::CentreFromRadius(s, e, radius, clockwise, c, tolerance);
     } else if (offsetsGiven & (1u << a | 1u << b)) {
@@ -109,7 +111,9 @@ void Motion::Arc(MachineState& st, bool clockwise, const Target& t, const double
         return;
     }
     if (m_path.Empty())
-        m_path.SetOrigin(ToVec(st.pos));
+        m_path.SetOrigin(Shown(st, st.pos));
+    const auto ca = static_cast<float>(c.a + st.drawShift[a]);
+    const auto cb = static_cast<float>(c.b + st.drawShift[b]);
     if (turns > 1) {
         // The last arc's own sweep (a whole turn when it ends where it starts), then the normal
         // axis' share of each full turn in front of it.
@@ -123,21 +127,22 @@ void Motion::Arc(MachineState& st, bool clockwise, const Target& t, const double
         const double from = st.pos[n];
         for (int k = 1; k < turns; ++k) {
             at[n] = from + rise * (k * kTurn / total);
-            m_path.AppendArc(ArcKind(st.plane, clockwise), ToVec(at), static_cast<float>(c.a),
-                             static_cast<float>(c.b), line, st.tool, st.frame);
+            m_path.AppendArc(ArcKind(st.plane, clockwise), Shown(st, at), ca, cb, line, st.tool,
+                             st.frame);
         }
     }
-    m_path.AppendArc(ArcKind(st.plane, clockwise), ToVec(end), static_cast<float>(c.a),
-                     static_cast<float>(c.b), line, st.tool, st.frame);
+    m_path.AppendArc(ArcKind(st.plane, clockwise), Shown(st, end), ca, cb, line, st.tool, st.frame);
     std::copy(end, end + 3, st.pos);
 }
 
 void Motion::ArcTo(MachineState& st, MoveKind kind, const double end[3], double centreA,
                    double centreB, std::uint32_t line) {
     if (m_path.Empty())
-        m_path.SetOrigin(ToVec(st.pos));
-    m_path.AppendArc(kind, ToVec(end), static_cast<float>(centreA), static_cast<float>(centreB),
-                     line, st.tool, st.frame);
+        m_path.SetOrigin(Shown(st, st.pos));
+    int a, b, n;
+    PlaneAxes(ArcPlane(kind), a, b, n);
+    m_path.AppendArc(kind, Shown(st, end), static_cast<float>(centreA + st.drawShift[a]),
+                     static_cast<float>(centreB + st.drawShift[b]), line, st.tool, st.frame);
     std::copy(end, end + 3, st.pos);
 }
 
@@ -170,9 +175,19 @@ void Motion::AddHole(const MachineState& st) {
     Hole hole;
     hole.move = static_cast<std::uint32_t>(m_path.Size() - 1);
     hole.plane = st.plane;
+    bool set = false;
     for (const ToolDiameter& t : st.toolDiameters)
-        if (t.tool == st.tool)
+        if (t.tool == st.tool) {
             hole.diameter = t.diameter;
+            set = true;
+        }
+    if (!set && m_pTools) {
+        const auto it = std::lower_bound(
+            m_pTools->begin(), m_pTools->end(), st.tool,
+            [](const machine::ToolEntry& e, std::int32_t tool) { return e.number < tool; });
+        if (it != m_pTools->end() && it->number == st.tool)
+            hole.diameter = static_cast<float>(it->diameter);
+    }
     m_holes.push_back(hole);
 }
 

@@ -4,6 +4,7 @@
 // the active frame; an axis whose position is not yet known makes a move's path unknown.
 #pragma once
 
+#include "machine/MachineProfile.h"
 #include "toolpath/path/Hole.h"
 #include "toolpath/MachineState.h"
 #include "toolpath/path/ToolPath.h"
@@ -65,6 +66,14 @@ public:
 
     // The plane's axes: in-plane a, b and the normal n, as indices 0..2 (X, Y, Z).
     static void PlaneAxes(Plane p, int& a, int& b, int& n);
+    // How far an arc's end may be off its circle (mm), the machine's; 0: the interpreter's own,
+    // which follows the program's units.
+    void SetArcTolerance(double mm) { m_arcTolerance = mm; }
+    // The machine's tool table (ascending by number), for the holes' diameters where the
+    // program set none; it outlives the Motion (the interpreter's options hold it).
+    void SetToolTable(const std::vector<machine::ToolEntry>* tools) { m_pTools = tools; }
+    // Where a point of the active frame shows in the path (MachineState::drawShift).
+    static Vec3 Shown(const MachineState& st, const double p[3]);
 
 private:
     void Emit(MachineState& st, MoveKind kind, const double end[3], std::uint32_t line,
@@ -76,6 +85,8 @@ private:
     ToolPath& m_path;
     SegmentedArray<Warning>& m_warnings;
     SegmentedArray<Hole>& m_holes;
+    double m_arcTolerance = 0;
+    const std::vector<machine::ToolEntry>* m_pTools = nullptr;
 };
 
 } // namespace vardel::toolpath

@@ -23,7 +23,8 @@ namespace vardel::qt {
 namespace {
 
 // Fills a Qt menu from a menu handle. Commands are sent to hWnd as `message` (WM_COMMAND for
-// menu bars, WM_SYSCOMMAND for the system menu) after the pop-up has closed.
+// menu bars, WM_SYSCOMMAND for the system menu) after the pop-up has closed; with `message` 0
+// nothing is sent (TrackPopupMenu's TPM_RETURNCMD: the chosen action's data is its id).
 void FillMenu(QMenu* menu, HMENU handle, HWND hWnd, UINT message) {
     menu->clear();
     HMENU__* m = vardel::menus::Lookup(handle);
@@ -53,6 +54,9 @@ void FillMenu(QMenu* menu, HMENU handle, HWND hWnd, UINT message) {
         action->setCheckable(item.flags & MF_CHECKED);
         action->setChecked(item.flags & MF_CHECKED);
         const UINT_PTR id = item.id;
+        action->setData(QVariant::fromValue<qulonglong>(id));
+        if (message == 0)
+            continue;
         QObject::connect(action, &QAction::triggered, menu, [hWnd, message, id] {
             // Queued: the pop-up closes before the command runs, as on the original desktop.
             QMetaObject::invokeMethod(
@@ -431,7 +435,12 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND hWnd, const 
     if (!w || !vardel::menus::Lookup(menu))
         return FALSE;
     QMenu qmenu(w->widget);
-    FillMenu(&qmenu, menu, hWnd, WM_COMMAND);
-    qmenu.exec(QPoint(x, y));
-    return TRUE;
+    // TPM_RETURNCMD: the chosen item's id is the answer (0 when none was), and no WM_COMMAND
+    // is sent; else the command is sent as from a menu bar.
+    const bool returnCommand = (flags & TPM_RETURNCMD) != 0;
+    FillMenu(&qmenu, menu, hWnd, returnCommand ? 0 : WM_COMMAND);
+    QAction* chosen = qmenu.exec(QPoint(x, y));
+    if (!returnCommand)
+        return TRUE;
+    return chosen ? static_cast<BOOL>(chosen->data().toULongLong()) : 0;
 }

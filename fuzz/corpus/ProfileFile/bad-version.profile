@@ -1,0 +1,1 @@
+vardel-machine-profile = 2

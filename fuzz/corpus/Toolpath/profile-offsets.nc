@@ -1,0 +1,13 @@
+P (the first byte: a profile that knows G54 and G55)
+T1 M6
+G54 G0 X0 Y0 Z5
+G1 Z-1 F100
+G2 X10 Y0 I5 J0.02
+G55 G0 X0 Y0
+G83 X5 Y5 Z-8 R1 Q2
+G80
+G53 G0 Z0
+G10 L2 P2 X1 Y1
+G0 X2
+G54 X0
+M30
