@@ -37,7 +37,8 @@ enum Special : int {
 } // namespace
 
 InterpreterCore::InterpreterCore(NcSource& source, InterpreterOptions options)
-    : m_options(options), m_reader(source), m_motion(m_path, m_warnings, m_holes) {
+    : m_options(options), m_reader(source), m_motion(m_path, m_warnings, m_holes, m_rates) {
+    m_time.SetProfile(m_options.profile);
     Restart();
 }
 
@@ -51,9 +52,11 @@ void InterpreterCore::Restart() {
     m_path.Clear();
     m_warnings.clear();
     m_holes.clear();
+    m_rates.Clear();
+    m_time.Clear();
     m_reader.Forget();
     m_checkpoints.clear();
-    m_checkpoints.push_back({m_st, 0, 0, 0});
+    m_checkpoints.push_back({m_st, 0, 0, 0, {}});
 }
 
 void InterpreterCore::Edited(std::size_t position, std::size_t, std::size_t, std::int64_t) {
@@ -68,7 +71,9 @@ void InterpreterCore::Edited(std::size_t position, std::size_t, std::size_t, std
     }
     --it;
     m_st = it->state;
+    m_time.Truncate(it->moves);
     m_path.Truncate(it->moves);
+    m_rates.Truncate(it->rates);
     m_warnings.resize(it->warnings);
     m_holes.resize(it->holes);
     m_checkpoints.erase(std::next(it), m_checkpoints.end());
@@ -121,11 +126,14 @@ RunStatus InterpreterCore::Run(std::uint64_t blocks) {
             // the last of those: it replaces the one before, so a long loop keeps one.
             if (m_checkpoints.size() > 1 &&
                 m_checkpoints.back().state.maxReadEnd == m_st.maxReadEnd)
-                m_checkpoints.back() = {m_st, m_path.Size(), m_warnings.size(), m_holes.size()};
+                m_checkpoints.back() = {m_st, m_path.Size(), m_warnings.size(), m_holes.size(),
+                                        m_rates.GetMark()};
             else
-                m_checkpoints.push_back({m_st, m_path.Size(), m_warnings.size(), m_holes.size()});
+                m_checkpoints.push_back(
+                    {m_st, m_path.Size(), m_warnings.size(), m_holes.size(), m_rates.GetMark()});
         }
     }
+    m_time.Follow(m_path, m_rates, m_st.ended);
     if (!m_st.ended)
         return RunStatus::Running;
     m_path.ShrinkToFit();
@@ -267,6 +275,7 @@ void InterpreterCore::ExecuteBlock(const Block& b, std::uint32_t line) {
         m_st.tool = m_st.nextTool;
     if (b.HasM(610) && b.Has('Q')) // M61 Qn: tool n is in the spindle, without a change
         m_st.tool = m_st.nextTool = static_cast<std::int32_t>(WholeNumber(b.Get('Q')));
+    m_rates.Note(m_path.Size(), m_st);
     Moves(b, line, special);
     if (special & kMacroCall)
         Call(b, line, true);
@@ -563,7 +572,7 @@ void InterpreterCore::Moves(const Block& b, std::uint32_t line, int special) {
     if (special & kDwell) {
         // The dwell comes first, then the block's motion. Without a P the dwell's time may be
         // its X (G4 X1.5): the axis words are then a motion only with a motion code beside.
-        m_motion.Dwell(m_st, line);
+        m_motion.Dwell(m_st, line, DwellSeconds(b));
         const bool motionCode = b.HasG(0) || b.HasG(10) || b.HasG(20) || b.HasG(30);
         if (!b.Has('P') && !motionCode)
             return;
@@ -733,6 +742,7 @@ void InterpreterCore::CycleBlock(const Block& b, std::uint32_t line) {
                                    : m_st.cycleZ * m_st.unit + m_st.local.shift[n];
     hole.peck = std::fabs(m_st.cycleQ) * m_st.unit;
     hole.dwell = m_st.cycleP;
+    hole.dwellSeconds = DwellSeconds(m_st.cycleP);
     // Between pecks: LinuxCNC's 0.010 in; a Fanuc control's is a parameter, drawn as 0.5 mm
     // (or half the peck, when that is less).
     hole.clearance =
@@ -829,6 +839,20 @@ void InterpreterCore::Return(std::uint32_t line) {
     m_st.calls.pop_back();
     m_st.offset = back.offset;
     m_st.line = back.line;
+}
+
+double InterpreterCore::DwellSeconds(double p) const {
+    return m_options.profile.dwellUnit == machine::DwellUnit::Milliseconds ? p / 1000 : p;
+}
+
+double InterpreterCore::DwellSeconds(const Block& b) const {
+    if (b.Has('P'))
+        return DwellSeconds(b.Get('P'));
+    if (b.Has('X')) // G4 X, a lathe's G4 U: seconds whatever the unit of P
+        return b.Get('X');
+    if (m_st.lathe && b.Has('U'))
+        return b.Get('U');
+    return -1;
 }
 
 } // namespace vardel::toolpath
