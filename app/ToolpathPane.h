@@ -12,6 +12,9 @@
 // The wheel zooms at the pointer, dragging pans, the right button opens its view menu. Lengths
 // shown (scale bar, the hovered move's end point) are in the program's units (G20/G21); the
 // path itself is kept in millimetres. The warnings are a list of their own (CWarningList).
+// Right of the plot (never over it) the cycle time and the tool table: the total and its split,
+// the time to the caret and remaining, and for each tool its comment, diameter, first line,
+// time, extents and colour; the status strip gives a hovered move's time.
 #pragma once
 
 #include "afx/AfxWin.h"
@@ -42,6 +45,9 @@ public:
     static constexpr std::uint32_t kDrawBudget = 12000;
     // The mark of a hole whose tool's diameter is not known (pixels).
     static constexpr int kHoleMarkRadius = 5;
+    // The time and tool table's column, shown when the pane is at least twice as wide.
+    static constexpr int kTableWidth = 230;
+    static constexpr int kTableRowHeight = 16;
 
     CToolpathPane();
     ~CToolpathPane() override;
@@ -80,6 +86,13 @@ public:
     };
     ScaleBar GetScaleBar() const;
     CWarningList& GetWarningList() { return m_warningList; }
+    // The machine the time, extents and tool table are worked out for; restarts the run.
+    void SetMachineProfile(const vardel::machine::MachineProfile& profile);
+    // What the time column says: the summary's lines, then each tool's.
+    std::vector<std::string> GetTimeTableTexts() const;
+    BOOL IsTimeTableShown() const;
+    // The time before the caret's block ends (negative while not planned).
+    double GetCaretTime() const;
 
 protected:
     afx_msg void OnPaint();
@@ -96,6 +109,7 @@ protected:
 private:
     struct Layout {
         RECT plot, status, warnings, list; // list: the warnings strip under its header row
+        RECT table;                        // the time and tool table, right of the plot
     };
     Layout GetLayout() const;
     void StartRun();
@@ -112,7 +126,7 @@ private:
     void PaintHoles(HDC hdc, const vardel::toolpath::DrawList& list);
     void PaintHighlight(HDC hdc);
     void PaintDecorations(HDC hdc, const RECT& rcPlot);
-    void PaintLegend(HDC hdc, const RECT& rcPlot);
+    void PaintTimeTable(HDC hdc, const RECT& rcTable);
     void PaintStatus(HDC hdc, const RECT& rcStatus);
     // The status in full, then shorter forms of it, each shorter than the one before.
     std::vector<std::string> GetStatusTexts() const;
@@ -122,6 +136,7 @@ private:
     CCodeEditCtrl* m_pEditCtrl = nullptr;
     std::unique_ptr<CEditorSource> m_pSource;
     std::unique_ptr<vardel::toolpath::Interpreter> m_pInterpreter;
+    vardel::machine::MachineProfile m_profile;
     vardel::toolpath::PathView m_pathView;
     CPathViewport m_viewport;
     BOOL m_bAutoFit = TRUE;     // until the user zooms or pans, the view follows the path

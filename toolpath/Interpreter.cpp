@@ -25,6 +25,9 @@ void Interpreter::Edited(std::size_t position, std::size_t removed, std::size_t 
 void Interpreter::Restart() {
     m_impl->Restart();
 }
+void Interpreter::SetProfile(const machine::MachineProfile& profile) {
+    m_impl->SetProfile(profile);
+}
 const ToolPath& Interpreter::Path() const {
     return m_impl->Path();
 }

@@ -79,6 +79,8 @@ public:
                 std::int64_t linesAdded);
     // Starts again from the program's first byte.
     void Restart();
+    // Another machine: starts again with its profile.
+    void SetProfile(const machine::MachineProfile& profile);
 
     const ToolPath& Path() const;
     const SegmentedArray<Warning>& Warnings() const;

@@ -30,6 +30,11 @@ public:
     void Edited(std::size_t position, std::size_t removed, std::size_t inserted,
                 std::int64_t linesAdded);
     void Restart();
+    void SetProfile(const machine::MachineProfile& profile) {
+        m_options.profile = profile;
+        m_time.SetProfile(profile);
+        Restart();
+    }
 
     const ToolPath& Path() const { return m_path; }
     const SegmentedArray<Warning>& Warnings() const { return m_warnings; }
