@@ -42,18 +42,29 @@ void CycleTime::SetProfile(const machine::MachineProfile& profile) {
     Clear();
 }
 
-FeedRun CycleTime::RunOf(const MoveRates& rates, std::size_t index) {
-    const auto& runs = rates.Runs();
-    if (m_runCursor >= runs.size() || runs[m_runCursor].from > index) {
+namespace {
+// The run of `runs` (ascending by `from`) that holds at `index`, from the cursor on.
+template <class Run>
+const Run* Holding(const std::vector<Run>& runs, std::size_t& cursor, std::size_t index) {
+    if (cursor >= runs.size() || runs[cursor].from > index) {
         auto it = std::upper_bound(runs.begin(), runs.end(), index,
-                                   [](std::size_t i, const FeedRun& r) { return i < r.from; });
+                                   [](std::size_t i, const Run& r) { return i < r.from; });
         if (it == runs.begin())
-            return {};
-        m_runCursor = static_cast<std::size_t>(std::prev(it) - runs.begin());
+            return nullptr;
+        cursor = static_cast<std::size_t>(std::prev(it) - runs.begin());
     }
-    while (m_runCursor + 1 < runs.size() && runs[m_runCursor + 1].from <= index)
-        ++m_runCursor;
-    return runs[m_runCursor];
+    while (cursor + 1 < runs.size() && runs[cursor + 1].from <= index)
+        ++cursor;
+    return &runs[cursor];
+}
+} // namespace
+
+FeedRun CycleTime::RunOf(const MoveRates& rates, std::size_t index) {
+    const FeedRun* run = Holding(rates.Runs(), m_runCursor, index);
+    FeedRun r = run ? *run : FeedRun{};
+    const FeedAt* feed = Holding(rates.Feeds(), m_feedCursor, index);
+    r.feed = feed ? feed->feed : 0.0f;
+    return r;
 }
 
 double CycleTime::CuttingFeed(const FeedRun& run, double length, double x) const {
@@ -86,13 +97,13 @@ void CycleTime::Straight(Pending& p, const FeedRun& run) const {
     double limit = kUnlimited; // mm/min: the axes' own speeds projected on the direction
     bool rateKnown = true;
     for (int i = 0; i < 3; ++i) {
-        p.dirIn[i] = p.dirOut[i] = d[i] / p.length;
+        p.dirIn[i] = p.j.dirOut[i] = d[i] / p.length;
         const double share = std::fabs(p.dirIn[i]);
         if (share < kTiny)
             continue;
         const machine::Axis& axis = m_profile.axes[static_cast<std::size_t>(i)];
         if (axis.acceleration > 0)
-            p.accel = std::min(p.accel, axis.acceleration / share);
+            p.j.accel = std::min(p.j.accel, axis.acceleration / share);
         if (axis.rapid > 0)
             limit = std::min(limit, axis.rapid / share);
         else
@@ -106,7 +117,7 @@ void CycleTime::Straight(Pending& p, const FeedRun& run) const {
         if (m_profile.maxFeed > 0)
             feed = std::min(feed, m_profile.maxFeed);
     }
-    p.nominal = feed / 60;
+    p.j.nominal = feed / 60;
 }
 
 void CycleTime::Arc(Pending& p, const FeedRun& run) const {
@@ -139,8 +150,8 @@ void CycleTime::Arc(Pending& p, const FeedRun& run) const {
         return;
     const double sign = cw ? -1 : 1, along = around / p.length;
     p.dirIn[a] = -std::sin(ts) * sign * along, p.dirIn[b] = std::cos(ts) * sign * along;
-    p.dirOut[a] = -std::sin(te) * sign * along, p.dirOut[b] = std::cos(te) * sign * along;
-    p.dirIn[n] = p.dirOut[n] = h / p.length;
+    p.j.dirOut[a] = -std::sin(te) * sign * along, p.j.dirOut[b] = std::cos(te) * sign * along;
+    p.dirIn[n] = p.j.dirOut[n] = h / p.length;
     // The direction turns all round the plane: the lower of its axes' limits holds.
     double limit = kUnlimited;
     for (int i : {a, b, n}) {
@@ -148,21 +159,22 @@ void CycleTime::Arc(Pending& p, const FeedRun& run) const {
             continue;
         const machine::Axis& axis = m_profile.axes[static_cast<std::size_t>(i)];
         if (axis.acceleration > 0)
-            p.accel = std::min(p.accel, axis.acceleration);
+            p.j.accel = std::min(p.j.accel, axis.acceleration);
         if (axis.rapid > 0)
             limit = std::min(limit, axis.rapid);
     }
     double feed = std::min(CuttingFeed(run, p.length, (m.start.x + m.end.x) / 2.0), limit);
     if (m_profile.maxFeed > 0)
         feed = std::min(feed, m_profile.maxFeed);
-    p.nominal = feed / 60;
-    if (p.accel < kUnlimited && r > kTiny) // the centripetal acceleration stays within the limit
-        p.nominal = std::min(p.nominal, std::sqrt(p.accel * r));
+    p.j.nominal = feed / 60;
+    if (p.j.accel < kUnlimited && r > kTiny) // the centripetal acceleration stays within the limit
+        p.j.nominal = std::min(p.j.nominal, std::sqrt(p.j.accel * r));
 }
 
-CycleTime::Pending CycleTime::Describe(const MoveRates& rates, const Move& m, std::size_t index) {
-    Pending p;
-    p.move = m;
+void CycleTime::Describe(const MoveRates& rates, Pending& p, std::size_t index) {
+    const Move& m = p.move;
+    const FeedRun run = RunOf(rates, index);
+    p.tool = run.tool;
     if (m.kind == MoveKind::Dwell) {
         const auto& dwells = rates.Dwells();
         if (m_dwellCursor > dwells.size())
@@ -171,17 +183,15 @@ CycleTime::Pending CycleTime::Describe(const MoveRates& rates, const Move& m, st
             ++m_dwellCursor;
         const bool given = m_dwellCursor < dwells.size() && dwells[m_dwellCursor].move == index &&
                            dwells[m_dwellCursor].seconds >= 0;
-        p.stop = true;
         p.known = given;
         p.fixed = given ? dwells[m_dwellCursor].seconds : -1;
-        return p;
+        return;
     }
     if (m.kind == MoveKind::Break) {
-        p.stop = true;
         p.known = false;
-        return p;
+        return;
     }
-    const FeedRun run = RunOf(rates, index);
+    p.j.stop = false;
     if (IsArc(m.kind))
         Arc(p, run);
     else
@@ -190,38 +200,29 @@ CycleTime::Pending CycleTime::Describe(const MoveRates& rates, const Move& m, st
         p.length = 0;
         p.fixed = 0;
         p.transparent = true;
-        return p;
+        return;
     }
-    if (!(p.nominal > 0) || !std::isfinite(p.nominal)) {
+    if (!(p.j.nominal > 0) || !std::isfinite(p.j.nominal)) {
         p.length = 0;
-        p.stop = true;
+        p.j.stop = true;
         p.known = false;
     }
-    return p;
 }
 
-void CycleTime::Push(Pending p) {
-    const bool first = m_window.empty() && m_windowStart == 0;
-    const Pending& q = m_window.empty() ? m_last : m_window.back();
+void CycleTime::Push(Pending& p) {
+    const bool first = m_window.size() == 1 && m_windowStart == 0;
+    const Junction& q = m_window.size() == 1 ? m_last : m_window[m_window.size() - 2].j;
     if (p.transparent) { // carries on what the move before left
-        const bool stop = p.stop;
-        const Move move = p.move;
-        p = q;
-        p.move = move;
-        p.length = 0;
-        p.fixed = 0;
-        p.known = true;
-        p.transparent = true;
-        p.stop = first || q.stop || stop;
-        p.entryMax = p.stop ? 0 : q.nominal;
-        p.entry = 0;
-    } else if (first || p.stop || q.stop) {
+        p.j = q;
+        p.j.stop = first || q.stop;
+        p.entryMax = p.j.stop ? 0 : q.nominal;
+    } else if (first || p.j.stop || q.stop) {
         p.entryMax = 0;
     } else {
-        double v = std::min(q.nominal, p.nominal);
+        double v = std::min(q.nominal, p.j.nominal);
         const double cosTheta =
             -(q.dirOut[0] * p.dirIn[0] + q.dirOut[1] * p.dirIn[1] + q.dirOut[2] * p.dirIn[2]);
-        const double accel = std::min(q.accel, p.accel);
+        const double accel = std::min(q.accel, p.j.accel);
         if (m_profile.junctionDeviation > 0 && accel < kUnlimited) {
             const double sinHalf = std::sqrt(std::max(0.0, 0.5 * (1 - cosTheta)));
             if (sinHalf < 1 - 1e-9)
@@ -231,12 +232,12 @@ void CycleTime::Push(Pending p) {
         p.entryMax = v;
     }
     // The new move ends the window at a stop; the moves before it may now enter faster.
-    p.entry = std::min(p.entryMax, std::sqrt(2 * p.accel * p.length));
-    m_window.push_back(p);
+    p.entry = std::min(p.entryMax, std::sqrt(2 * p.j.accel * p.length));
     for (std::size_t i = m_window.size() - 1; i-- > 0;) {
         Pending& w = m_window[i];
         const double next = m_window[i + 1].entry;
-        const double entry = std::min(w.entryMax, std::sqrt(next * next + 2 * w.accel * w.length));
+        const double entry =
+            std::min(w.entryMax, std::sqrt(next * next + 2 * w.j.accel * w.length));
         if (entry == w.entry)
             break; // unchanged: so are the ones before
         w.entry = entry;
@@ -254,17 +255,17 @@ void CycleTime::Commit(const ToolPath& path, const MoveRates& rates) {
                    m_last,  m_exit,       m_taken.size()};
         m_snapshots.push_back(std::move(s));
     }
-    const Pending p = m_window.front();
+    const Pending& p = m_window.front();
     const double v0 = std::min(m_exit, p.entry);
-    const double reach = std::sqrt(v0 * v0 + 2 * p.accel * p.length);
+    const double reach = std::sqrt(v0 * v0 + 2 * p.j.accel * p.length);
     const double v1 = m_window.size() > 1 ? std::min(m_window[1].entry, reach) : 0;
     double duration = -1;
     if (p.fixed >= 0)
         duration = p.fixed;
     else if (p.known)
-        duration = Trapezoid(v0, v1, p.nominal, p.accel, p.length);
+        duration = Trapezoid(v0, v1, p.j.nominal, p.j.accel, p.length);
 
-    const std::int32_t tool = path.Tool(index);
+    const std::int32_t tool = p.tool;
     if (m_ops.empty() || m_ops.back().tool != tool) {
         Operation op;
         op.firstMove = static_cast<std::uint32_t>(index);
@@ -283,25 +284,30 @@ void CycleTime::Commit(const ToolPath& path, const MoveRates& rates) {
         total += EventTime(e.event);
         m_taken.push_back(e);
     }
-    TimeSplit move;
-    if (duration < 0)
-        move.unknownMoves = 1;
-    else if (p.move.kind == MoveKind::Rapid)
-        move.rapid = duration;
-    else if (p.move.kind == MoveKind::Dwell)
-        move.dwell = duration;
-    else
-        move.cutting = duration;
-    op.time.Add(move);
-    m_total.Add(move);
+    if (duration < 0) {
+        ++op.time.unknownMoves;
+        ++m_total.unknownMoves;
+    } else {
+        auto share = p.move.kind == MoveKind::Rapid   ? &TimeSplit::rapid
+                     : p.move.kind == MoveKind::Dwell ? &TimeSplit::dwell
+                                                      : &TimeSplit::cutting;
+        op.time.*share += duration;
+        m_total.*share += duration;
+    }
+    // A move starts where the one before ended: in the same box, its end alone is new.
     const std::uint8_t frame = path.Frame(index);
-    AddMoveBox(p.move.kind, p.move.start, p.move.end, p.move.centre, op.extents[frame]);
+    Box& box = op.extents[frame];
+    if (IsArc(p.move.kind) || frame != m_lastFrame || op.firstMove == index)
+        AddMoveBox(p.move.kind, p.move.start, p.move.end, p.move.centre, box);
+    else
+        box.Add(p.move.end);
+    m_lastFrame = frame;
 
     m_durations.push_back(static_cast<float>(duration));
+    m_last = p.j;
+    m_exit = v1;
     m_window.pop_front();
     ++m_windowStart;
-    m_last = p;
-    m_exit = v1;
 }
 
 void CycleTime::Follow(const ToolPath& path, const MoveRates& rates, bool finished) {
@@ -311,7 +317,10 @@ void CycleTime::Follow(const ToolPath& path, const MoveRates& rates, bool finish
     if (m_next < end) {
         ToolPath::Reader reader(path, m_next);
         for (Move m; m_next < end && reader.Next(m); ++m_next) {
-            Push(Describe(rates, m, m_next));
+            Pending& p = m_window.emplace_back();
+            p.move = m;
+            Describe(rates, p, m_next);
+            Push(p);
             if (m_window.size() > kLookAhead)
                 Commit(path, rates);
         }
@@ -337,6 +346,7 @@ void CycleTime::Truncate(std::size_t moves) {
             m_ops.back() = s.op;
         m_last = s.last;
         m_exit = s.exit;
+        m_lastFrame = 0xFF;
         m_taken.resize(s.events);
         m_eventCursor = s.events;
         m_snapshots.resize(chunk);
@@ -344,7 +354,7 @@ void CycleTime::Truncate(std::size_t moves) {
     }
     m_window.clear();
     m_windowStart = m_next = Planned();
-    m_runCursor = 0;
+    m_runCursor = m_feedCursor = 0;
     m_dwellCursor = 0;
     if (m_next == 0)
         m_snapshots.clear();

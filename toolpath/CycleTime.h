@@ -26,7 +26,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 namespace vardel::toolpath {
@@ -88,49 +87,90 @@ public:
     void CheckInvariants() const;
 
 private:
+    // What a move leaves for the junction to the next.
+    struct Junction {
+        double nominal = 0;  // mm/s
+        double accel = 1e30; // mm/s²
+        double dirOut[3] = {0, 0, 0};
+        bool stop = true; // the machine stands still at its end (dwell, unknown, nothing yet)
+    };
     // A move in the window: what its plan needs.
     struct Pending {
+        Junction j;
         double length = 0;              // mm; 0 for a stop (dwell, unknown)
-        double nominal = 0;             // mm/s
-        double accel = 1e30;            // mm/s²
         double entryMax = 0, entry = 0; // mm/s: the junction's limit, the backward pass' result
-        double dirIn[3] = {0, 0, 0}, dirOut[3] = {0, 0, 0};
+        double dirIn[3] = {0, 0, 0};
         double fixed = -1;        // >= 0: a time not planned (a dwell's, a move of no length: 0)
         bool known = true;        // false: no time (no feed, no rate, a Break)
-        bool stop = false;        // the machine stands still before and after (dwell, unknown)
         bool transparent = false; // no motion: the speed carries over it
-        Move move;
+        std::int32_t tool = 0;
+        Move move; // its kind, ends and centre (line, tool and frame not filled in)
+        void Reset() {
+            j = Junction{};
+            length = entryMax = entry = 0;
+            fixed = -1;
+            known = true;
+            transparent = false;
+        }
     };
     // The state at a chunk's first move, for a truncation.
     struct Snapshot {
         TimeSplit total;
         std::size_t ops = 0;
-        Operation op; // the last operation as it was
-        Pending last; // the move before (its directions and limits, for the junction)
+        Operation op;  // the last operation as it was
+        Junction last; // the move before's, for the junction
         double exit = 0;
         std::size_t events = 0; // events taken
     };
-    Pending Describe(const MoveRates& rates, const Move& m, std::size_t index);
+    // Fills in `p` (its move given) from the rates and the profile.
+    void Describe(const MoveRates& rates, Pending& p, std::size_t index);
     void Straight(Pending& p, const FeedRun& run) const;
     void Arc(Pending& p, const FeedRun& run) const;
     // The cutting feed (mm/min) of a move of `length` at `x` (a lathe's radius, for G96).
     double CuttingFeed(const FeedRun& run, double length, double x) const;
-    void Push(Pending p);
+    // Plans `p`, just put at the window's end: its junction and the backward pass.
+    void Push(Pending& p);
     void Commit(const ToolPath& path, const MoveRates& rates);
     FeedRun RunOf(const MoveRates& rates, std::size_t index);
     double EventTime(MoveEvent e) const;
 
     machine::MachineProfile m_profile;
     SegmentedArray<float> m_durations;
-    std::deque<Pending> m_window;      // moves m_durations.size() .. on
+    // The look-ahead window: a ring of moves, oldest first.
+    class Window {
+    public:
+        std::size_t size() const { return m_size; }
+        bool empty() const { return m_size == 0; }
+        Pending& operator[](std::size_t i) { return m_ring[(m_head + i) % kRing]; }
+        const Pending& operator[](std::size_t i) const { return m_ring[(m_head + i) % kRing]; }
+        Pending& front() { return m_ring[m_head]; }
+        // The new last move, its plan reset; its move is for the caller to fill in.
+        Pending& emplace_back() {
+            Pending& p = m_ring[(m_head + m_size++) % kRing];
+            p.Reset();
+            return p;
+        }
+        void pop_front() {
+            m_head = (m_head + 1) % kRing;
+            --m_size;
+        }
+        void clear() { m_head = m_size = 0; }
+
+    private:
+        static constexpr std::size_t kRing = 128; // more than kLookAhead + 1
+        std::array<Pending, kRing> m_ring{};
+        std::size_t m_head = 0, m_size = 0;
+    };
+    Window m_window;                   // moves m_durations.size() .. on
     std::size_t m_windowStart = 0;     // index of m_window's first
     std::vector<Snapshot> m_snapshots; // one per chunk begun
     std::vector<Operation> m_ops;
     std::vector<EventAt> m_taken; // events counted, with their moves
     TimeSplit m_total;
-    Pending m_last;    // the last committed move (none: a stop)
-    double m_exit = 0; // its exit speed
-    std::size_t m_runCursor = 0, m_dwellCursor = 0, m_eventCursor = 0;
+    Junction m_last;                 // the last committed move's
+    std::uint8_t m_lastFrame = 0xFF; // its frame (none: 0xFF)
+    double m_exit = 0;               // its exit speed
+    std::size_t m_runCursor = 0, m_feedCursor = 0, m_dwellCursor = 0, m_eventCursor = 0;
     std::size_t m_next = 0; // the next move of the path to describe
 };
 

@@ -54,6 +54,8 @@ struct InterpreterOptions {
     // Parameter rules (Variables.h): Detect takes LinuxCNC's when the program's beginning shows
     // o-words or named parameters (DialectDetector.h), else Fanuc's.
     enum class Dialect : std::uint8_t { Fanuc, LinuxCnc, Detect } dialect = Dialect::Detect;
+    // Off: no cycle time nor extents (the baseline they are measured against).
+    enum class Timing : std::uint8_t { Planned, Off } timing = Timing::Planned;
 };
 
 enum class RunStatus : std::uint8_t { Running, Finished };

@@ -133,7 +133,8 @@ RunStatus InterpreterCore::Run(std::uint64_t blocks) {
                     {m_st, m_path.Size(), m_warnings.size(), m_holes.size(), m_rates.GetMark()});
         }
     }
-    m_time.Follow(m_path, m_rates, m_st.ended);
+    if (m_options.timing == InterpreterOptions::Timing::Planned)
+        m_time.Follow(m_path, m_rates, m_st.ended);
     if (!m_st.ended)
         return RunStatus::Running;
     m_path.ShrinkToFit();
@@ -275,7 +276,8 @@ void InterpreterCore::ExecuteBlock(const Block& b, std::uint32_t line) {
         m_st.tool = m_st.nextTool;
     if (b.HasM(610) && b.Has('Q')) // M61 Qn: tool n is in the spindle, without a change
         m_st.tool = m_st.nextTool = static_cast<std::int32_t>(WholeNumber(b.Get('Q')));
-    m_rates.Note(m_path.Size(), m_st);
+    if (m_options.timing == InterpreterOptions::Timing::Planned)
+        m_rates.Note(m_path.Size(), m_st);
     Moves(b, line, special);
     if (special & kMacroCall)
         Call(b, line, true);

@@ -2,12 +2,11 @@
 
 namespace vardel::toolpath {
 
-void MoveRates::Note(std::size_t nextMove, const MachineState& st) {
+void MoveRates::Add(std::size_t nextMove, const MachineState& st) {
     FeedRun r;
     r.from = static_cast<std::uint32_t>(nextMove);
     r.mode = st.motion == 330 ? FeedMode::PerRevolution : st.feedMode;
     r.constantSurface = st.constantSurface;
-    r.feed = st.feedGiven ? static_cast<float>(st.feed) : 0.0f;
     r.spindle = static_cast<float>(st.spindleSpeed);
     r.limit = static_cast<float>(st.spindleLimit);
     r.tool = st.tool;
@@ -31,6 +30,8 @@ void MoveRates::Dwell(std::size_t move, double seconds) {
 void MoveRates::Truncate(const Mark& mark) {
     if (mark.runs < m_runs.size())
         m_runs.resize(mark.runs);
+    if (mark.feeds < m_feeds.size())
+        m_feeds.resize(mark.feeds);
     if (mark.events < m_events.size())
         m_events.resize(mark.events);
     if (mark.dwells < m_dwells.size())
@@ -39,6 +40,7 @@ void MoveRates::Truncate(const Mark& mark) {
 
 void MoveRates::Clear() {
     m_runs.clear();
+    m_feeds.clear();
     m_events.clear();
     m_dwells.clear();
 }
