@@ -16,9 +16,11 @@ std::string Format(UINT nID, auto... args) {
     std::snprintf(text, sizeof text, strFormat.GetString(), args...);
     return text;
 }
-std::string Length(float mm) {
+// A length in the program's units: 0.1 mm or 0.001 inch.
+std::string Length(float mm, float mmPerUnit) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(mm));
+    std::snprintf(text, sizeof text, mmPerUnit == 1.0f ? "%.1f" : "%.3f",
+                  static_cast<double>(mm / mmPerUnit));
     return text;
 }
 } // namespace
@@ -61,7 +63,7 @@ std::vector<std::string> CCycleTimeTexts::Summary(const CycleTime& time, BOOL bF
 
 std::vector<CCycleTimeTexts::ToolRow>
 CCycleTimeTexts::Tools(const CycleTime& time, const ToolPath& path,
-                       const vardel::machine::MachineProfile& profile) {
+                       const vardel::machine::MachineProfile& profile, float mmPerUnit) {
     std::vector<ToolRow> rows;
     for (const ToolTime& t : time.Tools()) {
         ToolRow row;
@@ -77,7 +79,8 @@ CCycleTimeTexts::Tools(const CycleTime& time, const ToolPath& path,
             title = Format(IDS_TOOL_TITLE, static_cast<int>(t.tool),
                            entry ? entry->comment.c_str() : "");
             if (entry && entry->diameter > 0)
-                title += "  " + Format(IDS_TOOL_DIAMETER, Length(float(entry->diameter)).c_str());
+                title +=
+                    "  " + Format(IDS_TOOL_DIAMETER, Length(float(entry->diameter), 1).c_str());
         }
         row.lines.push_back(title);
         const unsigned line = t.firstMove < path.Size() ? path.Line(t.firstMove) + 1 : 0;
@@ -86,11 +89,13 @@ CCycleTimeTexts::Tools(const CycleTime& time, const ToolPath& path,
         Box all;
         for (const Box& b : t.extents)
             all.Add(b);
-        if (!all.Empty())
-            row.lines.push_back(Format(IDS_TOOL_EXTENTS, Length(all.lo.x).c_str(),
-                                       Length(all.hi.x).c_str(), Length(all.lo.y).c_str(),
-                                       Length(all.hi.y).c_str(), Length(all.lo.z).c_str(),
-                                       Length(all.hi.z).c_str()));
+        if (!all.Empty()) {
+            auto l = [&](float v) { return Length(v, mmPerUnit); };
+            row.lines.push_back(Format(IDS_TOOL_EXTENTS, l(all.lo.x).c_str(), l(all.hi.x).c_str(),
+                                       l(all.lo.y).c_str(), l(all.hi.y).c_str()));
+            row.lines.push_back(
+                Format(IDS_TOOL_EXTENTS_Z, l(all.lo.z).c_str(), l(all.hi.z).c_str()));
+        }
         rows.push_back(std::move(row));
     }
     return rows;

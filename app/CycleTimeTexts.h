@@ -1,6 +1,7 @@
 // What the toolpath pane says of the cycle time: the summary over the tool table, the table's
 // rows and the hovered move's time, in the resource script's strings. Times as h:mm:ss (or
-// m:ss, or seconds under a minute); lengths in millimetres.
+// m:ss, or seconds under a minute); a diameter in millimetres, extents in the program's units
+// (`mmPerUnit`: 25.4 under G20), over every frame's work coordinates.
 #pragma once
 
 #include "afx/AfxWin.h"
@@ -23,6 +24,7 @@ public:
     };
     static std::vector<ToolRow> Tools(const vardel::toolpath::CycleTime& time,
                                       const vardel::toolpath::ToolPath& path,
-                                      const vardel::machine::MachineProfile& profile);
+                                      const vardel::machine::MachineProfile& profile,
+                                      float mmPerUnit);
     static std::string MoveTime(const vardel::toolpath::CycleTime& time, std::size_t move);
 };

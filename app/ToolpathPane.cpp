@@ -211,7 +211,8 @@ std::vector<std::string> CToolpathPane::GetTimeTableTexts() const {
     texts = CCycleTimeTexts::Summary(m_pInterpreter->Time(), m_pInterpreter->Finished(),
                                      GetCaretTime());
     for (const auto& row :
-         CCycleTimeTexts::Tools(m_pInterpreter->Time(), m_pInterpreter->Path(), m_profile))
+         CCycleTimeTexts::Tools(m_pInterpreter->Time(), m_pInterpreter->Path(), m_profile,
+                                m_pInterpreter->Units() == LengthUnit::Inches ? 25.4f : 1.0f))
         texts.insert(texts.end(), row.lines.begin(), row.lines.end());
     return texts;
 }

@@ -434,7 +434,8 @@ void CToolpathPane::PaintTimeTable(HDC hdc, const RECT& rcTable) {
     Text(hdc, x + 24, y, strRapid.GetString());
     y += kTableRowHeight + 4;
     for (const CCycleTimeTexts::ToolRow& row :
-         CCycleTimeTexts::Tools(time, m_pInterpreter->Path(), m_profile)) {
+         CCycleTimeTexts::Tools(time, m_pInterpreter->Path(), m_profile,
+                                m_pInterpreter->Units() == LengthUnit::Inches ? 25.4f : 1.0f)) {
         if (y > rcTable.bottom)
             break;
         swatch(PS_SOLID, ToolColour(row.tool));

@@ -171,7 +171,8 @@
 #define IDS_TOOL_TITLE 1206       // %d the tool, %s its comment
 #define IDS_TOOL_DIAMETER 1207    // %s its diameter (mm)
 #define IDS_TOOL_LINE_TIME 1208   // %d its first line, %s its time
-#define IDS_TOOL_EXTENTS 1209     // X %s..%s Y %s..%s Z %s..%s (work coordinates)
+#define IDS_TOOL_EXTENTS 1209     // X %s..%s Y %s..%s (work coordinates, program units)
+#define IDS_TOOL_EXTENTS_Z 1215   // Z %s..%s
 #define IDS_MOVE_TIME 1210        // %s: the hovered move's time
 #define IDS_MOVE_NO_TIME 1211     // the hovered move has no known time
 #define IDS_TOOL_NONE 1212        // the moves before any tool is called

@@ -738,7 +738,8 @@ TEST(ToolpathPane, TheToolTableListsEveryToolWithItsTimeBesideThePlotWhateverIsI
         EXPECT_NE(all.find("T2 \n行 "), std::string::npos) << all;
         EXPECT_NE(all.find("段无法计时"), std::string::npos) << all;
         // T2 begins with the rapid from T1's last cut.
-        EXPECT_NE(all.find("X 510.0~1010.0 Y 0.0~0.0 Z -1.0~1.0"), std::string::npos) << all;
+        EXPECT_NE(all.find("X 510.0 ~ 1010.0  Y 0.0 ~ 0.0\nZ -1.0 ~ 1.0"), std::string::npos)
+            << all;
         // The caret on T2's first block: T1's time is before it, T2's after.
         p.Send(SCI_GOTOLINE, 1009);
         d.Settle();
