@@ -196,13 +196,13 @@ void CycleTime::Describe(const MoveRates& rates, Pending& p, std::size_t index) 
         Arc(p, run);
     else
         Straight(p, run);
-    if (p.length < kTiny) { // no motion: it takes no time and leaves the speed as it was
+    if (p.length < kTiny) { // no motion (not NaN): no time, and the speed carries over it
         p.length = 0;
         p.fixed = 0;
         p.transparent = true;
         return;
     }
-    if (!(p.j.nominal > 0) || !std::isfinite(p.j.nominal)) {
+    if (!(p.j.nominal > 0) || !std::isfinite(p.j.nominal) || !std::isfinite(p.length)) {
         p.length = 0;
         p.j.stop = true;
         p.known = false;
