@@ -296,7 +296,7 @@ void CycleTime::Commit(const ToolPath& path, const MoveRates& rates) {
     }
     // A move starts where the one before ended: in the same box, its end alone is new.
     const std::uint8_t frame = path.Frame(index);
-    Box& box = op.extents[frame];
+    Box& box = op.extents[ExtentSlot(frame)];
     if (IsArc(p.move.kind) || frame != m_lastFrame || op.firstMove == index)
         AddMoveBox(p.move.kind, p.move.start, p.move.end, p.move.centre, box);
     else
@@ -388,7 +388,7 @@ std::vector<ToolTime> CycleTime::Tools() const {
             it = out.insert(it, t);
         }
         it->time.Add(op.time);
-        for (std::size_t f = 0; f < ToolPath::kFrames; ++f)
+        for (std::size_t f = 0; f < op.extents.size(); ++f)
             it->extents[f].Add(op.extents[f]);
     }
     return out;
@@ -397,18 +397,20 @@ std::vector<ToolTime> CycleTime::Tools() const {
 FrameBoxes CycleTime::Extents() const {
     FrameBoxes all;
     for (const Operation& op : m_ops)
-        for (std::size_t f = 0; f < ToolPath::kFrames; ++f)
+        for (std::size_t f = 0; f < op.extents.size(); ++f)
             all[f].Add(op.extents[f]);
     return all;
 }
 
 Box CycleTime::InMachine(const FrameBoxes& boxes, const machine::MachineProfile& profile) {
     Box out;
-    for (std::size_t f = 0; f < ToolPath::kFrames; ++f) {
+    for (std::size_t f = 0; f < boxes.size(); ++f) {
         const Box& b = boxes[f];
         if (b.Empty())
             continue;
         Vec3 shift;
+        if (f == kOtherFrames)
+            return {}; // the extended offsets' values are not in the profile
         if (f < profile.workOffsets.size()) {
             const machine::WorkOffset& o = profile.workOffsets[f];
             if (!o.known)

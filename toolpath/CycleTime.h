@@ -16,7 +16,7 @@
 // moves, so that a truncation replans a chunk and the window at most, and the time before any
 // move costs a chunk's moves at most.
 //
-// Units: seconds, millimetres; extents are boxes per frame (0..5 G54..G59, 6 machine).
+// Units: seconds, millimetres; extents are boxes per frame (FrameBoxes).
 #pragma once
 
 #include "machine/MachineProfile.h"
@@ -38,7 +38,13 @@ struct TimeSplit {
     void Add(const TimeSplit& o);
 };
 
-using FrameBoxes = std::array<Box, ToolPath::kFrames>;
+// By frame: 0..5 G54..G59, 6 machine coordinates, and kOtherFrames for the extended offsets
+// (G54.1 Pn, G59.1 ...), all in one.
+inline constexpr std::size_t kOtherFrames = ToolPath::kFrames;
+using FrameBoxes = std::array<Box, ToolPath::kFrames + 1>;
+constexpr std::size_t ExtentSlot(std::uint8_t frame) {
+    return frame < ToolPath::kFrames ? frame : kOtherFrames;
+}
 
 // The moves between two tool changes: those made with one tool in the spindle.
 struct Operation {

@@ -122,6 +122,9 @@ RunStatus InterpreterCore::Run(std::uint64_t blocks) {
             m_st.ended = true;
         }
         if (m_st.blocks % m_options.checkpointBlocks == 0 && !m_st.ended) {
+            // The moves just made are planned while they are still in the cache.
+            if (m_options.timing == InterpreterOptions::Timing::Planned)
+                m_time.Follow(m_path, m_rates, false);
             // Inside a loop the checkpoints depend on the same bytes, and an edit goes back to
             // the last of those: it replaces the one before, so a long loop keeps one.
             if (m_checkpoints.size() > 1 &&

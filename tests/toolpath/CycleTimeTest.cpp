@@ -185,6 +185,8 @@ std::string LongProgram(int blocks) {
             p << "T" << 2 + i / 300 << " M6\nG55\nG1 Z-1\n";
         if (i % 450 == 0)
             p << "G54 G0 Z5\n";
+        if (i % 450 == 225) // an extended offset
+            p << "G54.1 P3\nG1 X-5 Y-7\nG54\n";
     }
     return p.str();
 }
@@ -259,20 +261,21 @@ TEST(CycleTime, ExtentsAreTheMovesBoxesByToolAndFrame) {
     FrameBoxes all;
     for (std::size_t i = 0; i < path.Size(); ++i) {
         const Move m = path.At(i);
-        AddMoveBox(m.kind, m.start, m.end, m.centre, byTool[m.tool][m.frame]);
-        AddMoveBox(m.kind, m.start, m.end, m.centre, all[m.frame]);
+        AddMoveBox(m.kind, m.start, m.end, m.centre, byTool[m.tool][ExtentSlot(m.frame)]);
+        AddMoveBox(m.kind, m.start, m.end, m.centre, all[ExtentSlot(m.frame)]);
     }
     auto same = [](const Box& a, const Box& b) {
         return a.Empty() == b.Empty() && (a.Empty() || (a.lo == b.lo && a.hi == b.hi));
     };
     const FrameBoxes extents = interpreter.Time().Extents();
-    for (std::size_t f = 0; f < ToolPath::kFrames; ++f)
+    for (std::size_t f = 0; f < all.size(); ++f)
         EXPECT_TRUE(same(extents[f], all[f])) << "frame " << f;
-    EXPECT_FALSE(all[1].Empty()); // G55 was used
+    EXPECT_FALSE(all[1].Empty());            // G55 was used
+    EXPECT_FALSE(all[kOtherFrames].Empty()); // and G54.1 P3
     const auto tools = interpreter.Time().Tools();
     ASSERT_EQ(tools.size(), byTool.size());
     for (const ToolTime& t : tools)
-        for (std::size_t f = 0; f < ToolPath::kFrames; ++f)
+        for (std::size_t f = 0; f < all.size(); ++f)
             EXPECT_TRUE(same(t.extents[f], byTool[t.tool][f]))
                 << "tool " << t.tool << " frame " << f;
 
@@ -280,7 +283,10 @@ TEST(CycleTime, ExtentsAreTheMovesBoxesByToolAndFrame) {
     EXPECT_TRUE(CycleTime::InMachine(extents, profile).Empty());
     profile.workOffsets[0] = {{100, 50, -200}, true};
     profile.workOffsets[1] = {{300, 50, -200}, true};
-    const Box machine = CycleTime::InMachine(extents, profile);
+    EXPECT_TRUE(CycleTime::InMachine(extents, profile).Empty()); // G54.1 P3's is not known
+    FrameBoxes known = extents;
+    known[kOtherFrames] = {};
+    const Box machine = CycleTime::InMachine(known, profile);
     ASSERT_FALSE(machine.Empty());
     EXPECT_FLOAT_EQ(machine.lo.x, std::min(all[0].lo.x + 100, all[1].lo.x + 300));
     EXPECT_FLOAT_EQ(machine.hi.x, std::max(all[0].hi.x + 100, all[1].hi.x + 300));
