@@ -57,7 +57,7 @@ bool CPathViewport::Fit(const ToolPath& path) {
         return false;
     m_fCentreU = (u0 + u1) / 2;
     m_fCentreV = (v0 + v1) / 2;
-    // A margin of kFitMargin pixels each side, clear of the axes, scale bar and legend; a point
+    // A margin of kFitMargin pixels each side, clear of the axes and scale bar; a point
     // or a line still gets a sensible scale.
     const float w = std::max(m_cx - 2 * kFitMargin, 10), h = std::max(m_cy - 2 * kFitMargin, 10);
     m_fPixel = std::max({(u1 - u0) / w, (v1 - v0) / h, 1e-4f});

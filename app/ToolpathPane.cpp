@@ -1,5 +1,7 @@
 #include "app/ToolpathPane.h"
 
+#include "app/CycleTimeTexts.h"
+
 #include "app/EditorSource.h"
 #include "toolpath/ProfileGuess.h"
 #include "component/include/EditComponent.h"
@@ -177,6 +179,36 @@ void CToolpathPane::OnDocumentModified(const ComponentNotification& n) {
     StartRun();
 }
 
+// ---- the cycle time -------------------------------------------------------------------------
+
+double CToolpathPane::GetCaretTime() const {
+    if (!m_pInterpreter || m_nCaretLine < 0)
+        return -1;
+    const CycleTime& time = m_pInterpreter->Time();
+    std::size_t through = m_nBoundaryMove < 0 ? 0 : static_cast<std::size_t>(m_nBoundaryMove) + 1;
+    if (!m_vecCaretMoves.empty())
+        through = std::max<std::size_t>(through, m_vecCaretMoves.back() + 1);
+    return through <= time.Planned() ? time.TimeBefore(through) : -1;
+}
+
+BOOL CToolpathPane::IsTimeTableShown() const {
+    const Layout layout = GetLayout();
+    return layout.table.right > layout.table.left;
+}
+
+std::vector<std::string> CToolpathPane::GetTimeTableTexts() const {
+    std::vector<std::string> texts;
+    if (!m_pInterpreter)
+        return texts;
+    texts = CCycleTimeTexts::Summary(m_pInterpreter->Time(), m_pInterpreter->Finished(),
+                                     GetCaretTime());
+    for (const auto& row :
+         CCycleTimeTexts::Tools(m_pInterpreter->Time(), m_pInterpreter->Path(), GetProfile(),
+                                m_pInterpreter->Units() == LengthUnit::Inches ? 25.4f : 1.0f))
+        texts.insert(texts.end(), row.lines.begin(), row.lines.end());
+    return texts;
+}
+
 // ---- the caret ------------------------------------------------------------------------------
 
 void CToolpathPane::OnCaretMoved() {
@@ -227,7 +259,10 @@ CToolpathPane::Layout CToolpathPane::GetLayout() const {
                    rc.bottom};
     layout.status = {rc.left, std::max(rc.top, layout.warnings.top - kStatusHeight), rc.right,
                      layout.warnings.top};
-    layout.plot = {rc.left, rc.top, rc.right, layout.status.top};
+    const BOOL bTable = rc.right - rc.left >= 2 * kTableWidth;
+    layout.table = {bTable ? rc.right - kTableWidth : rc.right, rc.top, rc.right,
+                    layout.status.top};
+    layout.plot = {rc.left, rc.top, layout.table.left, layout.status.top};
     return layout;
 }
 

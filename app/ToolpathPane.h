@@ -17,6 +17,9 @@
 // 机床 submenu, else the one guessed from the program's beginning and its file's extension
 // (ProfileGuess), guessed again after an edit of the program's first 64 KiB or a new file name.
 // When the profile knows the axes' travel, a thin box shows it on the plot.
+// Right of the plot (never over it) the cycle time and the tool table: the total and its split,
+// the time to the caret and remaining, and for each tool its comment, diameter, first line,
+// time, extents and colour; the status strip gives a hovered move's time.
 #pragma once
 
 #include "afx/AfxWin.h"
@@ -48,6 +51,9 @@ public:
     static constexpr std::uint32_t kDrawBudget = 12000;
     // The mark of a hole whose tool's diameter is not known (pixels).
     static constexpr int kHoleMarkRadius = 5;
+    // The time and tool table's column, shown when the pane is at least twice as wide.
+    static constexpr int kTableWidth = 230;
+    static constexpr int kTableRowHeight = 16;
 
     CToolpathPane();
     ~CToolpathPane() override;
@@ -86,10 +92,18 @@ public:
     };
     ScaleBar GetScaleBar() const;
     CWarningList& GetWarningList() { return m_warningList; }
+    // What the time column says: the summary's lines, then each tool's.
+    std::vector<std::string> GetTimeTableTexts() const;
+    BOOL IsTimeTableShown() const;
+    // The time before the caret's block ends (negative while not planned).
+    double GetCaretTime() const;
 
     // The machine profile: nIndex into GetProfiles(), or kGuessProfile to follow the guess.
     static constexpr int kGuessProfile = -1;
     void ChooseProfile(int nIndex);
+    // A profile of the host's own (a test's, a reusing program's): offered as an edited one and
+    // chosen; the run starts again under it.
+    void SetMachineProfile(const vardel::machine::MachineProfile& profile);
     int GetChosenProfile() const { return m_nChosenProfile; }
     std::size_t GetGuessedProfile() const { return m_nGuessedProfile; }
     const vardel::machine::MachineProfile& GetProfile() const;
@@ -113,6 +127,7 @@ protected:
 private:
     struct Layout {
         RECT plot, status, warnings, list; // list: the warnings strip under its header row
+        RECT table;                        // the time and tool table, right of the plot
     };
     Layout GetLayout() const;
     void StartRun();
@@ -129,7 +144,7 @@ private:
     void PaintHoles(HDC hdc, const vardel::toolpath::DrawList& list);
     void PaintHighlight(HDC hdc);
     void PaintDecorations(HDC hdc, const RECT& rcPlot);
-    void PaintLegend(HDC hdc, const RECT& rcPlot);
+    void PaintTimeTable(HDC hdc, const RECT& rcTable);
     void PaintStatus(HDC hdc, const RECT& rcStatus);
     // The status in full, then shorter forms of it, each shorter than the one before.
     std::vector<std::string> GetStatusTexts() const;

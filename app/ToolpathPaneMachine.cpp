@@ -43,6 +43,10 @@ void CToolpathPane::ChooseProfile(int nIndex) {
     ApplyProfile();
 }
 
+void CToolpathPane::SetMachineProfile(const MachineProfile& profile) {
+    ChooseProfile(static_cast<int>(m_profiles.AddEdited(profile, ProfileInUse())));
+}
+
 void CToolpathPane::ApplyProfile() {
     const std::size_t nProfile = ProfileInUse();
     if (nProfile == m_nAppliedProfile || !m_pInterpreter)
@@ -63,8 +67,10 @@ void CToolpathPane::ApplyProfile() {
     m_pathView.Update(m_pInterpreter->Path());
     m_warningList.WarningsChanged();
     m_vecCaretMoves.clear();
+    m_hoverMove.reset();
     m_nLastRefreshMs = 0;
     StartRun();
+    UpdateCaretState();
     Invalidate(FALSE);
 }
 

@@ -1,9 +1,10 @@
 // The toolpath pane's painting: the path from PathView's draw list, batched by pen into
-// PolyPolyline calls, and around it the caret's block, the zero mark, axes, scale bar, legend,
-// progress, status strip and warnings.
+// PolyPolyline calls, and around it the caret's block, the zero mark, axes, scale bar,
+// progress, the time and tool table, status strip and warnings.
 #include "app/ToolpathPane.h"
 
 #include "afx/CPaintDC.h"
+#include "app/CycleTimeTexts.h"
 #include "app/EditorSource.h"
 
 #include "res/resource.h"
@@ -135,6 +136,7 @@ void CToolpathPane::OnPaint() {
     ::SetBkMode(hdc, TRANSPARENT);
     const Layout layout = GetLayout();
     PaintPlot(hdc, layout.plot);
+    PaintTimeTable(hdc, layout.table);
     PaintStatus(hdc, layout.status);
     PaintWarnings(hdc, layout.warnings);
     ::RestoreDC(hdc, nSaved);
@@ -150,7 +152,6 @@ void CToolpathPane::PaintPlot(HDC hdc, const RECT& rcPlot) {
     PaintPath(hdc, rcPlot);
     PaintHighlight(hdc);
     PaintDecorations(hdc, rcPlot);
-    PaintLegend(hdc, rcPlot);
     ::RestoreDC(hdc, nSaved);
 }
 
@@ -481,27 +482,51 @@ void CToolpathPane::PaintDecorations(HDC hdc, const RECT& rcPlot) {
     }
 }
 
-void CToolpathPane::PaintLegend(HDC hdc, const RECT& rcPlot) {
-    int y = rcPlot.top + (m_pInterpreter->Finished() ? 8 : 36);
-    const int x = rcPlot.right - 70;
-    auto row = [&](int style, COLORREF colour, const char* text) {
-        {
-            CSelectedPen pen(hdc, style, style == PS_DASH ? 1 : 2, colour);
-            ::MoveToEx(hdc, x, y + 7, nullptr);
-            ::LineTo(hdc, x + 24, y + 7);
-        }
-        Text(hdc, x + 28, y, text);
-        y += 16;
-    };
-    row(PS_DASH, kRapid, "快速");
-    char label[24];
-    // Every tool the program cuts with, from the path's own set (not only those in view).
-    for (const std::int32_t tool : m_pInterpreter->Path().CuttingTools()) {
-        std::snprintf(label, sizeof label, "T%d", tool);
-        row(PS_SOLID, ToolColour(tool), label);
-        if (y > rcPlot.bottom - 60)
-            break;
+void CToolpathPane::PaintTimeTable(HDC hdc, const RECT& rcTable) {
+    if (rcTable.right <= rcTable.left || rcTable.bottom <= rcTable.top)
+        return;
+    FillSolid(hdc, rcTable, kBackground);
+    if (!m_pInterpreter)
+        return;
+    const int nSaved = ::SaveDC(hdc);
+    ::IntersectClipRect(hdc, rcTable.left, rcTable.top, rcTable.right, rcTable.bottom);
+    {
+        CSelectedPen pen(hdc, PS_SOLID, 1, kRapid);
+        ::MoveToEx(hdc, rcTable.left, rcTable.top, nullptr);
+        ::LineTo(hdc, rcTable.left, rcTable.bottom);
     }
+    const int x = rcTable.left + 8;
+    int y = rcTable.top + 6;
+    const CycleTime& time = m_pInterpreter->Time();
+    for (const std::string& line :
+         CCycleTimeTexts::Summary(time, m_pInterpreter->Finished(), GetCaretTime())) {
+        Text(hdc, x, y, line.c_str());
+        y += kTableRowHeight;
+    }
+    y += kTableRowHeight / 2;
+    auto swatch = [&](int style, COLORREF colour) {
+        CSelectedPen pen(hdc, style, style == PS_DASH ? 1 : 2, colour);
+        ::MoveToEx(hdc, x, y + 7, nullptr);
+        ::LineTo(hdc, x + 18, y + 7);
+    };
+    swatch(PS_DASH, kRapid);
+    CString strRapid;
+    strRapid.LoadString(IDS_TOOL_RAPID);
+    Text(hdc, x + 24, y, strRapid.GetString());
+    y += kTableRowHeight + 4;
+    for (const CCycleTimeTexts::ToolRow& row :
+         CCycleTimeTexts::Tools(time, m_pInterpreter->Path(), GetProfile(),
+                                m_pInterpreter->Units() == LengthUnit::Inches ? 25.4f : 1.0f)) {
+        if (y > rcTable.bottom)
+            break;
+        swatch(PS_SOLID, ToolColour(row.tool));
+        for (const std::string& line : row.lines) {
+            Text(hdc, x + 24, y, line.c_str());
+            y += kTableRowHeight;
+        }
+        y += 4;
+    }
+    ::RestoreDC(hdc, nSaved);
 }
 
 // The program's units: millimetres per unit and the unit's name.
@@ -555,6 +580,10 @@ std::vector<std::string> CToolpathPane::GetStatusTexts() const {
         texts.emplace_back(text);
         texts.emplace_back(point);
         texts.emplace_back(line);
+        // The move's time first: what hovering asks.
+        const std::string timing = CCycleTimeTexts::MoveTime(m_pInterpreter->Time(), *m_hoverMove);
+        for (std::string& t : texts)
+            t = timing + "  " + t;
     } else {
         static constexpr const char* kViewNames[] = {"俯视 XY", "前视 XZ", "侧视 YZ", "等轴测"};
         CString strName;

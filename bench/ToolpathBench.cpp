@@ -145,6 +145,48 @@ void BM_InterpretWithProfile(benchmark::State& state) {
     state.counters["moves"] = double(moves);
 }
 
+// The run with the cycle time and extents (arg 1) against the run without them (arg 0), on a
+// machine with every rate, acceleration and time known.
+InterpreterOptions TimedOptions(bool timed) {
+    InterpreterOptions o;
+    for (auto& axis : o.profile.axes) {
+        axis.rapid = 12000;
+        axis.acceleration = 500;
+    }
+    o.profile.maxFeed = 8000;
+    o.profile.junctionDeviation = 0.02;
+    o.profile.toolChangeTime = 6;
+    o.profile.spindleStartTime = 1.5;
+    o.timing = timed ? InterpreterOptions::Timing::Planned : InterpreterOptions::Timing::Off;
+    return o;
+}
+
+void BM_InterpretTimed(benchmark::State& state) {
+    NcBufferSource source(Read(static_cast<int>(state.range(0))));
+    double seconds = 0;
+    for (auto _ : state) {
+        Interpreter interpreter(source, TimedOptions(state.range(1) != 0));
+        interpreter.RunToEnd();
+        seconds = interpreter.Time().Total().Total();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.Size()));
+    state.counters["cycle_s"] = seconds;
+}
+
+// The time to the caret and a hovered move's time, at moves spread over the whole program.
+void BM_TimeToCaret(benchmark::State& state) {
+    NcBufferSource source(Read(static_cast<int>(state.range(0))));
+    Interpreter interpreter(source, TimedOptions(true));
+    interpreter.RunToEnd();
+    const CycleTime& time = interpreter.Time();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const std::size_t move = (i++ * 7919 * ToolPath::kChunk + 255) % (time.Planned() + 1);
+        benchmark::DoNotOptimize(time.TimeBefore(move));
+        benchmark::DoNotOptimize(time.Duration(move ? move - 1 : 0));
+    }
+}
+
 void BM_CaretToMoves(benchmark::State& state) {
     Interpreted& p = Get(static_cast<int>(state.range(0)));
     const ToolPath& path = p.interpreter->Path();
@@ -314,6 +356,13 @@ void BM_GeneratedBlocks(benchmark::State& state) {
 BENCHMARK(BM_SplitWords)->Arg(1)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Interpret)->Arg(1)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InterpretWithProfile)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InterpretTimed)
+    ->Args({64, 0})
+    ->Args({64, 1})
+    ->Args({256, 0})
+    ->Args({256, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TimeToCaret)->Arg(256)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CaretToMoves)->Arg(1)->Arg(64)->Arg(256)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ClickToLine)
     ->Args({1, 0})

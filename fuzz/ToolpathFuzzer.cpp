@@ -1,8 +1,8 @@
 // libFuzzer target for the NC interpreter: any bytes give moves or warnings, never a crash, in
 // bounded time and memory (a small block limit holds endless loops); the path store checks its
-// invariants; running in slices gives the path one run gives; an edit (the input's last tenth
-// cut off) resumed from a checkpoint ends where a fresh run of the shorter input ends; and the
-// view queries answer on whatever came out.
+// invariants; running in slices gives the path (and the cycle time) one run gives; an edit (the
+// input's last tenth cut off) resumed from a checkpoint ends where a fresh run of the shorter input
+// ends; and the view queries answer on whatever came out.
 //
 //   clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -I . fuzz/ToolpathFuzzer.cpp \
 //       toolpath/*.cpp
@@ -28,6 +28,14 @@ InterpreterOptions Options(const std::string& text) {
     o.minBlockLimit = 300;
     o.blocksPerLine = 1;
     o.checkpointBlocks = 64;
+    // A machine with every rate known, so that each move is planned.
+    for (auto& axis : o.profile.axes) {
+        axis.rapid = 5000;
+        axis.acceleration = 300;
+    }
+    o.profile.junctionDeviation = 0.02;
+    o.profile.toolChangeTime = 4;
+    o.profile.spindleStartTime = 1;
     // The first byte picks the machine (a lathe, a mill, or left to the program, the default),
     // the parameter rules (LinuxCNC's, Fanuc's, or left to the program) and the profile.
     if (!text.empty() && (text[0] & 1))
@@ -49,6 +57,18 @@ InterpreterOptions Options(const std::string& text) {
         o.profile.tools = {{1, 6, 50, ""}};
     }
     return o;
+}
+
+// The cycle time planned every move, finite, and as another run planned it.
+void CheckTime(const Interpreter& a, const Interpreter& b) {
+    const CycleTime& x = a.Time();
+    x.CheckInvariants();
+    VARDEL_VERIFY(x.Planned() == a.Path().Size());
+    VARDEL_VERIFY(std::isfinite(x.Total().Total()) && x.Total().Total() >= 0);
+    VARDEL_VERIFY(x.Planned() == b.Time().Planned());
+    for (std::size_t i = 0; i < x.Planned(); ++i)
+        VARDEL_VERIFY(x.Duration(i) == b.Time().Duration(i));
+    VARDEL_VERIFY(x.Total().unknownMoves == b.Time().Total().unknownMoves);
 }
 
 bool SamePath(const ToolPath& a, const ToolPath& b) {
@@ -87,6 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     VARDEL_VERIFY(SamePath(whole.Path(), sliced.Path()));
     VARDEL_VERIFY(whole.Warnings().size() == sliced.Warnings().size());
+    CheckTime(whole, sliced);
 
     // Cut the last tenth, as an edit, and resume.
     const std::size_t cut = size - size / 10;
@@ -98,6 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fresh.RunToEnd();
     VARDEL_VERIFY(SamePath(whole.Path(), fresh.Path()));
     VARDEL_VERIFY(whole.Holes().size() == fresh.Holes().size());
+    CheckTime(whole, fresh);
 
     PathView view;
     view.Update(whole.Path());

@@ -198,3 +198,21 @@
 #define ID_MACHINE_EDIT 32841
 #define ID_MACHINE_FIRST 32842 // .. ID_MACHINE_LAST: the profiles offered, in their order
 #define ID_MACHINE_LAST 32869
+
+// The cycle time and the tool table in the toolpath pane (strings 1200-1299).
+#define IDS_TIME_TOTAL 1200       // %s: the total time
+#define IDS_TIME_CUT_RAPID 1201   // %s cutting, %s rapid
+#define IDS_TIME_CHANGE_DWELL 1202 // %s tool changes and spindle starts, %s dwells
+#define IDS_TIME_CARET 1203       // %s to the caret, %s remaining
+#define IDS_TIME_UNKNOWN 1204     // %d moves without a known time (no feed or rate)
+#define IDS_TIME_PLANNING 1205    // while the run goes on
+#define IDS_TOOL_TITLE 1206       // %d the tool, %s its comment
+#define IDS_TOOL_DIAMETER 1207    // %s its diameter (mm)
+#define IDS_TOOL_LINE_TIME 1208   // %d its first line, %s its time
+#define IDS_TOOL_EXTENTS 1209     // X %s..%s Y %s..%s (work coordinates, program units)
+#define IDS_TOOL_EXTENTS_Z 1215   // Z %s..%s
+#define IDS_MOVE_TIME 1210        // %s: the hovered move's time
+#define IDS_MOVE_NO_TIME 1211     // the hovered move has no known time
+#define IDS_TOOL_NONE 1212        // the moves before any tool is called
+#define IDS_TIME_OPERATIONS 1213  // %d operations (between tool changes)
+#define IDS_TOOL_RAPID 1214       // the rapids' row of the table

@@ -40,6 +40,9 @@ const SegmentedArray<Warning>& Interpreter::Warnings() const {
 const SegmentedArray<Hole>& Interpreter::Holes() const {
     return m_impl->Holes();
 }
+const CycleTime& Interpreter::Time() const {
+    return m_impl->Time();
+}
 std::size_t Interpreter::Offset() const {
     return m_impl->Offset();
 }

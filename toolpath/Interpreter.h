@@ -23,6 +23,7 @@
 #pragma once
 
 #include "machine/MachineProfile.h"
+#include "toolpath/CycleTime.h"
 #include "toolpath/path/Hole.h"
 #include "toolpath/NcSource.h"
 #include "toolpath/path/ToolPath.h"
@@ -59,6 +60,8 @@ struct InterpreterOptions {
     // Parameter rules (Variables.h): Detect takes LinuxCNC's when the program's beginning shows
     // o-words or named parameters (DialectDetector.h), else Fanuc's.
     enum class Dialect : std::uint8_t { Fanuc, LinuxCnc, Detect } dialect = Dialect::Detect;
+    // Off: no cycle time nor extents (the baseline they are measured against).
+    enum class Timing : std::uint8_t { Planned, Off } timing = Timing::Planned;
 };
 
 enum class RunStatus : std::uint8_t { Running, Finished };
@@ -92,6 +95,9 @@ public:
     const SegmentedArray<Warning>& Warnings() const;
     // The holes of canned cycles, in the order they were drilled (their moves ascending).
     const SegmentedArray<Hole>& Holes() const;
+    // The cycle time and extents of the moves so far, from InterpreterOptions::profile: each
+    // slice plans the moves it made (CycleTime.h).
+    const CycleTime& Time() const;
     // How far the run has read in the source (bytes), for a progress figure.
     std::size_t Offset() const;
     // The program's units in the modal state as the run has left it (millimetres until a G20

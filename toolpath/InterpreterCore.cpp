@@ -37,15 +37,17 @@ enum Special : int {
 } // namespace
 
 InterpreterCore::InterpreterCore(NcSource& source, InterpreterOptions options)
-    : m_options(options), m_reader(source), m_motion(m_path, m_warnings, m_holes) {
+    : m_options(options), m_reader(source), m_motion(m_path, m_warnings, m_holes, m_rates) {
     m_motion.SetArcTolerance(m_options.profile.arcTolerance);
     m_motion.SetToolTable(&m_options.profile.tools);
+    m_time.SetProfile(m_options.profile);
     Restart();
 }
 
 void InterpreterCore::SetOptions(const InterpreterOptions& options) {
     m_options = options;
     m_motion.SetArcTolerance(m_options.profile.arcTolerance);
+    m_time.SetProfile(m_options.profile);
     Restart();
 }
 
@@ -63,9 +65,11 @@ void InterpreterCore::Restart() {
     m_path.Clear();
     m_warnings.clear();
     m_holes.clear();
+    m_rates.Clear();
+    m_time.Clear();
     m_reader.Forget();
     m_checkpoints.clear();
-    m_checkpoints.push_back({m_st, 0, 0, 0});
+    m_checkpoints.push_back({m_st, 0, 0, 0, {}});
 }
 
 void InterpreterCore::Edited(std::size_t position, std::size_t, std::size_t, std::int64_t) {
@@ -80,7 +84,9 @@ void InterpreterCore::Edited(std::size_t position, std::size_t, std::size_t, std
     }
     --it;
     m_st = it->state;
+    m_time.Truncate(it->moves);
     m_path.Truncate(it->moves);
+    m_rates.Truncate(it->rates);
     m_warnings.resize(it->warnings);
     m_holes.resize(it->holes);
     m_checkpoints.erase(std::next(it), m_checkpoints.end());
@@ -129,15 +135,22 @@ RunStatus InterpreterCore::Run(std::uint64_t blocks) {
             m_st.ended = true;
         }
         if (m_st.blocks % m_options.checkpointBlocks == 0 && !m_st.ended) {
+            // The moves just made are planned while they are still in the cache.
+            if (m_options.timing == InterpreterOptions::Timing::Planned)
+                m_time.Follow(m_path, m_rates, false);
             // Inside a loop the checkpoints depend on the same bytes, and an edit goes back to
             // the last of those: it replaces the one before, so a long loop keeps one.
             if (m_checkpoints.size() > 1 &&
                 m_checkpoints.back().state.maxReadEnd == m_st.maxReadEnd)
-                m_checkpoints.back() = {m_st, m_path.Size(), m_warnings.size(), m_holes.size()};
+                m_checkpoints.back() = {m_st, m_path.Size(), m_warnings.size(), m_holes.size(),
+                                        m_rates.GetMark()};
             else
-                m_checkpoints.push_back({m_st, m_path.Size(), m_warnings.size(), m_holes.size()});
+                m_checkpoints.push_back(
+                    {m_st, m_path.Size(), m_warnings.size(), m_holes.size(), m_rates.GetMark()});
         }
     }
+    if (m_options.timing == InterpreterOptions::Timing::Planned)
+        m_time.Follow(m_path, m_rates, m_st.ended);
     if (!m_st.ended)
         return RunStatus::Running;
     m_path.ShrinkToFit();
@@ -279,6 +292,8 @@ void InterpreterCore::ExecuteBlock(const Block& b, std::uint32_t line) {
         m_st.tool = m_st.nextTool;
     if (b.HasM(610) && b.Has('Q')) // M61 Qn: tool n is in the spindle, without a change
         m_st.tool = m_st.nextTool = static_cast<std::int32_t>(WholeNumber(b.Get('Q')));
+    if (m_options.timing == InterpreterOptions::Timing::Planned)
+        m_rates.Note(m_path.Size(), m_st);
     Moves(b, line, special);
     if (special & kMacroCall)
         Call(b, line, true);
@@ -575,7 +590,7 @@ void InterpreterCore::Moves(const Block& b, std::uint32_t line, int special) {
     if (special & kDwell) {
         // The dwell comes first, then the block's motion. Without a P the dwell's time may be
         // its X (G4 X1.5): the axis words are then a motion only with a motion code beside.
-        m_motion.Dwell(m_st, line);
+        m_motion.Dwell(m_st, line, DwellSeconds(b));
         const bool motionCode = b.HasG(0) || b.HasG(10) || b.HasG(20) || b.HasG(30);
         if (!b.Has('P') && !motionCode)
             return;
@@ -745,6 +760,7 @@ void InterpreterCore::CycleBlock(const Block& b, std::uint32_t line) {
                                    : m_st.cycleZ * m_st.unit + m_st.local.shift[n];
     hole.peck = std::fabs(m_st.cycleQ) * m_st.unit;
     hole.dwell = m_st.cycleP;
+    hole.dwellSeconds = DwellSeconds(m_st.cycleP);
     // Between pecks: the profile's, else LinuxCNC's 0.010 in; a Fanuc control's is a parameter,
     // drawn as 0.5 mm (or half the peck, when that is less).
     const double clearance = m_options.profile.peckClearance;
@@ -843,6 +859,20 @@ void InterpreterCore::Return(std::uint32_t line) {
     m_st.calls.pop_back();
     m_st.offset = back.offset;
     m_st.line = back.line;
+}
+
+double InterpreterCore::DwellSeconds(double p) const {
+    return m_options.profile.dwellUnit == machine::DwellUnit::Milliseconds ? p / 1000 : p;
+}
+
+double InterpreterCore::DwellSeconds(const Block& b) const {
+    if (b.Has('P'))
+        return DwellSeconds(b.Get('P'));
+    if (b.Has('X')) // G4 X, a lathe's G4 U: seconds whatever the unit of P
+        return b.Get('X');
+    if (m_st.lathe && b.Has('U'))
+        return b.Get('U');
+    return -1;
 }
 
 } // namespace vardel::toolpath

@@ -5,11 +5,13 @@
 #pragma once
 
 #include "toolpath/BlockParser.h"
+#include "toolpath/CycleTime.h"
 #include "toolpath/HeidenhainBlock.h"
 #include "toolpath/Interpreter.h"
 #include "toolpath/LatheCycles.h"
 #include "toolpath/MachineState.h"
 #include "toolpath/Motion.h"
+#include "toolpath/MoveRates.h"
 #include "toolpath/ProgramReader.h"
 
 #include <algorithm>
@@ -34,6 +36,8 @@ public:
     const ToolPath& Path() const { return m_path; }
     const SegmentedArray<Warning>& Warnings() const { return m_warnings; }
     const SegmentedArray<Hole>& Holes() const { return m_holes; }
+    const CycleTime& Time() const { return m_time; }
+    const MoveRates& Rates() const { return m_rates; }
     std::size_t Offset() const { return m_st.offset; }
     double MillimetresPerUnit() const { return m_st.unit; }
     std::uint64_t BlocksExecuted() const { return m_st.blocks; }
@@ -45,6 +49,7 @@ private:
     struct Checkpoint {
         MachineState state;
         std::size_t moves = 0, warnings = 0, holes = 0;
+        MoveRates::Mark rates;
     };
     static constexpr std::size_t kMaxCallDepth = 200;
     static constexpr int kMaxArcTurns = 1000; // G2/G3 P: more is taken as a typing error
@@ -129,6 +134,10 @@ private:
     void Call(const Block& b, std::uint32_t line, bool macro);
     void Return(std::uint32_t line);
 
+    // A dwell's P (or X, U) in seconds; negative when the block gives none.
+    double DwellSeconds(const Block& b) const;
+    double DwellSeconds(double p) const;
+
     // Fanuc macro B flow: IF, GOTO, WHILE ... DOn, ENDn. True when the line was one.
     bool FanucFlow(std::string_view text, std::size_t p, LinePlace here);
     // LinuxCNC o-words.
@@ -149,6 +158,8 @@ private:
     ToolPath m_path;
     SegmentedArray<Warning> m_warnings;
     SegmentedArray<Hole> m_holes;
+    MoveRates m_rates;
+    CycleTime m_time;
     Motion m_motion;
     MachineState m_st;
     std::vector<Checkpoint> m_checkpoints;

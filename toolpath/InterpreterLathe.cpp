@@ -121,6 +121,7 @@ bool InterpreterCore::TraceProfile(std::int64_t first, std::int64_t last, bool l
     const MachineState saved = m_st;
     const std::size_t moves = m_path.Size();
     const std::size_t holes = m_holes.size(); // a drilling cycle among the blocks marks none
+    const MoveRates::Mark rates = m_rates.GetMark();
     m_st.turning.tracing = true;
     if (linuxCnc)
         JumpPast(place);
@@ -167,6 +168,7 @@ bool InterpreterCore::TraceProfile(std::int64_t first, std::int64_t last, bool l
     m_st.maxReadEnd = std::max(m_st.maxReadEnd, readEnd);
     m_st.extraMoves += static_cast<std::uint64_t>(n); // the contour's blocks were executed too
     m_path.Truncate(moves);
+    m_rates.Truncate(rates);
     m_holes.resize(holes);
     if (!complete || out.moves.empty()) {
         m_motion.Warn(line, WarningCode::UnknownLabel, static_cast<std::int32_t>(last));

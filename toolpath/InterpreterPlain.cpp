@@ -54,6 +54,7 @@ void InterpreterCore::Heidenhain(const HeidenhainBlock& h, LinePlace here) {
     case Kind::ToolCall:
         m_st.tool = m_st.nextTool = h.tool;
         m_st.plane = h.toolAxis == 2 ? Plane::XY : h.toolAxis == 1 ? Plane::ZX : Plane::YZ;
+        m_rates.Note(m_path.Size(), m_st);
         return;
     case Kind::Centre: // CC: given axes, or where the tool is
         m_st.hhCentre[0] = t.given >> a & 1 ? t.v[a] : m_st.pos[a];
@@ -184,7 +185,7 @@ void InterpreterCore::PlainCycle(const HeidenhainBlock& h, std::uint32_t line) {
     }
     case 9: // dwell
         if (h.cycleStep == 1)
-            m_motion.Dwell(m_st, line);
+            m_motion.Dwell(m_st, line, -1); // its time is not read
         return;
     case 10: { // rotation about the (shifted) datum in the working plane
         if (h.cycleStep != 1 || !h.hasAngle)

@@ -146,9 +146,11 @@ void Motion::ArcTo(MachineState& st, MoveKind kind, const double end[3], double 
     std::copy(end, end + 3, st.pos);
 }
 
-void Motion::Dwell(MachineState& st, std::uint32_t line) {
-    if (!m_path.Empty() || st.known[0] || st.known[1] || st.known[2])
+void Motion::Dwell(MachineState& st, std::uint32_t line, double seconds) {
+    if (!m_path.Empty() || st.known[0] || st.known[1] || st.known[2]) {
         Emit(st, MoveKind::Dwell, st.pos, line, st.frame);
+        m_rates.Dwell(m_path.Size() - 1, seconds);
+    }
 }
 
 void Motion::SetPosition(MachineState& st, const Target& t, std::uint32_t line) {
@@ -219,7 +221,7 @@ void Motion::Cycle(MachineState& st, const CycleHole& h, const Target& at, std::
         MoveAxis(st, MoveKind::Feed, n, h.bottom, line);
         AddHole(st);
         if (h.dwell > 0)
-            Dwell(st, line);
+            Dwell(st, line, h.dwellSeconds);
         offTheWall(true);
         MoveAxis(st, MoveKind::Rapid, n, st.cycleInitial, line);
         offTheWall(false);
@@ -259,7 +261,7 @@ void Motion::Cycle(MachineState& st, const CycleHole& h, const Target& at, std::
     // At the bottom: dwell, then out as each cycle leaves the hole.
     if (h.code == 820 || h.code == 880 || h.code == 890 ||
         ((h.code == 740 || h.code == 760 || h.code == 840 || h.code == 860) && h.dwell > 0))
-        Dwell(st, line);
+        Dwell(st, line, h.dwellSeconds);
     if (h.code == 760) { // fine boring: off the wall before the bar comes out
         offTheWall(true);
         MoveAxis(st, MoveKind::Rapid, n, retract, line);

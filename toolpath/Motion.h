@@ -7,6 +7,7 @@
 #include "machine/MachineProfile.h"
 #include "toolpath/path/Hole.h"
 #include "toolpath/MachineState.h"
+#include "toolpath/MoveRates.h"
 #include "toolpath/path/ToolPath.h"
 #include "toolpath/Warning.h"
 
@@ -22,20 +23,22 @@ struct Target {
 
 // A canned cycle's hole, resolved to millimetres on the drilling axis.
 struct CycleHole {
-    int code = 810;        // G code x 10: 730, 740, 760, 810 ... 890
-    double rLevel = 0;     // the R level
-    double bottom = 0;     // the hole's bottom
-    double peck = 0;       // Q, mm (0: none)
-    double dwell = 0;      // P
-    double shift = 0;      // G76, G87: Q, mm, how far the bar moves off the wall (towards -a)
-    int maxPecks = 100000; // the block limit's share: a finer peck stops short of the bottom
-    double clearance = 0;  // G73, G83: how far from the last depth the tool stops (mm)
+    int code = 810;           // G code x 10: 730, 740, 760, 810 ... 890
+    double rLevel = 0;        // the R level
+    double bottom = 0;        // the hole's bottom
+    double peck = 0;          // Q, mm (0: none)
+    double dwell = 0;         // P
+    double dwellSeconds = -1; // P in seconds (the machine's unit); negative: not known
+    double shift = 0;         // G76, G87: Q, mm, how far the bar moves off the wall (towards -a)
+    int maxPecks = 100000;    // the block limit's share: a finer peck stops short of the bottom
+    double clearance = 0;     // G73, G83: how far from the last depth the tool stops (mm)
 };
 
 class Motion {
 public:
-    Motion(ToolPath& path, SegmentedArray<Warning>& warnings, SegmentedArray<Hole>& holes)
-        : m_path(path), m_warnings(warnings), m_holes(holes) {}
+    Motion(ToolPath& path, SegmentedArray<Warning>& warnings, SegmentedArray<Hole>& holes,
+           MoveRates& rates)
+        : m_path(path), m_warnings(warnings), m_holes(holes), m_rates(rates) {}
 
     void Linear(MachineState& st, MoveKind kind, const Target& t, std::uint32_t line,
                 std::uint8_t frame);
@@ -50,7 +53,8 @@ public:
     // the centre (centreA, centreB) of `kind`'s plane, from a known start.
     void ArcTo(MachineState& st, MoveKind kind, const double end[3], double centreA, double centreB,
                std::uint32_t line);
-    void Dwell(MachineState& st, std::uint32_t line);
+    // A dwell of `seconds` (negative: not known) where the tool is.
+    void Dwell(MachineState& st, std::uint32_t line, double seconds);
     // The position becomes `t` without motion (G92, a program's own coordinate shift).
     void SetPosition(MachineState& st, const Target& t, std::uint32_t line);
     // One hole at the plane position `at` (its in-plane axes in t.given), repeated by the caller;
@@ -87,6 +91,7 @@ private:
     SegmentedArray<Hole>& m_holes;
     double m_arcTolerance = 0;
     const std::vector<machine::ToolEntry>* m_pTools = nullptr;
+    MoveRates& m_rates;
 };
 
 } // namespace vardel::toolpath

@@ -55,14 +55,15 @@ TEST(ResourceTable, ProgramResources) {
     // renumbering dialog and its string block; the compare view's keys and its string block; the
     // string block of the toolpath pane's lathe view; the three string blocks of the
     // interpreter's warnings; the machine profile's dialog and its four string blocks (names
-    // and menu; the file's faults; the save).
+    // and menu; the file's faults; the save); the one of the cycle time and tool table.
     EXPECT_TRUE(has(kTypeString, StringBlockOf(IDS_VIEW_LATHE)));
+    EXPECT_TRUE(has(kTypeString, StringBlockOf(IDS_TIME_TOTAL)));
     EXPECT_TRUE(has(kTypeString, StringBlockOf(IDS_WARN_UNSUPPORTED_CODE_ARG)));
     EXPECT_TRUE(has(kTypeDialog, IDD_MACHINE_PROFILE));
     EXPECT_TRUE(has(kTypeString, StringBlockOf(IDS_MACHINE_FANUC_MILL)));
     EXPECT_TRUE(has(kTypeString, StringBlockOf(IDS_PROFILE_BAD_NUMBER)));
     EXPECT_TRUE(has(kTypeString, StringBlockOf(IDS_PROFILE_FILTER)));
-    EXPECT_EQ(table->entries().size(), 9u + 2 + 4 + 2 + 3 + 2 + 1 + 1 + 1 + 2 + 1 + 3 + 1 + 4);
+    EXPECT_EQ(table->entries().size(), 9u + 2 + 4 + 2 + 3 + 2 + 1 + 1 + 1 + 2 + 1 + 3 + 1 + 4 + 1);
 }
 
 TEST(ResourceTable, FindResourceEntryPoints) {
