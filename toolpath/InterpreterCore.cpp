@@ -37,7 +37,9 @@ enum Special : int {
 } // namespace
 
 InterpreterCore::InterpreterCore(NcSource& source, InterpreterOptions options)
-    : m_options(options), m_reader(source), m_motion(m_path, m_warnings, m_holes) {
+    : m_options(options), m_reader(source), m_motion(m_path, m_warnings, m_holes),
+      m_checks(m_options.profile, m_motion) {
+    m_motion.SetChecks(m_checks.Active() ? &m_checks : nullptr);
     Restart();
 }
 
@@ -115,6 +117,7 @@ RunStatus InterpreterCore::Run(std::uint64_t blocks) {
         if (++m_st.blocks + m_st.extraMoves > BlockLimit() && !m_st.ended) {
             m_motion.Warn(m_st.line, WarningCode::TooManyBlocks);
             m_st.ended = true;
+            m_st.checks.endChecked = true; // an endless loop's end says nothing of the program
         }
         if (m_st.blocks % m_options.checkpointBlocks == 0 && !m_st.ended) {
             // Inside a loop the checkpoints depend on the same bytes, and an edit goes back to
@@ -128,6 +131,8 @@ RunStatus InterpreterCore::Run(std::uint64_t blocks) {
     }
     if (!m_st.ended)
         return RunStatus::Running;
+    if (m_checks.Active())
+        m_checks.End(m_st);
     m_path.ShrinkToFit();
     return RunStatus::Finished;
 }
@@ -157,6 +162,8 @@ void InterpreterCore::JumpPast(LinePlace place) {
 }
 
 void InterpreterCore::ExecuteLine(std::string_view text, LinePlace here) {
+    if (m_checks.Active())
+        m_checks.Line(m_st, text, here.line);
     const std::size_t p = ProgramReader::BlockStart(text);
     if (p >= text.size())
         return;
@@ -189,6 +196,8 @@ void InterpreterCore::ExecuteLine(std::string_view text, LinePlace here) {
     }
     if (IsAlpha(c) && p + 1 < text.size() && IsAlpha(text[p + 1]) && FanucFlow(text, p, here))
         return;
+    if (m_checks.Active())
+        m_checks.Numbers(m_st, text, here.line);
     Block b;
     BlockParser::Parse(text, p, m_st.vars, b);
     ExecuteBlock(b, here.line);
@@ -267,6 +276,8 @@ void InterpreterCore::ExecuteBlock(const Block& b, std::uint32_t line) {
         m_st.tool = m_st.nextTool;
     if (b.HasM(610) && b.Has('Q')) // M61 Qn: tool n is in the spindle, without a change
         m_st.tool = m_st.nextTool = static_cast<std::int32_t>(WholeNumber(b.Get('Q')));
+    if (m_checks.Active())
+        m_checks.Block(m_st, b, line, (special & kMacroCall) != 0);
     Moves(b, line, special);
     if (special & kMacroCall)
         Call(b, line, true);
@@ -815,6 +826,7 @@ void InterpreterCore::Call(const Block& b, std::uint32_t line, bool macro) {
 void InterpreterCore::Return(std::uint32_t line) {
     if (m_st.calls.empty()) {
         m_st.ended = true; // M99 in a main program: its end (a control would start it again)
+        m_st.checks.programEnd = true;
         return;
     }
     CallFrame& f = m_st.calls.back();

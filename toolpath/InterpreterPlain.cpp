@@ -44,6 +44,7 @@ void InterpreterCore::Heidenhain(const HeidenhainBlock& h, LinePlace here) {
         return;
     case Kind::End:
         m_st.ended = true;
+        m_st.checks.programEnd = true;
         return;
     case Kind::Ignored:
         m_st.ended = m_st.ended || h.programEnd;

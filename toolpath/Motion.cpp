@@ -1,6 +1,7 @@
 #include "toolpath/Motion.h"
 
 #include "toolpath/ArcGeometry.h"
+#include "toolpath/ProgramChecks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +42,8 @@ void Motion::Warn(std::uint32_t line, WarningCode code, std::int32_t detail) {
 
 void Motion::Emit(MachineState& st, MoveKind kind, const double end[3], std::uint32_t line,
                   std::uint8_t frame) {
+    if (m_checks)
+        m_checks->Move(st, kind, end, line, m_inCycle);
     if (m_path.Empty())
         m_path.SetOrigin(ToVec(st.pos));
     m_path.Append(kind, ToVec(end), line, st.tool, frame);
@@ -177,6 +180,11 @@ void Motion::AddHole(const MachineState& st) {
 }
 
 void Motion::Cycle(MachineState& st, const CycleHole& h, const Target& at, std::uint32_t line) {
+    struct InCycle { // the checks take the cycle's own rapids for what they are
+        bool& flag;
+        explicit InCycle(bool& f) : flag(f) { flag = true; }
+        ~InCycle() { flag = false; }
+    } inCycle(m_inCycle);
     int a, b, n;
     PlaneAxes(st.plane, a, b, n);
     // From below R (the tool nearer the bottom than R), up to R first: never sideways below it.

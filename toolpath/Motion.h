@@ -31,6 +31,8 @@ struct CycleHole {
     double clearance = 0;  // G73, G83: how far from the last depth the tool stops (mm)
 };
 
+class ProgramChecks;
+
 class Motion {
 public:
     Motion(ToolPath& path, SegmentedArray<Warning>& warnings, SegmentedArray<Hole>& holes)
@@ -62,6 +64,8 @@ public:
     // kRepeatWindow: a loop's warnings are said once.
     void Warn(std::uint32_t line, WarningCode code, std::int32_t detail = 0);
     static constexpr std::size_t kRepeatWindow = 16;
+    // The checks each move is shown to (none: no checks are on).
+    void SetChecks(ProgramChecks* checks) { m_checks = checks; }
 
     // The plane's axes: in-plane a, b and the normal n, as indices 0..2 (X, Y, Z).
     static void PlaneAxes(Plane p, int& a, int& b, int& n);
@@ -76,6 +80,8 @@ private:
     ToolPath& m_path;
     SegmentedArray<Warning>& m_warnings;
     SegmentedArray<Hole>& m_holes;
+    ProgramChecks* m_checks = nullptr;
+    bool m_inCycle = false; // a canned cycle's moves are being emitted
 };
 
 } // namespace vardel::toolpath
