@@ -81,6 +81,17 @@ public:
     ScaleBar GetScaleBar() const;
     CWarningList& GetWarningList() { return m_warningList; }
 
+    // The machine the program is meant for: its checks run with the path from now on (the run
+    // starts again), their findings listed and marked in the editor's margin.
+    void SetMachineProfile(const vardel::machine::MachineProfile& profile);
+    const vardel::machine::MachineProfile& GetMachineProfile() const { return m_profile; }
+    // The editor's margin markers of the problems, by severity (the highest shows on a line).
+    static constexpr int kMarkerNote = 29;
+    static constexpr int kMarkerWarning = 30;
+    static constexpr int kMarkerError = 31;
+    // Problems marked at most: the component's markers are a plain list.
+    static constexpr std::size_t kMaxMarkers = 5000;
+
 protected:
     afx_msg void OnPaint();
     afx_msg void OnSize(UINT nType, int cx, int cy);
@@ -117,6 +128,12 @@ private:
     // The status in full, then shorter forms of it, each shorter than the one before.
     std::vector<std::string> GetStatusTexts() const;
     void PaintWarnings(HDC hdc, const RECT& rcWarnings);
+    // In ToolpathPaneProblems.cpp: the margin's markers follow the problems found so far (from
+    // a slice, never from inside the component's notification).
+    void DefineMarkers();
+    void SyncMarkers();
+    void DropMarkers();
+    void MakeInterpreter();
     void ClickAt(POINT point);
 
     CCodeEditCtrl* m_pEditCtrl = nullptr;
@@ -150,6 +167,9 @@ private:
     BOOL m_bAutoFitAtDown = TRUE;
     CWarningList m_warningList;
     RECT m_rcWarningList{}; // where PlaceWarningList last put it
+    vardel::machine::MachineProfile m_profile;
+    std::vector<int> m_vecMarkers;   // the markers of the first problems (handles)
+    std::size_t m_nMarkersValid = 0; // of those, the ones whose problems are still there
 
     DECLARE_MESSAGE_MAP()
 };

@@ -15,18 +15,18 @@ struct CheckState {
     };
     static constexpr std::size_t kMaxIgnored = 4096; // further markers are not honoured
 
-    bool feedSeen = false;    // an F word, in any block (a turning cycle's too)
-    bool feedZero = false;    // the last F was 0
-    bool feedWarned = false;  // said since the last F
+    bool feedSeen = false;      // an F word, in any block (a turning cycle's too)
+    bool feedZero = false;      // the last F was 0
+    bool feedWarned = false;    // said since the last F
     bool spindleWarned = false; // said since the spindle last started
-    bool toolCalled = false;  // a T word (or M61 Q) was read
+    bool toolCalled = false;    // a T word (or M61 Q) was read
     bool toolWarned = false;
     bool tSinceChange = false; // a T word since the last M6
     bool dGiven = false;       // a D word was read
     bool compensation = false; // G41/G42 in force
     int compensationCode = 0;  // 410 or 420
     std::uint32_t compensationLine = 0;
-    bool lengthOffset = false;   // G43 / G44 in force, with the length of tool `lengthH`
+    bool lengthOffset = false; // G43 / G44 in force, with the length of tool `lengthH`
     std::int32_t lengthH = 0;
     bool incremental = false; // G91 in force, as the checks last saw it
     std::uint32_t incrementalLine = 0;

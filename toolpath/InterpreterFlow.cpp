@@ -28,8 +28,7 @@ bool InterpreterCore::Condition(std::string_view text, std::size_t& p, std::uint
     return true;
 }
 
-void InterpreterCore::CheckTargetUnique(std::int64_t number, LinePlace first,
-                                        std::uint32_t line) {
+void InterpreterCore::CheckTargetUnique(std::int64_t number, LinePlace first, std::uint32_t line) {
     if (!m_checks.Enabled(machine::CheckKind::DuplicateTarget))
         return;
     LinePlace second;

@@ -14,9 +14,11 @@ using machine::Control;
 
 namespace {
 constexpr std::array<std::string_view, machine::kCheckKinds> kNames = {
-    "unknown-code", "decimal-point",      "no-feed", "spindle",      "no-tool",
-    "m6-without-t", "no-d",               "length-offset",             "rapid-below-safe-z",
-    "travel",       "flow",               "program-end", "modal",    "duplicate-n"};
+    "unknown-code", "decimal-point", "no-feed",
+    "spindle",      "no-tool",       "m6-without-t",
+    "no-d",         "length-offset", "rapid-below-safe-z",
+    "travel",       "flow",          "program-end",
+    "modal",        "duplicate-n"};
 constexpr std::uint16_t kAll = (1u << machine::kCheckKinds) - 1;
 constexpr std::string_view kMarker = "VARDEL-IGNORE";
 
@@ -183,13 +185,12 @@ void ProgramChecks::Codes(const toolpath::Block& b, std::uint32_t line, const Ma
                 Report(st, CheckKind::UnknownCode, line, -b.m[i] - 1);
 }
 
-void ProgramChecks::Compensation(MachineState& st, const toolpath::Block& b,
-                                 std::uint32_t line) {
+void ProgramChecks::Compensation(MachineState& st, const toolpath::Block& b, std::uint32_t line) {
     CheckState& c = st.checks;
     const Control control = m_profile.control;
     // Controls that take the loaded tool's values when D or H is left out.
-    const bool toolDefaults = control == Control::LinuxCnc || control == Control::Grbl ||
-                              control == Control::Sinumerik;
+    const bool toolDefaults =
+        control == Control::LinuxCnc || control == Control::Grbl || control == Control::Sinumerik;
     if (b.Has('D'))
         c.dGiven = true;
     for (int i = 0; i < b.gCount; ++i) {
@@ -255,12 +256,11 @@ void ProgramChecks::Block(MachineState& st, const toolpath::Block& b, std::uint3
             c.programEnd = true;
 }
 
-void ProgramChecks::Move(MachineState& st, MoveKind kind, const double end[3],
-                         std::uint32_t line, bool inCycle) {
+void ProgramChecks::Move(MachineState& st, MoveKind kind, const double end[3], std::uint32_t line,
+                         bool inCycle) {
     CheckState& c = st.checks;
     if (IsCutting(kind)) {
-        if ((!c.feedSeen || c.feedZero) && !c.feedWarned &&
-            st.feedMode != FeedMode::InverseTime) {
+        if ((!c.feedSeen || c.feedZero) && !c.feedWarned && st.feedMode != FeedMode::InverseTime) {
             c.feedWarned = true;
             Report(st, CheckKind::NoFeed, line, c.feedSeen ? 1 : 0);
         }
@@ -273,8 +273,8 @@ void ProgramChecks::Move(MachineState& st, MoveKind kind, const double end[3],
             Report(st, CheckKind::NoTool, line);
         }
     }
-    if (kind == MoveKind::Rapid && !inCycle && !st.lathe && m_profile.safeZKnown &&
-        st.known[0] && st.known[1] && st.known[2] &&
+    if (kind == MoveKind::Rapid && !inCycle && !st.lathe && m_profile.safeZKnown && st.known[0] &&
+        st.known[1] && st.known[2] &&
         (std::abs(end[0] - st.pos[0]) > 1e-9 || std::abs(end[1] - st.pos[1]) > 1e-9) &&
         std::min(st.pos[2], end[2]) < m_profile.safeZ - 1e-9)
         Report(st, CheckKind::RapidBelowSafeZ, line);
@@ -286,8 +286,7 @@ void ProgramChecks::Travel(const MachineState& st, const double end[3], std::uin
     // The frame's zero in machine coordinates: G10's value in the program, else the profile's;
     // in a frame known to neither nothing can be said.
     const double* origin = OriginOf(st);
-    if (!origin && st.frame < m_profile.workOffsets.size() &&
-        m_profile.workOffsets[st.frame].known)
+    if (!origin && st.frame < m_profile.workOffsets.size() && m_profile.workOffsets[st.frame].known)
         origin = m_profile.workOffsets[st.frame].origin;
     if (!origin)
         return;

@@ -139,8 +139,8 @@ bool ProgramReader::FindBlockNumberAfter(std::int64_t number, LinePlace after, L
         return found.offset != SIZE_MAX;
     }
     const Line l = Read(after.offset);
-    const bool ok = ScanForward({l.next, after.line + (l.newline ? 1u : 0u)},
-                                BlockNumberIs(number), found);
+    const bool ok =
+        ScanForward({l.next, after.line + (l.newline ? 1u : 0u)}, BlockNumberIs(number), found);
     m_cache[key] = ok ? found : LinePlace{SIZE_MAX, 0};
     return ok;
 }

@@ -383,8 +383,9 @@ TEST(ToolpathPane, KeysChooseTheViewAndAClickOnAWarningSelectsItsLine) {
         }
         // The feed move at Z-1 from X10 to X20: a horizontal run of pixels in the front view,
         // longer than anything else drawn between the fit margins; a dot seen from the side.
+        // Under the plot: the status strip, the problems' header, the kind's row and the warning.
         const int plotHeight =
-            rc.bottom - CToolpathPane::kStatusHeight - 2 * CToolpathPane::kWarningRowHeight;
+            rc.bottom - CToolpathPane::kStatusHeight - 3 * CToolpathPane::kWarningRowHeight;
         auto longRows = [&] {
             const Image img = d.Capture(pane);
             int rows = 0;
@@ -622,15 +623,16 @@ TEST(ToolpathPane, TheWarningsListScrollsByWheelBarAndKeysAndAClickGoesToTheLine
         d.Settle();
         EXPECT_EQ(top(), std::size_t{3 * CWarningList::kWheelRows});
         EXPECT_EQ(p.At({0, 0, 0}).x, zero.x) << "the plot did not zoom";
-        // A click on a row goes to its warning's line.
+        // A click on a row goes to its warning's line (row 0 is the kind's: row r lists
+        // warning r - 1).
         p.ClickAt(pane, POINT{60, firstRow + CWarningList::kRowHeight + 4});
-        EXPECT_EQ(p.SelectionStartLine(), static_cast<int>(2 + top() + 1));
+        EXPECT_EQ(p.SelectionStartLine(), static_cast<int>(2 + top()));
 
         // The keys of a list, the click having given it the focus.
         const struct {
             int key;
             std::size_t top;
-        } keys[] = {{VK_END, 35}, {VK_HOME, 0},  {VK_NEXT, 5}, {VK_DOWN, 6},
+        } keys[] = {{VK_END, 36}, {VK_HOME, 0},  {VK_NEXT, 5}, {VK_DOWN, 6},
                     {VK_UP, 5},   {VK_PRIOR, 0}, {VK_UP, 0}};
         for (const auto& k : keys) {
             p.Key(k.key);
@@ -769,8 +771,9 @@ TEST(ToolpathPane, EscAndEnterStayInThePaneAndItsList) {
         p.Key(VK_ESCAPE);
         ASSERT_TRUE(mainOpen()) << "Esc and Enter in the pane";
 
-        // The second warning clicked, the caret moved away, Enter in the list goes back to it.
-        p.ClickAt(list, POINT{60, CWarningList::kRowHeight + 4});
+        // The second warning clicked (under its kind's row and the first), the caret moved
+        // away, Enter in the list goes back to it.
+        p.ClickAt(list, POINT{60, 2 * CWarningList::kRowHeight + 4});
         ASSERT_EQ(d.Query<HWND>([] { return GetFocus(); }), list);
         EXPECT_EQ(p.SelectionStartLine(), 10);
         p.Send(SCI_GOTOLINE, 2);

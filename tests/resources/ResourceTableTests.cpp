@@ -54,10 +54,12 @@ TEST(ResourceTable, ProgramResources) {
     // and the two string blocks of their texts; the string block of the document's file; the
     // renumbering dialog and its string block; the compare view's keys and its string block; the
     // string block of the toolpath pane's lathe view; the three string blocks of the
-    // interpreter's warnings.
+    // interpreter's warnings; the three string blocks of the program checks and the problems
+    // list.
     EXPECT_TRUE(has(kTypeString, StringBlockOf(IDS_VIEW_LATHE)));
     EXPECT_TRUE(has(kTypeString, StringBlockOf(IDS_WARN_UNSUPPORTED_CODE_ARG)));
-    EXPECT_EQ(table->entries().size(), 9u + 2 + 4 + 2 + 3 + 2 + 1 + 1 + 1 + 2 + 1 + 3);
+    EXPECT_TRUE(has(kTypeString, StringBlockOf(IDS_CHECK_BEYOND_TRAVEL_ARG)));
+    EXPECT_EQ(table->entries().size(), 9u + 2 + 4 + 2 + 3 + 2 + 1 + 1 + 1 + 2 + 1 + 3 + 3);
 }
 
 TEST(ResourceTable, FindResourceEntryPoints) {
