@@ -360,6 +360,8 @@ void CCodeEditCtrl::ShowLineEnds(BOOL bShow) {
 void CCodeEditCtrl::DefineMarker(int nNumber, int nSymbol, COLORREF crFore, COLORREF crBack) {
     if (!m_hSciLexer)
         return;
+    if (SendMessage(SCI_GETMARGINWIDTHN, 1, 0) < kMarkerMarginWidth)
+        SendMessage(SCI_SETMARGINWIDTHN, 1, kMarkerMarginWidth);
     SendMessage(SCI_MARKERDEFINE, static_cast<WPARAM>(nNumber), nSymbol);
     SendMessage(SCI_MARKERSETFORE, static_cast<WPARAM>(nNumber), static_cast<LPARAM>(crFore));
     SendMessage(SCI_MARKERSETBACK, static_cast<WPARAM>(nNumber), static_cast<LPARAM>(crBack));

@@ -82,7 +82,9 @@ public:
     // Markers in the symbol margin (margin 1), component mode only: numbers 0..31, each with
     // its symbol (SC_MARK_...) and colours; a marker stays with its line through edits. In
     // plain-edit mode the define and delete calls do nothing and AddMarker answers -1.
+    // Widens margin 1 to kMarkerMarginWidth for the symbols.
     void DefineMarker(int nNumber, int nSymbol, COLORREF crFore, COLORREF crBack);
+    static constexpr int kMarkerMarginWidth = 14;
     // A handle for DeleteMarker, or -1 (no such line, or the component refuses just now).
     int AddMarker(int nLine, int nNumber);
     void DeleteMarker(int nHandle);

@@ -196,8 +196,6 @@ void InterpreterCore::ExecuteLine(std::string_view text, LinePlace here) {
     }
     if (IsAlpha(c) && p + 1 < text.size() && IsAlpha(text[p + 1]) && FanucFlow(text, p, here))
         return;
-    if (m_checks.Active())
-        m_checks.Numbers(m_st, text, here.line);
     Block b;
     BlockParser::Parse(text, p, m_st.vars, b);
     ExecuteBlock(b, here.line);

@@ -21,15 +21,17 @@ constexpr std::array<std::string_view, machine::kCheckKinds> kNames = {
     "modal",        "duplicate-n"};
 constexpr std::uint16_t kAll = (1u << machine::kCheckKinds) - 1;
 constexpr std::string_view kMarker = "VARDEL-IGNORE";
+constexpr std::string_view kLengths = "XYZUVWIJKR"; // P and Q: counts, times, increments
+constexpr std::uint32_t LettersMask(std::string_view letters) {
+    std::uint32_t mask = 0;
+    for (char c : letters)
+        mask |= 1u << (c - 'A');
+    return mask;
+}
+constexpr std::uint32_t kLengthLetters = LettersMask(kLengths);
 
 char Upper(char c) {
     return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-}
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-bool IsLetter(char c) {
-    return std::isalpha(static_cast<unsigned char>(c)) != 0;
 }
 std::uint16_t Bit(CheckKind k) {
     return static_cast<std::uint16_t>(1u << static_cast<unsigned>(k));
@@ -60,6 +62,18 @@ ProgramChecks::ProgramChecks(const machine::MachineProfile& profile, Motion& mot
     : m_profile(profile), m_motion(motion) {
     for (std::size_t k = 0; k < machine::kCheckKinds; ++k)
         m_active = m_active || profile.checks[k] != machine::Severity::Off;
+    // The codes as sets a block's codes are looked up in (codes x 10 stay below 100,000).
+    auto set = [](const std::vector<int>& codes, std::vector<bool>& known) {
+        for (int c : codes)
+            if (c >= 0 && c < 100'000) {
+                known.resize(std::max<std::size_t>(known.size(), static_cast<std::size_t>(c) + 1));
+                known[static_cast<std::size_t>(c)] = true;
+            }
+    };
+    if (Enabled(CheckKind::UnknownCode)) {
+        set(profile.gCodes, m_gKnown);
+        set(profile.mCodes, m_mKnown);
+    }
 }
 
 std::string_view ProgramChecks::CheckName(CheckKind kind) {
@@ -115,7 +129,7 @@ void ProgramChecks::Report(const MachineState& st, CheckKind kind, std::uint32_t
 }
 
 void ProgramChecks::Line(MachineState& st, std::string_view text, std::uint32_t line) {
-    if (text.find_first_of("(;") != std::string_view::npos) {
+    if (text.find('(') != std::string_view::npos || text.find(';') != std::string_view::npos) {
         if (const std::uint16_t mask = IgnoreMask(text)) {
             auto& ignored = st.checks.ignored;
             const bool known = std::any_of(ignored.begin(), ignored.end(),
@@ -126,62 +140,26 @@ void ProgramChecks::Line(MachineState& st, std::string_view text, std::uint32_t 
     }
 }
 
-void ProgramChecks::Numbers(const MachineState& st, std::string_view text, std::uint32_t line) {
-    if (m_profile.needsDecimalPoint && Enabled(CheckKind::NoDecimalPoint))
-        DecimalPoints(st, text, line);
+void ProgramChecks::DecimalPoints(const MachineState& st, const toolpath::Block& b,
+                                  std::uint32_t line) {
+    for (char letter : kLengths)
+        if (b.noPoint >> (letter - 'A') & 1)
+            Report(st, CheckKind::NoDecimalPoint, line, letter);
 }
 
-void ProgramChecks::DecimalPoints(const MachineState& st, std::string_view text,
-                                  std::uint32_t line) {
-    // The length words; P and Q are counts, times or (in a lathe's G76) increments by design.
-    static constexpr std::string_view kLengths = "XYZUVWIJKR";
-    const std::size_t n = text.size();
-    for (std::size_t p = 0; p < n; ++p) {
-        const char c = text[p];
-        if (c == '(') {
-            while (p < n && text[p] != ')')
-                ++p;
-            continue;
-        }
-        if (c == ';')
-            return;
-        if (c == '[') { // an expression's operands are the expression's
-            int depth = 0;
-            for (; p < n; ++p) {
-                depth += text[p] == '[' ? 1 : text[p] == ']' ? -1 : 0;
-                if (depth == 0)
-                    break;
-            }
-            continue;
-        }
-        const char u = Upper(c);
-        if (kLengths.find(u) == std::string_view::npos || (p > 0 && IsLetter(text[p - 1])))
-            continue;
-        std::size_t q = p + 1;
-        if (q < n && (text[q] == '-' || text[q] == '+'))
-            ++q;
-        if (q >= n || !IsDigit(text[q]))
-            continue; // "X.5", "X#1", "X[...]", "X=R1": not a bare number
-        bool zero = true;
-        std::size_t e = q;
-        for (; e < n && IsDigit(text[e]); ++e)
-            zero = zero && text[e] == '0';
-        const bool point = e < n && text[e] == '.';
-        const bool parameter = u == 'R' && e < n && text[e] == '='; // Sinumerik's R1=
-        if (!point && !zero && !parameter)
-            Report(st, CheckKind::NoDecimalPoint, line, u);
-        p = e;
-    }
+bool ProgramChecks::Known(const std::vector<bool>& known, int code) {
+    return code >= 0 && static_cast<std::size_t>(code) < known.size() &&
+           known[static_cast<std::size_t>(code)];
 }
 
 void ProgramChecks::Codes(const toolpath::Block& b, std::uint32_t line, const MachineState& st) {
-    if (!m_profile.gCodes.empty())
+    if (!m_gKnown.empty())
         for (int i = 0; i < b.gCount; ++i)
-            if (!std::binary_search(m_profile.gCodes.begin(), m_profile.gCodes.end(), b.g[i]))
+            if (!Known(m_gKnown, b.g[i]))
                 Report(st, CheckKind::UnknownCode, line, b.g[i]);
-    if (!m_profile.mCodes.empty())
+    if (!m_mKnown.empty())
         for (int i = 0; i < b.mCount; ++i)
-            if (!std::binary_search(m_profile.mCodes.begin(), m_profile.mCodes.end(), b.m[i]))
+            if (!Known(m_mKnown, b.m[i]))
                 Report(st, CheckKind::UnknownCode, line, -b.m[i] - 1);
 }
 
@@ -230,6 +208,8 @@ void ProgramChecks::Block(MachineState& st, const toolpath::Block& b, std::uint3
     Codes(b, line, st);
     if (macroCall)
         return; // G65's letters are its arguments
+    if ((b.noPoint & kLengthLetters) && m_profile.needsDecimalPoint)
+        DecimalPoints(st, b, line);
     if (b.Has('F')) {
         c.feedSeen = true;
         c.feedZero = b.Get('F') == 0;

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace vardel::toolpath {
 
@@ -41,8 +42,6 @@ public:
 
     // A line as read, before anything of it runs: its silencing markers.
     void Line(MachineState& st, std::string_view text, std::uint32_t line);
-    // A line read as words (not flow, not plain language): its numbers.
-    void Numbers(const MachineState& st, std::string_view text, std::uint32_t line);
     // A block after its modal codes, T and M6: before its moves.
     void Block(MachineState& st, const toolpath::Block& b, std::uint32_t line, bool macroCall);
     // A move from st.pos to `end` (mm, the active frame).
@@ -64,11 +63,14 @@ private:
     void Report(const MachineState& st, machine::CheckKind kind, std::uint32_t line,
                 std::int32_t detail = 0);
     void Codes(const toolpath::Block& b, std::uint32_t line, const MachineState& st);
-    void DecimalPoints(const MachineState& st, std::string_view text, std::uint32_t line);
+    void DecimalPoints(const MachineState& st, const toolpath::Block& b, std::uint32_t line);
     void Compensation(MachineState& st, const toolpath::Block& b, std::uint32_t line);
     void Travel(const MachineState& st, const double end[3], std::uint32_t line);
 
+    static bool Known(const std::vector<bool>& known, int code);
+
     const machine::MachineProfile& m_profile;
+    std::vector<bool> m_gKnown, m_mKnown; // by code x 10; empty: every code is known
     Motion& m_motion;
     bool m_active = false;
 };

@@ -836,3 +836,95 @@ TEST(ToolpathPane, HolesAreMarkedInEveryViewAndAClickInOneSelectsItsLine) {
         d.CloseAll();
     });
 }
+
+// The checks of a machine profile given to the pane: their findings listed by kind with counts
+// and marked in the editor's margin in their severity's colour; the header's filter hides the
+// kinds below it; a click on a problem selects its line, whose moves the pane then highlights.
+TEST(ToolpathPane, ChecksAreListedByKindMarkedInTheMarginAndAClickGoesToTheLine) {
+    TempDir dir;
+    // The spindle is never started (line 3 cuts); line 6 rapids sideways at Z-1.
+    const std::string prog = dir.Put(
+        "checks.nc", "G90 G21\nT1 M6\nG0 X0 Y0 Z5\nG1 Z-1 F100\nX10\nY10\nG0 X20\nG0 Z5\nM30\n");
+    ProgramDriver::Run([&](ProgramDriver& d) {
+        Program p(d);
+        ASSERT_TRUE(p.OpenWithPane(prog));
+        const HWND pane = p.Pane(), list = p.List();
+        ASSERT_EQ(d.Query<std::size_t>([&] { return p.PaneObject().GetWarningCount(); }), 0u);
+        d.OnGui([&] {
+            vardel::machine::MachineProfile profile;
+            profile.checks[static_cast<int>(vardel::machine::CheckKind::SpindleStopped)] =
+                vardel::machine::Severity::Error;
+            profile.checks[static_cast<int>(vardel::machine::CheckKind::RapidBelowSafeZ)] =
+                vardel::machine::Severity::Warning;
+            profile.safeZ = 2;
+            profile.safeZKnown = true;
+            p.PaneObject().SetMachineProfile(profile);
+        });
+        ASSERT_TRUE(p.WaitForRun());
+        ASSERT_EQ(d.Query<std::size_t>([&] { return p.PaneObject().GetWarningCount(); }), 2u);
+        auto rows = [&] {
+            return d.Query<std::size_t>(
+                [&] { return p.PaneObject().GetWarningList().GetRowCount(); });
+        };
+        EXPECT_EQ(rows(), 4u) << "two kinds, a problem each";
+
+        // The markers, on their lines, drawn in margin 1 in the severity's fill.
+        EXPECT_EQ(p.Send(SCI_MARKERGET, 3), LRESULT{1} << CToolpathPane::kMarkerError);
+        EXPECT_EQ(p.Send(SCI_MARKERGET, 6), LRESULT{1} << CToolpathPane::kMarkerWarning);
+        EXPECT_EQ(p.Send(SCI_MARKERGET, 4), 0);
+        const int margin0 = static_cast<int>(p.Send(SCI_GETMARGINWIDTHN, 0));
+        const int margin1 = static_cast<int>(p.Send(SCI_GETMARGINWIDTHN, 1));
+        auto markerFill = [&](int line) {
+            const int y = static_cast<int>(
+                p.Send(SCI_POINTYFROMPOSITION, 0, p.Send(SCI_POSITIONFROMLINE, line)));
+            const Image img = d.Capture(p.Edit());
+            int hits = 0;
+            std::uint32_t fill = 0;
+            for (int x = margin0; x < margin0 + margin1; ++x)
+                for (int dy = 0; dy < 14; ++dy) {
+                    const std::uint32_t rgb = img.Rgb(x, y + dy);
+                    if (rgb == 0xD21E1E || rgb == 0xF09600) {
+                        fill = rgb;
+                        ++hits;
+                    }
+                }
+            return hits > 4 ? fill : 0u;
+        };
+        EXPECT_EQ(markerFill(3), 0xD21E1Eu) << "the error's red circle";
+        EXPECT_EQ(markerFill(6), 0xF09600u) << "the warning's orange arrow";
+        EXPECT_EQ(markerFill(4), 0u);
+
+        // The header row above the list steps the filter: warnings and errors, errors, all.
+        // (The strip is as tall as its rows: the header moves with them.)
+        auto clickHeader = [&] {
+            const RECT rcList = p.RectInMain(list), rcPane = p.RectInMain(pane);
+            p.ClickAt(pane,
+                      POINT{40, rcList.top - rcPane.top - CToolpathPane::kWarningRowHeight / 2});
+        };
+        clickHeader();
+        EXPECT_EQ(rows(), 4u);
+        clickHeader();
+        EXPECT_EQ(rows(), 2u) << "errors only";
+        clickHeader();
+        EXPECT_EQ(rows(), 4u);
+
+        // Row 3 is the rapid's (its kind's row above it): a click goes to line 6, the pane's
+        // highlight follows; Enter in the list goes back there after the caret moved.
+        p.ClickAt(list, POINT{60, 3 * CWarningList::kRowHeight + 4});
+        EXPECT_EQ(p.SelectionStartLine(), 6);
+        EXPECT_EQ(d.Query<int>([&] { return p.PaneObject().GetHighlightLine(); }), 6);
+        p.Send(SCI_GOTOLINE, 1);
+        p.Key(VK_RETURN);
+        EXPECT_EQ(p.SelectionStartLine(), 6);
+
+        // An edit that starts the spindle takes the error and its marker back.
+        p.Send(SCI_GOTOLINE, 2);
+        d.OnGui([&] { SetFocus(p.Edit()); });
+        p.Send(SCI_REPLACESEL, 0, reinterpret_cast<LPARAM>("S1000 M3\n"));
+        ASSERT_TRUE(p.WaitForRun());
+        EXPECT_EQ(d.Query<std::size_t>([&] { return p.PaneObject().GetWarningCount(); }), 1u);
+        EXPECT_EQ(p.Send(SCI_MARKERGET, 4), 0) << "the old error's line, moved down";
+        EXPECT_EQ(p.Send(SCI_MARKERGET, 7), LRESULT{1} << CToolpathPane::kMarkerWarning);
+        d.CloseAll();
+    });
+}
