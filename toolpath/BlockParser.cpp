@@ -275,6 +275,7 @@ bool BlockParser::Parse(std::string_view text, std::size_t pos, Variables& vars,
             if (!SinumerikValue(text, p, vars, v))
                 return out.badExpression = true, false;
         } else if (const std::size_t at = p; Number(text, p, v)) {
+            out.literal |= 1u << (letter - 'A');
             if (v != 0 && text.substr(at, p - at).find('.') == std::string_view::npos)
                 out.noPoint |= 1u << (letter - 'A');
         } else {

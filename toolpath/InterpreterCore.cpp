@@ -132,7 +132,7 @@ RunStatus InterpreterCore::Run(std::uint64_t blocks) {
     if (!m_st.ended)
         return RunStatus::Running;
     if (m_checks.Active())
-        m_checks.End(m_st);
+        m_checks.End(m_st, !m_path.Empty());
     m_path.ShrinkToFit();
     return RunStatus::Finished;
 }
@@ -169,8 +169,12 @@ void InterpreterCore::ExecuteLine(std::string_view text, LinePlace here) {
         return;
     const char c = text[p];
     if (c == '%') {
-        if (m_st.begun)
+        if (m_st.begun) {
             m_st.ended = true;
+            // LinuxCNC ends a program at its closing '%' as at M2.
+            if (m_options.profile.control == machine::Control::LinuxCnc)
+                m_st.checks.programEnd = true;
+        }
         return;
     }
     m_st.begun = true;

@@ -48,6 +48,7 @@ void InterpreterCore::Heidenhain(const HeidenhainBlock& h, LinePlace here) {
         return;
     case Kind::Ignored:
         m_st.ended = m_st.ended || h.programEnd;
+        m_st.checks.programEnd = m_st.checks.programEnd || h.programEnd;
         return;
     case Kind::Unsupported:
         m_motion.Warn(line, WarningCode::UnsupportedWord, h.word);
@@ -112,6 +113,7 @@ void InterpreterCore::Heidenhain(const HeidenhainBlock& h, LinePlace here) {
         return;
     }
     m_st.ended = m_st.ended || h.programEnd;
+    m_st.checks.programEnd = m_st.checks.programEnd || h.programEnd;
 }
 
 void InterpreterCore::CallLabel(const HeidenhainBlock& h, LinePlace here) {

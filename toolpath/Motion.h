@@ -81,7 +81,14 @@ private:
     SegmentedArray<Warning>& m_warnings;
     SegmentedArray<Hole>& m_holes;
     ProgramChecks* m_checks = nullptr;
-    bool m_inCycle = false; // a canned cycle's moves are being emitted
+    // A canned cycle's or a reference return's moves are being emitted: their rapids are the
+    // control's, not the program's, and not checked against the safe Z.
+    bool m_ownRapids = false;
+    struct OwnRapids {
+        bool& flag;
+        explicit OwnRapids(bool& f) : flag(f) { flag = true; }
+        ~OwnRapids() { flag = false; }
+    };
 };
 
 } // namespace vardel::toolpath

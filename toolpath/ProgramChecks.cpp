@@ -212,7 +212,8 @@ void ProgramChecks::Block(MachineState& st, const toolpath::Block& b, std::uint3
         DecimalPoints(st, b, line);
     if (b.Has('F')) {
         c.feedSeen = true;
-        c.feedZero = b.Get('F') == 0;
+        // A parameter's F may be the machine's own (a HAL pin): only a written 0 is F0.
+        c.feedZero = b.Get('F') == 0 && (b.literal >> ('F' - 'A') & 1);
         c.feedWarned = false;
     }
     if (st.spindle != Spindle::Stopped)
@@ -237,9 +238,10 @@ void ProgramChecks::Block(MachineState& st, const toolpath::Block& b, std::uint3
 }
 
 void ProgramChecks::Move(MachineState& st, MoveKind kind, const double end[3], std::uint32_t line,
-                         bool inCycle) {
+                         bool ownRapids) {
     CheckState& c = st.checks;
-    if (IsCutting(kind)) {
+    // Plain language's F, M3 and TOOL CALL are read by its own parser, not seen here.
+    if (IsCutting(kind) && !st.plainLanguage) {
         if ((!c.feedSeen || c.feedZero) && !c.feedWarned && st.feedMode != FeedMode::InverseTime) {
             c.feedWarned = true;
             Report(st, CheckKind::NoFeed, line, c.feedSeen ? 1 : 0);
@@ -253,7 +255,7 @@ void ProgramChecks::Move(MachineState& st, MoveKind kind, const double end[3], s
             Report(st, CheckKind::NoTool, line);
         }
     }
-    if (kind == MoveKind::Rapid && !inCycle && !st.lathe && m_profile.safeZKnown && st.known[0] &&
+    if (kind == MoveKind::Rapid && !ownRapids && !st.lathe && m_profile.safeZKnown && st.known[0] &&
         st.known[1] && st.known[2] &&
         (std::abs(end[0] - st.pos[0]) > 1e-9 || std::abs(end[1] - st.pos[1]) > 1e-9) &&
         std::min(st.pos[2], end[2]) < m_profile.safeZ - 1e-9)
@@ -302,7 +304,7 @@ void ProgramChecks::DuplicateTarget(const MachineState& st, std::int64_t number,
            static_cast<std::int32_t>(std::clamp<std::int64_t>(number, 0, INT32_MAX)));
 }
 
-void ProgramChecks::End(MachineState& st) {
+void ProgramChecks::End(MachineState& st, bool anyMove) {
     CheckState& c = st.checks;
     if (c.endChecked || !st.begun)
         return;
@@ -313,7 +315,8 @@ void ProgramChecks::End(MachineState& st) {
         const bool after = l.kind == LoopFrame::Kind::Do || l.kind == LoopFrame::Kind::Repeat;
         Report(st, CheckKind::FlowNotClosed, after && l.line > 0 ? l.line - 1 : l.line);
     }
-    if (!c.programEnd)
+    // A file that moves nothing (its subroutines' definitions, settings) is called, not run.
+    if (!c.programEnd && anyMove)
         Report(st, CheckKind::NoProgramEnd, st.highestLine);
     if (st.incremental)
         Report(st, CheckKind::ModalLeftOn, c.incrementalLine, 910);

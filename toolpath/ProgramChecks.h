@@ -13,7 +13,8 @@
 // No false alarms on purpose: a machine without a spindle is not told about one; under G43 the
 // Z travel is checked only when the tool's length is in the profile; in a frame whose work
 // offset is not known no travel is checked; canned cycles' rapids between holes (at the R
-// level) are the cycle's and not checked against the safe Z; a lathe has no safe Z check.
+// level) are the cycle's and not checked against the safe Z; a lathe has no safe Z check; the
+// feed, spindle and tool of plain-language (Heidenhain) blocks are not checked.
 #pragma once
 
 #include "machine/MachineProfile.h"
@@ -45,13 +46,15 @@ public:
     // A block after its modal codes, T and M6: before its moves.
     void Block(MachineState& st, const toolpath::Block& b, std::uint32_t line, bool macroCall);
     // A move from st.pos to `end` (mm, the active frame).
+    // `ownRapids`: a canned cycle's or reference return's moves.
     void Move(MachineState& st, MoveKind kind, const double end[3], std::uint32_t line,
-              bool inCycle);
+              bool ownRapids);
     // A jump to block `number` found a second line with that number.
     void DuplicateTarget(const MachineState& st, std::int64_t number, std::uint32_t line);
     // The run reached its end (not the block limit). Loops still open count only when the
     // program ran off its last line.
-    void End(MachineState& st);
+    // `anyMove`: the run made a move (a file of subroutines alone needs no end of its own).
+    void End(MachineState& st, bool anyMove);
 
     // The check's name in markers: "no-feed".
     static std::string_view CheckName(machine::CheckKind kind);
