@@ -28,6 +28,9 @@ struct CheckState {
     std::uint32_t compensationLine = 0;
     bool lengthOffset = false; // G43 / G44 in force, with the length of tool `lengthH`
     std::int32_t lengthH = 0;
+    // Axes last moved in machine coordinates (G53, G28's end) while the frame's offset is not
+    // known: where they stand in the work's terms is not known either (bit per axis).
+    std::uint8_t machineAxes = 0;
     bool incremental = false; // G91 in force, as the checks last saw it
     std::uint32_t incrementalLine = 0;
     bool programEnd = false; // M2, M30, M99 in the main program, END PGM

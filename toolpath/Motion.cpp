@@ -43,7 +43,7 @@ void Motion::Warn(std::uint32_t line, WarningCode code, std::int32_t detail) {
 void Motion::Emit(MachineState& st, MoveKind kind, const double end[3], std::uint32_t line,
                   std::uint8_t frame) {
     if (m_checks)
-        m_checks->Move(st, kind, end, line, m_ownRapids);
+        m_checks->Move(st, kind, end, line, frame, m_ownRapids);
     if (m_path.Empty())
         m_path.SetOrigin(ToVec(st.pos));
     m_path.Append(kind, ToVec(end), line, st.tool, frame);

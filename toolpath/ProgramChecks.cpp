@@ -238,8 +238,17 @@ void ProgramChecks::Block(MachineState& st, const toolpath::Block& b, std::uint3
 }
 
 void ProgramChecks::Move(MachineState& st, MoveKind kind, const double end[3], std::uint32_t line,
-                         bool ownRapids) {
+                         std::uint8_t frame, bool ownRapids) {
     CheckState& c = st.checks;
+    for (int i = 0; i < 3; ++i) {
+        if (end[i] == st.pos[i])
+            continue;
+        const auto bit = static_cast<std::uint8_t>(1u << i);
+        if (frame == ToolPath::kMachineFrame && !FrameOrigin(st))
+            c.machineAxes |= bit;
+        else if (frame != ToolPath::kMachineFrame)
+            c.machineAxes &= static_cast<std::uint8_t>(~bit);
+    }
     // Plain language's F, M3 and TOOL CALL are read by its own parser, not seen here.
     if (IsCutting(kind) && !st.plainLanguage) {
         if ((!c.feedSeen || c.feedZero) && !c.feedWarned && st.feedMode != FeedMode::InverseTime) {
@@ -256,12 +265,20 @@ void ProgramChecks::Move(MachineState& st, MoveKind kind, const double end[3], s
         }
     }
     if (kind == MoveKind::Rapid && !ownRapids && !st.lathe && m_profile.safeZKnown && st.known[0] &&
-        st.known[1] && st.known[2] &&
+        st.known[1] && st.known[2] && !(c.machineAxes & 4) &&
         (std::abs(end[0] - st.pos[0]) > 1e-9 || std::abs(end[1] - st.pos[1]) > 1e-9) &&
         std::min(st.pos[2], end[2]) < m_profile.safeZ - 1e-9)
         Report(st, CheckKind::RapidBelowSafeZ, line);
     if (kind != MoveKind::Dwell && Enabled(CheckKind::BeyondTravel))
         Travel(st, end, line);
+}
+
+const double* ProgramChecks::FrameOrigin(const MachineState& st) const {
+    if (const double* origin = OriginOf(st))
+        return origin;
+    if (st.frame < m_profile.workOffsets.size() && m_profile.workOffsets[st.frame].known)
+        return m_profile.workOffsets[st.frame].origin;
+    return nullptr;
 }
 
 void ProgramChecks::Travel(const MachineState& st, const double end[3], std::uint32_t line) {

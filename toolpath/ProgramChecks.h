@@ -48,7 +48,7 @@ public:
     // A move from st.pos to `end` (mm, the active frame).
     // `ownRapids`: a canned cycle's or reference return's moves.
     void Move(MachineState& st, MoveKind kind, const double end[3], std::uint32_t line,
-              bool ownRapids);
+              std::uint8_t frame, bool ownRapids);
     // A jump to block `number` found a second line with that number.
     void DuplicateTarget(const MachineState& st, std::int64_t number, std::uint32_t line);
     // The run reached its end (not the block limit). Loops still open count only when the
@@ -69,6 +69,8 @@ private:
     void DecimalPoints(const MachineState& st, const toolpath::Block& b, std::uint32_t line);
     void Compensation(MachineState& st, const toolpath::Block& b, std::uint32_t line);
     void Travel(const MachineState& st, const double end[3], std::uint32_t line);
+    // The frame's zero in machine coordinates (G10's, else the profile's); null: not known.
+    const double* FrameOrigin(const MachineState& st) const;
 
     static bool Known(const std::vector<bool>& known, int code);
 

@@ -182,6 +182,10 @@ const std::vector<CheckCase>& Cases() {
          [](MachineProfile& p) { p.control = machine::Control::LinuxCnc; },
          "%\nT1 M6 S1000 M3\nG0 G54 X0 Y0 Z10\n%\n",
          {}},
+        {"after G53 Z0 in a frame of unknown offset, Z's work height is not known",
+         nullptr,
+         "T1 M6 S1000 M3\nG55 G0 X0 Y0 Z10\nG53 G0 Z0\nG0 X5 Y5\nG0 Z1\nG0 X6\nM30\n",
+         {{5, W::CheckRapidBelowSafeZ, 0}}},
         {"reference returns are the machine's rapids; a parameter's F may be the machine's",
          nullptr,
          "T1 M6 S1000 M3\nG0 G54 X0 Y0 Z10\nF#<_hal[cut-feed]>\nG1 Z-1\nG0 Z10\nG28 G91 Z0\n"
