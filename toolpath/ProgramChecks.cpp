@@ -1,6 +1,7 @@
 #include "toolpath/ProgramChecks.h"
 
 #include "toolpath/Motion.h"
+#include "toolpath/ProgramReader.h"
 
 #include <algorithm>
 #include <array>
@@ -129,6 +130,14 @@ void ProgramChecks::Report(const MachineState& st, CheckKind kind, std::uint32_t
 }
 
 void ProgramChecks::Line(MachineState& st, std::string_view text, std::uint32_t line) {
+    if (m_profile.control == Control::Sinumerik) {
+        // RET ends a subprogram as M17 does.
+        const std::size_t p = ProgramReader::BlockStart(text);
+        if (text.size() - p >= 3 && Upper(text[p]) == 'R' && Upper(text[p + 1]) == 'E' &&
+            Upper(text[p + 2]) == 'T' &&
+            (text.size() == p + 3 || !std::isalnum(static_cast<unsigned char>(text[p + 3]))))
+            st.checks.programEnd = true;
+    }
     if (text.find('(') != std::string_view::npos || text.find(';') != std::string_view::npos) {
         if (const std::uint16_t mask = IgnoreMask(text)) {
             auto& ignored = st.checks.ignored;
@@ -233,7 +242,8 @@ void ProgramChecks::Block(MachineState& st, const toolpath::Block& b, std::uint3
         c.incrementalLine = line;
     c.incremental = st.incremental;
     for (int i = 0; i < b.mCount; ++i)
-        if (b.m[i] == 20 || b.m[i] == 300)
+        if (b.m[i] == 20 || b.m[i] == 300 ||
+            (b.m[i] == 170 && m_profile.control == Control::Sinumerik))
             c.programEnd = true;
 }
 
