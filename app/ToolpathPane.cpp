@@ -79,6 +79,8 @@ BOOL CToolpathPane::Create(const RECT& rect, CWnd* pParentWnd, CCodeEditCtrl* pE
     const RECT rcNone{0, 0, 0, 0};
     if (!m_warningList.Create(rcNone, this, pEditCtrl, m_pInterpreter->Warnings()))
         return FALSE;
+    m_warningList.SetProfile(&GetProfile());
+    DefineMarkers();
     StartRun();
     UpdateCaretState();
     return TRUE;
@@ -128,6 +130,7 @@ void CToolpathPane::FollowProgramView() {
 void CToolpathPane::AfterSlice() {
     FollowProgramView();
     PlaceWarningList();
+    SyncMarkers();
     if (m_bAutoFit)
         m_viewport.Fit(m_pInterpreter->Path());
     UpdateCaretState();
@@ -173,6 +176,7 @@ void CToolpathPane::OnDocumentModified(const ComponentNotification& n) {
         m_bGuessPending = TRUE;
     m_pathView.Update(m_pInterpreter->Path());
     m_warningList.WarningsChanged();
+    m_nMarkersValid = std::min(m_nMarkersValid, m_pInterpreter->Warnings().size());
     // The caret's moves may have gone with the truncation; they come back as the run resumes.
     m_vecCaretMoves.clear();
     m_nLastRefreshMs = 0; // the first slice after an edit shows at once
@@ -249,11 +253,12 @@ CToolpathPane::Layout CToolpathPane::GetLayout() const {
     RECT rc;
     GetClientRect(&rc);
     Layout layout;
+    // The strip shows while there are problems (even all filtered out: its header switches).
     const std::size_t nWarnings = m_pInterpreter ? m_pInterpreter->Warnings().size() : 0;
+    const std::size_t nRows = m_warningList.m_hWnd ? m_warningList.GetRowCount() : nWarnings;
     const int cyWarnings =
-        nWarnings
-            ? kWarningRowHeight * (1 + std::min<int>(kWarningRows, static_cast<int>(nWarnings)))
-            : 0;
+        nWarnings ? kWarningRowHeight * (1 + std::min<int>(kWarningRows, static_cast<int>(nRows)))
+                  : 0;
     layout.warnings = {rc.left, std::max(rc.top, rc.bottom - cyWarnings), rc.right, rc.bottom};
     layout.list = {rc.left, std::min(rc.bottom, layout.warnings.top + kWarningRowHeight), rc.right,
                    rc.bottom};
@@ -272,6 +277,7 @@ CToolpathPane::Layout CToolpathPane::GetLayout() const {
 void CToolpathPane::PlaceWarningList() {
     if (!m_warningList.m_hWnd)
         return;
+    m_warningList.WarningsChanged(); // its rows decide the strip's height
     const Layout layout = GetLayout();
     const RECT& rc = layout.list;
     const BOOL bShow = rc.bottom > rc.top;
@@ -352,6 +358,14 @@ std::optional<std::uint32_t> CToolpathPane::MoveAt(POINT point) const {
 
 void CToolpathPane::OnLButtonDown(UINT, POINT point) {
     ::SetFocus(m_hWnd);
+    const Layout layout = GetLayout();
+    if (point.y >= layout.warnings.top && point.y < layout.list.top) {
+        // The problems' header: the severity filter's next step.
+        m_warningList.CycleSeverityFilter();
+        PlaceWarningList();
+        Invalidate(FALSE);
+        return;
+    }
     ::SetCapture(m_hWnd);
     m_ptDown = m_ptLast = point;
     m_bButtonDown = TRUE;

@@ -112,6 +112,13 @@ public:
     // user's choice.
     void EditProfile();
 
+    // The editor's margin markers of the problems, by severity (the highest shows on a line).
+    static constexpr int kMarkerNote = 29;
+    static constexpr int kMarkerWarning = 30;
+    static constexpr int kMarkerError = 31;
+    // Problems marked at most: the component's markers are a plain list.
+    static constexpr std::size_t kMaxMarkers = 5000;
+
 protected:
     afx_msg void OnPaint();
     afx_msg void OnSize(UINT nType, int cx, int cy);
@@ -149,6 +156,11 @@ private:
     // The status in full, then shorter forms of it, each shorter than the one before.
     std::vector<std::string> GetStatusTexts() const;
     void PaintWarnings(HDC hdc, const RECT& rcWarnings);
+    // In ToolpathPaneProblems.cpp: the margin's markers follow the problems found so far (from
+    // a slice, never from inside the component's notification).
+    void DefineMarkers();
+    void SyncMarkers();
+    void DropMarkers();
     void ClickAt(POINT point);
     // The profile's part (ToolpathPaneMachine.cpp).
     void GuessProfile();
@@ -188,7 +200,9 @@ private:
     CPathViewport m_viewportAtDown; // for Esc during a drag
     BOOL m_bAutoFitAtDown = TRUE;
     CWarningList m_warningList;
-    RECT m_rcWarningList{}; // where PlaceWarningList last put it
+    RECT m_rcWarningList{};          // where PlaceWarningList last put it
+    std::vector<int> m_vecMarkers;   // the markers of the first problems (handles)
+    std::size_t m_nMarkersValid = 0; // of those, the ones whose problems are still there
 
     CMachineProfiles m_profiles;
     int m_nChosenProfile = kGuessProfile;

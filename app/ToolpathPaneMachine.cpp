@@ -63,7 +63,9 @@ void CToolpathPane::ApplyProfile() {
                               ? InterpreterOptions::Dialect::LinuxCnc
                               : InterpreterOptions::Dialect::Fanuc;
     }
+    DropMarkers();
     m_pInterpreter->SetOptions(options);
+    m_warningList.SetProfile(&GetProfile());
     m_pathView.Update(m_pInterpreter->Path());
     m_warningList.WarningsChanged();
     m_vecCaretMoves.clear();

@@ -640,8 +640,16 @@ void CToolpathPane::PaintWarnings(HDC hdc, const RECT& rcWarnings) {
     RECT rcHeader = rcWarnings;
     rcHeader.bottom = std::min(rcWarnings.bottom, rcWarnings.top + kWarningRowHeight);
     FillSolid(hdc, rcHeader, RGB(255, 250, 230));
-    char text[160];
-    std::snprintf(text, sizeof text, "警告 %zu 条 (单击转到该行)",
-                  m_pInterpreter->Warnings().size());
+    char text[200];
+    CString strFormat, strFilter;
+    strFormat.LoadString(IDS_PROBLEMS_HEADER);
+    const auto filter = m_warningList.GetSeverityFilter();
+    strFilter.LoadString(filter == vardel::machine::Severity::Error     ? IDS_FILTER_ERRORS
+                         : filter == vardel::machine::Severity::Warning ? IDS_FILTER_WARNINGS
+                                                                        : IDS_FILTER_ALL);
+    const std::string count = std::to_string(m_pInterpreter->Warnings().size());
+    CString strText;
+    strText.Format(strFormat, count.c_str(), static_cast<LPCTSTR>(strFilter));
+    std::snprintf(text, sizeof text, "%s", static_cast<LPCTSTR>(strText));
     Text(hdc, rcWarnings.left + 6, rcWarnings.top + 1, text, RGB(150, 80, 0));
 }

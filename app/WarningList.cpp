@@ -9,6 +9,7 @@
 #include <cstring>
 
 using namespace vardel::toolpath;
+using vardel::machine::Severity;
 
 BEGIN_MESSAGE_MAP(CWarningList, CWnd)
 ON_WM_PAINT()
@@ -25,6 +26,18 @@ namespace {
 constexpr COLORREF kBackground = RGB(255, 250, 230);
 constexpr COLORREF kText = RGB(0, 0, 0);
 constexpr COLORREF kCurrent = RGB(255, 225, 150); // the current warning's row
+constexpr COLORREF kKindText = RGB(120, 60, 0);   // a kind's row
+
+COLORREF SeverityColour(Severity s) {
+    switch (s) {
+    case Severity::Error:
+        return RGB(210, 30, 30);
+    case Severity::Warning:
+        return RGB(240, 150, 0);
+    default:
+        return RGB(60, 120, 220);
+    }
+}
 
 void EnsureClassRegistered() {
     WNDCLASSA wc;
@@ -57,8 +70,104 @@ int CWarningList::GetPageRows() const {
     return std::max(1, static_cast<int>((rc.bottom - rc.top) / kRowHeight));
 }
 
+Severity CWarningList::SeverityOf(const Warning& warning,
+                                  const vardel::machine::MachineProfile* pProfile) {
+    const auto check = CheckOf(warning.code);
+    if (!check)
+        return Severity::Warning; // the interpreter's own: the path may not be the machine's
+    return pProfile ? pProfile->CheckSeverity(*check) : Severity::Warning;
+}
+
+void CWarningList::SetWarnings(const SegmentedArray<Warning>& warnings) {
+    m_pWarnings = &warnings;
+    for (auto& v : m_byKind)
+        v.clear();
+    m_nIndexed = 0;
+    m_nTop = 0;
+    m_nCurrent = SIZE_MAX;
+    WarningsChanged();
+}
+
+void CWarningList::SetProfile(const vardel::machine::MachineProfile* pProfile) {
+    m_pProfile = pProfile;
+    WarningsChanged();
+}
+
+void CWarningList::SetSeverityFilter(Severity severity) {
+    m_minSeverity = severity == Severity::Off ? Severity::Note : severity;
+    m_nTop = 0;
+    WarningsChanged();
+}
+
+void CWarningList::CycleSeverityFilter() {
+    SetSeverityFilter(m_minSeverity == Severity::Note      ? Severity::Warning
+                      : m_minSeverity == Severity::Warning ? Severity::Error
+                                                           : Severity::Note);
+}
+
+bool CWarningList::KindShown(std::size_t kind) const {
+    if (m_byKind[kind].empty())
+        return false;
+    const Warning w{0, static_cast<WarningCode>(kind), 0};
+    return SeverityOf(w, m_pProfile) >= m_minSeverity;
+}
+
+void CWarningList::WarningsDroppedFrom(std::size_t nFirst) {
+    if (nFirst >= m_nIndexed)
+        return;
+    for (auto& v : m_byKind)
+        while (!v.empty() && v.back() >= nFirst)
+            v.pop_back();
+    m_nIndexed = nFirst;
+}
+
+void CWarningList::Index() {
+    if (!m_pWarnings)
+        return;
+    WarningsDroppedFrom(m_pWarnings->size());
+    for (; m_nIndexed < m_pWarnings->size(); ++m_nIndexed) {
+        const auto kind = static_cast<std::size_t>((*m_pWarnings)[m_nIndexed].code);
+        if (kind < kKinds)
+            m_byKind[kind].push_back(static_cast<std::uint32_t>(m_nIndexed));
+    }
+}
+
+std::size_t CWarningList::GetRowCount() const {
+    std::size_t n = 0;
+    for (std::size_t kind = 0; kind < kKinds; ++kind)
+        if (KindShown(kind))
+            n += 1 + m_byKind[kind].size();
+    return n;
+}
+
+std::size_t CWarningList::GetKindCount(WarningCode code) const {
+    const auto kind = static_cast<std::size_t>(code);
+    return kind < kKinds ? m_byKind[kind].size() : 0;
+}
+
+std::optional<CWarningList::RowRef> CWarningList::RowAt(std::size_t nRow) const {
+    for (std::size_t kind = 0; kind < kKinds; ++kind) {
+        if (!KindShown(kind))
+            continue;
+        const std::size_t n = m_byKind[kind].size();
+        if (nRow == 0)
+            return RowRef{kind, SIZE_MAX};
+        if (nRow <= n)
+            return RowRef{kind, nRow - 1};
+        nRow -= n + 1;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> CWarningList::GetRowWarning(std::size_t nRow) const {
+    const auto ref = RowAt(nRow);
+    if (!ref || ref->k == SIZE_MAX)
+        return std::nullopt;
+    return m_byKind[ref->kind][ref->k];
+}
+
 std::size_t CWarningList::MaxTop() const {
-    const std::size_t nCount = m_pWarnings ? m_pWarnings->size() : 0;
+    const std::size_t nCount = GetRowCount();
     const auto nPage = static_cast<std::size_t>(GetPageRows());
     return nCount > nPage ? nCount - nPage : 0;
 }
@@ -66,7 +175,7 @@ std::size_t CWarningList::MaxTop() const {
 void CWarningList::UpdateScrollBar() {
     if (!m_hWnd)
         return;
-    const std::size_t nCount = m_pWarnings ? m_pWarnings->size() : 0;
+    const std::size_t nCount = GetRowCount();
     SCROLLINFO si{};
     si.cbSize = sizeof si;
     si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
@@ -78,6 +187,7 @@ void CWarningList::UpdateScrollBar() {
 }
 
 void CWarningList::WarningsChanged() {
+    Index();
     m_nTop = std::min(m_nTop, MaxTop());
     UpdateScrollBar();
     Invalidate(FALSE);
@@ -116,22 +226,37 @@ void CWarningList::OnPaint() {
     ::SelectObject(hdc, ::GetStockObject(DEFAULT_GUI_FONT));
     ::SetBkMode(hdc, TRANSPARENT);
     ::SetTextColor(hdc, kText);
-    char text[160];
-    const std::size_t nCount = m_pWarnings->size();
-    for (std::size_t i = m_nTop, y = 0; i < nCount && static_cast<long>(y) < rc.bottom;
+    char text[200];
+    const std::size_t nRows = GetRowCount();
+    for (std::size_t i = m_nTop, y = 0; i < nRows && static_cast<long>(y) < rc.bottom;
          ++i, y += kRowHeight) {
-        const Warning& w = (*m_pWarnings)[i];
-        if (i == m_nCurrent) {
-            const RECT rcRow{rc.left, static_cast<LONG>(y), rc.right,
-                             static_cast<LONG>(y) + kRowHeight};
+        const RowRef ref = *RowAt(i);
+        const int nY = static_cast<int>(y);
+        if (ref.k == SIZE_MAX) { // the kind's row: its text and count
+            const Warning first = (*m_pWarnings)[m_byKind[ref.kind].front()];
+            const CString strWhat = CWarningMessages::DescribeKind(first.code);
+            std::snprintf(text, sizeof text, "%s (%zu)", static_cast<LPCTSTR>(strWhat),
+                          m_byKind[ref.kind].size());
+            ::SetTextColor(hdc, kKindText);
+            ::TextOutA(hdc, rc.left + 2, nY + 1, text, static_cast<int>(std::strlen(text)));
+            continue;
+        }
+        const std::size_t nIndex = m_byKind[ref.kind][ref.k];
+        const Warning& w = (*m_pWarnings)[nIndex];
+        if (nIndex == m_nCurrent) {
+            const RECT rcRow{rc.left, nY, rc.right, nY + kRowHeight};
             HBRUSH hCurrent = ::CreateSolidBrush(kCurrent);
             ::FillRect(hdc, &rcRow, hCurrent);
             ::DeleteObject(hCurrent);
         }
+        const RECT rcMark{rc.left + 3, nY + 4, rc.left + 11, nY + 12};
+        HBRUSH hMark = ::CreateSolidBrush(SeverityColour(SeverityOf(w, m_pProfile)));
+        ::FillRect(hdc, &rcMark, hMark);
+        ::DeleteObject(hMark);
         const CString strWhat = CWarningMessages::Describe(w);
         std::snprintf(text, sizeof text, "行 %u: %s", w.line + 1, static_cast<LPCTSTR>(strWhat));
-        ::TextOutA(hdc, rc.left + 12, static_cast<int>(y) + 1, text,
-                   static_cast<int>(std::strlen(text)));
+        ::SetTextColor(hdc, kText);
+        ::TextOutA(hdc, rc.left + 14, nY + 1, text, static_cast<int>(std::strlen(text)));
     }
     ::RestoreDC(hdc, nSaved);
 }
@@ -140,11 +265,13 @@ void CWarningList::OnLButtonDown(UINT, POINT point) {
     ::SetFocus(m_hWnd);
     if (point.y < 0 || !m_pWarnings)
         return;
-    const std::size_t nIndex = m_nTop + static_cast<std::size_t>(point.y / kRowHeight);
-    if (nIndex < m_pWarnings->size()) {
-        m_nCurrent = nIndex;
-        GoToCurrent();
-    }
+    const std::size_t nRow = m_nTop + static_cast<std::size_t>(point.y / kRowHeight);
+    const auto ref = RowAt(nRow);
+    if (!ref)
+        return;
+    // A kind's row stands for its first problem.
+    m_nCurrent = m_byKind[ref->kind][ref->k == SIZE_MAX ? 0 : ref->k];
+    GoToCurrent();
 }
 
 BOOL CWarningList::OnMouseWheel(UINT, short zDelta, POINT) {
@@ -237,8 +364,13 @@ LRESULT CWarningList::OnGetDlgCode(WPARAM wParam, LPARAM) {
 void CWarningList::GoToCurrent() {
     if (!m_pWarnings || m_pWarnings->empty() || !m_pEditCtrl)
         return;
-    if (m_nCurrent >= m_pWarnings->size())
-        m_nCurrent = m_nTop; // none chosen yet (or gone with an edit): the first row shown
+    if (m_nCurrent >= m_pWarnings->size()) {
+        // None chosen yet (or gone with an edit): the first problem shown.
+        const auto ref = RowAt(m_nTop);
+        if (!ref)
+            return;
+        m_nCurrent = m_byKind[ref->kind][ref->k == SIZE_MAX ? 0 : ref->k];
+    }
     m_pEditCtrl->SelectLine(static_cast<int>((*m_pWarnings)[m_nCurrent].line));
     Invalidate(FALSE);
 }

@@ -33,6 +33,26 @@ const CWarningMessages::Row kRows[] = {
     {WarningCode::NoMotionMode, IDS_WARN_NO_MOTION_MODE, 0, Argument::None},
     {WarningCode::UnsupportedCycle, IDS_WARN_UNSUPPORTED_CYCLE, IDS_WARN_UNSUPPORTED_CYCLE_ARG,
      Argument::Number},
+    {WarningCode::CheckUnknownCode, IDS_CHECK_UNKNOWN_CODE, IDS_CHECK_UNKNOWN_CODE_ARG,
+     Argument::GOrMCode},
+    {WarningCode::CheckNoDecimalPoint, IDS_CHECK_NO_DECIMAL_POINT, IDS_CHECK_NO_DECIMAL_POINT_ARG,
+     Argument::Letter},
+    {WarningCode::CheckNoFeed, IDS_CHECK_NO_FEED, IDS_CHECK_FEED_ZERO, Argument::Choice},
+    {WarningCode::CheckSpindleStopped, IDS_CHECK_SPINDLE_STOPPED, 0, Argument::None},
+    {WarningCode::CheckNoTool, IDS_CHECK_NO_TOOL, 0, Argument::None},
+    {WarningCode::CheckToolChangeWithoutT, IDS_CHECK_M6_WITHOUT_T, 0, Argument::None},
+    {WarningCode::CheckCompensationWithoutD, IDS_CHECK_NO_D, IDS_CHECK_D_ZERO, Argument::Choice},
+    {WarningCode::CheckLengthOffsetMismatch, IDS_CHECK_NO_H, IDS_CHECK_H_MISMATCH,
+     Argument::Number},
+    {WarningCode::CheckRapidBelowSafeZ, IDS_CHECK_RAPID_BELOW_SAFE_Z, 0, Argument::None},
+    {WarningCode::CheckBeyondTravel, IDS_CHECK_BEYOND_TRAVEL, IDS_CHECK_BEYOND_TRAVEL_ARG,
+     Argument::Travel},
+    {WarningCode::CheckFlowNotClosed, IDS_CHECK_FLOW_NOT_CLOSED, 0, Argument::None},
+    {WarningCode::CheckNoProgramEnd, IDS_CHECK_NO_PROGRAM_END, 0, Argument::None},
+    {WarningCode::CheckModalLeftOn, IDS_CHECK_MODAL_LEFT_ON, IDS_CHECK_MODAL_LEFT_ON_ARG,
+     Argument::GCode},
+    {WarningCode::CheckDuplicateTarget, IDS_CHECK_DUPLICATE_TARGET, IDS_CHECK_DUPLICATE_TARGET_ARG,
+     Argument::Number},
 };
 
 std::string GCode(std::int32_t tenths) {
@@ -66,6 +86,22 @@ std::string ArgumentText(Argument argument, std::int32_t detail) {
         if (IsLetter(detail))
             return std::string(1, static_cast<char>(detail));
         return detail > 0 ? GCode(detail) : std::string();
+    case Argument::GOrMCode: {
+        if (detail >= 0)
+            return GCode(detail);
+        const std::int32_t m = -(detail + 1);
+        std::string text = GCode(m);
+        text[0] = 'M';
+        return text;
+    }
+    case Argument::Choice:
+        return detail != 0 ? std::string("-") : std::string(); // any text: the second one
+    case Argument::Travel: {
+        char text[48];
+        std::snprintf(text, sizeof text, "%c %.3f mm", "XYZ"[vardel::toolpath::TravelAxis(detail)],
+                      vardel::toolpath::TravelAmount(detail));
+        return text;
+    }
     }
     return {};
 }
@@ -77,6 +113,13 @@ const CWarningMessages::Row* CWarningMessages::Find(WarningCode code) {
         if (row.code == code)
             return &row;
     return nullptr;
+}
+
+CString CWarningMessages::DescribeKind(WarningCode code) {
+    CString strText;
+    const Row* pRow = Find(code);
+    strText.LoadString(pRow ? pRow->nID : IDS_WARN_OTHER);
+    return strText;
 }
 
 CString CWarningMessages::Describe(const Warning& warning) {
@@ -93,6 +136,8 @@ CString CWarningMessages::Describe(const Warning& warning) {
     }
     CString strFormat;
     strFormat.LoadString(pRow->nIDArgument);
+    if (pRow->argument == Argument::Choice)
+        return strFormat;
     strText.Format(strFormat, argument.c_str());
     return strText;
 }

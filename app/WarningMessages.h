@@ -15,6 +15,9 @@ public:
         Letter,       // a letter ('A'); 0: none
         Number,       // a program or label number; 0: none
         CodeOrLetter, // a letter when it is one, else a G code x 10
+        GOrMCode,     // a G code x 10, or -(an M code x 10) - 1
+        Choice,       // 0: the text alone; else the second text, as it is
+        Travel,       // the axis and the amount beyond (TravelDetail)
     };
     struct Row {
         vardel::toolpath::WarningCode code;
@@ -25,6 +28,8 @@ public:
 
     // The warning's text, without its line.
     static CString Describe(const vardel::toolpath::Warning& warning);
+    // The kind's text without an argument (a group's heading).
+    static CString DescribeKind(vardel::toolpath::WarningCode code);
     // The row of a kind, or null when the table has none.
     static const Row* Find(vardel::toolpath::WarningCode code);
 };

@@ -8,6 +8,8 @@
 // of turning cycles, each operation numbering its contour's blocks again (blocks and bytes per
 // second against the generated program's).
 // The same run under a profile that knows the work offsets (against the plain run).
+// The run with every program check on (BM_InterpretChecked) against the run without them
+// (BM_Interpret) on the same program: the target is at most 1.1x its time.
 // Counters: path_per_file is the path store's bytes over the file's (the target is at most 0.5).
 #include "toolpath/Interpreter.h"
 #include "toolpath/path/PathView.h"
@@ -187,6 +189,42 @@ void BM_TimeToCaret(benchmark::State& state) {
     }
 }
 
+// A mill with every check on and all it needs known: codes, travel, safe Z, the work offsets,
+// decimal points, a tool table.
+vardel::machine::MachineProfile CheckedMill() {
+    vardel::machine::MachineProfile p;
+    p.checks.fill(vardel::machine::Severity::Warning);
+    p.safeZ = 5;
+    p.safeZKnown = true;
+    p.axes = {vardel::machine::Axis{-2000, 2000}, vardel::machine::Axis{-2000, 2000},
+              vardel::machine::Axis{-1000, 1000}};
+    for (auto& o : p.workOffsets)
+        o.known = true;
+    p.needsDecimalPoint = true;
+    for (int g : {0,   10,  20,  30,  40,  170, 180, 190, 200, 210, 280, 400, 410,
+                  420, 430, 490, 540, 800, 810, 820, 830, 900, 910, 940, 980, 990})
+        p.gCodes.push_back(g);
+    for (int m : {0, 10, 20, 30, 40, 50, 60, 80, 90, 300})
+        p.mCodes.push_back(m);
+    for (int t = 1; t <= 20; ++t)
+        p.tools.push_back({t, 6.0, 100.0 + t, ""});
+    return p;
+}
+
+void BM_InterpretChecked(benchmark::State& state) {
+    NcBufferSource source(Read(static_cast<int>(state.range(0))));
+    InterpreterOptions options;
+    options.profile = CheckedMill();
+    std::size_t warnings = 0;
+    for (auto _ : state) {
+        Interpreter interpreter(source, options);
+        interpreter.RunToEnd();
+        warnings = interpreter.Warnings().size();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.Size()));
+    state.counters["warnings"] = double(warnings);
+}
+
 void BM_CaretToMoves(benchmark::State& state) {
     Interpreted& p = Get(static_cast<int>(state.range(0)));
     const ToolPath& path = p.interpreter->Path();
@@ -363,6 +401,7 @@ BENCHMARK(BM_InterpretTimed)
     ->Args({256, 1})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TimeToCaret)->Arg(256)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InterpretChecked)->Arg(1)->Arg(256)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CaretToMoves)->Arg(1)->Arg(64)->Arg(256)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ClickToLine)
     ->Args({1, 0})

@@ -3,7 +3,9 @@
 // the longest time a message waited meanwhile) and the run alone in one go; then medians of a
 // whole repaint of the pane fitted, zoomed in at its centre and at a corner, and while panned;
 // of a caret move to its highlight; of a click's pick; and of the run catching up after an edit
-// near the end. Prints one table; no Google Benchmark loop, since each figure needs the loaded
+// near the end; then with the checks of a machine profile on: the run again, a click on a
+// problem of the list (to its line and moves) and the caret's move with the markers in the
+// margin. Prints one table; no Google Benchmark loop, since each figure needs the loaded
 // program. Options: --quick, --no-open (leaves out the opening in timer slices).
 #include "BenchFiles.h"
 #include "ControlHost.h"
@@ -141,6 +143,28 @@ int main(int argc, char** argv) {
     Repaint(hPane);
     const double editEnd = Ms(start);
 
+    // The checks on: a click on a problem goes to its line (and the pane's highlight).
+    vardel::machine::MachineProfile profile;
+    profile.checks.fill(vardel::machine::Severity::Warning);
+    profile.safeZ = 5;
+    profile.safeZKnown = true;
+    pane.SetMachineProfile(profile);
+    start = Clock::now();
+    pane.RunToEnd();
+    const double checkedRun = Ms(start);
+    const HWND hList = pane.GetWarningList().GetSafeHwnd();
+    const double click = MedianOf(51, [&] {
+        const int row = 1 + ++k % 4;
+        SendMessageA(hList, WM_LBUTTONDOWN, MK_LBUTTON,
+                     MAKELPARAM(40, row * CWarningList::kRowHeight + 4));
+        SendMessageA(hList, WM_LBUTTONUP, 0, MAKELPARAM(40, row * CWarningList::kRowHeight + 4));
+    });
+    const double caretMarked = MedianOf(51, [&] {
+        const LRESULT line = (lines * (++k % 50)) / 50;
+        ctrl.SendMessage(SCI_GOTOPOS, ctrl.SendMessage(SCI_POSITIONFROMLINE, line, 0), 0);
+        pane.OnCaretMoved();
+    });
+
     std::printf("toolpath pane, %d MiB program, %zu moves: opened to its whole plot in %.0f ms "
                 "(in timer slices; a message waited %.1f ms at most), the run alone (a second "
                 "time, in one go) %.0f ms\n",
@@ -151,5 +175,8 @@ int main(int argc, char** argv) {
     std::printf("  caret to highlight %.3f ms, click to move %.3f ms, edit near the end to its "
                 "plot %.1f ms\n",
                 caret, pick, editEnd);
+    std::printf("  with the checks: the run %.0f ms (%zu problems), a click on a problem %.3f ms, "
+                "caret to highlight with the markers %.3f ms\n",
+                checkedRun, pane.GetWarningCount(), click, caretMarked);
     return 0;
 }

@@ -357,6 +357,38 @@ void CCodeEditCtrl::ShowLineEnds(BOOL bShow) {
     SendMessage(SCI_SETVIEWEOL, bShow ? 1 : 0, 0);
 }
 
+void CCodeEditCtrl::DefineMarker(int nNumber, int nSymbol, COLORREF crFore, COLORREF crBack) {
+    if (!m_hSciLexer)
+        return;
+    if (SendMessage(SCI_GETMARGINWIDTHN, 1, 0) < kMarkerMarginWidth)
+        SendMessage(SCI_SETMARGINWIDTHN, 1, kMarkerMarginWidth);
+    SendMessage(SCI_MARKERDEFINE, static_cast<WPARAM>(nNumber), nSymbol);
+    SendMessage(SCI_MARKERSETFORE, static_cast<WPARAM>(nNumber), static_cast<LPARAM>(crFore));
+    SendMessage(SCI_MARKERSETBACK, static_cast<WPARAM>(nNumber), static_cast<LPARAM>(crBack));
+}
+
+int CCodeEditCtrl::AddMarker(int nLine, int nNumber) {
+    if (!m_hSciLexer)
+        return -1;
+    return static_cast<int>(SendMessage(SCI_MARKERADD, static_cast<WPARAM>(nLine), nNumber));
+}
+
+void CCodeEditCtrl::DeleteMarker(int nHandle) {
+    if (m_hSciLexer && nHandle >= 0)
+        SendMessage(SCI_MARKERDELETEHANDLE, static_cast<WPARAM>(nHandle), 0);
+}
+
+void CCodeEditCtrl::DeleteAllMarkers(int nNumber) {
+    if (m_hSciLexer)
+        SendMessage(SCI_MARKERDELETEALL, static_cast<WPARAM>(nNumber), 0);
+}
+
+DWORD CCodeEditCtrl::GetLineMarkers(int nLine) {
+    if (!m_hSciLexer)
+        return 0;
+    return static_cast<DWORD>(SendMessage(SCI_MARKERGET, static_cast<WPARAM>(nLine), 0));
+}
+
 BOOL CCodeEditCtrl::IsModified() {
     const UINT nMessage = m_hSciLexer ? SCI_GETMODIFY : EM_GETMODIFY;
     return SendMessage(nMessage, 0, 0) != 0;

@@ -79,6 +79,19 @@ public:
     void SetWordWrap(BOOL bWrap);
     void ShowLineEnds(BOOL bShow);
 
+    // Markers in the symbol margin (margin 1), component mode only: numbers 0..31, each with
+    // its symbol (SC_MARK_...) and colours; a marker stays with its line through edits. In
+    // plain-edit mode the define and delete calls do nothing and AddMarker answers -1.
+    // Widens margin 1 to kMarkerMarginWidth for the symbols.
+    void DefineMarker(int nNumber, int nSymbol, COLORREF crFore, COLORREF crBack);
+    static constexpr int kMarkerMarginWidth = 14;
+    // A handle for DeleteMarker, or -1 (no such line, or the component refuses just now).
+    int AddMarker(int nLine, int nNumber);
+    void DeleteMarker(int nHandle);
+    void DeleteAllMarkers(int nNumber = -1); // -1: every number
+    // The bit set of the markers on a line (bit n: marker n).
+    DWORD GetLineMarkers(int nLine);
+
     // The document against its save point (the last load or save): TRUE when it differs.
     BOOL IsModified();
     // The text as it is now counts as saved.

@@ -1,8 +1,9 @@
 // libFuzzer target for the NC interpreter: any bytes give moves or warnings, never a crash, in
 // bounded time and memory (a small block limit holds endless loops); the path store checks its
-// invariants; running in slices gives the path (and the cycle time) one run gives; an edit (the
-// input's last tenth cut off) resumed from a checkpoint ends where a fresh run of the shorter input
-// ends; and the view queries answer on whatever came out.
+// invariants (with the program checks on when the first byte says so); running in slices gives
+// the path (and the cycle time) one run gives; an edit (the input's last tenth cut off) resumed
+// from a checkpoint ends where a fresh run of the shorter input ends; and the view queries answer
+// on whatever came out.
 //
 //   clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -I . fuzz/ToolpathFuzzer.cpp \
 //       toolpath/*.cpp
@@ -55,6 +56,22 @@ InterpreterOptions Options(const std::string& text) {
         o.profile.peckClearance = 0.8;
         o.profile.arcTolerance = 0.05;
         o.profile.tools = {{1, 6, 50, ""}};
+    }
+    // Bit 6 turns every program check on, with a machine that knows what they need.
+    if (!text.empty() && (text[0] & 64)) {
+        auto& p = o.profile;
+        p.checks.fill(vardel::machine::Severity::Warning);
+        p.control =
+            text[0] & 128 ? vardel::machine::Control::LinuxCnc : vardel::machine::Control::Fanuc;
+        p.safeZ = 1;
+        p.safeZKnown = true;
+        p.axes = {vardel::machine::Axis{-100, 100}, vardel::machine::Axis{-100, 100},
+                  vardel::machine::Axis{-50, 50}};
+        p.workOffsets[0] = {{1, 2, -3}, true};
+        p.needsDecimalPoint = true;
+        p.gCodes = {0, 10, 20, 30, 170, 410, 430, 900, 910};
+        p.mCodes = {30, 50, 60, 300};
+        p.tools = {{1, 6, 50, ""}, {2, 8, 60, ""}};
     }
     return o;
 }

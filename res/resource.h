@@ -216,3 +216,30 @@
 #define IDS_TOOL_NONE 1212        // the moves before any tool is called
 #define IDS_TIME_OPERATIONS 1213  // %d operations (between tool changes)
 #define IDS_TOOL_RAPID 1214       // the rapids' row of the table
+// The program checks' findings (1100-1199), and the problems list's header and filter.
+#define IDS_CHECK_UNKNOWN_CODE 1100
+#define IDS_CHECK_UNKNOWN_CODE_ARG 1101
+#define IDS_CHECK_NO_DECIMAL_POINT 1102
+#define IDS_CHECK_NO_DECIMAL_POINT_ARG 1103
+#define IDS_CHECK_NO_FEED 1104
+#define IDS_CHECK_FEED_ZERO 1105
+#define IDS_CHECK_SPINDLE_STOPPED 1106
+#define IDS_CHECK_NO_TOOL 1107
+#define IDS_CHECK_M6_WITHOUT_T 1108
+#define IDS_CHECK_NO_D 1109
+#define IDS_CHECK_D_ZERO 1110
+#define IDS_CHECK_NO_H 1111
+#define IDS_CHECK_H_MISMATCH 1112
+#define IDS_CHECK_RAPID_BELOW_SAFE_Z 1113
+#define IDS_CHECK_BEYOND_TRAVEL 1114
+#define IDS_CHECK_BEYOND_TRAVEL_ARG 1115
+#define IDS_CHECK_FLOW_NOT_CLOSED 1116
+#define IDS_CHECK_NO_PROGRAM_END 1117
+#define IDS_CHECK_MODAL_LEFT_ON 1118
+#define IDS_CHECK_MODAL_LEFT_ON_ARG 1119
+#define IDS_CHECK_DUPLICATE_TARGET 1120
+#define IDS_CHECK_DUPLICATE_TARGET_ARG 1121
+#define IDS_PROBLEMS_HEADER 1130 // %zu problems, %s the filter
+#define IDS_FILTER_ALL 1131
+#define IDS_FILTER_WARNINGS 1132
+#define IDS_FILTER_ERRORS 1133

@@ -274,7 +274,11 @@ bool BlockParser::Parse(std::string_view text, std::size_t pos, Variables& vars,
             p = SkipSpaces(text, p + 1);
             if (!SinumerikValue(text, p, vars, v))
                 return out.badExpression = true, false;
-        } else if (!Number(text, p, v)) {
+        } else if (const std::size_t at = p; Number(text, p, v)) {
+            out.literal |= 1u << (letter - 'A');
+            if (v != 0 && text.substr(at, p - at).find('.') == std::string_view::npos)
+                out.noPoint |= 1u << (letter - 'A');
+        } else {
             if (!Expression::EvaluateOperand(text, p, vars, v)) {
                 if (!out.badLetter)
                     out.badLetter = letter;

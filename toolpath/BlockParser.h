@@ -17,6 +17,11 @@ struct Block {
     // Left unset where `present` says nothing was written: a block is made for every line.
     std::array<double, 26> value;
     std::uint32_t present = 0;
+    // Letters (bit letter - 'A') whose value was written as a number without a decimal point
+    // and is not zero: a length in the least increment on controls that need the point.
+    std::uint32_t noPoint = 0;
+    // Letters whose value was written as a number (not a parameter or an expression).
+    std::uint32_t literal = 0;
     std::array<int, kMaxCodes> g; // G codes x 10 (G90.1 is 901)
     int gCount = 0;
     std::array<int, kMaxCodes> m;

@@ -37,9 +37,11 @@ enum Special : int {
 } // namespace
 
 InterpreterCore::InterpreterCore(NcSource& source, InterpreterOptions options)
-    : m_options(options), m_reader(source), m_motion(m_path, m_warnings, m_holes, m_rates) {
+    : m_options(options), m_reader(source), m_motion(m_path, m_warnings, m_holes, m_rates),
+      m_checks(m_options.profile, m_motion) {
     m_motion.SetArcTolerance(m_options.profile.arcTolerance);
     m_motion.SetToolTable(&m_options.profile.tools);
+    m_motion.SetChecks(m_checks.Active() ? &m_checks : nullptr);
     m_time.SetProfile(m_options.profile);
     Restart();
 }
@@ -47,6 +49,8 @@ InterpreterCore::InterpreterCore(NcSource& source, InterpreterOptions options)
 void InterpreterCore::SetOptions(const InterpreterOptions& options) {
     m_options = options;
     m_motion.SetArcTolerance(m_options.profile.arcTolerance);
+    m_checks.Configure();
+    m_motion.SetChecks(m_checks.Active() ? &m_checks : nullptr);
     m_time.SetProfile(m_options.profile);
     Restart();
 }
@@ -133,6 +137,7 @@ RunStatus InterpreterCore::Run(std::uint64_t blocks) {
         if (++m_st.blocks + m_st.extraMoves > BlockLimit() && !m_st.ended) {
             m_motion.Warn(m_st.line, WarningCode::TooManyBlocks);
             m_st.ended = true;
+            m_st.checks.endChecked = true; // an endless loop's end says nothing of the program
         }
         if (m_st.blocks % m_options.checkpointBlocks == 0 && !m_st.ended) {
             // The moves just made are planned while they are still in the cache.
@@ -153,6 +158,8 @@ RunStatus InterpreterCore::Run(std::uint64_t blocks) {
         m_time.Follow(m_path, m_rates, m_st.ended);
     if (!m_st.ended)
         return RunStatus::Running;
+    if (m_checks.Active())
+        m_checks.End(m_st, !m_path.Empty());
     m_path.ShrinkToFit();
     return RunStatus::Finished;
 }
@@ -182,13 +189,19 @@ void InterpreterCore::JumpPast(LinePlace place) {
 }
 
 void InterpreterCore::ExecuteLine(std::string_view text, LinePlace here) {
+    if (m_checks.Active())
+        m_checks.Line(m_st, text, here.line);
     const std::size_t p = ProgramReader::BlockStart(text);
     if (p >= text.size())
         return;
     const char c = text[p];
     if (c == '%') {
-        if (m_st.begun)
+        if (m_st.begun) {
             m_st.ended = true;
+            // LinuxCNC ends a program at its closing '%' as at M2.
+            if (m_options.profile.control == machine::Control::LinuxCnc)
+                m_st.checks.programEnd = true;
+        }
         return;
     }
     m_st.begun = true;
@@ -294,6 +307,8 @@ void InterpreterCore::ExecuteBlock(const Block& b, std::uint32_t line) {
         m_st.tool = m_st.nextTool = static_cast<std::int32_t>(WholeNumber(b.Get('Q')));
     if (m_options.timing == InterpreterOptions::Timing::Planned)
         m_rates.Note(m_path.Size(), m_st);
+    if (m_checks.Active())
+        m_checks.Block(m_st, b, line, (special & kMacroCall) != 0);
     Moves(b, line, special);
     if (special & kMacroCall)
         Call(b, line, true);
@@ -845,6 +860,7 @@ void InterpreterCore::Call(const Block& b, std::uint32_t line, bool macro) {
 void InterpreterCore::Return(std::uint32_t line) {
     if (m_st.calls.empty()) {
         m_st.ended = true; // M99 in a main program: its end (a control would start it again)
+        m_st.checks.programEnd = true;
         return;
     }
     CallFrame& f = m_st.calls.back();

@@ -12,6 +12,7 @@
 #include "toolpath/MachineState.h"
 #include "toolpath/Motion.h"
 #include "toolpath/MoveRates.h"
+#include "toolpath/ProgramChecks.h"
 #include "toolpath/ProgramReader.h"
 
 #include <algorithm>
@@ -150,6 +151,9 @@ private:
     // A search that found nothing read the whole program: an edit anywhere may change that.
     void SearchedToTheEnd() { m_st.maxReadEnd = std::max(m_st.maxReadEnd, m_reader.Size() + 1); }
     void JumpTo(LinePlace place);
+    // A jump to block `number`, found at `first`: a second line with the number is reported
+    // (its search reads the rest of the program, so only when the check is on).
+    void CheckTargetUnique(std::int64_t number, LinePlace first, std::uint32_t line);
     void JumpPast(LinePlace place);
     bool Condition(std::string_view text, std::size_t& p, std::uint32_t line, double& value);
 
@@ -161,6 +165,7 @@ private:
     MoveRates m_rates;
     CycleTime m_time;
     Motion m_motion;
+    ProgramChecks m_checks; // reads m_options.profile
     MachineState m_st;
     std::vector<Checkpoint> m_checkpoints;
     int m_latheCode = 0; // the turning cycle of the block in hand (G code x 10)

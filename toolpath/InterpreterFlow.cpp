@@ -28,6 +28,16 @@ bool InterpreterCore::Condition(std::string_view text, std::size_t& p, std::uint
     return true;
 }
 
+void InterpreterCore::CheckTargetUnique(std::int64_t number, LinePlace first, std::uint32_t line) {
+    if (!m_checks.Enabled(machine::CheckKind::DuplicateTarget))
+        return;
+    LinePlace second;
+    // Whether there is a second depends on every line after the first.
+    SearchedToTheEnd();
+    if (m_reader.FindBlockNumberAfter(number, first, second))
+        m_checks.DuplicateTarget(m_st, number, line);
+}
+
 bool InterpreterCore::FanucFlow(std::string_view text, std::size_t p, LinePlace here) {
     std::size_t q = p;
     std::string word;
@@ -47,6 +57,7 @@ bool InterpreterCore::FanucFlow(std::string_view text, std::size_t p, LinePlace 
     auto gotoBlock = [&](double n) {
         LinePlace target;
         if (m_reader.FindBlockNumber(WholeNumber(n), target)) {
+            CheckTargetUnique(WholeNumber(n), target, here.line);
             JumpTo(target);
             return;
         }

@@ -44,9 +44,11 @@ void InterpreterCore::Heidenhain(const HeidenhainBlock& h, LinePlace here) {
         return;
     case Kind::End:
         m_st.ended = true;
+        m_st.checks.programEnd = true;
         return;
     case Kind::Ignored:
         m_st.ended = m_st.ended || h.programEnd;
+        m_st.checks.programEnd = m_st.checks.programEnd || h.programEnd;
         return;
     case Kind::Unsupported:
         m_motion.Warn(line, WarningCode::UnsupportedWord, h.word);
@@ -112,6 +114,7 @@ void InterpreterCore::Heidenhain(const HeidenhainBlock& h, LinePlace here) {
         return;
     }
     m_st.ended = m_st.ended || h.programEnd;
+    m_st.checks.programEnd = m_st.checks.programEnd || h.programEnd;
 }
 
 void InterpreterCore::CallLabel(const HeidenhainBlock& h, LinePlace here) {

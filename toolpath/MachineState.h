@@ -2,6 +2,7 @@
 // the position, calls and loops, macro variables. A checkpoint is a copy of it.
 #pragma once
 
+#include "toolpath/CheckState.h"
 #include "toolpath/LatheCycleState.h"
 #include "toolpath/LocalFrame.h"
 #include "toolpath/path/ToolPath.h"
@@ -122,6 +123,7 @@ struct MachineState {
     std::vector<CallFrame> calls;
     std::vector<LoopFrame> loops;
     Variables vars;
+    CheckState checks;
 };
 
 } // namespace vardel::toolpath

@@ -1,6 +1,7 @@
 #include "toolpath/Motion.h"
 
 #include "toolpath/ArcGeometry.h"
+#include "toolpath/ProgramChecks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,6 +43,8 @@ void Motion::Warn(std::uint32_t line, WarningCode code, std::int32_t detail) {
 
 void Motion::Emit(MachineState& st, MoveKind kind, const double end[3], std::uint32_t line,
                   std::uint8_t frame) {
+    if (m_checks)
+        m_checks->Move(st, kind, end, line, frame, m_ownRapids);
     if (m_path.Empty())
         m_path.SetOrigin(Shown(st, st.pos));
     m_path.Append(kind, Shown(st, end), line, st.tool, frame);
@@ -194,6 +197,7 @@ void Motion::AddHole(const MachineState& st) {
 }
 
 void Motion::Cycle(MachineState& st, const CycleHole& h, const Target& at, std::uint32_t line) {
+    OwnRapids own(m_ownRapids); // the cycle's rapids between holes are at its R level
     int a, b, n;
     PlaneAxes(st.plane, a, b, n);
     // From below R (the tool nearer the bottom than R), up to R first: never sideways below it.
@@ -282,6 +286,9 @@ void Motion::Cycle(MachineState& st, const CycleHole& h, const Target& at, std::
 }
 
 void Motion::Home(MachineState& st, const Target& via, const double home[3], std::uint32_t line) {
+    // The reference point lies where the machine keeps it (its top, as a rule): the checks do
+    // not take its rapids for moves near the work.
+    OwnRapids own(m_ownRapids);
     Target zero;
     zero.given = via.given ? via.given : 7u;
     std::copy(home, home + 3, zero.v);

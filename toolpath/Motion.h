@@ -34,6 +34,8 @@ struct CycleHole {
     double clearance = 0;     // G73, G83: how far from the last depth the tool stops (mm)
 };
 
+class ProgramChecks;
+
 class Motion {
 public:
     Motion(ToolPath& path, SegmentedArray<Warning>& warnings, SegmentedArray<Hole>& holes,
@@ -67,6 +69,8 @@ public:
     // kRepeatWindow: a loop's warnings are said once.
     void Warn(std::uint32_t line, WarningCode code, std::int32_t detail = 0);
     static constexpr std::size_t kRepeatWindow = 16;
+    // The checks each move is shown to (none: no checks are on).
+    void SetChecks(ProgramChecks* checks) { m_checks = checks; }
 
     // The plane's axes: in-plane a, b and the normal n, as indices 0..2 (X, Y, Z).
     static void PlaneAxes(Plane p, int& a, int& b, int& n);
@@ -92,6 +96,15 @@ private:
     double m_arcTolerance = 0;
     const std::vector<machine::ToolEntry>* m_pTools = nullptr;
     MoveRates& m_rates;
+    ProgramChecks* m_checks = nullptr;
+    // A canned cycle's or a reference return's moves are being emitted: their rapids are the
+    // control's, not the program's, and not checked against the safe Z.
+    bool m_ownRapids = false;
+    struct OwnRapids {
+        bool& flag;
+        explicit OwnRapids(bool& f) : flag(f) { flag = true; }
+        ~OwnRapids() { flag = false; }
+    };
 };
 
 } // namespace vardel::toolpath

@@ -113,20 +113,36 @@ bool ProgramReader::FindProgram(std::int64_t number, LinePlace& found) {
         found);
 }
 
+namespace {
+auto BlockNumberIs(std::int64_t number) {
+    return [number](std::string_view t) {
+        std::size_t p = BlockParser::SkipBlank(t, 0);
+        if (p < t.size() && t[p] == '/')
+            p = BlockParser::SkipBlank(t, p + 1);
+        if (p >= t.size() || (t[p] != 'N' && t[p] != 'n'))
+            return false;
+        ++p;
+        double v;
+        return BlockParser::Number(t, p, v) && v == static_cast<double>(number);
+    };
+}
+} // namespace
+
 bool ProgramReader::FindBlockNumber(std::int64_t number, LinePlace& found) {
-    return Cached(
-        "N" + std::to_string(number),
-        [number](std::string_view t) {
-            std::size_t p = BlockParser::SkipBlank(t, 0);
-            if (p < t.size() && t[p] == '/')
-                p = BlockParser::SkipBlank(t, p + 1);
-            if (p >= t.size() || (t[p] != 'N' && t[p] != 'n'))
-                return false;
-            ++p;
-            double v;
-            return BlockParser::Number(t, p, v) && v == static_cast<double>(number);
-        },
-        found);
+    return Cached("N" + std::to_string(number), BlockNumberIs(number), found);
+}
+
+bool ProgramReader::FindBlockNumberAfter(std::int64_t number, LinePlace after, LinePlace& found) {
+    const std::string key = "N" + std::to_string(number) + "@" + std::to_string(after.offset);
+    if (auto it = m_cache.find(key); it != m_cache.end()) {
+        found = it->second;
+        return found.offset != SIZE_MAX;
+    }
+    const Line l = Read(after.offset);
+    const bool ok =
+        ScanForward({l.next, after.line + (l.newline ? 1u : 0u)}, BlockNumberIs(number), found);
+    m_cache[key] = ok ? found : LinePlace{SIZE_MAX, 0};
+    return ok;
 }
 
 bool ProgramReader::FindLabel(std::string_view label, LinePlace& found) {

@@ -39,6 +39,8 @@ public:
     bool FindProgram(std::int64_t number, LinePlace& found);
     // The line whose block number (N word) is `number`.
     bool FindBlockNumber(std::int64_t number, LinePlace& found);
+    // The next line after `after` whose block number is `number`.
+    bool FindBlockNumberAfter(std::int64_t number, LinePlace after, LinePlace& found);
     // "[n] LBL label" (Heidenhain plain language), the label as HeidenhainParser reads it.
     bool FindLabel(std::string_view label, LinePlace& found);
     // "o<id> sub" (LinuxCNC), id lower case.

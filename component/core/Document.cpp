@@ -406,6 +406,14 @@ void Document::MarkerDeleteAll(int number) {
         m_impl->markers.DeleteAll(number);
 }
 
+bool Document::MarkerDeleteHandle(int handle) {
+    return m_impl->markers.DeleteHandle(handle);
+}
+
+bool Document::MarkersEmpty() const {
+    return m_impl->markers.Empty();
+}
+
 std::uint32_t Document::MarkerGet(Pos line) const {
     return m_impl->markers.Get(line);
 }

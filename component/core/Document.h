@@ -162,7 +162,9 @@ public:
     int MarkerAdd(Pos line, int number);
     void MarkerDelete(Pos line, int number); // number -1: every marker on the line
     void MarkerDeleteAll(int number);        // number -1: every marker of every number
+    bool MarkerDeleteHandle(int handle);     // the marker SCI_MARKERADD answered `handle` for
     std::uint32_t MarkerGet(Pos line) const; // bit n set: marker n is on the line
+    bool MarkersEmpty() const;
     Pos MarkerNext(Pos fromLine, std::uint32_t mask) const; // -1 when none
 
     // --- Observers -----------------------------------------------------------------------

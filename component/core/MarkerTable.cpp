@@ -21,6 +21,10 @@ void MarkerTable::Delete(Pos line, int number) {
     });
 }
 
+bool MarkerTable::DeleteHandle(int handle) {
+    return std::erase_if(m_markers, [&](const Marker& m) { return m.handle == handle; }) != 0;
+}
+
 void MarkerTable::DeleteAll(int number) {
     std::erase_if(m_markers, [&](const Marker& m) { return number < 0 || m.number == number; });
 }

@@ -17,6 +17,7 @@ public:
     int Add(Pos line, int number);
     void Delete(Pos line, int number); // -1: every number
     void DeleteAll(int number);        // -1: every number
+    bool DeleteHandle(int handle);     // false when no marker has it
     std::uint32_t Get(Pos line) const;
     Pos Next(Pos fromLine, std::uint32_t mask) const;
     bool Empty() const { return m_markers.empty(); }

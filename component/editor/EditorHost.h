@@ -21,6 +21,8 @@ public:
     virtual void SelectionChanged() = 0;
     // Styles, colours, margins or the zoom changed: lay out and paint everything again.
     virtual void AppearanceChanged() = 0;
+    // Markers were added, deleted or restyled: paint the margins again.
+    virtual void MarginsChanged() = 0;
     // Scrolls so that the caret is visible.
     virtual void EnsureCaretVisible() = 0;
     // The caret's x in the view, for the column kept by up and down.

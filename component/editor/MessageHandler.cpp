@@ -73,6 +73,7 @@ LRESULT MessageHandler::Document(UINT msg, WPARAM wParam, LPARAM lParam, bool* h
     case SCI_SETSAVEPOINT:
     case SCI_MARKERADD:
     case SCI_MARKERDELETEALL:
+    case SCI_MARKERDELETEHANDLE:
         if (ed.Blocked())
             return msg == SCI_MARKERADD ? -1 : 0;
         break;
@@ -197,8 +198,14 @@ LRESULT MessageHandler::Document(UINT msg, WPARAM wParam, LPARAM lParam, bool* h
         if (line < 0 || line >= d.LineCount() || lParam < 0 ||
             lParam >= doc::MarkerTable::kMarkerNumbers)
             return -1;
-        return d.MarkerAdd(line, static_cast<int>(lParam));
+        const int handle = d.MarkerAdd(line, static_cast<int>(lParam));
+        ed.Host().MarginsChanged();
+        return handle;
     }
+    case SCI_MARKERDELETEHANDLE:
+        if (d.MarkerDeleteHandle(static_cast<int>(static_cast<LONG_PTR>(wParam))))
+            ed.Host().MarginsChanged();
+        return 0;
     case SCI_MARKERGET: {
         const Pos line = WPos(wParam);
         return line < 0 || line >= d.LineCount() ? 0 : static_cast<LRESULT>(d.MarkerGet(line));
@@ -207,6 +214,7 @@ LRESULT MessageHandler::Document(UINT msg, WPARAM wParam, LPARAM lParam, bool* h
         const auto number = static_cast<LONG_PTR>(wParam);
         if (number == -1 || (number >= 0 && number < doc::MarkerTable::kMarkerNumbers))
             d.MarkerDeleteAll(static_cast<int>(number));
+        ed.Host().MarginsChanged();
         return 0;
     }
     default:
@@ -410,6 +418,21 @@ LRESULT MessageHandler::Appearance(UINT msg, WPARAM wParam, LPARAM lParam, bool*
         return 0;
     case SCI_GETCARETLINEBACKALPHA:
         return s.caretLineAlpha;
+    case SCI_MARKERDEFINE:
+    case SCI_MARKERSETFORE:
+    case SCI_MARKERSETBACK:
+        if (wParam < s.markers.size()) {
+            auto& look = s.markers[wParam];
+            const auto colour = static_cast<Colour>(lParam & 0xFFFFFF);
+            if (msg == SCI_MARKERDEFINE)
+                look.symbol = static_cast<int>(lParam);
+            else if (msg == SCI_MARKERSETFORE)
+                look.fore = colour;
+            else
+                look.back = colour;
+            ed.Host().MarginsChanged();
+        }
+        return 0;
     case SCI_SETMARGINWIDTHN:
         if (wParam < ViewSettings::kMargins) {
             const int width = static_cast<int>(std::clamp<LPARAM>(lParam, 0, 0x7FFF));

@@ -28,6 +28,14 @@ struct ViewSettings {
     // Pixel widths; margin 1 exists without set-up.
     std::array<int, kMargins> marginWidth{0, 16, 0, 0, 0};
 
+    // Markers' symbols and colours (SCI_MARKERDEFINE, SETFORE, SETBACK).
+    struct MarkerLook {
+        int symbol = SC_MARK_EMPTY;
+        Colour fore = 0x000000;
+        Colour back = 0xFFFFFF;
+    };
+    std::array<MarkerLook, 32> markers{};
+
     int lexer = SCLEX_NULL;
     int styleBits = 7;
     int wrapMode = SC_WRAP_NONE;

@@ -162,6 +162,16 @@
 #define STYLE_DEFAULT 32            // the style every other style starts from
 #define STYLE_LINENUMBER 33         // the line-number margin's style
 #define STYLE_MAX 255               // styles are numbered 0..STYLE_MAX
+// Markers' looks, drawn in margin 1 (the highest-numbered marker of a line shows).
+#define SCI_MARKERDEFINE 5150       // wParam marker number, lParam SC_MARK_...: its symbol
+#define SCI_MARKERSETFORE 5151      // wParam marker number, lParam colour of its outline
+#define SCI_MARKERSETBACK 5152      // wParam marker number, lParam colour of its fill
+#define SCI_MARKERDELETEHANDLE 5153 // wParam a handle SCI_MARKERADD answered: that marker goes
+#define SC_MARK_CIRCLE 0            // a filled circle
+#define SC_MARK_ROUNDRECT 1         // a filled rectangle as tall as the line
+#define SC_MARK_ARROW 2             // a filled triangle pointing right
+#define SC_MARK_SMALLRECT 3         // a small filled square
+#define SC_MARK_EMPTY 5             // nothing is drawn (every marker until it is defined)
 #define SC_MAX_MARGIN 4             // margins are numbered 0..SC_MAX_MARGIN
 #define SC_MAX_DOCUMENT_LENGTH 0x7FFFFFFE // the most bytes a document holds (2 GiB - 2)
 #define SC_REFUSED (-1)             // SCI_ADDTEXT inserted nothing: read-only, inside a

@@ -161,6 +161,10 @@ void ComponentWindow::AppearanceChanged() {
     if (m_view)
         m_view->AppearanceChanged();
 }
+void ComponentWindow::MarginsChanged() {
+    if (m_view)
+        m_view->MarginsChanged();
+}
 void ComponentWindow::EnsureCaretVisible() {
     if (m_view)
         m_view->EnsureCaretVisible();

@@ -35,6 +35,7 @@ private:
     void TextChanged(const doc::Change& change) override;
     void SelectionChanged() override;
     void AppearanceChanged() override;
+    void MarginsChanged() override;
     void EnsureCaretVisible() override;
     int CaretX() override;
     int TextWidth(int style, std::string_view text) override;

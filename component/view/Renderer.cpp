@@ -3,6 +3,8 @@
 #include "editor/Editor.h"
 #include "view/LineLayout.h"
 #include "view/TextView.h"
+
+#include <cmath>
 #include "view/VisualRows.h"
 
 #include <algorithm>
@@ -145,8 +147,66 @@ void Renderer::PaintMargins(HDC hdc, const RECT& area, int lh,
                 ExtTextOutA(hdc, x + w - tw, y + drop, ETO_CLIPPED, &rc, text.data(),
                             static_cast<UINT>(text.size()), nullptr);
             }
+        } else if (margin == 1 && !ed.Document().MarkersEmpty()) {
+            for (const auto& [y, line] : numbers) {
+                const std::uint32_t mask = ed.Document().MarkerGet(line);
+                if (!mask)
+                    continue;
+                int top = 31; // the highest-numbered marker of the line shows
+                while (!(mask >> top & 1))
+                    --top;
+                DrawMarker(hdc, RECT{x, y, x + w, y + lh},
+                           s.markers[static_cast<std::size_t>(top)]);
+            }
         }
         x += w;
+    }
+}
+
+void Renderer::DrawMarker(HDC hdc, RECT rc, const editor::ViewSettings::MarkerLook& look) {
+    const int w = rc.right - rc.left, h = rc.bottom - rc.top;
+    const int size = std::max(4, std::min(w, h) - 4);
+    const int left = rc.left + (w - size) / 2, top = rc.top + (h - size) / 2;
+    // Each shape is filled a pixel row at a time, its outline the row's two ends.
+    auto span = [&](int row, int from, int to) {
+        if (to <= from)
+            return;
+        Fill(hdc, RECT{from, row, to, row + 1}, look.fore);
+        if (to - from > 2)
+            Fill(hdc, RECT{from + 1, row, to - 1, row + 1}, look.back);
+    };
+    switch (look.symbol) {
+    case SC_MARK_EMPTY:
+        return;
+    case SC_MARK_ROUNDRECT:
+        Fill(hdc, RECT{rc.left + 1, rc.top + 1, rc.right - 1, rc.bottom - 1}, look.fore);
+        Fill(hdc, RECT{rc.left + 2, rc.top + 2, rc.right - 2, rc.bottom - 2}, look.back);
+        return;
+    case SC_MARK_SMALLRECT:
+        Fill(hdc, RECT{left, top, left + size, top + size}, look.fore);
+        Fill(hdc, RECT{left + 1, top + 1, left + size - 1, top + size - 1}, look.back);
+        return;
+    case SC_MARK_ARROW:
+        for (int r = 0; r < size; ++r) {
+            const int half = size / 2, d = r < half ? r : size - 1 - r;
+            span(top + r, left, left + 1 + d * 2);
+        }
+        return;
+    default: { // SC_MARK_CIRCLE
+        const double radius = size / 2.0, cx = left + radius;
+        for (int r = 0; r < size; ++r) {
+            const double dy = r + 0.5 - radius;
+            const double dx = std::sqrt(std::max(0.0, radius * radius - dy * dy));
+            span(top + r, static_cast<int>(std::lround(cx - dx)),
+                 static_cast<int>(std::lround(cx + dx)));
+        }
+        if (size > 2) { // the top and bottom rows are outline
+            Fill(hdc, RECT{left + size / 3, top, left + size - size / 3, top + 1}, look.fore);
+            Fill(hdc, RECT{left + size / 3, top + size - 1, left + size - size / 3, top + size},
+                 look.fore);
+        }
+        return;
+    }
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "core/Document.h"
 #include "editor/StyleTable.h"
+#include "editor/ViewSettings.h"
 #include "winapi/WinGdi.h"
 
 #include <string_view>
@@ -50,6 +51,8 @@ private:
     void PaintTextRuns(HDC hdc, const RowPaint& p);
     void PaintLineEndMark(HDC hdc, const RowPaint& p);
     // Margins, with the number of each line at the y of its first row.
+    // A marker's symbol centred in `rc` (a line's row of margin 1).
+    void DrawMarker(HDC hdc, RECT rc, const editor::ViewSettings::MarkerLook& look);
     void PaintMargins(HDC hdc, const RECT& area, int lineHeight,
                       const std::vector<std::pair<int, doc::Pos>>& numbers);
     void DrawText(HDC hdc, const LineLayout& layout, const Row& row, doc::Pos from, doc::Pos to,

@@ -413,6 +413,13 @@ bool TextView::CaretInView() {
     return rows >= 0 && rows < LinesOnScreen();
 }
 
+void TextView::MarginsChanged() {
+    RECT rc;
+    GetClientRect(m_hWnd, &rc);
+    rc.right = std::min<LONG>(rc.right, MarginsWidth());
+    InvalidateRect(m_hWnd, &rc, FALSE);
+}
+
 void TextView::AppearanceChanged() {
     ++m_textGeneration;
     // Where the top and the caret stood, in the rows as they were.

@@ -94,6 +94,8 @@ public:
     // Styles, fonts, margins, zoom or the wrap mode changed: the top row's first character
     // stays at the top, and a caret that was in view stays in view.
     void AppearanceChanged();
+    // Only the margins' contents changed (markers): they are painted again, nothing moves.
+    void MarginsChanged();
 
     // --- caret and focus -------------------------------------------------------------------
     void FocusChanged(bool focused);

@@ -383,8 +383,9 @@ TEST(ToolpathPane, KeysChooseTheViewAndAClickOnAWarningSelectsItsLine) {
         }
         // The feed move at Z-1 from X10 to X20: a horizontal run of pixels in the front view,
         // longer than anything else drawn between the fit margins; a dot seen from the side.
+        // Under the plot: the status strip, the problems' header, the kind's row and the warning.
         const int plotHeight =
-            rc.bottom - CToolpathPane::kStatusHeight - 2 * CToolpathPane::kWarningRowHeight;
+            rc.bottom - CToolpathPane::kStatusHeight - 3 * CToolpathPane::kWarningRowHeight;
         auto longRows = [&] {
             const Image img = d.Capture(pane);
             int rows = 0;
@@ -626,15 +627,16 @@ TEST(ToolpathPane, TheWarningsListScrollsByWheelBarAndKeysAndAClickGoesToTheLine
         d.Settle();
         EXPECT_EQ(top(), std::size_t{3 * CWarningList::kWheelRows});
         EXPECT_EQ(p.At({0, 0, 0}).x, zero.x) << "the plot did not zoom";
-        // A click on a row goes to its warning's line.
+        // A click on a row goes to its warning's line (row 0 is the kind's: row r lists
+        // warning r - 1).
         p.ClickAt(pane, POINT{60, firstRow + CWarningList::kRowHeight + 4});
-        EXPECT_EQ(p.SelectionStartLine(), static_cast<int>(2 + top() + 1));
+        EXPECT_EQ(p.SelectionStartLine(), static_cast<int>(2 + top()));
 
         // The keys of a list, the click having given it the focus.
         const struct {
             int key;
             std::size_t top;
-        } keys[] = {{VK_END, 35}, {VK_HOME, 0},  {VK_NEXT, 5}, {VK_DOWN, 6},
+        } keys[] = {{VK_END, 36}, {VK_HOME, 0},  {VK_NEXT, 5}, {VK_DOWN, 6},
                     {VK_UP, 5},   {VK_PRIOR, 0}, {VK_UP, 0}};
         for (const auto& k : keys) {
             p.Key(k.key);
@@ -816,8 +818,9 @@ TEST(ToolpathPane, EscAndEnterStayInThePaneAndItsList) {
         p.Key(VK_ESCAPE);
         ASSERT_TRUE(mainOpen()) << "Esc and Enter in the pane";
 
-        // The second warning clicked, the caret moved away, Enter in the list goes back to it.
-        p.ClickAt(list, POINT{60, CWarningList::kRowHeight + 4});
+        // The second warning clicked (under its kind's row and the first), the caret moved
+        // away, Enter in the list goes back to it.
+        p.ClickAt(list, POINT{60, 2 * CWarningList::kRowHeight + 4});
         ASSERT_EQ(d.Query<HWND>([] { return GetFocus(); }), list);
         EXPECT_EQ(p.SelectionStartLine(), 10);
         p.Send(SCI_GOTOLINE, 2);
@@ -877,6 +880,98 @@ TEST(ToolpathPane, HolesAreMarkedInEveryViewAndAClickInOneSelectsItsLine) {
         const POINT front = p.At({40, 0, -3});
         img = d.Capture(pane);
         EXPECT_NE(InkNear(img, front.x, front.y + r), kWhite) << "the ring in the front view";
+        d.CloseAll();
+    });
+}
+
+// The checks of a machine profile given to the pane: their findings listed by kind with counts
+// and marked in the editor's margin in their severity's colour; the header's filter hides the
+// kinds below it; a click on a problem selects its line, whose moves the pane then highlights.
+TEST(ToolpathPane, ChecksAreListedByKindMarkedInTheMarginAndAClickGoesToTheLine) {
+    TempDir dir;
+    // The spindle is never started (line 3 cuts); line 6 rapids sideways at Z-1.
+    const std::string prog = dir.Put(
+        "checks.nc", "G90 G21\nT1 M6\nG0 X0 Y0 Z5\nG1 Z-1 F100\nX10\nY10\nG0 X20\nG0 Z5\nM30\n");
+    ProgramDriver::Run([&](ProgramDriver& d) {
+        Program p(d);
+        ASSERT_TRUE(p.OpenWithPane(prog));
+        const HWND pane = p.Pane(), list = p.List();
+        ASSERT_EQ(d.Query<std::size_t>([&] { return p.PaneObject().GetWarningCount(); }), 0u);
+        d.OnGui([&] {
+            vardel::machine::MachineProfile profile;
+            profile.checks[static_cast<int>(vardel::machine::CheckKind::SpindleStopped)] =
+                vardel::machine::Severity::Error;
+            profile.checks[static_cast<int>(vardel::machine::CheckKind::RapidBelowSafeZ)] =
+                vardel::machine::Severity::Warning;
+            profile.safeZ = 2;
+            profile.safeZKnown = true;
+            p.PaneObject().SetMachineProfile(profile);
+        });
+        ASSERT_TRUE(p.WaitForRun());
+        ASSERT_EQ(d.Query<std::size_t>([&] { return p.PaneObject().GetWarningCount(); }), 2u);
+        auto rows = [&] {
+            return d.Query<std::size_t>(
+                [&] { return p.PaneObject().GetWarningList().GetRowCount(); });
+        };
+        EXPECT_EQ(rows(), 4u) << "two kinds, a problem each";
+
+        // The markers, on their lines, drawn in margin 1 in the severity's fill.
+        EXPECT_EQ(p.Send(SCI_MARKERGET, 3), LRESULT{1} << CToolpathPane::kMarkerError);
+        EXPECT_EQ(p.Send(SCI_MARKERGET, 6), LRESULT{1} << CToolpathPane::kMarkerWarning);
+        EXPECT_EQ(p.Send(SCI_MARKERGET, 4), 0);
+        const int margin0 = static_cast<int>(p.Send(SCI_GETMARGINWIDTHN, 0));
+        const int margin1 = static_cast<int>(p.Send(SCI_GETMARGINWIDTHN, 1));
+        auto markerFill = [&](int line) {
+            const int y = static_cast<int>(
+                p.Send(SCI_POINTYFROMPOSITION, 0, p.Send(SCI_POSITIONFROMLINE, line)));
+            const Image img = d.Capture(p.Edit());
+            int hits = 0;
+            std::uint32_t fill = 0;
+            for (int x = margin0; x < margin0 + margin1; ++x)
+                for (int dy = 0; dy < 14; ++dy) {
+                    const std::uint32_t rgb = img.Rgb(x, y + dy);
+                    if (rgb == 0xD21E1E || rgb == 0xF09600) {
+                        fill = rgb;
+                        ++hits;
+                    }
+                }
+            return hits > 4 ? fill : 0u;
+        };
+        EXPECT_EQ(markerFill(3), 0xD21E1Eu) << "the error's red circle";
+        EXPECT_EQ(markerFill(6), 0xF09600u) << "the warning's orange arrow";
+        EXPECT_EQ(markerFill(4), 0u);
+
+        // The header row above the list steps the filter: warnings and errors, errors, all.
+        // (The strip is as tall as its rows: the header moves with them.)
+        auto clickHeader = [&] {
+            const RECT rcList = p.RectInMain(list), rcPane = p.RectInMain(pane);
+            p.ClickAt(pane,
+                      POINT{40, rcList.top - rcPane.top - CToolpathPane::kWarningRowHeight / 2});
+        };
+        clickHeader();
+        EXPECT_EQ(rows(), 4u);
+        clickHeader();
+        EXPECT_EQ(rows(), 2u) << "errors only";
+        clickHeader();
+        EXPECT_EQ(rows(), 4u);
+
+        // Row 3 is the rapid's (its kind's row above it): a click goes to line 6, the pane's
+        // highlight follows; Enter in the list goes back there after the caret moved.
+        p.ClickAt(list, POINT{60, 3 * CWarningList::kRowHeight + 4});
+        EXPECT_EQ(p.SelectionStartLine(), 6);
+        EXPECT_EQ(d.Query<int>([&] { return p.PaneObject().GetHighlightLine(); }), 6);
+        p.Send(SCI_GOTOLINE, 1);
+        p.Key(VK_RETURN);
+        EXPECT_EQ(p.SelectionStartLine(), 6);
+
+        // An edit that starts the spindle takes the error and its marker back.
+        p.Send(SCI_GOTOLINE, 2);
+        d.OnGui([&] { SetFocus(p.Edit()); });
+        p.Send(SCI_REPLACESEL, 0, reinterpret_cast<LPARAM>("S1000 M3\n"));
+        ASSERT_TRUE(p.WaitForRun());
+        EXPECT_EQ(d.Query<std::size_t>([&] { return p.PaneObject().GetWarningCount(); }), 1u);
+        EXPECT_EQ(p.Send(SCI_MARKERGET, 4), 0) << "the old error's line, moved down";
+        EXPECT_EQ(p.Send(SCI_MARKERGET, 7), LRESULT{1} << CToolpathPane::kMarkerWarning);
         d.CloseAll();
     });
 }

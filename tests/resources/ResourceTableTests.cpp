@@ -55,7 +55,8 @@ TEST(ResourceTable, ProgramResources) {
     // renumbering dialog and its string block; the compare view's keys and its string block; the
     // string block of the toolpath pane's lathe view; the three string blocks of the
     // interpreter's warnings; the machine profile's dialog and its four string blocks (names
-    // and menu; the file's faults; the save); the one of the cycle time and tool table.
+    // and menu; the file's faults; the save); the one of the cycle time and tool table; the
+    // three string blocks of the program checks and the problems list.
     EXPECT_TRUE(has(kTypeString, StringBlockOf(IDS_VIEW_LATHE)));
     EXPECT_TRUE(has(kTypeString, StringBlockOf(IDS_TIME_TOTAL)));
     EXPECT_TRUE(has(kTypeString, StringBlockOf(IDS_WARN_UNSUPPORTED_CODE_ARG)));
@@ -63,7 +64,8 @@ TEST(ResourceTable, ProgramResources) {
     EXPECT_TRUE(has(kTypeString, StringBlockOf(IDS_MACHINE_FANUC_MILL)));
     EXPECT_TRUE(has(kTypeString, StringBlockOf(IDS_PROFILE_BAD_NUMBER)));
     EXPECT_TRUE(has(kTypeString, StringBlockOf(IDS_PROFILE_FILTER)));
-    EXPECT_EQ(table->entries().size(), 9u + 2 + 4 + 2 + 3 + 2 + 1 + 1 + 1 + 2 + 1 + 3 + 1 + 4 + 1);
+    EXPECT_TRUE(has(kTypeString, StringBlockOf(IDS_CHECK_BEYOND_TRAVEL_ARG)));
+    EXPECT_EQ(table->entries().size(), 9u + 2 + 4 + 2 + 3 + 2 + 1 + 1 + 1 + 2 + 1 + 3 + 1 + 4 + 1 + 3);
 }
 
 TEST(ResourceTable, FindResourceEntryPoints) {

@@ -40,8 +40,9 @@ TEST(StringTables, TheAboutEntryAndTheSavingStringsAreAllThereIs) {
         stringBlocks += e.type == ResourceId::Ordinal(kTypeString);
     // and the two blocks of the find and go-to-line texts, the one of the file's texts, the one
     // of renumbering's, the compare view's, the pane's lathe view's, the three of the
-    // interpreter's warnings, the four of the machine profiles and the cycle time's
-    EXPECT_EQ(stringBlocks, 2 + 2 + 1 + 1 + 1 + 1 + 3 + 4 + 1);
+    // interpreter's warnings, the four of the machine profiles, the cycle time's and the three
+    // of the program checks and the problems list
+    EXPECT_EQ(stringBlocks, 2 + 2 + 1 + 1 + 1 + 1 + 3 + 4 + 1 + 3);
     // Block 13 holds 192..207: the question before changes are lost, and the untitled name.
     const auto saving =
         ParseStringBlock(vardel::test::AppResource(kTypeString, StringBlockOf(IDS_SAVE_CHANGES)));
