@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Holds the layering: only platform/qt/ includes Qt; nothing below the program includes it;
+# the test driver ships nowhere;
 # the platform never includes the program; memory/, below the platform and the component,
 # includes nothing above it; check/, below everything, may be included everywhere.
 set -euo pipefail
@@ -13,6 +14,16 @@ up=$(git grep -nE '#\s*include\s*"app/' -- 'editctrl/' || true)
 if [ -n "$up" ]; then echo "the control includes the host program:"; echo "$up"; status=1; fi
 internal=$(git grep -nE '#\s*include\s*"qt/' -- 'app/' 'editctrl/' 'tests/' 'fuzz/' || true)
 if [ -n "$internal" ]; then echo "platform internals used above the platform:"; echo "$internal"; status=1; fi
+# The test driver (platform/qt/driver/, behind platform/testing/) is a library of its own that only
+# tests, fuzz targets and benchmarks link: nothing that ships includes it.
+driver=$(git grep -nE '#\s*include\s*"(testing|qt/driver)/' -- 'platform/' 'component/' 'editctrl/' 'app/' ':!platform/qt/driver/' ':!platform/testing/' || true)
+if [ -n "$driver" ]; then echo "shipping code includes the test driver:"; echo "$driver"; status=1; fi
+# Inside platform/qt/: the window table and class registry lie below every peer; the controls and
+# the dialog manager register their classes with it, it never calls them.
+table=$(git grep -nE '#\s*include\s*"qt/' -- 'platform/qt/windows/Window.h' 'platform/qt/windows/Window.cpp' | grep -v '"qt/windows/Window.h"' || true)
+if [ -n "$table" ]; then echo "the window table includes more of qt/ than itself:"; echo "$table"; status=1; fi
+flat=$(git ls-files 'platform/qt/*' | grep -E '^platform/qt/[^/]+$' || true)
+if [ -n "$flat" ]; then echo "a file of platform/qt/ outside its folders:"; echo "$flat"; status=1; fi
 up=$(git grep -nE '#\s*include\s*"app/' -- 'fuzz/' || true)
 if [ -n "$up" ]; then echo "the fuzz targets include the host program:"; echo "$up"; status=1; fi
 down=$(git grep -nE '#\s*include\s*"fuzz/' -- ':!fuzz/' || true)

@@ -1,0 +1,15 @@
+// Internal to the platform: the one caret of the desktop session, drawn over its window.
+#pragma once
+
+#include "winapi/WinUser.h"
+
+class QPainter;
+
+namespace vardel::qt {
+
+// Draws the caret over a window's painting when it belongs to hWnd and is showing.
+void PaintCaret(HWND hWnd, QPainter& painter);
+// A window is being destroyed: its caret goes with it.
+void CaretWindowDestroyed(HWND hWnd);
+
+} // namespace vardel::qt
