@@ -208,39 +208,55 @@ BOOL CCodeEditCtrl::LoadFile(LPCTSTR lpszFilePath) {
     return TRUE;
 }
 
+BOOL CCodeEditCtrl::Answer::IsRefused() const {
+    return m_lResult == SC_REFUSED;
+}
+
+CCodeEditCtrl::Answer CCodeEditCtrl::SendChange(UINT nMessage, WPARAM wParam, LPARAM lParam) {
+    return Answer(SendMessage(nMessage, wParam, lParam));
+}
+
+void CCodeEditCtrl::RequireChange(UINT nMessage, WPARAM wParam, const CString& strPath) {
+    if (SendChange(nMessage, wParam, 0).IsRefused())
+        AfxThrowFileException(CFileException::accessDenied, ERROR_ACCESS_DENIED, strPath);
+}
+
 void CCodeEditCtrl::LoadIntoComponent(vardel::crt::FileBuffer& buffer, UINT nRead,
                                       const CString& strPath) {
+    // The component refuses changes only while it is inside one of its notifications, and then
+    // it refuses every one: the first refusal comes before the text has changed.
     if (SendMessage(SCI_GETREADONLY, 0, 0))
-        SendMessage(SCI_SETREADONLY, 0, 0);
+        RequireChange(SCI_SETREADONLY, 0, strPath);
     SendMessage(SCI_CANCEL, 0, 0);
-    SendMessage(SCI_SETUNDOCOLLECTION, 0, 0);
-    SendMessage(SCI_EMPTYUNDOBUFFER, 0, 0);
-    SendMessage(SCI_CLEARALL, 0, 0);
-    SendMessage(SCI_MARKERDELETEALL, static_cast<WPARAM>(-1), 0);
-    LRESULT nAdded = 0;
+    RequireChange(SCI_SETUNDOCOLLECTION, 0, strPath);
+    RequireChange(SCI_EMPTYUNDOBUFFER, 0, strPath);
+    RequireChange(SCI_CLEARALL, 0, strPath);
+    RequireChange(SCI_MARKERDELETEALL, static_cast<WPARAM>(-1), strPath);
+    BOOL bAdded = FALSE;
     {
         // The buffer is not read again: the document may take its pages instead of copying
         // them, which spares a large file a second block of fresh memory.
         const vardel::memory::PagesOffer offer(buffer, nRead);
-        nAdded = SendMessage(SCI_ADDTEXT, nRead, reinterpret_cast<LPARAM>(buffer.data()));
+        bAdded =
+            !SendChange(SCI_ADDTEXT, nRead, reinterpret_cast<LPARAM>(buffer.data())).IsRefused();
     }
-    SendMessage(SCI_SETUNDOCOLLECTION, 1, 0);
-    if (nAdded == SC_REFUSED) {
+    RequireChange(SCI_SETUNDOCOLLECTION, 1, strPath);
+    if (!bAdded) {
         // The length was checked before, so the component refused either every change (it is
-        // still read-only, or inside one of its notifications: the old text is all there) or
-        // the memory for the text, after the old text was gone. The empty document then must
-        // not stand for any file, or a save would empty it.
+        // still read-only: the old text is all there) or the memory for the text, after the
+        // old text was gone. The empty document then must not stand for any file, or a save
+        // would empty it.
         if (SendMessage(SCI_GETLENGTH, 0, 0) != 0)
             AfxThrowFileException(CFileException::accessDenied, ERROR_ACCESS_DENIED, strPath);
         m_strFilePath.Empty();
         m_bVersionKnown = FALSE;
         m_tail = {};
-        SendMessage(SCI_SETSAVEPOINT, 0, 0);
+        RequireChange(SCI_SETSAVEPOINT, 0, strPath);
         UpdateLineNumberMargin();
         AfxThrowMemoryException();
     }
-    SendMessage(EM_EMPTYUNDOBUFFER, 0, 0);
-    SendMessage(SCI_SETSAVEPOINT, 0, 0);
+    RequireChange(EM_EMPTYUNDOBUFFER, 0, strPath);
+    RequireChange(SCI_SETSAVEPOINT, 0, strPath);
     SendMessage(SCI_GOTOPOS, 0, 0);
     SendMessage(SCI_CHOOSECARETX, 0, 0);
     UpdateLineNumberMargin();
@@ -362,11 +378,11 @@ BOOL CCodeEditCtrl::IsModified() {
     return SendMessage(nMessage, 0, 0) != 0;
 }
 
-void CCodeEditCtrl::SetSavePoint() {
+BOOL CCodeEditCtrl::SetSavePoint() {
     if (m_hSciLexer)
-        SendMessage(SCI_SETSAVEPOINT, 0, 0);
-    else
-        SendMessage(EM_SETMODIFY, FALSE, 0);
+        return !SendChange(SCI_SETSAVEPOINT).IsRefused();
+    SendMessage(EM_SETMODIFY, FALSE, 0);
+    return TRUE;
 }
 
 BOOL CCodeEditCtrl::CanUndo() {
@@ -401,16 +417,22 @@ void CCodeEditCtrl::Redo() {
         SendMessage(SCI_REDO, 0, 0);
 }
 
-void CCodeEditCtrl::Cut() {
-    SendMessage(m_hSciLexer ? SCI_CUT : WM_CUT, 0, 0);
+BOOL CCodeEditCtrl::Cut() {
+    if (m_hSciLexer)
+        return !SendChange(SCI_CUT).IsRefused();
+    SendMessage(WM_CUT, 0, 0);
+    return TRUE;
 }
 
 void CCodeEditCtrl::Copy() {
     SendMessage(m_hSciLexer ? SCI_COPY : WM_COPY, 0, 0);
 }
 
-void CCodeEditCtrl::Paste() {
-    SendMessage(m_hSciLexer ? SCI_PASTE : WM_PASTE, 0, 0);
+BOOL CCodeEditCtrl::Paste() {
+    if (m_hSciLexer)
+        return !SendChange(SCI_PASTE).IsRefused();
+    SendMessage(WM_PASTE, 0, 0);
+    return TRUE;
 }
 
 void CCodeEditCtrl::SelectAll() {
@@ -572,7 +594,8 @@ BOOL CCodeEditCtrl::ReplaceRanges(const Sci_RangeEdit* pEdits, int nCount, LPCST
     request.inserted = lpszInserted;
     request.insertedLength = nInsertedLength;
     CWaitCursor wait; // every block of a program of hundreds of megabytes takes a moment
-    return SendMessage(SCI_REPLACERANGES, 0, reinterpret_cast<LPARAM>(&request)) == nCount;
+    const Answer answer = SendChange(SCI_REPLACERANGES, 0, reinterpret_cast<LPARAM>(&request));
+    return !answer.IsRefused() && answer.Value() == nCount;
 }
 
 void CCodeEditCtrl::GetSelectedLines(int& nFirst, int& nLast) {

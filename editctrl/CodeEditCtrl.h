@@ -81,20 +81,22 @@ public:
 
     // The document against its save point (the last load or save): TRUE when it differs.
     BOOL IsModified();
-    // The text as it is now counts as saved.
-    void SetSavePoint();
+    // The text as it is now counts as saved. FALSE when the component refused (it is inside one
+    // of its notifications): the document is still modified.
+    BOOL SetSavePoint();
 
     // The editing commands of a host's menu, and whether each can act now. In plain-edit mode
-    // they go to the edit control, which has no redo.
+    // they go to the edit control, which has no redo. Cut and Paste answer FALSE when the
+    // component refused them (read-only, or inside a notification).
     BOOL CanUndo();
     BOOL CanRedo();
     BOOL HasSelection();
     BOOL IsReadOnly();
     void Undo();
     void Redo();
-    void Cut();
+    BOOL Cut();
     void Copy();
-    void Paste();
+    BOOL Paste();
     void SelectAll();
 
     // Searching and replacing, in component mode (in plain-edit mode: NotFound, 0, nothing).
@@ -131,6 +133,23 @@ public:
     CString m_strFilePath; // full path of the document's file (last loaded or saved)
 
 private:
+    // The component's answer to a message that can refuse (EditComponent.h: "refused: R"). It
+    // cannot be dropped unread.
+    class [[nodiscard]] Answer {
+    public:
+        explicit Answer(LRESULT lResult) : m_lResult(lResult) {}
+        BOOL IsRefused() const;
+        LRESULT Value() const { return m_lResult; }
+
+    private:
+        LRESULT m_lResult;
+    };
+    // Sends a message that changes the document and can be refused.
+    Answer SendChange(UINT nMessage, WPARAM wParam = 0, LPARAM lParam = 0);
+    // Sends a change of the reset before a load; a refusal (the component is inside one of its
+    // notifications, so nothing has changed) fails the load with the file's access denied.
+    void RequireChange(UINT nMessage, WPARAM wParam, const CString& strPath);
+
     // One version of a file, as the system describes it; exists false when nothing is there.
     struct DiskVersion {
         bool bExists = false;
