@@ -10,7 +10,11 @@
 #include "crt/FileBuffer.h"
 #include "winapi/FileApi.h"
 
+#include <memory>
+
 struct Sci_RangeEdit; // component/include/EditComponent.h
+class CEditMode;
+class CComponentMode;
 
 // Searching (component mode only): which way a search goes from the selection, and how it
 // ended. A search that finds nothing before the document's end (or start, backwards) goes on
@@ -58,7 +62,9 @@ public:
     };
     const UnloadedTail& GetUnloadedTail() const { return m_tail; }
 
-    // The document's file (m_strFilePath) against the version of it that the document was
+    // The document's file: full path of the file last loaded or saved, empty when none.
+    const CString& GetDocumentFile() const { return m_strFilePath; }
+    // The document's file against the version of it that the document was
     // loaded from or last saved to: its size, last write time, volume and file index. Same
     // when the document has no file, when the file cannot be asked, or when this version was
     // acknowledged; so a host asks about each version once.
@@ -130,26 +136,8 @@ public:
     void GotoLine(int nLine);
 
     HINSTANCE m_hSciLexer; // the component library; null in plain-edit mode
-    CString m_strFilePath; // full path of the document's file (last loaded or saved)
 
 private:
-    // The component's answer to a message that can refuse (EditComponent.h: "refused: R"). It
-    // cannot be dropped unread.
-    class [[nodiscard]] Answer {
-    public:
-        explicit Answer(LRESULT lResult) : m_lResult(lResult) {}
-        BOOL IsRefused() const;
-        LRESULT Value() const { return m_lResult; }
-
-    private:
-        LRESULT m_lResult;
-    };
-    // Sends a message that changes the document and can be refused.
-    Answer SendChange(UINT nMessage, WPARAM wParam = 0, LPARAM lParam = 0);
-    // Sends a change of the reset before a load; a refusal (the component is inside one of its
-    // notifications, so nothing has changed) fails the load with the file's access denied.
-    void RequireChange(UINT nMessage, WPARAM wParam, const CString& strPath);
-
     // One version of a file, as the system describes it; exists false when nothing is there.
     struct DiskVersion {
         bool bExists = false;
@@ -162,16 +150,17 @@ private:
     static DiskVersion VersionOf(const BY_HANDLE_FILE_INFORMATION& info);
     // FALSE when the system could not say (then nothing is compared).
     static BOOL ReadDiskVersion(const CString& strPath, DiskVersion& version);
-    // Hands the loaded text to the component (one insertion). A refusal raises: the old text
-    // kept when the component changed nothing, else a memory exception and no file.
-    void LoadIntoComponent(vardel::crt::FileBuffer& buffer, UINT nRead, const CString& strPath);
 
     // Searches [nFrom, nTo) (backwards when nFrom > nTo); the match's start, -1 or -2.
     LRESULT SearchRange(const CString& strPattern, LRESULT nFrom, LRESULT nTo);
     SearchResult FindFrom(const CString& strPattern, LRESULT nStart, SearchDirection direction);
     void SelectMatch(LRESULT nStart, LRESULT nEnd);
-    void CentreLine(LRESULT nLine);
 
+    // The mode, chosen once at construction; m_pComponent is the same object in component mode
+    // and null in plain-edit mode.
+    std::unique_ptr<CEditMode> m_pMode;
+    CComponentMode* m_pComponent = nullptr;
+    CString m_strFilePath; // full path of the document's file (last loaded or saved)
     UnloadedTail m_tail;
     BOOL m_bVersionKnown = FALSE; // m_version describes the document's file
     DiskVersion m_version;        // the file as loaded or last saved

@@ -202,7 +202,7 @@ TEST_F(RealComponent, ALoadFromInsideANotificationFailsBeforeAnythingChanges) {
     ASSERT_TRUE(tried);
     EXPECT_FALSE(memory);
     EXPECT_EQ(cause, CFileException::accessDenied);
-    EXPECT_EQ(std::string(m_ctrl->m_strFilePath), first);
+    EXPECT_EQ(std::string(m_ctrl->GetDocumentFile()), first);
     EXPECT_EQ(Text(), "");
     EXPECT_EQ(Send(SCI_GETUNDOCOLLECTION), 1);
 }
