@@ -60,12 +60,12 @@ if [ -n "$up" ]; then echo "the lexer is reached past the editor's styler:"; ech
 # program's folders nor in the fuzz targets' support.
 abort=$(git grep -nE 'std::abort\(|[^_]assert\(|<cassert>|<assert\.h>' -- 'memory/' 'platform/' 'component/' 'editctrl/' 'app/' 'fuzz/FuzzSupport.*' || true)
 if [ -n "$abort" ]; then echo "a check without check/Verify.h:"; echo "$abort"; status=1; fi
-# The path store and its views: themselves, check/ and the standard library; nothing of the
-# interpreter that fills them.
-path=$(git grep -nE '#\s*include\s*"' -- 'toolpath/path/' | grep -vE '#\s*include\s*"(toolpath/path|check)/' || true)
-if [ -n "$path" ]; then echo "the path store includes more than itself, check/ and the standard library:"; echo "$path"; status=1; fi
+# The path store and its views: themselves, memory/ (huge-page blocks), check/ and the standard
+# library; nothing of the interpreter that fills them.
+path=$(git grep -nE '#\s*include\s*"' -- 'toolpath/path/' | grep -vE '#\s*include\s*"(toolpath/path|memory|check)/' || true)
+if [ -n "$path" ]; then echo "the path store includes more than itself, memory/, check/ and the standard library:"; echo "$path"; status=1; fi
 # The NC interpreter and its path: itself and the standard library only.
-toolpath=$(git grep -nE '#\s*include\s*"' -- 'toolpath/' | grep -vE '#\s*include\s*"(toolpath|machine|check)/' || true)
+toolpath=$(git grep -nE '#\s*include\s*"' -- 'toolpath/' ':!toolpath/path/' | grep -vE '#\s*include\s*"(toolpath|machine|check)/' || true)
 if [ -n "$toolpath" ]; then echo "the NC interpreter includes more than itself, machine/, check/ and the standard library:"; echo "$toolpath"; status=1; fi
 # The machine profile: itself, check/ and the standard library; below the interpreter.
 machine=$(git grep -nE '#\s*include\s*"' -- 'machine/' | grep -vE '#\s*include\s*"(machine|check)/' || true)

@@ -2,12 +2,12 @@
 // handling of dialogs (Tab, Enter, Esc), and modal loops.
 #include "qt/dialogs/Dialogs.h"
 
-#include "qt/dialogs/DialogLayout.h"
 #include "qt/gdi/Gdi.h"
 #include "qt/session/Application.h"
 #include "qt/windows/TopLevelFrame.h"
 #include "qt/windows/Window.h"
 #include "qt/windows/WindowWidget.h"
+#include "winapi/Resources.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -255,21 +255,24 @@ BOOL IsDialogMessageA(HWND hDlg, MSG* msg) {
 HWND CreateDialogIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATE tmpl, HWND parent,
                                 DLGPROC dialogFunc, LPARAM initParam) {
     EnsureApplication();
-    DialogLayout form;
-    if (!ParseDialogLayout(tmpl, form)) {
+    // A template that lies outside every resource handed out by LockResource, or is
+    // malformed, makes no dialog.
+    const auto parsed = vardel::resources::DialogTemplateAt(tmpl);
+    if (!parsed) {
         SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
         return nullptr;
     }
+    const vardel::resources::DialogTemplate& form = *parsed;
     HFONT font = nullptr;
     if (form.style & DS_SETFONT)
-        font = DialogFont(form.face, form.pointSize, form.weight, form.italic);
+        font = DialogFont(form.typeface, form.pointSize, form.weight, form.italic);
     const QSize base = BaseUnits(FontOf(font));
 
     HMENU menu = nullptr;
-    if (!form.menuName.empty())
-        menu = LoadMenuA(hInstance, form.menuName.c_str());
-    else if (form.menuId)
-        menu = LoadMenuA(hInstance, MAKEINTRESOURCEA(form.menuId));
+    if (!form.menu.isOrdinal && !form.menu.text.empty())
+        menu = LoadMenuA(hInstance, form.menu.text.c_str());
+    else if (form.menu.isOrdinal && form.menu.ordinal)
+        menu = LoadMenuA(hInstance, MAKEINTRESOURCEA(form.menu.ordinal));
 
     // The template gives the client area; the menu bar comes on top of it.
     const int menuHeight = menu ? TopLevelFrame::StandardMenuBarHeight() : 0;
@@ -295,7 +298,9 @@ HWND CreateDialogIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATE tmpl, HWND p
         x = origin.x;
         y = origin.y;
     }
-    const std::string className = form.className.empty() ? std::string(WC_DIALOG) : form.className;
+    const std::string className = form.windowClass.isOrdinal || form.windowClass.text.empty()
+                                      ? std::string(WC_DIALOG)
+                                      : form.windowClass.text;
     const DWORD style = form.style & ~WS_VISIBLE;
     // The dialog procedure must be in place before the first message arrives.
     g_pendingDialogProc = dialogFunc;
@@ -314,26 +319,30 @@ HWND CreateDialogIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATE tmpl, HWND p
     HWND firstTab = nullptr; // of the template's items: WM_INITDIALOG's wParam
     for (const auto& item : form.items) {
         const DWORD itemStyle = item.style | WS_CHILD;
-        HWND hCtl = CreateWindowExA(item.exStyle, item.className.c_str(), item.text.c_str(),
-                                    itemStyle, ToPixelsX(item.x, base), ToPixelsY(item.y, base),
-                                    ToPixelsX(item.cx, base), ToPixelsY(item.cy, base), hDlg,
-                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)),
-                                    hInstance, nullptr);
+        const std::string itemClass = item.ClassName();
+        // A title is a text, or an ordinal: the icon of an icon control.
+        const std::string itemText = item.title.isOrdinal ? std::string() : item.title.text;
+        const WORD iconId = item.title.isOrdinal ? item.title.ordinal : 0;
+        // The id as the WORD or DWORD of the template (IDC_STATIC, -1, is 0xFFFFFFFF).
+        const auto id = static_cast<DWORD>(item.id);
+        HWND hCtl = CreateWindowExA(
+            item.exStyle, itemClass.c_str(), itemText.c_str(), itemStyle, ToPixelsX(item.x, base),
+            ToPixelsY(item.y, base), ToPixelsX(item.cx, base), ToPixelsY(item.cy, base), hDlg,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), hInstance, nullptr);
         if (!hCtl)
             continue;
         if (font)
             SendMessageA(hCtl, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        if (item.iconId && (item.style & SS_TYPEMASK) == SS_ICON)
-            SendMessageA(
-                hCtl, STM_SETICON,
-                reinterpret_cast<WPARAM>(LoadIconA(hInstance, MAKEINTRESOURCEA(item.iconId))), 0);
+        if (iconId && (item.style & SS_TYPEMASK) == SS_ICON)
+            SendMessageA(hCtl, STM_SETICON,
+                         reinterpret_cast<WPARAM>(LoadIconA(hInstance, MAKEINTRESOURCEA(iconId))),
+                         0);
         if (!firstTab && (item.style & WS_TABSTOP))
             firstTab = hCtl;
         if ((item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON &&
-            ClassRegistry::Instance().Find(item.className) ==
-                ClassRegistry::Instance().Find("BUTTON"))
+            ClassRegistry::Instance().Find(itemClass) == ClassRegistry::Instance().Find("BUTTON"))
             if (Window* w = WindowTable::Instance().Get(hDlg))
-                w->defaultId = static_cast<int>(item.id);
+                w->defaultId = static_cast<int>(id);
     }
     // TRUE from WM_INITDIALOG asks the dialog manager to choose the focus; the procedure may
     // have made, moved or hidden controls meanwhile, so the children are looked at again.
