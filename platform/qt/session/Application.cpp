@@ -320,6 +320,7 @@ void ApplicationSession::Shutdown() {
     g_session = nullptr;
 }
 
+// A window is being destroyed (a hook of the window table): its timers stop.
 void KillWindowTimers(HWND hWnd) {
     auto& timers = Timers();
     for (auto it = timers.begin(); it != timers.end();) {
@@ -455,3 +456,10 @@ BOOL MessageBeep(UINT) {
     QApplication::beep();
     return TRUE;
 }
+
+namespace {
+const bool g_timersHooked = [] {
+    vardel::qt::AddWindowDestroyedHook(vardel::qt::KillWindowTimers);
+    return true;
+}();
+} // namespace

@@ -28,7 +28,5 @@ private:
 void EnsureApplication();
 // Runs a message loop until PostQuitMessage; returns its exit code.
 int RunMessageLoop();
-// A window is being destroyed: its timers stop.
-void KillWindowTimers(HWND hWnd);
 
 } // namespace vardel::qt

@@ -64,6 +64,7 @@ void PaintCaret(HWND hWnd, QPainter& painter) {
     painter.restore();
 }
 
+// A window is being destroyed (a hook of the window table): its caret goes with it.
 void CaretWindowDestroyed(HWND hWnd) {
     if (TheCaret() && TheCaret()->owner == hWnd)
         TheCaret().reset();
@@ -171,3 +172,10 @@ BOOL SetCaretBlinkTime(UINT ms) {
         c->timer->setInterval(static_cast<int>(ms));
     return TRUE;
 }
+
+namespace {
+const bool g_caretHooked = [] {
+    vardel::qt::AddWindowDestroyedHook(vardel::qt::CaretWindowDestroyed);
+    return true;
+}();
+} // namespace

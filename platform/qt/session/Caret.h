@@ -9,7 +9,5 @@ namespace vardel::qt {
 
 // Draws the caret over a window's painting when it belongs to hWnd and is showing.
 void PaintCaret(HWND hWnd, QPainter& painter);
-// A window is being destroyed: its caret goes with it.
-void CaretWindowDestroyed(HWND hWnd);
 
 } // namespace vardel::qt

@@ -100,6 +100,22 @@ bool ClassRegistry::Remove(std::string_view name, HINSTANCE instance) {
     return true;
 }
 
+namespace {
+std::vector<WindowDestroyedHook>& DestroyedHooks() {
+    static std::vector<WindowDestroyedHook> hooks;
+    return hooks;
+}
+} // namespace
+
+void AddWindowDestroyedHook(WindowDestroyedHook hook) {
+    DestroyedHooks().push_back(hook);
+}
+
+void NotifyWindowDestroyed(HWND hWnd) {
+    for (const WindowDestroyedHook hook : DestroyedHooks())
+        hook(hWnd);
+}
+
 Window* WindowOfWidget(const QWidget* widget) {
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
         const QVariant v = w->property("vardel_hwnd");

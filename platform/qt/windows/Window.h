@@ -124,6 +124,13 @@ private:
     std::vector<std::unique_ptr<WindowClass>> m_classes;
 };
 
+// What other parts of the session keep for a window (its caret, its timers) is let go through
+// these hooks, each called for every window being destroyed, after WM_NCDESTROY. Those parts
+// add theirs as the library is loaded, so the window manager calls none of them by name.
+using WindowDestroyedHook = void (*)(HWND);
+void AddWindowDestroyedHook(WindowDestroyedHook hook);
+void NotifyWindowDestroyed(HWND hWnd);
+
 // The window that owns a widget (the nearest peer up the widget tree), or null.
 Window* WindowOfWidget(const QWidget* widget);
 void BindWidget(QWidget* widget, HWND hWnd);

@@ -6,7 +6,6 @@
 #include "qt/controls/Controls.h"
 #include "qt/gdi/Gdi.h"
 #include "qt/session/Application.h"
-#include "qt/session/Caret.h"
 #include "qt/windows/TopLevelFrame.h"
 #include "qt/windows/Window.h"
 #include "qt/windows/WindowWidget.h"
@@ -336,8 +335,7 @@ BOOL DestroyWindow(HWND hWnd) {
     SendFromEvent(hWnd, WM_NCDESTROY, 0, 0);
     if (GetCapture() == hWnd)
         ReleaseCapture();
-    CaretWindowDestroyed(hWnd);
-    KillWindowTimers(hWnd);
+    NotifyWindowDestroyed(hWnd); // its caret and timers
     if (w->systemMenu)
         DestroyMenu(w->systemMenu);
     if (w->menu && w->IsTopLevel())
