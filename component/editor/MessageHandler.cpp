@@ -46,7 +46,7 @@ bool MessageHandler::Handle(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* res
     static constexpr Family kFamilies[] = {
         &MessageHandler::TextQueries, &MessageHandler::TextEdits, &MessageHandler::DocumentState,
         &MessageHandler::Markers,     &MessageHandler::Selection, &MessageHandler::Styles,
-        &MessageHandler::View,        &MessageHandler::Search,
+        &MessageHandler::Colours,     &MessageHandler::View,      &MessageHandler::Search,
     };
     for (const Family family : kFamilies)
         if (const std::optional<LRESULT> answer = (this->*family)(msg, wParam, lParam)) {
@@ -427,7 +427,7 @@ std::optional<LRESULT> MessageHandler::Styles(UINT msg, WPARAM wParam, LPARAM lP
     }
 }
 
-std::optional<LRESULT> MessageHandler::View(UINT msg, WPARAM wParam, LPARAM lParam) {
+std::optional<LRESULT> MessageHandler::Colours(UINT msg, WPARAM wParam, LPARAM lParam) {
     Editor& ed = m_editor;
     ViewSettings& s = ed.Settings();
     const auto colour = [](LONG_PTR v) { return static_cast<Colour>(v) & 0xFFFFFF; };
@@ -467,6 +467,15 @@ std::optional<LRESULT> MessageHandler::View(UINT msg, WPARAM wParam, LPARAM lPar
         return 0;
     case SCI_GETCARETLINEBACKALPHA:
         return s.caretLineAlpha;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<LRESULT> MessageHandler::View(UINT msg, WPARAM wParam, LPARAM lParam) {
+    Editor& ed = m_editor;
+    ViewSettings& s = ed.Settings();
+    switch (msg) {
     case SCI_SETMARGINWIDTHN:
         if (wParam < ViewSettings::kMargins) {
             const int width = static_cast<int>(std::clamp<LPARAM>(lParam, 0, 0x7FFF));

@@ -35,8 +35,9 @@ private:
     std::optional<LRESULT> Selection(UINT msg, WPARAM wParam, LPARAM lParam);
     // The styles' colours, sizes and faces, and the lexer.
     std::optional<LRESULT> Styles(UINT msg, WPARAM wParam, LPARAM lParam);
-    // The view's switches: selection colours, caret line, margins, wrap, line ends, zoom, text
-    // metrics and the host's backgrounds.
+    // The colours laid over the styles: the host's backgrounds, the selection, the caret line.
+    std::optional<LRESULT> Colours(UINT msg, WPARAM wParam, LPARAM lParam);
+    // The view's switches: margins, wrap, line ends, zoom, and the text's metrics.
     std::optional<LRESULT> View(UINT msg, WPARAM wParam, LPARAM lParam);
     std::optional<LRESULT> Search(UINT msg, WPARAM wParam, LPARAM lParam);
     // SCI_SETLINEBACKS and SCI_SETRANGEBACKS.
