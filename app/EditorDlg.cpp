@@ -292,7 +292,7 @@ void CEditorDlg::OnCancel() {
 // ---- saving ---------------------------------------------------------------------------------
 
 CString CEditorDlg::GetDocumentName() const {
-    const CString& strPath = m_pEditCtrl->m_strFilePath;
+    const CString& strPath = m_pEditCtrl->GetDocumentFile();
     if (strPath.IsEmpty()) {
         CString strUntitled;
         strUntitled.LoadString(IDS_UNTITLED);
@@ -303,7 +303,7 @@ CString CEditorDlg::GetDocumentName() const {
 }
 
 CString CEditorDlg::GetDocumentFolder() const {
-    const CString& strPath = m_pEditCtrl->m_strFilePath;
+    const CString& strPath = m_pEditCtrl->GetDocumentFile();
     const int nSlash = strPath.ReverseFind('/');
     if (nSlash < 0)
         return CString();
@@ -327,17 +327,17 @@ BOOL CEditorDlg::SaveModified() {
 }
 
 BOOL CEditorDlg::DoFileSave() {
-    if (m_pEditCtrl->m_strFilePath.IsEmpty())
+    if (m_pEditCtrl->GetDocumentFile().IsEmpty())
         return DoFileSaveAs();
     BOOL bSaved = FALSE;
     if (!ConfirmSaveOverFile(&bSaved))
         return bSaved;
-    return DoSave(m_pEditCtrl->m_strFilePath);
+    return DoSave(m_pEditCtrl->GetDocumentFile());
 }
 
 BOOL CEditorDlg::DoFileSaveAs() {
     // A document with a file offers that file, in its folder; an untitled one its name.
-    const CString& strPath = m_pEditCtrl->m_strFilePath;
+    const CString& strPath = m_pEditCtrl->GetDocumentFile();
     const CString strInitial = strPath.IsEmpty() ? GetDocumentName() : strPath;
     CFileDialog dlg(FALSE, nullptr, strInitial, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr,
                     nullptr, 0);
@@ -410,7 +410,7 @@ void CEditorDlg::LoadDocument(const CString& strPath) {
 
 BOOL CEditorDlg::ConfirmDropTail(const CString& strPath) {
     const CCodeEditCtrl::UnloadedTail& tail = m_pEditCtrl->GetUnloadedTail();
-    if (tail.nBytes == 0 || strPath != m_pEditCtrl->m_strFilePath)
+    if (tail.nBytes == 0 || strPath != m_pEditCtrl->GetDocumentFile())
         return TRUE;
     const CString strPrompt = FormatMessageText(IDS_SAVE_DROPS_TAIL, GetDocumentName(), tail.nLine,
                                                 static_cast<long long>(tail.nBytes));
@@ -443,7 +443,7 @@ BOOL CEditorDlg::ConfirmSaveOverFile(BOOL* pbSaved) {
         return FALSE;
     }
     if (nAnswer == IDNO)
-        LoadDocument(m_pEditCtrl->m_strFilePath);
+        LoadDocument(m_pEditCtrl->GetDocumentFile());
     return nAnswer == IDYES;
 }
 
@@ -475,9 +475,9 @@ LRESULT CEditorDlg::OnCheckDiskFile(WPARAM, LPARAM) {
     }
     m_bAskingDiskFile = FALSE;
     if (nAnswer == IDYES)
-        DoSave(m_pEditCtrl->m_strFilePath);
+        DoSave(m_pEditCtrl->GetDocumentFile());
     else if (nAnswer == IDNO)
-        LoadDocument(m_pEditCtrl->m_strFilePath);
+        LoadDocument(m_pEditCtrl->GetDocumentFile());
     return 0;
 }
 
@@ -491,7 +491,7 @@ void CEditorDlg::OnFileSaveAs() {
 
 void CEditorDlg::OnUpdateFileSave(CCmdUI* pCmdUI) {
     // An untitled document that holds nothing typed has nothing to keep.
-    pCmdUI->Enable(!m_pEditCtrl->m_strFilePath.IsEmpty() || m_pEditCtrl->IsModified());
+    pCmdUI->Enable(!m_pEditCtrl->GetDocumentFile().IsEmpty() || m_pEditCtrl->IsModified());
 }
 
 // ---- editing --------------------------------------------------------------------------------

@@ -23,7 +23,7 @@ const MachineProfile& CToolpathPane::GetProfile() const {
 }
 
 void CToolpathPane::GuessProfile() {
-    const CString& strPath = m_pEditCtrl->m_strFilePath;
+    const CString& strPath = m_pEditCtrl->GetDocumentFile();
     if (!m_bGuessPending && strPath == m_strGuessedPath && m_nAppliedProfile != SIZE_MAX)
         return;
     m_bGuessPending = FALSE;

@@ -1,55 +1,38 @@
 #include "editctrl/CodeEditCtrl.h"
 
-#include "component/include/EditComponent.h"
 #include "afx/CStdioFile.h"
+#include "component/include/EditComponent.h"
 #include "crt/FileBuffer.h"
-#include "memory/HugePageBuffer.h"
+#include "editctrl/ComponentMode.h"
+#include "editctrl/PlainEditMode.h"
 #include "winapi/FileApi.h"
-
-#include <algorithm>
-#include <cstdio>
-#include <cstring>
 
 BEGIN_MESSAGE_MAP(CCodeEditCtrl, CWnd)
 END_MESSAGE_MAP()
 
-namespace {
-
-// Foreground colours (0x00BBGGRR) of the NC lexer's styles, in the order they are set.
-struct StyleColour {
-    int style;
-    COLORREF colour;
-};
-constexpr StyleColour kNcColours[] = {
-    {2, 0xFF0000},  {3, 0xFF0033},  {4, 0x0080FF},  {5, 0x0080FF},  {6, 0x804000},
-    {7, 0x804000},  {8, 0xFF0080},  {9, 0xFF0080},  {10, 0x400080}, {11, 0x400080},
-    {12, 0x0000FF}, {13, 0x0000FF}, {21, 0x2121FF}, {22, 0x2121FF}, {14, 0x008000},
-    {16, 0x808080}, {18, 0x808000}, {19, 0x808000}, {20, 0x4080FF},
-};
-
-} // namespace
-
 CCodeEditCtrl::CCodeEditCtrl() : m_strFilePath("") {
     m_hSciLexer = ::LoadLibraryA("SciLexer.dll");
-    if (!m_hSciLexer)
+    if (m_hSciLexer) {
+        auto pComponent = std::make_unique<CComponentMode>(*this);
+        m_pComponent = pComponent.get();
+        m_pMode = std::move(pComponent);
+    } else {
         AfxMessageBox("LoadLibrary SciLexer.dll failure...");
+        m_pMode = std::make_unique<CPlainEditMode>(*this);
+    }
 }
 
 CCodeEditCtrl::~CCodeEditCtrl() {
     if (m_hWnd)
         DestroyWindow();
+    m_pComponent = nullptr;
+    m_pMode.reset();
     if (m_hSciLexer)
         ::FreeLibrary(m_hSciLexer);
 }
 
 BOOL CCodeEditCtrl::Create(DWORD dwExStyle, const RECT& rect, CWnd* pParentWnd) {
-    if (m_hSciLexer)
-        return CreateEx(dwExStyle, "Scintilla", "", WS_CHILD | WS_VISIBLE, rect, pParentWnd,
-                        static_cast<UINT>(-1));
-    return CreateEx(dwExStyle, "EDIT", "",
-                    WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_WANTRETURN | ES_AUTOVSCROLL |
-                        ES_UPPERCASE | ES_MULTILINE,
-                    rect, pParentWnd, static_cast<UINT>(-1));
+    return m_pMode->Create(dwExStyle, rect, pParentWnd);
 }
 
 void CCodeEditCtrl::Init(int nSize, LPCTSTR lpszFace) {
@@ -61,43 +44,15 @@ void CCodeEditCtrl::Init(int nSize, LPCTSTR lpszFace) {
 }
 
 void CCodeEditCtrl::SetDefaultStyle(int nSize, LPCTSTR lpszFace) {
-    if (!m_hSciLexer) {
-        // The edit control takes its parent's font; size and face are for the component.
-        if (CWnd* pParent = GetParent())
-            SetFont(pParent->GetFont(), TRUE);
-        return;
-    }
-    SendMessage(SCI_SETSELFORE, 1, 0xFFFFFF);
-    SendMessage(SCI_SETSELBACK, 1, 0x6A240A);
-    SendMessage(SCI_STYLESETFORE, STYLE_DEFAULT, 0x000000);
-    SendMessage(SCI_STYLESETBACK, STYLE_DEFAULT, 0xFFFFFF);
-    SendMessage(SCI_STYLESETSIZE, STYLE_DEFAULT, nSize);
-    SendMessage(SCI_STYLESETFONT, STYLE_DEFAULT, reinterpret_cast<LPARAM>(lpszFace));
+    m_pMode->SetDefaultStyle(nSize, lpszFace);
 }
 
 void CCodeEditCtrl::ApplyColourScheme() {
-    if (!m_hSciLexer)
-        return;
-    SendMessage(SCI_SETLEXER, SCLEX_NC, 0);
-    SendMessage(SCI_SETSTYLEBITS, 7, 0);
-    SendMessage(SCI_SETCARETLINEVISIBLE, 1, 0);
-    SendMessage(SCI_SETCARETLINEBACK, 0xFFFF, 0);
-    SendMessage(SCI_SETCARETLINEBACKALPHA, 100, 0);
-    for (const auto& entry : kNcColours)
-        SendMessage(SCI_STYLESETFORE, entry.style, entry.colour);
+    m_pMode->ApplyColourScheme();
 }
 
 void CCodeEditCtrl::UpdateLineNumberMargin() {
-    if (!m_hSciLexer)
-        return;
-    const auto nLines = static_cast<int>(SendMessage(SCI_GETLINECOUNT, 0, 0));
-    char tchLines[32];
-    std::snprintf(tchLines, sizeof tchLines, " %d ", nLines);
-    const LRESULT nCurrent = SendMessage(SCI_GETMARGINWIDTHN, 0, 0);
-    const LRESULT nWidth =
-        SendMessage(SCI_TEXTWIDTH, STYLE_LINENUMBER, reinterpret_cast<LPARAM>(tchLines));
-    if (nWidth != nCurrent)
-        SendMessage(SCI_SETMARGINWIDTHN, 0, nWidth);
+    m_pMode->UpdateLineNumberMargin();
 }
 
 void CCodeEditCtrl::RefreshMargin() {
@@ -181,69 +136,28 @@ BOOL CCodeEditCtrl::LoadFile(LPCTSTR lpszFilePath) {
         tail.cut = TextCut::CtrlZ;
         tail.nBytes = nFileSize - static_cast<ULONGLONG>(nCtrlZ);
     }
-    if (m_hSciLexer) {
-        LoadIntoComponent(buffer, nRead, strPath);
-        if (tail.cut != TextCut::None) // the text ends on its last line
-            tail.nLine = static_cast<int>(SendMessage(SCI_GETLINECOUNT, 0, 0));
-    } else {
-        // The edit control takes a zero-terminated text: it ends at the first NUL byte. Its
-        // line is counted here, once per load (the edit control is for small programs).
-        const char* pText = buffer.data();
-        const auto* pNul = static_cast<const char*>(std::memchr(pText, '\0', nRead));
-        const char* pEnd = pNul ? pNul : pText + nRead;
-        if (pNul) {
-            tail.cut = TextCut::Nul;
-            tail.nBytes += static_cast<ULONGLONG>(pText + nRead - pNul);
-        }
-        if (tail.cut != TextCut::None)
-            tail.nLine = 1 + static_cast<int>(std::count(pText, pEnd, '\n'));
-        buffer.data()[nRead] = '\0';
-        SetWindowText(buffer.data());
+    const CEditMode::LoadedText loaded =
+        m_pMode->LoadText(buffer, nRead, strPath, tail.cut != TextCut::None);
+    if (loaded.bEmptied) {
+        // No memory for the text, and the old text is gone: the empty document must not stand
+        // for any file, or a save would empty it.
+        m_strFilePath.Empty();
+        m_bVersionKnown = FALSE;
+        m_tail = {};
+        AfxThrowMemoryException();
     }
+    if (loaded.bNulCut) {
+        tail.cut = TextCut::Nul;
+        tail.nBytes += loaded.nNulBytes;
+    }
+    if (tail.cut != TextCut::None) // the text ends on its last line
+        tail.nLine = loaded.nLastLine;
     m_tail = tail;
     m_strFilePath = strPath;
     m_version = VersionOf(infoOpened);
     m_bVersionKnown = TRUE;
     m_bAcknowledged = FALSE;
     return TRUE;
-}
-
-void CCodeEditCtrl::LoadIntoComponent(vardel::crt::FileBuffer& buffer, UINT nRead,
-                                      const CString& strPath) {
-    if (SendMessage(SCI_GETREADONLY, 0, 0))
-        SendMessage(SCI_SETREADONLY, 0, 0);
-    SendMessage(SCI_CANCEL, 0, 0);
-    SendMessage(SCI_SETUNDOCOLLECTION, 0, 0);
-    SendMessage(SCI_EMPTYUNDOBUFFER, 0, 0);
-    SendMessage(SCI_CLEARALL, 0, 0);
-    SendMessage(SCI_MARKERDELETEALL, static_cast<WPARAM>(-1), 0);
-    LRESULT nAdded = 0;
-    {
-        // The buffer is not read again: the document may take its pages instead of copying
-        // them, which spares a large file a second block of fresh memory.
-        const vardel::memory::PagesOffer offer(buffer, nRead);
-        nAdded = SendMessage(SCI_ADDTEXT, nRead, reinterpret_cast<LPARAM>(buffer.data()));
-    }
-    SendMessage(SCI_SETUNDOCOLLECTION, 1, 0);
-    if (nAdded == SC_REFUSED) {
-        // The length was checked before, so the component refused either every change (it is
-        // still read-only, or inside one of its notifications: the old text is all there) or
-        // the memory for the text, after the old text was gone. The empty document then must
-        // not stand for any file, or a save would empty it.
-        if (SendMessage(SCI_GETLENGTH, 0, 0) != 0)
-            AfxThrowFileException(CFileException::accessDenied, ERROR_ACCESS_DENIED, strPath);
-        m_strFilePath.Empty();
-        m_bVersionKnown = FALSE;
-        m_tail = {};
-        SendMessage(SCI_SETSAVEPOINT, 0, 0);
-        UpdateLineNumberMargin();
-        AfxThrowMemoryException();
-    }
-    SendMessage(EM_EMPTYUNDOBUFFER, 0, 0);
-    SendMessage(SCI_SETSAVEPOINT, 0, 0);
-    SendMessage(SCI_GOTOPOS, 0, 0);
-    SendMessage(SCI_CHOOSECARETX, 0, 0);
-    UpdateLineNumberMargin();
 }
 
 CCodeEditCtrl::DiskVersion CCodeEditCtrl::VersionOf(const BY_HANDLE_FILE_INFORMATION& info) {
@@ -311,19 +225,7 @@ BOOL CCodeEditCtrl::SaveFile(CString strFilePath) {
         return FALSE;
 
     CStdioFile fNcFile(FileNameForSave, CFile::modeCreate | CFile::modeWrite | CFile::typeText);
-    if (m_hSciLexer) {
-        const auto nLength = static_cast<UINT>(SendMessage(SCI_GETLENGTH, 0, 0));
-        vardel::crt::FileBuffer buffer = AllocateOrThrow(static_cast<std::size_t>(nLength) + 1);
-        SendMessage(SCI_GETTEXT, nLength + 1, reinterpret_cast<LPARAM>(buffer.data()));
-        fNcFile.Write(buffer.data(), nLength);
-    } else {
-        CString csText;
-        GetWindowText(csText);
-        // The edit control reports its line ends as CR LF; the stream adds the CR itself, so
-        // they are written as LF to keep the file from gaining a CR on every save.
-        csText.Replace("\r\n", "\n");
-        fNcFile.Write(static_cast<LPCTSTR>(csText), static_cast<UINT>(csText.GetLength()));
-    }
+    m_pMode->SaveText(fNcFile);
     fNcFile.Close();
     return TRUE;
 }
@@ -336,29 +238,19 @@ int CCodeEditCtrl::GetCurrentLine() {
 }
 
 void CCodeEditCtrl::SelectLine(int nLine) {
-    if (!m_hSciLexer)
-        return;
-    const LRESULT nStart = SendMessage(SCI_POSITIONFROMLINE, static_cast<WPARAM>(nLine), 0);
-    // The line after it, wrapping as the component's 32-bit line numbers do.
-    const int nNext = static_cast<int>(static_cast<unsigned>(nLine) + 1u);
-    const LRESULT nEnd = SendMessage(SCI_POSITIONFROMLINE, static_cast<WPARAM>(nNext), 0);
-    SendMessage(SCI_SETSEL, static_cast<WPARAM>(nStart), nEnd);
+    m_pMode->SelectLine(nLine);
 }
 
 void CCodeEditCtrl::SetWordWrap(BOOL bWrap) {
-    if (!m_hSciLexer)
-        return;
-    SendMessage(SCI_SETWRAPMODE, bWrap ? SC_WRAP_WORD : SC_WRAP_NONE, 0);
+    m_pMode->SetWordWrap(bWrap);
 }
 
 void CCodeEditCtrl::ShowLineEnds(BOOL bShow) {
-    if (!m_hSciLexer)
-        return;
-    SendMessage(SCI_SETVIEWEOL, bShow ? 1 : 0, 0);
+    m_pMode->ShowLineEnds(bShow);
 }
 
 void CCodeEditCtrl::DefineMarker(int nNumber, int nSymbol, COLORREF crFore, COLORREF crBack) {
-    if (!m_hSciLexer)
+    if (!m_pComponent)
         return;
     if (SendMessage(SCI_GETMARGINWIDTHN, 1, 0) < kMarkerMarginWidth)
         SendMessage(SCI_SETMARGINWIDTHN, 1, kMarkerMarginWidth);
@@ -368,88 +260,78 @@ void CCodeEditCtrl::DefineMarker(int nNumber, int nSymbol, COLORREF crFore, COLO
 }
 
 int CCodeEditCtrl::AddMarker(int nLine, int nNumber) {
-    if (!m_hSciLexer)
+    if (!m_pComponent)
         return -1;
-    return static_cast<int>(SendMessage(SCI_MARKERADD, static_cast<WPARAM>(nLine), nNumber));
+    const CComponentMode::Answer answer =
+        m_pComponent->SendChange(SCI_MARKERADD, static_cast<WPARAM>(nLine), nNumber);
+    return answer.IsRefused() ? -1 : static_cast<int>(answer.Value());
 }
 
-void CCodeEditCtrl::DeleteMarker(int nHandle) {
-    if (m_hSciLexer && nHandle >= 0)
-        SendMessage(SCI_MARKERDELETEHANDLE, static_cast<WPARAM>(nHandle), 0);
+BOOL CCodeEditCtrl::DeleteMarker(int nHandle) {
+    if (!m_pComponent || nHandle < 0)
+        return FALSE;
+    return !m_pComponent->SendChange(SCI_MARKERDELETEHANDLE, static_cast<WPARAM>(nHandle))
+                .IsRefused();
 }
 
-void CCodeEditCtrl::DeleteAllMarkers(int nNumber) {
-    if (m_hSciLexer)
-        SendMessage(SCI_MARKERDELETEALL, static_cast<WPARAM>(nNumber), 0);
+BOOL CCodeEditCtrl::DeleteAllMarkers(int nNumber) {
+    if (!m_pComponent)
+        return FALSE;
+    return !m_pComponent->SendChange(SCI_MARKERDELETEALL, static_cast<WPARAM>(nNumber)).IsRefused();
 }
 
 DWORD CCodeEditCtrl::GetLineMarkers(int nLine) {
-    if (!m_hSciLexer)
+    if (!m_pComponent)
         return 0;
     return static_cast<DWORD>(SendMessage(SCI_MARKERGET, static_cast<WPARAM>(nLine), 0));
 }
 
 BOOL CCodeEditCtrl::IsModified() {
-    const UINT nMessage = m_hSciLexer ? SCI_GETMODIFY : EM_GETMODIFY;
-    return SendMessage(nMessage, 0, 0) != 0;
+    return m_pMode->IsModified();
 }
 
-void CCodeEditCtrl::SetSavePoint() {
-    if (m_hSciLexer)
-        SendMessage(SCI_SETSAVEPOINT, 0, 0);
-    else
-        SendMessage(EM_SETMODIFY, FALSE, 0);
+BOOL CCodeEditCtrl::SetSavePoint() {
+    return m_pMode->SetSavePoint();
 }
 
 BOOL CCodeEditCtrl::CanUndo() {
-    return SendMessage(m_hSciLexer ? SCI_CANUNDO : EM_CANUNDO, 0, 0) != 0;
+    return m_pMode->CanUndo();
 }
 
 BOOL CCodeEditCtrl::CanRedo() {
-    return m_hSciLexer && SendMessage(SCI_CANREDO, 0, 0) != 0;
+    return m_pMode->CanRedo();
 }
 
 BOOL CCodeEditCtrl::HasSelection() {
-    if (m_hSciLexer)
-        return SendMessage(SCI_GETSELECTIONSTART, 0, 0) != SendMessage(SCI_GETSELECTIONEND, 0, 0);
-    DWORD nStart = 0;
-    DWORD nEnd = 0;
-    SendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&nStart), reinterpret_cast<LPARAM>(&nEnd));
-    return nStart != nEnd;
+    return m_pMode->HasSelection();
 }
 
 BOOL CCodeEditCtrl::IsReadOnly() {
-    if (m_hSciLexer)
-        return SendMessage(SCI_GETREADONLY, 0, 0) != 0;
-    return (GetWindowLongPtrA(m_hWnd, GWL_STYLE) & ES_READONLY) != 0;
+    return m_pMode->IsReadOnly();
 }
 
 void CCodeEditCtrl::Undo() {
-    SendMessage(m_hSciLexer ? SCI_UNDO : EM_UNDO, 0, 0);
+    m_pMode->Undo();
 }
 
 void CCodeEditCtrl::Redo() {
-    if (m_hSciLexer)
-        SendMessage(SCI_REDO, 0, 0);
+    m_pMode->Redo();
 }
 
-void CCodeEditCtrl::Cut() {
-    SendMessage(m_hSciLexer ? SCI_CUT : WM_CUT, 0, 0);
+BOOL CCodeEditCtrl::Cut() {
+    return m_pMode->Cut();
 }
 
 void CCodeEditCtrl::Copy() {
-    SendMessage(m_hSciLexer ? SCI_COPY : WM_COPY, 0, 0);
+    m_pMode->Copy();
 }
 
-void CCodeEditCtrl::Paste() {
-    SendMessage(m_hSciLexer ? SCI_PASTE : WM_PASTE, 0, 0);
+BOOL CCodeEditCtrl::Paste() {
+    return m_pMode->Paste();
 }
 
 void CCodeEditCtrl::SelectAll() {
-    if (m_hSciLexer)
-        SendMessage(SCI_SELECTALL, 0, 0);
-    else
-        SendMessage(EM_SETSEL, 0, -1);
+    m_pMode->SelectAll();
 }
 
 // ---- searching and replacing ---------------------------------------------------------------
@@ -463,12 +345,6 @@ LRESULT CCodeEditCtrl::SearchRange(const CString& strPattern, LRESULT nFrom, LRE
                        reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(strPattern)));
 }
 
-void CCodeEditCtrl::CentreLine(LRESULT nLine) {
-    const LRESULT nOnScreen = SendMessage(SCI_LINESONSCREEN, 0, 0);
-    const LRESULT nTop = nLine - nOnScreen / 2;
-    SendMessage(SCI_SETFIRSTVISIBLELINE, static_cast<WPARAM>(nTop > 0 ? nTop : 0), 0);
-}
-
 void CCodeEditCtrl::SelectMatch(LRESULT nStart, LRESULT nEnd) {
     // Whether the match's line is in view is asked before the selection scrolls it there.
     const LRESULT nLine = SendMessage(SCI_LINEFROMPOSITION, static_cast<WPARAM>(nStart), 0);
@@ -477,7 +353,7 @@ void CCodeEditCtrl::SelectMatch(LRESULT nStart, LRESULT nEnd) {
     const bool bOffScreen = nLine < nTop || nLine >= nTop + (nOnScreen > 0 ? nOnScreen : 1);
     SendMessage(SCI_SETSEL, static_cast<WPARAM>(nStart), nEnd);
     if (bOffScreen)
-        CentreLine(nLine);
+        m_pComponent->CentreLine(nLine);
 }
 
 SearchResult CCodeEditCtrl::FindFrom(const CString& strPattern, LRESULT nStart,
@@ -513,7 +389,7 @@ SearchResult CCodeEditCtrl::FindFrom(const CString& strPattern, LRESULT nStart,
 }
 
 SearchResult CCodeEditCtrl::FindText(LPCTSTR lpszPattern, int nFlags, SearchDirection direction) {
-    if (!m_hSciLexer)
+    if (!m_pComponent)
         return SearchResult::NotFound;
     const CString strPattern(lpszPattern);
     if (strPattern.IsEmpty())
@@ -529,7 +405,7 @@ SearchResult CCodeEditCtrl::ReplaceMatch(LPCTSTR lpszPattern, LPCTSTR lpszReplac
                                          SearchDirection direction, BOOL* pbReplaced) {
     if (pbReplaced)
         *pbReplaced = FALSE;
-    if (!m_hSciLexer)
+    if (!m_pComponent)
         return SearchResult::NotFound;
     const CString strPattern(lpszPattern);
     if (strPattern.IsEmpty())
@@ -556,7 +432,7 @@ SearchResult CCodeEditCtrl::ReplaceMatch(LPCTSTR lpszPattern, LPCTSTR lpszReplac
 }
 
 int CCodeEditCtrl::ReplaceAll(LPCTSTR lpszPattern, LPCTSTR lpszReplacement, int nFlags) {
-    if (!m_hSciLexer)
+    if (!m_pComponent)
         return 0;
     const CString strPattern(lpszPattern);
     const CString strReplacement(lpszReplacement);
@@ -576,7 +452,7 @@ int CCodeEditCtrl::ReplaceAll(LPCTSTR lpszPattern, LPCTSTR lpszReplacement, int 
 }
 
 CString CCodeEditCtrl::GetSelectedWord(int nMaxBytes) {
-    if (!m_hSciLexer)
+    if (!m_pComponent)
         return CString();
     const LRESULT nStart = SendMessage(SCI_GETSELECTIONSTART, 0, 0);
     const LRESULT nEnd = SendMessage(SCI_GETSELECTIONEND, 0, 0);
@@ -596,7 +472,7 @@ CString CCodeEditCtrl::GetSelectedWord(int nMaxBytes) {
 
 BOOL CCodeEditCtrl::ReplaceRanges(const Sci_RangeEdit* pEdits, int nCount, LPCSTR lpszInserted,
                                   int nInsertedLength) {
-    if (!m_hSciLexer)
+    if (!m_pComponent)
         return FALSE;
     Sci_ReplaceRanges request;
     request.edits = pEdits;
@@ -604,7 +480,9 @@ BOOL CCodeEditCtrl::ReplaceRanges(const Sci_RangeEdit* pEdits, int nCount, LPCST
     request.inserted = lpszInserted;
     request.insertedLength = nInsertedLength;
     CWaitCursor wait; // every block of a program of hundreds of megabytes takes a moment
-    return SendMessage(SCI_REPLACERANGES, 0, reinterpret_cast<LPARAM>(&request)) == nCount;
+    const CComponentMode::Answer answer =
+        m_pComponent->SendChange(SCI_REPLACERANGES, 0, reinterpret_cast<LPARAM>(&request));
+    return !answer.IsRefused() && answer.Value() == nCount;
 }
 
 void CCodeEditCtrl::GetSelectedLines(int& nFirst, int& nLast) {
@@ -617,14 +495,9 @@ void CCodeEditCtrl::GetSelectedLines(int& nFirst, int& nLast) {
 }
 
 int CCodeEditCtrl::GetLineCount() {
-    if (!m_hSciLexer)
-        return 1;
-    return static_cast<int>(SendMessage(SCI_GETLINECOUNT, 0, 0));
+    return m_pMode->GetLineCount();
 }
 
 void CCodeEditCtrl::GotoLine(int nLine) {
-    if (!m_hSciLexer)
-        return;
-    SendMessage(SCI_GOTOLINE, static_cast<WPARAM>(nLine), 0);
-    CentreLine(nLine);
+    m_pMode->GotoLine(nLine);
 }

@@ -10,7 +10,11 @@
 #include "crt/FileBuffer.h"
 #include "winapi/FileApi.h"
 
+#include <memory>
+
 struct Sci_RangeEdit; // component/include/EditComponent.h
+class CEditMode;
+class CComponentMode;
 
 // Searching (component mode only): which way a search goes from the selection, and how it
 // ended. A search that finds nothing before the document's end (or start, backwards) goes on
@@ -58,7 +62,9 @@ public:
     };
     const UnloadedTail& GetUnloadedTail() const { return m_tail; }
 
-    // The document's file (m_strFilePath) against the version of it that the document was
+    // The document's file: full path of the file last loaded or saved, empty when none.
+    const CString& GetDocumentFile() const { return m_strFilePath; }
+    // The document's file against the version of it that the document was
     // loaded from or last saved to: its size, last write time, volume and file index. Same
     // when the document has no file, when the file cannot be asked, or when this version was
     // acknowledged; so a host asks about each version once.
@@ -87,27 +93,30 @@ public:
     static constexpr int kMarkerMarginWidth = 14;
     // A handle for DeleteMarker, or -1 (no such line, or the component refuses just now).
     int AddMarker(int nLine, int nNumber);
-    void DeleteMarker(int nHandle);
-    void DeleteAllMarkers(int nNumber = -1); // -1: every number
+    // FALSE when the component refuses just now (inside one of its notifications) or has none.
+    BOOL DeleteMarker(int nHandle);
+    BOOL DeleteAllMarkers(int nNumber = -1); // -1: every number
     // The bit set of the markers on a line (bit n: marker n).
     DWORD GetLineMarkers(int nLine);
 
     // The document against its save point (the last load or save): TRUE when it differs.
     BOOL IsModified();
-    // The text as it is now counts as saved.
-    void SetSavePoint();
+    // The text as it is now counts as saved. FALSE when the component refused (it is inside one
+    // of its notifications): the document is still modified.
+    BOOL SetSavePoint();
 
     // The editing commands of a host's menu, and whether each can act now. In plain-edit mode
-    // they go to the edit control, which has no redo.
+    // they go to the edit control, which has no redo. Cut and Paste answer FALSE when the
+    // component refused them (read-only, or inside a notification).
     BOOL CanUndo();
     BOOL CanRedo();
     BOOL HasSelection();
     BOOL IsReadOnly();
     void Undo();
     void Redo();
-    void Cut();
+    BOOL Cut();
     void Copy();
-    void Paste();
+    BOOL Paste();
     void SelectAll();
 
     // Searching and replacing, in component mode (in plain-edit mode: NotFound, 0, nothing).
@@ -141,7 +150,6 @@ public:
     void GotoLine(int nLine);
 
     HINSTANCE m_hSciLexer; // the component library; null in plain-edit mode
-    CString m_strFilePath; // full path of the document's file (last loaded or saved)
 
 private:
     // One version of a file, as the system describes it; exists false when nothing is there.
@@ -156,16 +164,17 @@ private:
     static DiskVersion VersionOf(const BY_HANDLE_FILE_INFORMATION& info);
     // FALSE when the system could not say (then nothing is compared).
     static BOOL ReadDiskVersion(const CString& strPath, DiskVersion& version);
-    // Hands the loaded text to the component (one insertion). A refusal raises: the old text
-    // kept when the component changed nothing, else a memory exception and no file.
-    void LoadIntoComponent(vardel::crt::FileBuffer& buffer, UINT nRead, const CString& strPath);
 
     // Searches [nFrom, nTo) (backwards when nFrom > nTo); the match's start, -1 or -2.
     LRESULT SearchRange(const CString& strPattern, LRESULT nFrom, LRESULT nTo);
     SearchResult FindFrom(const CString& strPattern, LRESULT nStart, SearchDirection direction);
     void SelectMatch(LRESULT nStart, LRESULT nEnd);
-    void CentreLine(LRESULT nLine);
 
+    // The mode, chosen once at construction; m_pComponent is the same object in component mode
+    // and null in plain-edit mode.
+    std::unique_ptr<CEditMode> m_pMode;
+    CComponentMode* m_pComponent = nullptr;
+    CString m_strFilePath; // full path of the document's file (last loaded or saved)
     UnloadedTail m_tail;
     BOOL m_bVersionKnown = FALSE; // m_version describes the document's file
     DiskVersion m_version;        // the file as loaded or last saved

@@ -6,6 +6,7 @@
 
 #include "core/Document.h"
 #include "editor/LineEncodings.h"
+#include "support/LineEncodingModel.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -19,46 +20,6 @@ using vardel::editor::Encoding;
 using vardel::editor::LineEncodings;
 
 namespace {
-
-class Observed final : public vardel::doc::DocumentObserver {
-public:
-    Observed(vardel::doc::Document& d, LineEncodings& e) : m_doc(d), m_enc(e) {
-        d.AddObserver(this);
-    }
-    ~Observed() { m_doc.RemoveObserver(this); }
-    void OnTextChanged(const vardel::doc::Change& c) override { m_enc.TextChanged(m_doc, c); }
-    void OnSavePointChanged(bool) override {}
-
-private:
-    vardel::doc::Document& m_doc;
-    LineEncodings& m_enc;
-};
-
-// Boundaries of the line's text [start, end], both included, decoded from its start.
-std::vector<Pos> Model(const std::string& text, Pos start, Pos end) {
-    const std::string_view line = std::string_view(text).substr(
-        static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
-    const auto* s = reinterpret_cast<const unsigned char*>(line.data());
-    const Pos n = end - start;
-    const bool whole = n <= LineEncodings::kWindow;
-    std::vector<Pos> out;
-    Encoding e = Encoding::Utf8;
-    Pos window = -1;
-    for (Pos i = 0; i < n;) {
-        out.push_back(start + i);
-        if (i / LineEncodings::kWindow != window) {
-            window = i / LineEncodings::kWindow;
-            e = CharDecoder::Choose(
-                whole ? line
-                      : line.substr(static_cast<std::size_t>(window * LineEncodings::kWindow),
-                                    LineEncodings::kWindow),
-                whole ? CharDecoder::Edges::Whole : CharDecoder::Edges::Cut);
-        }
-        i += std::max(1, CharDecoder::Length(e, s + i, static_cast<std::size_t>(n - i)));
-    }
-    out.push_back(end);
-    return out;
-}
 
 // Whether a window of the line holds kMaxResync bytes with no byte that can only stand
 // alone: there, stepping back may resynchronise elsewhere than the line's start.
@@ -101,7 +62,7 @@ void Check(vardel::doc::Document& d, LineEncodings& enc, const std::vector<std::
     for (Pos line = 0; line < d.LineCount(); ++line) {
         const Pos start = d.LineStart(line);
         const Pos end = d.LineEndPosition(line);
-        const std::vector<Pos> b = Model(text, start, end);
+        const std::vector<Pos> b = vardel::test::ModelCharBoundaries(text, start, end);
         const bool exact = !HasLongRunWithoutSync(text, start, end);
         for (Pos pos : Probes(start, end, extra)) {
             // b[k] <= pos < b[k + 1]
@@ -154,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     vardel::doc::Document d;
     LineEncodings enc;
-    Observed observed(d, enc);
+    vardel::test::EncodingsObserver observed(d, enc);
     if (!d.InsertText(0, text.data(), static_cast<Pos>(text.size())))
         return 0;
     Check(d, enc, extra);

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Holds the layering: only platform/qt/ includes Qt; nothing below the program includes it;
+# the test driver ships nowhere;
 # the platform never includes the program; memory/, below the platform and the component,
 # includes nothing above it; check/, below everything, may be included everywhere.
 set -euo pipefail
@@ -13,6 +14,16 @@ up=$(git grep -nE '#\s*include\s*"app/' -- 'editctrl/' || true)
 if [ -n "$up" ]; then echo "the control includes the host program:"; echo "$up"; status=1; fi
 internal=$(git grep -nE '#\s*include\s*"qt/' -- 'app/' 'editctrl/' 'tests/' 'fuzz/' || true)
 if [ -n "$internal" ]; then echo "platform internals used above the platform:"; echo "$internal"; status=1; fi
+# The test driver (platform/qt/driver/, behind platform/testing/) is a library of its own that only
+# tests, fuzz targets and benchmarks link: nothing that ships includes it.
+driver=$(git grep -nE '#\s*include\s*"(testing|qt/driver)/' -- 'platform/' 'component/' 'editctrl/' 'app/' ':!platform/qt/driver/' ':!platform/testing/' || true)
+if [ -n "$driver" ]; then echo "shipping code includes the test driver:"; echo "$driver"; status=1; fi
+# Inside platform/qt/: the window table and class registry lie below every peer; the controls and
+# the dialog manager register their classes with it, it never calls them.
+table=$(git grep -nE '#\s*include\s*"qt/' -- 'platform/qt/windows/Window.h' 'platform/qt/windows/Window.cpp' | grep -v '"qt/windows/Window.h"' || true)
+if [ -n "$table" ]; then echo "the window table includes more of qt/ than itself:"; echo "$table"; status=1; fi
+flat=$(git ls-files 'platform/qt/*' | grep -E '^platform/qt/[^/]+$' || true)
+if [ -n "$flat" ]; then echo "a file of platform/qt/ outside its folders:"; echo "$flat"; status=1; fi
 up=$(git grep -nE '#\s*include\s*"app/' -- 'fuzz/' || true)
 if [ -n "$up" ]; then echo "the fuzz targets include the host program:"; echo "$up"; status=1; fi
 down=$(git grep -nE '#\s*include\s*"fuzz/' -- ':!fuzz/' || true)
@@ -49,12 +60,12 @@ if [ -n "$up" ]; then echo "the lexer is reached past the editor's styler:"; ech
 # program's folders nor in the fuzz targets' support.
 abort=$(git grep -nE 'std::abort\(|[^_]assert\(|<cassert>|<assert\.h>' -- 'memory/' 'platform/' 'component/' 'editctrl/' 'app/' 'fuzz/FuzzSupport.*' || true)
 if [ -n "$abort" ]; then echo "a check without check/Verify.h:"; echo "$abort"; status=1; fi
-# The path store and its views: themselves, check/ and the standard library; nothing of the
-# interpreter that fills them.
-path=$(git grep -nE '#\s*include\s*"' -- 'toolpath/path/' | grep -vE '#\s*include\s*"(toolpath/path|check)/' || true)
-if [ -n "$path" ]; then echo "the path store includes more than itself, check/ and the standard library:"; echo "$path"; status=1; fi
+# The path store and its views: themselves, memory/ (huge-page blocks), check/ and the standard
+# library; nothing of the interpreter that fills them.
+path=$(git grep -nE '#\s*include\s*"' -- 'toolpath/path/' | grep -vE '#\s*include\s*"(toolpath/path|memory|check)/' || true)
+if [ -n "$path" ]; then echo "the path store includes more than itself, memory/, check/ and the standard library:"; echo "$path"; status=1; fi
 # The NC interpreter and its path: itself and the standard library only.
-toolpath=$(git grep -nE '#\s*include\s*"' -- 'toolpath/' | grep -vE '#\s*include\s*"(toolpath|machine|check)/' || true)
+toolpath=$(git grep -nE '#\s*include\s*"' -- 'toolpath/' ':!toolpath/path/' | grep -vE '#\s*include\s*"(toolpath|machine|check)/' || true)
 if [ -n "$toolpath" ]; then echo "the NC interpreter includes more than itself, machine/, check/ and the standard library:"; echo "$toolpath"; status=1; fi
 # The machine profile: itself, check/ and the standard library; below the interpreter.
 machine=$(git grep -nE '#\s*include\s*"' -- 'machine/' | grep -vE '#\s*include\s*"(machine|check)/' || true)

@@ -77,6 +77,8 @@ public:
 
     // --- editing (each refuses with false while read-only or Blocked()) --------------------
     bool Blocked() const { return m_notifyDepth > 0; }
+    // Whether an edit would be taken now (not read-only, not inside a notification).
+    bool CanEdit() const { return !Blocked() && !m_doc.IsReadOnly(); }
     // Inserts at the caret, caret after; the selection is kept out of it (SCI_ADDTEXT).
     bool AddText(const char* bytes, doc::Pos length);
     // Replaces the selection as one undo step; typing joins the step of the previous
@@ -115,7 +117,6 @@ private:
     void OnTextChanged(const doc::Change& change) override;
     void OnSavePointChanged(bool atSavePoint) override;
     void SendNotification(ComponentNotification& n);
-    bool CanEdit() const { return !Blocked() && !m_doc.IsReadOnly(); }
     doc::SelectionState State() const { return {m_anchor, m_caret}; }
     void RestoreSelection(const doc::SelectionState& state);
     // What every edit ends with: the caret's column forgotten, an update report due, the view

@@ -43,59 +43,26 @@ std::size_t BoundedLength(const char* text, std::size_t limit) {
 } // namespace
 
 bool MessageHandler::Handle(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-    bool handled = true;
-    *result = Document(msg, wParam, lParam, &handled);
-    if (handled)
-        return true;
-    handled = true;
-    *result = Selection(msg, wParam, lParam, &handled);
-    if (handled)
-        return true;
-    handled = true;
-    *result = Appearance(msg, wParam, lParam, &handled);
-    if (handled)
-        return true;
-    handled = true;
-    *result = Search(msg, wParam, lParam, &handled);
-    return handled;
+    static constexpr Family kFamilies[] = {
+        &MessageHandler::TextQueries, &MessageHandler::TextEdits, &MessageHandler::DocumentState,
+        &MessageHandler::Markers,     &MessageHandler::Selection, &MessageHandler::Styles,
+        &MessageHandler::Colours,     &MessageHandler::View,      &MessageHandler::Search,
+    };
+    for (const Family family : kFamilies)
+        if (const std::optional<LRESULT> answer = (this->*family)(msg, wParam, lParam)) {
+            *result = *answer;
+            return true;
+        }
+    return false;
 }
 
-LRESULT MessageHandler::Document(UINT msg, WPARAM wParam, LPARAM lParam, bool* handled) {
-    Editor& ed = m_editor;
-    doc::Document& d = ed.Document();
-    // While a notification is out the document may be in the middle of an undo or a group of
-    // changes: its history, save point, read-only switch and markers stay as they are too.
+std::optional<LRESULT> MessageHandler::TextQueries(UINT msg, WPARAM wParam, LPARAM lParam) {
+    const doc::Document& d = m_editor.Document();
     switch (msg) {
-    case SCI_SETREADONLY:
-    case SCI_SETUNDOCOLLECTION:
-    case SCI_EMPTYUNDOBUFFER:
-    case EM_EMPTYUNDOBUFFER:
-    case SCI_SETSAVEPOINT:
-    case SCI_MARKERADD:
-    case SCI_MARKERDELETEALL:
-    case SCI_MARKERDELETEHANDLE:
-        if (ed.Blocked())
-            return msg == SCI_MARKERADD ? -1 : 0;
-        break;
-    default:
-        break;
-    }
-    switch (msg) {
-    case SCI_ADDTEXT: {
-        // A refusal answers a value no success does: a host that loads a file has emptied the
-        // document first and must not take the empty one for the file.
-        const Pos length = WPos(wParam);
-        if (length < 0 || length >= doc::kMaxLength || (length > 0 && !lParam))
-            return SC_REFUSED;
-        return ed.AddText(reinterpret_cast<const char*>(lParam), length) ? 0 : SC_REFUSED;
-    }
-    case SCI_CLEARALL:
-        ed.ClearAll();
-        return 0;
     case SCI_GETLENGTH:
         return d.Length();
     case SCI_GETTEXTPOINTER:
-        return reinterpret_cast<LRESULT>(d.Contiguous(0, d.Length()).data());
+        return reinterpret_cast<LRESULT>(m_editor.Document().Contiguous(0, d.Length()).data());
     case SCI_GETTEXT: {
         auto* out = reinterpret_cast<char*>(lParam);
         const Pos size = WPos(wParam);
@@ -142,34 +109,47 @@ LRESULT MessageHandler::Document(UINT msg, WPARAM wParam, LPARAM lParam, bool* h
         const Pos start = d.LineStart(line);
         return d.CopyRange(start, d.LineStart(line + 1) - start, out);
     }
-    case SCI_GETREADONLY:
-        return d.IsReadOnly() ? 1 : 0;
-    case SCI_SETREADONLY:
-        d.SetReadOnly(wParam != 0);
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<LRESULT> MessageHandler::TextEdits(UINT msg, WPARAM wParam, LPARAM lParam) {
+    Editor& ed = m_editor;
+    // The edits refused whole while read-only or inside a notification; an edit that is taken
+    // and finds nothing to do (a cut without a selection) is no refusal.
+    switch (msg) {
+    case SCI_CLEARALL:
+    case SCI_CUT:
+    case WM_CUT:
+    case SCI_PASTE:
+    case WM_PASTE:
+    case SCI_CLEAR:
+    case WM_CLEAR:
+    case SCI_REPLACESEL:
+        if (!ed.CanEdit())
+            return SC_REFUSED;
+        break;
+    default:
+        break;
+    }
+    switch (msg) {
+    case SCI_ADDTEXT: {
+        // A refusal answers a value no success does: a host that loads a file has emptied the
+        // document first and must not take the empty one for the file.
+        const Pos length = WPos(wParam);
+        if (length < 0 || length >= doc::kMaxLength || (length > 0 && !lParam))
+            return SC_REFUSED;
+        return ed.AddText(reinterpret_cast<const char*>(lParam), length) ? 0 : SC_REFUSED;
+    }
+    case SCI_CLEARALL:
+        ed.ClearAll();
         return 0;
-    case SCI_SETUNDOCOLLECTION:
-        d.SetUndoCollection(wParam != 0);
-        return 0;
-    case SCI_GETUNDOCOLLECTION:
-        return d.IsCollectingUndo() ? 1 : 0;
-    case SCI_EMPTYUNDOBUFFER:
-    case EM_EMPTYUNDOBUFFER:
-        d.EmptyUndoBuffer();
-        return 0;
-    case SCI_SETSAVEPOINT:
-        d.SetSavePoint();
-        return 0;
-    case SCI_GETMODIFY:
-        return d.IsModified() ? 1 : 0;
     case SCI_UNDO:
     case WM_UNDO:
         return ed.Undo() ? 1 : 0;
     case SCI_REDO:
         return ed.Redo() ? 1 : 0;
-    case SCI_CANUNDO:
-        return !ed.Blocked() && d.CanUndo() ? 1 : 0;
-    case SCI_CANREDO:
-        return !ed.Blocked() && d.CanRedo() ? 1 : 0;
     case SCI_CUT:
     case WM_CUT:
         ed.Cut();
@@ -189,28 +169,115 @@ LRESULT MessageHandler::Document(UINT msg, WPARAM wParam, LPARAM lParam, bool* h
     case SCI_REPLACESEL: {
         const auto* text = reinterpret_cast<const char*>(lParam);
         if (!text)
-            return 0;
-        ed.ReplaceSelection(std::string_view(text, BoundedLength(text, doc::kMaxLength)));
-        return 0;
+            return SC_REFUSED;
+        return ed.ReplaceSelection(std::string_view(text, BoundedLength(text, doc::kMaxLength)))
+                   ? 0
+                   : SC_REFUSED;
     }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<LRESULT> MessageHandler::DocumentState(UINT msg, WPARAM wParam, LPARAM lParam) {
+    Editor& ed = m_editor;
+    doc::Document& d = ed.Document();
+    // While a notification is out the document may be in the middle of an undo or a group of
+    // changes: its history, save point and read-only switch stay as they are.
+    switch (msg) {
+    case SCI_SETREADONLY:
+    case SCI_SETUNDOCOLLECTION:
+    case SCI_EMPTYUNDOBUFFER:
+    case EM_EMPTYUNDOBUFFER:
+    case SCI_SETSAVEPOINT:
+        if (ed.Blocked())
+            return SC_REFUSED;
+        break;
+    default:
+        break;
+    }
+    switch (msg) {
+    case SCI_GETREADONLY:
+        return d.IsReadOnly() ? 1 : 0;
+    case SCI_SETREADONLY:
+        d.SetReadOnly(wParam != 0);
+        return 0;
+    case SCI_SETUNDOCOLLECTION:
+        d.SetUndoCollection(wParam != 0);
+        return 0;
+    case SCI_GETUNDOCOLLECTION:
+        return d.IsCollectingUndo() ? 1 : 0;
+    case SCI_EMPTYUNDOBUFFER:
+    case EM_EMPTYUNDOBUFFER:
+        d.EmptyUndoBuffer();
+        return 0;
+    case SCI_SETSAVEPOINT:
+        d.SetSavePoint();
+        return 0;
+    case SCI_GETMODIFY:
+        return d.IsModified() ? 1 : 0;
+    case SCI_CANUNDO:
+        return !ed.Blocked() && d.CanUndo() ? 1 : 0;
+    case SCI_CANREDO:
+        return !ed.Blocked() && d.CanRedo() ? 1 : 0;
+    case SCI_BEGINUNDOACTION:
+        if (ed.Blocked())
+            return SC_REFUSED;
+        d.BeginUndoGroup({ed.Anchor(), ed.Caret()});
+        return 0;
+    case SCI_ENDUNDOACTION:
+        if (ed.Blocked())
+            return SC_REFUSED;
+        d.EndUndoGroup({ed.Anchor(), ed.Caret()});
+        return 0;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<LRESULT> MessageHandler::Markers(UINT msg, WPARAM wParam, LPARAM lParam) {
+    Editor& ed = m_editor;
+    doc::Document& d = ed.Document();
+    switch (msg) {
     case SCI_MARKERADD: {
         const Pos line = WPos(wParam);
-        if (line < 0 || line >= d.LineCount() || lParam < 0 ||
+        if (ed.Blocked() || line < 0 || line >= d.LineCount() || lParam < 0 ||
             lParam >= doc::MarkerTable::kMarkerNumbers)
-            return -1;
+            return SC_REFUSED;
         const int handle = d.MarkerAdd(line, static_cast<int>(lParam));
         ed.Host().MarginsChanged();
         return handle;
     }
     case SCI_MARKERDELETEHANDLE:
+        if (ed.Blocked())
+            return SC_REFUSED;
         if (d.MarkerDeleteHandle(static_cast<int>(static_cast<LONG_PTR>(wParam))))
             ed.Host().MarginsChanged();
         return 0;
+    case SCI_MARKERDEFINE:
+    case SCI_MARKERSETFORE:
+    case SCI_MARKERSETBACK: {
+        ViewSettings& s = ed.Settings();
+        if (wParam < s.markers.size()) {
+            auto& look = s.markers[wParam];
+            const auto colour = static_cast<Colour>(lParam & 0xFFFFFF);
+            if (msg == SCI_MARKERDEFINE)
+                look.symbol = static_cast<int>(lParam);
+            else if (msg == SCI_MARKERSETFORE)
+                look.fore = colour;
+            else
+                look.back = colour;
+            ed.Host().MarginsChanged();
+        }
+        return 0;
+    }
     case SCI_MARKERGET: {
         const Pos line = WPos(wParam);
         return line < 0 || line >= d.LineCount() ? 0 : static_cast<LRESULT>(d.MarkerGet(line));
     }
     case SCI_MARKERDELETEALL: {
+        if (ed.Blocked())
+            return SC_REFUSED;
         const auto number = static_cast<LONG_PTR>(wParam);
         if (number == -1 || (number >= 0 && number < doc::MarkerTable::kMarkerNumbers))
             d.MarkerDeleteAll(static_cast<int>(number));
@@ -218,12 +285,11 @@ LRESULT MessageHandler::Document(UINT msg, WPARAM wParam, LPARAM lParam, bool* h
         return 0;
     }
     default:
-        *handled = false;
-        return 0;
+        return std::nullopt;
     }
 }
 
-LRESULT MessageHandler::Selection(UINT msg, WPARAM wParam, LPARAM lParam, bool* handled) {
+std::optional<LRESULT> MessageHandler::Selection(UINT msg, WPARAM wParam, LPARAM lParam) {
     Editor& ed = m_editor;
     doc::Document& d = ed.Document();
     switch (msg) {
@@ -280,8 +346,7 @@ LRESULT MessageHandler::Selection(UINT msg, WPARAM wParam, LPARAM lParam, bool* 
         return ed.Host().PositionFromPoint(static_cast<int>(WPos(wParam)),
                                            static_cast<int>(ToPos(lParam)));
     default:
-        *handled = false;
-        return 0;
+        return std::nullopt;
     }
 }
 
@@ -317,7 +382,7 @@ LRESULT MessageHandler::SetBackgrounds(UINT msg, WPARAM wParam, LPARAM lParam) {
     return static_cast<LRESULT>(count);
 }
 
-LRESULT MessageHandler::Appearance(UINT msg, WPARAM wParam, LPARAM lParam, bool* handled) {
+std::optional<LRESULT> MessageHandler::Styles(UINT msg, WPARAM wParam, LPARAM lParam) {
     Editor& ed = m_editor;
     StyleTable& styles = ed.Styles();
     ViewSettings& s = ed.Settings();
@@ -344,9 +409,6 @@ LRESULT MessageHandler::Appearance(UINT msg, WPARAM wParam, LPARAM lParam, bool*
             ed.AppearanceChanged();
         return 0;
     }
-    case SCI_SETLINEBACKS:
-    case SCI_SETRANGEBACKS:
-        return SetBackgrounds(msg, wParam, lParam);
     case SCI_STYLEGETFORE:
         return StyleArg(wParam) < 0 ? 0 : styles.Get(StyleArg(wParam)).fore;
     case SCI_STYLEGETBACK:
@@ -365,20 +427,6 @@ LRESULT MessageHandler::Appearance(UINT msg, WPARAM wParam, LPARAM lParam, bool*
         styles.ClearAll();
         ed.AppearanceChanged();
         return 0;
-    case SCI_SETSELFORE:
-        s.selForeSet = wParam != 0;
-        s.selFore = colour(lParam);
-        ed.AppearanceChanged();
-        return 0;
-    case SCI_SETSELBACK:
-        s.selBackSet = wParam != 0;
-        s.selBack = colour(lParam);
-        ed.AppearanceChanged();
-        return 0;
-    case SCI_GETSELFORE:
-        return s.selForeSet ? static_cast<LRESULT>(s.selFore) : -1;
-    case SCI_GETSELBACK:
-        return s.selBackSet ? static_cast<LRESULT>(s.selBack) : -1;
     case SCI_SETSTYLEBITS:
         // Styles are 7 bits; other values are accepted and change nothing.
         return 0;
@@ -400,6 +448,33 @@ LRESULT MessageHandler::Appearance(UINT msg, WPARAM wParam, LPARAM lParam, bool*
         const Pos end = lParam < 0 ? length : std::clamp(ToPos(lParam), start, length);
         return end - start;
     }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<LRESULT> MessageHandler::Colours(UINT msg, WPARAM wParam, LPARAM lParam) {
+    Editor& ed = m_editor;
+    ViewSettings& s = ed.Settings();
+    const auto colour = [](LONG_PTR v) { return static_cast<Colour>(v) & 0xFFFFFF; };
+    switch (msg) {
+    case SCI_SETLINEBACKS:
+    case SCI_SETRANGEBACKS:
+        return SetBackgrounds(msg, wParam, lParam);
+    case SCI_SETSELFORE:
+        s.selForeSet = wParam != 0;
+        s.selFore = colour(lParam);
+        ed.AppearanceChanged();
+        return 0;
+    case SCI_SETSELBACK:
+        s.selBackSet = wParam != 0;
+        s.selBack = colour(lParam);
+        ed.AppearanceChanged();
+        return 0;
+    case SCI_GETSELFORE:
+        return s.selForeSet ? static_cast<LRESULT>(s.selFore) : -1;
+    case SCI_GETSELBACK:
+        return s.selBackSet ? static_cast<LRESULT>(s.selBack) : -1;
     case SCI_SETCARETLINEVISIBLE:
         s.caretLineVisible = wParam != 0;
         ed.AppearanceChanged();
@@ -418,21 +493,15 @@ LRESULT MessageHandler::Appearance(UINT msg, WPARAM wParam, LPARAM lParam, bool*
         return 0;
     case SCI_GETCARETLINEBACKALPHA:
         return s.caretLineAlpha;
-    case SCI_MARKERDEFINE:
-    case SCI_MARKERSETFORE:
-    case SCI_MARKERSETBACK:
-        if (wParam < s.markers.size()) {
-            auto& look = s.markers[wParam];
-            const auto colour = static_cast<Colour>(lParam & 0xFFFFFF);
-            if (msg == SCI_MARKERDEFINE)
-                look.symbol = static_cast<int>(lParam);
-            else if (msg == SCI_MARKERSETFORE)
-                look.fore = colour;
-            else
-                look.back = colour;
-            ed.Host().MarginsChanged();
-        }
-        return 0;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<LRESULT> MessageHandler::View(UINT msg, WPARAM wParam, LPARAM lParam) {
+    Editor& ed = m_editor;
+    ViewSettings& s = ed.Settings();
+    switch (msg) {
     case SCI_SETMARGINWIDTHN:
         if (wParam < ViewSettings::kMargins) {
             const int width = static_cast<int>(std::clamp<LPARAM>(lParam, 0, 0x7FFF));
@@ -473,12 +542,11 @@ LRESULT MessageHandler::Appearance(UINT msg, WPARAM wParam, LPARAM lParam, bool*
     case SCI_TEXTHEIGHT:
         return ed.Host().LineHeight();
     default:
-        *handled = false;
-        return 0;
+        return std::nullopt;
     }
 }
 
-LRESULT MessageHandler::Search(UINT msg, WPARAM wParam, LPARAM lParam, bool* handled) {
+std::optional<LRESULT> MessageHandler::Search(UINT msg, WPARAM wParam, LPARAM lParam) {
     Editor& ed = m_editor;
     doc::Document& d = ed.Document();
     // A text with a length: -1 (as a word) means zero-terminated; other negative lengths and
@@ -550,17 +618,8 @@ LRESULT MessageHandler::Search(UINT msg, WPARAM wParam, LPARAM lParam, bool* han
         return m_search.ReplaceRanges(args->edits, args->count, args->inserted,
                                       args->insertedLength);
     }
-    case SCI_BEGINUNDOACTION:
-        if (!ed.Blocked())
-            d.BeginUndoGroup({ed.Anchor(), ed.Caret()});
-        return 0;
-    case SCI_ENDUNDOACTION:
-        if (!ed.Blocked())
-            d.EndUndoGroup({ed.Anchor(), ed.Caret()});
-        return 0;
     default:
-        *handled = false;
-        return 0;
+        return std::nullopt;
     }
 }
 

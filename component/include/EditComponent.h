@@ -6,11 +6,13 @@
 //
 // Positions and lengths count bytes from 0 in 32 bits; lines count from 0. Colours are
 // 0x00BBGGRR. Texts are narrow and zero-terminated unless a length is passed. A message that
-// only answers a question answers 0 for arguments it cannot use; a message that changes the
-// text refuses (answers 0, changes nothing) while the document is read-only. While the
-// component is inside one of its own notifications, the parent may ask anything and move the
-// selection, but messages that change the document (text, undo history, save point, read-only,
-// markers) are refused.
+// only answers a question answers 0 for arguments it cannot use. While the component is inside
+// one of its own notifications, the parent may ask anything and move the selection, but
+// messages that change the document (text, undo history, save point, read-only, markers) are
+// refused; messages that change the text are refused while the document is read-only too.
+// A refused message changes nothing and answers its refusal, which no success answers: the
+// entries below marked "refused: R" answer R, SC_REFUSED unless they name another. A host
+// checks the answer of every such message it sends.
 #pragma once
 
 #include "winapi/WinUser.h"
@@ -21,21 +23,21 @@
 
 // ---- text and document -------------------------------------------------------------------
 #define SCI_ADDTEXT 2001            // wParam bytes, lParam text: inserted at the caret, caret after;
-                                    // answers 0, or SC_REFUSED when it inserted nothing
-#define SCI_CLEARALL 2004           // deletes all text (one undo step)
+                                    // answers 0; refused: R (also too long, or no memory)
+#define SCI_CLEARALL 2004           // deletes all text (one undo step); 0; refused: R
 #define SCI_GETLENGTH 2006          // answers the document's length in bytes
 #define SCI_GETCURRENTPOS 2008      // answers the caret position
-#define SCI_SETUNDOCOLLECTION 2012  // wParam 1: record undo, 0: record nothing
-#define SCI_SETSAVEPOINT 2014       // the current text is the saved one
+#define SCI_SETUNDOCOLLECTION 2012  // wParam 1: record undo, 0: record nothing; 0; refused: R
+#define SCI_SETSAVEPOINT 2014       // the current text is the saved one; 0; refused: R
 #define SCI_GOTOPOS 2025            // wParam position: caret there, no selection, in view
-#define SCI_MARKERDELETEALL 2045    // wParam marker number, -1 for every number
+#define SCI_MARKERDELETEALL 2045    // wParam marker number, -1 for every number; 0; refused: R
 #define SCI_GETREADONLY 2140        // answers non-zero while read-only
 #define SCI_GETLINECOUNT 2154       // answers the number of lines (at least 1)
 #define SCI_SETSEL 2160             // wParam anchor, lParam caret (-1: the end); scrolled into view
 #define SCI_LINEFROMPOSITION 2166   // wParam position (clamped): answers its line
 #define SCI_POSITIONFROMLINE 2167   // wParam line: its start; the length after the last; -1 beyond
-#define SCI_SETREADONLY 2171        // wParam 1: read-only, 0: editable
-#define SCI_EMPTYUNDOBUFFER 2175    // forgets the undo history
+#define SCI_SETREADONLY 2171        // wParam 1: read-only, 0: editable; 0; refused: R
+#define SCI_EMPTYUNDOBUFFER 2175    // forgets the undo history; 0; refused: R
 #define SCI_GETTEXT 2182            // wParam size with the zero, lParam buffer: bytes copied
 #define SCI_CANCEL 2325             // ends a mouse selection in progress
 #define SCI_CHOOSECARETX 2399       // the caret's x becomes the column kept by up and down
@@ -59,16 +61,18 @@
 #define SCI_SETLEXER 4001           // wParam lexer number (SCLEX_NC)
 
 // ---- messages of our own, in a block of their own (5000..5099) ---------------------------
-#define SCI_UNDO 5000               // undoes one step; answers non-zero when something was undone
-#define SCI_REDO 5001               // redoes one step; answers non-zero when something was redone
+#define SCI_UNDO 5000               // undoes one step; answers 1 when something was undone, else 0
+#define SCI_REDO 5001               // redoes one step; answers 1 when something was redone, else 0
 #define SCI_CANUNDO 5002            // answers non-zero when there is a step to undo
 #define SCI_CANREDO 5003            // answers non-zero when there is a step to redo
-#define SCI_CUT 5004                // the selection to the clipboard, then deleted
+#define SCI_CUT 5004                // the selection to the clipboard, then deleted; 0; refused: R
 #define SCI_COPY 5005               // the selection to the clipboard
-#define SCI_PASTE 5006              // the clipboard's text replaces the selection
-#define SCI_CLEAR 5007              // deletes the selection (or the character after the caret)
+#define SCI_PASTE 5006              // the clipboard's text replaces the selection; 0; refused: R
+#define SCI_CLEAR 5007              // deletes the selection (or the character after the caret); 0;
+                                    // refused: R
 #define SCI_SELECTALL 5008          // selects the whole document
-#define SCI_REPLACESEL 5009         // lParam zero-terminated text replaces the selection
+#define SCI_REPLACESEL 5009         // lParam zero-terminated text replaces the selection; 0;
+                                    // refused: R (also no text, or too long)
 #define SCI_GETSELECTIONSTART 5010  // answers the smaller end of the selection
 #define SCI_GETSELECTIONEND 5011    // answers the larger end of the selection
 #define SCI_GETMODIFY 5012          // answers non-zero when the text differs from the save point
@@ -76,7 +80,8 @@
 #define SCI_LINELENGTH 5014         // wParam line: answers its length with its line end
 #define SCI_GETLINE 5015            // wParam line, lParam buffer of LINELENGTH (no zero): bytes
 #define SCI_GOTOLINE 5016           // wParam line: caret at its start, scrolled into view
-#define SCI_MARKERADD 5017          // wParam line, lParam marker number: answers a handle or -1
+#define SCI_MARKERADD 5017          // wParam line, lParam marker number: answers a handle;
+                                    // refused: R (also a line or number outside)
 #define SCI_MARKERGET 5018          // wParam line: answers the bit set of its markers
 #define SCI_SETZOOM 5019            // wParam points added to every style's size (-10..20)
 #define SCI_GETZOOM 5020            // answers the zoom in points
@@ -110,7 +115,7 @@
 #define SCI_GETVIEWBYTESREAD 5051   // answers the bytes the view has read to lay out and draw
 // Backgrounds laid over the text without styling it (a comparison's marks). Each list is
 // replaced whole; wParam the count (0 clears), lParam the entries, sorted and disjoint: a list
-// that is not is refused (-1), else the message answers the count. Edits carry the marks along
+// that is not is refused (R), else the message answers the count. Edits carry the marks along
 // (later lines and bytes move; a band grows by lines inserted inside it; deleted text leaves).
 // Drawn below the selection; a line band takes the place of the default background, the caret
 // line's tint is blended over it.
@@ -145,15 +150,19 @@
 #define SCI_GETSEARCHFLAGS 5066     // answers the SCFIND_* bits
 #define SCI_SEARCHINTARGET 5067     // wParam length, lParam pattern: answers the match's start, -1, -2
 #define SCI_REPLACETARGET 5068      // wParam length (-1: zero-terminated), lParam text: replaces
-                                    // the target, which then covers the new text; answers its length
+                                    // the target, which then covers the new text; answers its
+                                    // length; refused: 0 (an empty text's length: ask
+                                    // SCI_GETREADONLY first when the text may be empty)
 #define SCI_REPLACETARGETRE 5069    // as SCI_REPLACETARGET, \0..\9 in the text standing for the
                                     // last match's groups (\\, \n, \r, \t: those bytes)
 #define SCI_REPLACEALLINTARGET 5070 // lParam Sci_ReplaceAll: every match in the target replaced as
-                                    // one undo step, one change report; answers the count or -2
-#define SCI_BEGINUNDOACTION 5071    // the edits until SCI_ENDUNDOACTION undo as one step (nested)
-#define SCI_ENDUNDOACTION 5072      // ends the group SCI_BEGINUNDOACTION began
+                                    // one undo step, one change report; answers the count or -2;
+                                    // refused: 0 (as when nothing matched)
+#define SCI_BEGINUNDOACTION 5071    // the edits until SCI_ENDUNDOACTION undo as one step (nested);
+                                    // 0; refused: R
+#define SCI_ENDUNDOACTION 5072      // ends the group SCI_BEGINUNDOACTION began; 0; refused: R
 #define SCI_REPLACERANGES 5080      // lParam Sci_ReplaceRanges: many ranges replaced as one undo
-                                    // step, one change report; answers the count or -1
+                                    // step, one change report; answers the count; refused: R
 
 // ---- the system edit control's message that the control also sends ----------------------
 // EM_EMPTYUNDOBUFFER (205) is answered like SCI_EMPTYUNDOBUFFER.
@@ -166,7 +175,8 @@
 #define SCI_MARKERDEFINE 5150       // wParam marker number, lParam SC_MARK_...: its symbol
 #define SCI_MARKERSETFORE 5151      // wParam marker number, lParam colour of its outline
 #define SCI_MARKERSETBACK 5152      // wParam marker number, lParam colour of its fill
-#define SCI_MARKERDELETEHANDLE 5153 // wParam a handle SCI_MARKERADD answered: that marker goes
+#define SCI_MARKERDELETEHANDLE 5153 // wParam a handle SCI_MARKERADD answered: that marker goes;
+                                    // 0; refused: R
 #define SC_MARK_CIRCLE 0            // a filled circle
 #define SC_MARK_ROUNDRECT 1         // a filled rectangle as tall as the line
 #define SC_MARK_ARROW 2             // a filled triangle pointing right
@@ -174,8 +184,8 @@
 #define SC_MARK_EMPTY 5             // nothing is drawn (every marker until it is defined)
 #define SC_MAX_MARGIN 4             // margins are numbered 0..SC_MAX_MARGIN
 #define SC_MAX_DOCUMENT_LENGTH 0x7FFFFFFE // the most bytes a document holds (2 GiB - 2)
-#define SC_REFUSED (-1)             // SCI_ADDTEXT inserted nothing: read-only, inside a
-                                    // notification, bad arguments, too long, or no memory
+#define SC_REFUSED (-1)             // R: the answer of a refused change (read-only, inside a
+                                    // notification, bad arguments, too long, or no memory)
 #define SC_WRAP_NONE 0              // long lines run past the right edge
 #define SC_WRAP_WORD 1              // long lines wrap at word boundaries
 #define SCLEX_NULL 1                // no lexer: every byte in the default style

@@ -104,7 +104,7 @@ TEST_F(ComponentMode, LoadFileSendsTheResetSequenceAndLeavesAFreshDocument) {
     EXPECT_EQ(m_standin.UndoSteps(), 0);
     EXPECT_TRUE(m_standin.AtSavePoint());
     EXPECT_EQ(m_standin.Caret(), 0);
-    EXPECT_EQ(std::string(m_ctrl->m_strFilePath), path);
+    EXPECT_EQ(std::string(m_ctrl->GetDocumentFile()), path);
 }
 
 TEST_F(ComponentMode, ReadOnlyDocumentIsNotAskedToChangeWhenAlreadyEditable) {
@@ -119,7 +119,7 @@ TEST_F(ComponentMode, ReadOnlyDocumentIsNotAskedToChangeWhenAlreadyEditable) {
 TEST_F(ComponentMode, FailedLoadChangesNothingAndNothingAtThePathIsFalse) {
     vardel::test::TempDir dir;
     ASSERT_TRUE(m_ctrl->LoadFile(dir.Put("first.nc", "KEEP\r\n").c_str()));
-    const CString remembered = m_ctrl->m_strFilePath;
+    const CString remembered = m_ctrl->GetDocumentFile();
     m_standin.Reset();
 
     EXPECT_FALSE(m_ctrl->LoadFile((dir / "missing.nc").c_str()));
@@ -132,7 +132,7 @@ TEST_F(ComponentMode, FailedLoadChangesNothingAndNothingAtThePathIsFalse) {
     }
     EXPECT_TRUE(m_standin.Messages().empty());
     EXPECT_EQ(m_standin.Text(), "KEEP\n");
-    EXPECT_EQ(m_ctrl->m_strFilePath, remembered);
+    EXPECT_EQ(m_ctrl->GetDocumentFile(), remembered);
 }
 
 TEST_F(ComponentMode, SaveFileWritesTheConvertedTextOverAnExistingFileOnly) {
@@ -151,7 +151,7 @@ TEST_F(ComponentMode, SaveFileWritesTheConvertedTextOverAnExistingFileOnly) {
                                  {SCI_GETTEXT, 7, m_standin.Messages()[1].lParam}}));
     EXPECT_EQ(vardel::test::ReadBytes(other), "A\r\nB\r\nC\r");
     // Saving elsewhere leaves the remembered path and the save point alone.
-    EXPECT_EQ(std::string(m_ctrl->m_strFilePath), loaded);
+    EXPECT_EQ(std::string(m_ctrl->GetDocumentFile()), loaded);
     EXPECT_FALSE(m_standin.AtSavePoint());
 
     EXPECT_TRUE(m_ctrl->SaveFile("")); // the remembered path

@@ -62,7 +62,7 @@ protected:
         }
         EXPECT_TRUE(m_standin.Messages().empty()) << "the component was told to change";
         EXPECT_EQ(m_standin.Text(), "KEEP\n");
-        EXPECT_EQ(std::string(m_ctrl->m_strFilePath), m_kept);
+        EXPECT_EQ(std::string(m_ctrl->GetDocumentFile()), m_kept);
         return text;
     }
 
@@ -86,7 +86,7 @@ TEST_F(LoadFaults, ReadErrorInTheMiddleOfTheFile) {
     faults::ClearFailures(); // the file was let go: it loads now
     m_standin.Reset();
     EXPECT_TRUE(m_ctrl->LoadFile(path.c_str()));
-    EXPECT_EQ(std::string(m_ctrl->m_strFilePath), path);
+    EXPECT_EQ(std::string(m_ctrl->GetDocumentFile()), path);
 }
 
 // Here advisory locks keep out only programs that ask for them; any other program may change
@@ -148,7 +148,7 @@ TEST_F(LoadFaults, AComponentThatRefusesTheTextIsReportedAndNoDocumentStandsForT
         e->Delete();
     }
     EXPECT_EQ(m_standin.Text(), "KEEP\n");
-    EXPECT_EQ(std::string(m_ctrl->m_strFilePath), m_kept);
+    EXPECT_EQ(std::string(m_ctrl->GetDocumentFile()), m_kept);
 
     m_standin.SetRefusal(2);
     m_standin.SetState(false, 0);
@@ -161,7 +161,7 @@ TEST_F(LoadFaults, AComponentThatRefusesTheTextIsReportedAndNoDocumentStandsForT
     }
     EXPECT_TRUE(bRaised);
     EXPECT_EQ(m_standin.Text(), "");
-    EXPECT_TRUE(m_ctrl->m_strFilePath.IsEmpty());
+    EXPECT_TRUE(m_ctrl->GetDocumentFile().IsEmpty());
     EXPECT_TRUE(m_standin.AtSavePoint()) << "nothing typed to ask about";
     EXPECT_FALSE(m_ctrl->SaveFile(CString())) << "the empty document has no file to save over";
     EXPECT_EQ(vardel::test::ReadBytes(m_kept), "KEEP\r\n");

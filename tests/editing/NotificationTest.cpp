@@ -115,6 +115,98 @@ TEST_F(RealComponent, ChangingTheTextFromInsideANotificationIsRefused) {
     EXPECT_EQ(Text(), "abc");
 }
 
+// Each change the component can refuse answers SC_REFUSED when refused, an answer no success
+// gives: read-only refuses the changes of the text, a notification every change of the document.
+TEST_F(RealComponent, RefusedChangesAnswerScRefused) {
+    struct Case {
+        const char* name;
+        UINT msg;
+        WPARAM w;
+        LPARAM l;
+        bool textChange; // refused while read-only as well
+    };
+    const auto text = [](const char* t) { return reinterpret_cast<LPARAM>(t); };
+    const Case cases[] = {
+        {"SCI_ADDTEXT", SCI_ADDTEXT, 1, text("x"), true},
+        {"SCI_CLEARALL", SCI_CLEARALL, 0, 0, true},
+        {"SCI_REPLACESEL", SCI_REPLACESEL, 0, text("x"), true},
+        {"SCI_CUT", SCI_CUT, 0, 0, true},
+        {"SCI_PASTE", SCI_PASTE, 0, 0, true},
+        {"SCI_CLEAR", SCI_CLEAR, 0, 0, true},
+        {"SCI_SETREADONLY", SCI_SETREADONLY, 0, 0, false},
+        {"SCI_SETUNDOCOLLECTION", SCI_SETUNDOCOLLECTION, 1, 0, false},
+        {"SCI_EMPTYUNDOBUFFER", SCI_EMPTYUNDOBUFFER, 0, 0, false},
+        {"EM_EMPTYUNDOBUFFER", EM_EMPTYUNDOBUFFER, 0, 0, false},
+        {"SCI_SETSAVEPOINT", SCI_SETSAVEPOINT, 0, 0, false},
+        {"SCI_MARKERADD", SCI_MARKERADD, 0, 1, false},
+        {"SCI_MARKERDELETEALL", SCI_MARKERDELETEALL, static_cast<WPARAM>(-1), 0, false},
+        {"SCI_BEGINUNDOACTION", SCI_BEGINUNDOACTION, 0, 0, false},
+        {"SCI_ENDUNDOACTION", SCI_ENDUNDOACTION, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load("abc");
+        Send(SCI_SETSEL, 0, 1);
+        if (c.textChange) {
+            Send(SCI_SETREADONLY, 1);
+            EXPECT_EQ(Send(c.msg, c.w, c.l), SC_REFUSED);
+            EXPECT_EQ(Text(), "abc");
+            Send(SCI_SETREADONLY, 0);
+        }
+        LRESULT inside = 0;
+        bool asked = false;
+        m_onNotify = [&](const ComponentNotification& n) {
+            if (n.nmhdr.code != SCN_MODIFIED || asked)
+                return;
+            asked = true;
+            inside = Send(c.msg, c.w, c.l);
+        };
+        SendText(SCI_REPLACESEL, 0, "A");
+        m_onNotify = nullptr;
+        ASSERT_TRUE(asked);
+        EXPECT_EQ(inside, SC_REFUSED);
+        EXPECT_EQ(Text(), "Abc");
+        // Taken now: whatever it answers, it is not the refusal.
+        Send(SCI_SETSEL, 0, 1);
+        EXPECT_NE(Send(c.msg, c.w, c.l), SC_REFUSED);
+    }
+}
+
+// A load asked for from inside a notification is refused before anything changes: the file
+// stays the document's, and the failure is the file's access, not memory (as when the
+// component's refusals answered like success and the load reached an empty document).
+TEST_F(RealComponent, ALoadFromInsideANotificationFailsBeforeAnythingChanges) {
+    vardel::test::TempDir dir;
+    const std::string first = dir.Put("first.nc", "G01 X1\n");
+    const std::string second = dir.Put("second.nc", "G00 Y2\n");
+    ASSERT_TRUE(m_ctrl->LoadFile(first.c_str()));
+    int cause = -1;
+    bool memory = false;
+    bool tried = false;
+    m_onNotify = [&](const ComponentNotification& n) {
+        if (n.nmhdr.code != SCN_MODIFIED || tried)
+            return;
+        tried = true;
+        try {
+            m_ctrl->LoadFile(second.c_str());
+        } catch (CFileException* e) {
+            cause = e->m_cause;
+            e->Delete();
+        } catch (CMemoryException* e) {
+            memory = true;
+            e->Delete();
+        }
+    };
+    Send(SCI_CLEARALL); // its notification comes while the document is empty
+    m_onNotify = nullptr;
+    ASSERT_TRUE(tried);
+    EXPECT_FALSE(memory);
+    EXPECT_EQ(cause, CFileException::accessDenied);
+    EXPECT_EQ(std::string(m_ctrl->GetDocumentFile()), first);
+    EXPECT_EQ(Text(), "");
+    EXPECT_EQ(Send(SCI_GETUNDOCOLLECTION), 1);
+}
+
 TEST_F(RealComponent, TheHistoryStaysWholeWhenAHandlerTriesToChangeItDuringAnUndo) {
     Load("");
     SendText(SCI_ADDTEXT, 2, "ab");

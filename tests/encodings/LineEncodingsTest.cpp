@@ -5,6 +5,7 @@
 #include "core/Document.h"
 #include "editor/LineEncodings.h"
 #include "editor/TextNavigation.h"
+#include "support/LineEncodingModel.h"
 #include "support/RandomSeed.h"
 
 #include <gtest/gtest.h>
@@ -21,41 +22,6 @@ using vardel::doc::Pos;
 using vardel::editor::CharDecoder;
 using vardel::editor::Encoding;
 using vardel::editor::LineEncodings;
-
-class Observed final : public vardel::doc::DocumentObserver {
-public:
-    Observed(vardel::doc::Document& d, LineEncodings& e) : m_doc(d), m_enc(e) {
-        d.AddObserver(this);
-    }
-    ~Observed() { m_doc.RemoveObserver(this); }
-    void OnTextChanged(const vardel::doc::Change& c) override { m_enc.TextChanged(m_doc, c); }
-    void OnSavePointChanged(bool) override {}
-
-private:
-    vardel::doc::Document& m_doc;
-    LineEncodings& m_enc;
-};
-
-// The boundaries of a line's text [start, end] (both included), decoded from its start.
-std::vector<Pos> ModelBoundaries(const std::string& text, Pos start, Pos end) {
-    const std::string line =
-        text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
-    const auto* s = reinterpret_cast<const unsigned char*>(line.data());
-    const Pos n = end - start;
-    const bool whole = n <= LineEncodings::kWindow;
-    std::vector<Pos> out;
-    for (Pos i = 0; i < n;) {
-        out.push_back(start + i);
-        const Pos w = i / LineEncodings::kWindow * LineEncodings::kWindow;
-        const std::string window =
-            whole ? line : line.substr(static_cast<std::size_t>(w), LineEncodings::kWindow);
-        const Encoding e = CharDecoder::Choose(window, whole ? CharDecoder::Edges::Whole
-                                                             : CharDecoder::Edges::Cut);
-        i += std::max(1, CharDecoder::Length(e, s + i, static_cast<std::size_t>(n - i)));
-    }
-    out.push_back(end);
-    return out;
-}
 
 std::string Fragment(std::mt19937& rng) {
     static const std::vector<std::string> fragments = {
@@ -91,7 +57,7 @@ void CheckAgainstModel(vardel::doc::Document& d, LineEncodings& enc) {
     for (Pos line = 0; line < d.LineCount(); ++line) {
         const Pos start = d.LineStart(line);
         const Pos end = d.LineEndPosition(line);
-        const std::vector<Pos> b = ModelBoundaries(text, start, end);
+        const std::vector<Pos> b = vardel::test::ModelCharBoundaries(text, start, end);
         std::size_t k = 0; // b[k] <= pos < b[k + 1]
         for (Pos pos = start; pos <= end; ++pos) {
             while (k + 1 < b.size() && b[k + 1] <= pos)
@@ -118,7 +84,7 @@ TEST(LineEncodings, BoundariesMatchThePlainModelThroughRandomEdits) {
     std::mt19937 rng(seed);
     vardel::doc::Document d;
     LineEncodings enc;
-    Observed observed(d, enc);
+    vardel::test::EncodingsObserver observed(d, enc);
     for (int round = 0; round < 60; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const int action = std::uniform_int_distribution<int>(0, 9)(rng);
@@ -150,7 +116,7 @@ TEST(LineEncodings, BoundariesMatchThePlainModelThroughRandomEdits) {
 TEST(LineEncodings, AnEditChangesTheDecisionOfItsLineAndTheLinesBelow) {
     vardel::doc::Document d;
     LineEncodings enc;
-    Observed observed(d, enc);
+    vardel::test::EncodingsObserver observed(d, enc);
     const std::string text = "(\xB5\xB6)\nX\xBE\n";
     ASSERT_TRUE(d.InsertText(0, text.data(), static_cast<Pos>(text.size())));
     EXPECT_EQ(enc.At(d, 0, 0), Encoding::Gb18030);
@@ -174,7 +140,7 @@ TEST(LineEncodings, AnEditChangesTheDecisionOfItsLineAndTheLinesBelow) {
 TEST(LineEncodings, ALongLineIsJudgedWindowByWindow) {
     vardel::doc::Document d;
     LineEncodings enc;
-    Observed observed(d, enc);
+    vardel::test::EncodingsObserver observed(d, enc);
     std::string line(100 * 1024, 'X');
     const Pos at = 70 * 1024 + 10;
     line.replace(static_cast<std::size_t>(at), 6, "(\xB5\xB6\xBE\xDF)");
@@ -194,7 +160,7 @@ TEST(LineEncodings, ALongLineIsJudgedWindowByWindow) {
 TEST(LineEncodings, InsertionAfterALoneCrChangesTheNextLineWithoutAddingOne) {
     vardel::doc::Document d;
     LineEncodings enc;
-    Observed observed(d, enc);
+    vardel::test::EncodingsObserver observed(d, enc);
     const std::string text = "(G1)\rX1\x81\n";
     ASSERT_TRUE(d.InsertText(0, text.data(), static_cast<Pos>(text.size())));
     EXPECT_EQ(enc.At(d, 1, 5), Encoding::Utf8); // "X1\x81": a lone byte either way
@@ -212,7 +178,7 @@ TEST(LineEncodings, InsertionAfterALoneCrChangesTheNextLineWithoutAddingOne) {
 TEST(LineEncodings, WordStepsEndOnCharacterBoundaries) {
     vardel::doc::Document d;
     LineEncodings enc;
-    Observed observed(d, enc);
+    vardel::test::EncodingsObserver observed(d, enc);
     const std::string text = "X\x81\x5B Y\n"; // "\x81[" is one character
     ASSERT_TRUE(d.InsertText(0, text.data(), static_cast<Pos>(text.size())));
     const vardel::editor::TextNavigation nav(d, enc);

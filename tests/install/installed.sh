@@ -40,6 +40,10 @@ check_tree() {
         runpath=$(readelf -d "$file" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
         case "$runpath" in "" | '$ORIGIN'*) ;; *) fail "$file has the run path $runpath" ;; esac
     done
+    # The tests' driver of the desktop and the program is linked into tests alone.
+    local driver
+    driver=$(nm -DC --defined-only "$prefix/lib/vardel/libvardelplatform.so" | grep -E 'vardel::testing::' | head -3 || true)
+    [ -z "$driver" ] || fail "the platform library holds the test driver: $driver"
 }
 
 # check_icons <prefix>: the icon at each size is the program's own picture.

@@ -3,18 +3,20 @@
 // a path of millions of moves grows while the user types, and a vector's doubling would stop
 // the window for the copy of everything so far (about 170 ms at 8 million moves).
 //
-// Segments of 2 MiB or more come from HugePageAllocator; their pages are touched only as the
-// elements are written, so a segment's unused tail costs address space, not memory.
+// Each segment is a memory::HugePageBuffer: of 2 MiB or more it is mapped on huge pages, whose
+// pages are touched only as the elements are written, so a segment's unused tail costs address
+// space, not memory.
 // Element access finds the segment from the index's leading bit: no search, no branch.
 #pragma once
 
 #include "check/Verify.h"
-#include "toolpath/path/HugePageAllocator.h"
+#include "memory/HugePageBuffer.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <iterator>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -34,21 +36,24 @@ public:
     SegmentedArray(const SegmentedArray&) = delete;
     SegmentedArray& operator=(const SegmentedArray&) = delete;
     SegmentedArray(SegmentedArray&& other) noexcept
-        : m_segments(std::move(other.m_segments)), m_size(std::exchange(other.m_size, 0)),
-          m_written(std::exchange(other.m_written, 0)) {
+        : m_blocks(std::move(other.m_blocks)), m_segments(std::move(other.m_segments)),
+          m_size(std::exchange(other.m_size, 0)), m_written(std::exchange(other.m_written, 0)) {
+        other.m_blocks.clear();
         other.m_segments.clear();
     }
     SegmentedArray& operator=(SegmentedArray&& other) noexcept {
         if (this != &other) {
             FreeFrom(0);
+            m_blocks = std::move(other.m_blocks);
             m_segments = std::move(other.m_segments);
             m_size = std::exchange(other.m_size, 0);
             m_written = std::exchange(other.m_written, 0);
+            other.m_blocks.clear();
             other.m_segments.clear();
         }
         return *this;
     }
-    ~SegmentedArray() { FreeFrom(0); }
+    ~SegmentedArray() = default;
 
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
@@ -95,7 +100,7 @@ public:
 
     void push_back(const T& value) {
         if (m_size == capacity())
-            m_segments.push_back(HugePageAllocator<T>().allocate(SegmentSize(m_segments.size())));
+            AddSegment();
         At(m_size++) = value;
         m_written = std::max(m_written, m_size);
     }
@@ -122,7 +127,7 @@ public:
         const auto last = static_cast<unsigned>(m_segments.size() - 1);
         const std::size_t lastBytes = SegmentSize(last) * sizeof(T);
         const std::size_t page =
-            lastBytes >= HugePageAllocator<T>::kHugePage ? HugePageAllocator<T>::kHugePage : 4096;
+            m_blocks[last].IsMapped() ? memory::HugePageBuffer::kHugePage : std::size_t{4096};
         const std::size_t written =
             m_written > SegmentStart(last) ? (m_written - SegmentStart(last)) * sizeof(T) : 0;
         return SegmentStart(last) * sizeof(T) +
@@ -133,8 +138,10 @@ public:
     std::string Violation() const {
         if (m_size > capacity() || m_written > capacity() || m_size > m_written)
             return "more elements than the segments hold";
-        for (const T* segment : m_segments)
-            if (!segment)
+        if (m_blocks.size() != m_segments.size())
+            return "a segment without its block";
+        for (std::size_t k = 0; k < m_segments.size(); ++k)
+            if (!m_segments[k] || m_segments[k] != reinterpret_cast<T*>(m_blocks[k].data()))
                 return "a segment is missing";
         return {};
     }
@@ -153,15 +160,26 @@ private:
         const auto k = static_cast<unsigned>(std::bit_width((i >> kFirstShift) + 1) - 1);
         return m_segments[k][i - SegmentStart(k)];
     }
+    void AddSegment() {
+        memory::HugePageBuffer block =
+            memory::HugePageBuffer::Allocate(SegmentSize(m_segments.size()) * sizeof(T));
+        if (!block)
+            throw std::bad_alloc();
+        static_assert(alignof(T) <= alignof(std::max_align_t), "a heap block's alignment");
+        m_segments.reserve(m_segments.size() + 1); // may throw; the block is then freed
+        m_blocks.push_back(std::move(block));
+        m_segments.push_back(reinterpret_cast<T*>(m_blocks.back().data()));
+    }
     void FreeFrom(std::size_t keep) {
-        for (std::size_t k = keep; k < m_segments.size(); ++k)
-            HugePageAllocator<T>().deallocate(m_segments[k], SegmentSize(k));
-        m_segments.resize(keep);
+        if (keep < m_blocks.size())
+            m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(keep), m_blocks.end());
+        m_segments.resize(std::min(keep, m_segments.size()));
         m_size = std::min(m_size, capacity());
         m_written = std::min(m_written, capacity());
     }
 
-    std::vector<T*> m_segments;
+    std::vector<memory::HugePageBuffer> m_blocks; // own the segments
+    std::vector<T*> m_segments;                   // m_blocks' data, for access without a load
     std::size_t m_size = 0;
     std::size_t m_written = 0; // one past the furthest element ever written (for MemoryBytes)
 };
