@@ -35,6 +35,9 @@ namespace {
 constexpr std::uint64_t kSliceBlocks = 4096;
 constexpr auto kSliceTime = std::chrono::milliseconds(12);
 constexpr UINT kTimerMs = 10;
+// After an edit the run resumes once no key came for this long: a slice of the run and a
+// repaint of the plot between two keys would hold up the second key's echo.
+constexpr UINT kResumeAfterEditMs = 200;
 // While the run goes on, the plot is redrawn at most this often.
 constexpr unsigned long long kRefreshMs = 150;
 
@@ -90,6 +93,11 @@ void CToolpathPane::StartRun() {
 }
 
 void CToolpathPane::OnTimer(UINT_PTR nIDEvent) {
+    if (nIDEvent == kResumeTimer) {
+        ::KillTimer(m_hWnd, kResumeTimer);
+        StartRun();
+        return;
+    }
     if (nIDEvent != kRunTimer || !m_pInterpreter)
         return;
     const auto start = std::chrono::steady_clock::now();
@@ -102,12 +110,23 @@ void CToolpathPane::OnTimer(UINT_PTR nIDEvent) {
         ::KillTimer(m_hWnd, kRunTimer);
         m_bTimerRunning = FALSE;
     }
-    m_pathView.Update(m_pInterpreter->Path());
+    UpdatePathView(GrownFrom());
     const unsigned long long now = NowMs();
     if (status == RunStatus::Finished || now - m_nLastRefreshMs >= kRefreshMs) {
         m_nLastRefreshMs = now;
         AfterSlice();
     }
+}
+
+std::size_t CToolpathPane::GrownFrom() const {
+    // The last chunk the view knows may have grown since; those before it are full.
+    return m_nViewChunks ? m_nViewChunks - 1 : 0;
+}
+
+void CToolpathPane::UpdatePathView(std::size_t nUnchangedChunks) {
+    const ToolPath& path = m_pInterpreter->Path();
+    m_pathView.Update(path, nUnchangedChunks);
+    m_nViewChunks = path.ChunkCount();
 }
 
 void CToolpathPane::FollowProgramView() {
@@ -132,11 +151,12 @@ void CToolpathPane::AfterSlice() {
 void CToolpathPane::RunToEnd() {
     m_pSource->Invalidate();
     m_pInterpreter->RunToEnd();
+    ::KillTimer(m_hWnd, kResumeTimer);
     if (m_bTimerRunning) {
         ::KillTimer(m_hWnd, kRunTimer);
         m_bTimerRunning = FALSE;
     }
-    m_pathView.Update(m_pInterpreter->Path());
+    UpdatePathView(GrownFrom());
     AfterSlice();
 }
 
@@ -160,12 +180,18 @@ void CToolpathPane::OnDocumentModified(const ComponentNotification& n) {
     const bool bInsert = (n.modificationType & SC_MOD_INSERTTEXT) != 0;
     m_pInterpreter->Edited(static_cast<std::size_t>(std::max(n.position, 0)), bInsert ? 0 : length,
                            bInsert ? length : 0, n.linesAdded);
-    m_pathView.Update(m_pInterpreter->Path());
+    // The chunks before the cut stand (the one it falls in was cut back).
+    UpdatePathView(std::min(GrownFrom(), m_pInterpreter->Path().Size() / ToolPath::kChunk));
     m_warningList.WarningsChanged();
     // The caret's moves may have gone with the truncation; they come back as the run resumes.
     m_vecCaretMoves.clear();
-    m_nLastRefreshMs = 0; // the first slice after an edit shows at once
-    StartRun();
+    m_nLastRefreshMs = 0; // the first slice after the pause shows at once
+    if (m_bTimerRunning) {
+        ::KillTimer(m_hWnd, kRunTimer);
+        m_bTimerRunning = FALSE;
+    }
+    if (m_hWnd)
+        ::SetTimer(m_hWnd, kResumeTimer, kResumeAfterEditMs, nullptr); // again at each key
 }
 
 // ---- the caret ------------------------------------------------------------------------------
@@ -186,11 +212,11 @@ void CToolpathPane::UpdateCaretState() {
     // nearest block above it that made one.
     long long nBoundary = moves.empty() ? -1 : moves.back();
     if (moves.empty() && !path.Empty()) {
-        std::vector<std::uint32_t> above;
-        for (int l = nLine - 1; l >= 0 && l >= nLine - 256 && above.empty(); --l)
-            path.MovesOfLine(static_cast<std::uint32_t>(l), above);
-        if (!above.empty())
-            nBoundary = above.back();
+        std::uint32_t nAbove = 0;
+        if (nLine > 0 &&
+            path.LastMoveOfLatestLine(static_cast<std::uint32_t>(std::max(nLine - 256, 0)),
+                                      static_cast<std::uint32_t>(nLine - 1), nAbove))
+            nBoundary = nAbove;
         else if (static_cast<std::uint32_t>(nLine) > path.Line(path.Size() - 1))
             nBoundary = static_cast<long long>(path.Size()) - 1;
     }

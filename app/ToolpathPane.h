@@ -33,6 +33,7 @@ class CToolpathPane : public CWnd {
 public:
     static constexpr const char* kClassName = "VardelToolpathPane";
     static constexpr UINT_PTR kRunTimer = 1;
+    static constexpr UINT_PTR kResumeTimer = 2; // the run's resumption once typing pauses
     static constexpr int kStatusHeight = 20;
     static constexpr int kStatusPadX = 6; // pixels between the status text and the strip's ends
     static constexpr int kWarningRowHeight = 16;
@@ -102,6 +103,9 @@ private:
     // The view a program gets until the user chooses one: a lathe's for a lathe program.
     void FollowProgramView();
     void AfterSlice();
+    // The path's tree of boxes brought up to date from the first chunk that may have changed.
+    void UpdatePathView(std::size_t nUnchangedChunks);
+    std::size_t GrownFrom() const;
     void UpdateCaretState();
     void PlaceWarningList();
     void PaintZeroMarks(HDC hdc);
@@ -123,6 +127,7 @@ private:
     std::unique_ptr<CEditorSource> m_pSource;
     std::unique_ptr<vardel::toolpath::Interpreter> m_pInterpreter;
     vardel::toolpath::PathView m_pathView;
+    std::size_t m_nViewChunks = 0; // the path's chunks when m_pathView was brought up to date
     CPathViewport m_viewport;
     BOOL m_bAutoFit = TRUE;     // until the user zooms or pans, the view follows the path
     BOOL m_bViewChosen = FALSE; // until the user chooses a view, the program's kind chooses it

@@ -78,9 +78,19 @@ void CWarningList::UpdateScrollBar() {
 }
 
 void CWarningList::WarningsChanged() {
+    const std::size_t nCount = m_pWarnings ? m_pWarnings->size() : 0;
+    m_nPaintedValid = std::min(m_nPaintedValid, nCount);
+    const std::size_t nWasTop = m_nTop;
     m_nTop = std::min(m_nTop, MaxTop());
     UpdateScrollBar();
-    Invalidate(FALSE);
+    // Only when a row in view shows another warning or none: a key near the end of a long
+    // program cuts warnings far below the rows shown, and repainting them at each key would
+    // hold up its echo.
+    const std::size_t nEnd = m_nTop + static_cast<std::size_t>(GetPageRows()) + 1;
+    const std::size_t nChangedFrom = std::max(m_nTop, m_nPaintedValid);
+    const std::size_t nChangedTo = std::min(nEnd, std::max(m_nPaintedCount, nCount));
+    if (m_nTop != nWasTop || nChangedFrom < nChangedTo)
+        Invalidate(FALSE);
 }
 
 void CWarningList::SetTopIndex(std::size_t nTop) {
@@ -118,6 +128,7 @@ void CWarningList::OnPaint() {
     ::SetTextColor(hdc, kText);
     char text[160];
     const std::size_t nCount = m_pWarnings->size();
+    m_nPaintedCount = m_nPaintedValid = nCount;
     for (std::size_t i = m_nTop, y = 0; i < nCount && static_cast<long>(y) < rc.bottom;
          ++i, y += kRowHeight) {
         const Warning& w = (*m_pWarnings)[i];

@@ -22,7 +22,8 @@ public:
     static constexpr int kWheelRows = 3;
 
     // The list shows `warnings`, which outlive the window and may grow or shrink between calls
-    // to WarningsChanged.
+    // to WarningsChanged; a shrink is told before they grow again (the rows painted from the
+    // warnings a shrink kept are still right, and are not painted again).
     BOOL Create(const RECT& rect, CWnd* pParentWnd, CCodeEditCtrl* pEditCtrl,
                 const vardel::toolpath::SegmentedArray<vardel::toolpath::Warning>& warnings);
     // The warnings grew or shrank: the scroll bar follows, the first row shown stays if it can.
@@ -54,6 +55,9 @@ private:
     std::size_t m_nTop = 0;            // the warning in the first row
     std::size_t m_nCurrent = SIZE_MAX; // the warning last clicked (Enter goes to its line)
     int m_nWheelRemainder = 0;         // a fine wheel's eighths of a degree not yet a row
+    // At the last paint: the warnings there were, and how many of those are still the same.
+    std::size_t m_nPaintedCount = 0;
+    std::size_t m_nPaintedValid = 0;
 
     DECLARE_MESSAGE_MAP()
 };
