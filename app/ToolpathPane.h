@@ -1,6 +1,8 @@
 // The toolpath pane: a child window of the main window that draws the path the open program
 // makes, beside the editor. It runs the interpreter over the editor's document in slices from
-// a timer (so typing never waits), re-runs from the last checkpoint before each edit, and asks
+// a timer (so typing never waits), goes back to the last checkpoint before each edit and
+// re-runs from there once the keys pause (so that no slice nor repaint of the plot comes
+// between two keys), and asks
 // PathView for a budgeted draw list at each paint, so a paint costs about the same for any
 // program size. It follows the editor's caret (the caret's block highlighted, the path before it
 // stronger than after it) and steers it (a click on a move or a warning selects its line).
