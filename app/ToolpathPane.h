@@ -2,9 +2,8 @@
 // makes, beside the editor. It runs the interpreter over the editor's document in slices from
 // a timer (so typing never waits), goes back to the last checkpoint before each edit and
 // re-runs from there once the keys pause (so that no slice nor repaint of the plot comes
-// between two keys), and asks
-// PathView for a budgeted draw list at each paint, so a paint costs about the same for any
-// program size. It follows the editor's caret (the caret's block highlighted, the path before it
+// between two keys), and asks PathView for a budgeted draw list at each paint, so a paint costs
+// about the same for any program size. It follows the editor's caret (the caret's block highlighted, the path before it
 // stronger than after it) and steers it (a click on a move or a warning selects its line).
 //
 // Keys while it has the focus: 1-4 top, front, side and isometric view, 5 a lathe's view (Z to
