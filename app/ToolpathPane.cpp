@@ -38,6 +38,9 @@ namespace {
 constexpr std::uint64_t kSliceBlocks = 4096;
 constexpr auto kSliceTime = std::chrono::milliseconds(12);
 constexpr UINT kTimerMs = 10;
+// After an edit the run resumes once no key came for this long: a slice of the run and a
+// repaint of the plot between two keys would hold up the second key's echo.
+constexpr UINT kResumeAfterEditMs = 200;
 // While the run goes on, the plot is redrawn at most this often.
 constexpr unsigned long long kRefreshMs = 150;
 
@@ -96,6 +99,11 @@ void CToolpathPane::StartRun() {
 }
 
 void CToolpathPane::OnTimer(UINT_PTR nIDEvent) {
+    if (nIDEvent == kResumeTimer) {
+        ::KillTimer(m_hWnd, kResumeTimer);
+        StartRun();
+        return;
+    }
     if (nIDEvent != kRunTimer || !m_pInterpreter)
         return;
     const auto start = std::chrono::steady_clock::now();
@@ -109,12 +117,23 @@ void CToolpathPane::OnTimer(UINT_PTR nIDEvent) {
         ::KillTimer(m_hWnd, kRunTimer);
         m_bTimerRunning = FALSE;
     }
-    m_pathView.Update(m_pInterpreter->Path());
+    UpdatePathView(GrownFrom());
     const unsigned long long now = NowMs();
     if (status == RunStatus::Finished || now - m_nLastRefreshMs >= kRefreshMs) {
         m_nLastRefreshMs = now;
         AfterSlice();
     }
+}
+
+std::size_t CToolpathPane::GrownFrom() const {
+    // The last chunk the view knows may have grown since; those before it are full.
+    return m_nViewChunks ? m_nViewChunks - 1 : 0;
+}
+
+void CToolpathPane::UpdatePathView(std::size_t nUnchangedChunks) {
+    const ToolPath& path = m_pInterpreter->Path();
+    m_pathView.Update(path, nUnchangedChunks);
+    m_nViewChunks = path.ChunkCount();
 }
 
 void CToolpathPane::FollowProgramView() {
@@ -141,11 +160,12 @@ void CToolpathPane::RunToEnd() {
     m_pSource->Invalidate();
     GuessProfile();
     m_pInterpreter->RunToEnd();
+    ::KillTimer(m_hWnd, kResumeTimer);
     if (m_bTimerRunning) {
         ::KillTimer(m_hWnd, kRunTimer);
         m_bTimerRunning = FALSE;
     }
-    m_pathView.Update(m_pInterpreter->Path());
+    UpdatePathView(GrownFrom());
     AfterSlice();
 }
 
@@ -174,13 +194,19 @@ void CToolpathPane::OnDocumentModified(const ComponentNotification& n) {
     if (static_cast<std::size_t>(std::max(n.position, 0)) <
         vardel::toolpath::ProfileGuess::kScanBytes)
         m_bGuessPending = TRUE;
-    m_pathView.Update(m_pInterpreter->Path());
+    // The chunks before the cut stand (the one it falls in was cut back).
+    UpdatePathView(std::min(GrownFrom(), m_pInterpreter->Path().Size() / ToolPath::kChunk));
     m_warningList.WarningsChanged();
     m_nMarkersValid = std::min(m_nMarkersValid, m_pInterpreter->Warnings().size());
     // The caret's moves may have gone with the truncation; they come back as the run resumes.
     m_vecCaretMoves.clear();
-    m_nLastRefreshMs = 0; // the first slice after an edit shows at once
-    StartRun();
+    m_nLastRefreshMs = 0; // the first slice after the pause shows at once
+    if (m_bTimerRunning) {
+        ::KillTimer(m_hWnd, kRunTimer);
+        m_bTimerRunning = FALSE;
+    }
+    if (m_hWnd)
+        ::SetTimer(m_hWnd, kResumeTimer, kResumeAfterEditMs, nullptr); // again at each key
 }
 
 // ---- the cycle time -------------------------------------------------------------------------
@@ -231,11 +257,11 @@ void CToolpathPane::UpdateCaretState() {
     // nearest block above it that made one.
     long long nBoundary = moves.empty() ? -1 : moves.back();
     if (moves.empty() && !path.Empty()) {
-        std::vector<std::uint32_t> above;
-        for (int l = nLine - 1; l >= 0 && l >= nLine - 256 && above.empty(); --l)
-            path.MovesOfLine(static_cast<std::uint32_t>(l), above);
-        if (!above.empty())
-            nBoundary = above.back();
+        std::uint32_t nAbove = 0;
+        if (nLine > 0 &&
+            path.LastMoveOfLatestLine(static_cast<std::uint32_t>(std::max(nLine - 256, 0)),
+                                      static_cast<std::uint32_t>(nLine - 1), nAbove))
+            nBoundary = nAbove;
         else if (static_cast<std::uint32_t>(nLine) > path.Line(path.Size() - 1))
             nBoundary = static_cast<long long>(path.Size()) - 1;
     }

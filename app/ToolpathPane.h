@@ -1,8 +1,9 @@
 // The toolpath pane: a child window of the main window that draws the path the open program
 // makes, beside the editor. It runs the interpreter over the editor's document in slices from
-// a timer (so typing never waits), re-runs from the last checkpoint before each edit, and asks
-// PathView for a budgeted draw list at each paint, so a paint costs about the same for any
-// program size. It follows the editor's caret (the caret's block highlighted, the path before it
+// a timer (so typing never waits), goes back to the last checkpoint before each edit and
+// re-runs from there once the keys pause (so that no slice nor repaint of the plot comes
+// between two keys), and asks PathView for a budgeted draw list at each paint, so a paint costs
+// about the same for any program size. It follows the editor's caret (the caret's block highlighted, the path before it
 // stronger than after it) and steers it (a click on a move or a warning selects its line).
 //
 // Keys while it has the focus: 1-4 top, front, side and isometric view, 5 a lathe's view (Z to
@@ -42,6 +43,7 @@ class CToolpathPane : public CWnd {
 public:
     static constexpr const char* kClassName = "VardelToolpathPane";
     static constexpr UINT_PTR kRunTimer = 1;
+    static constexpr UINT_PTR kResumeTimer = 2; // the run's resumption once typing pauses
     static constexpr int kStatusHeight = 20;
     static constexpr int kStatusPadX = 6; // pixels between the status text and the strip's ends
     static constexpr int kWarningRowHeight = 16;
@@ -141,6 +143,9 @@ private:
     // The view a program gets until the user chooses one: a lathe's for a lathe program.
     void FollowProgramView();
     void AfterSlice();
+    // The path's tree of boxes brought up to date from the first chunk that may have changed.
+    void UpdatePathView(std::size_t nUnchangedChunks);
+    std::size_t GrownFrom() const;
     void UpdateCaretState();
     void PlaceWarningList();
     void PaintZeroMarks(HDC hdc);
@@ -174,6 +179,7 @@ private:
     std::unique_ptr<CEditorSource> m_pSource;
     std::unique_ptr<vardel::toolpath::Interpreter> m_pInterpreter;
     vardel::toolpath::PathView m_pathView;
+    std::size_t m_nViewChunks = 0; // the path's chunks when m_pathView was brought up to date
     CPathViewport m_viewport;
     BOOL m_bAutoFit = TRUE;     // until the user zooms or pans, the view follows the path
     BOOL m_bViewChosen = FALSE; // until the user chooses a view, the program's kind chooses it

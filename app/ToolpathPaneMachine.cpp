@@ -66,7 +66,7 @@ void CToolpathPane::ApplyProfile() {
     DropMarkers();
     m_pInterpreter->SetOptions(options);
     m_warningList.SetProfile(&GetProfile());
-    m_pathView.Update(m_pInterpreter->Path());
+    UpdatePathView(0);
     m_warningList.WarningsChanged();
     m_vecCaretMoves.clear();
     m_hoverMove.reset();

@@ -90,11 +90,13 @@ void CWarningList::SetWarnings(const SegmentedArray<Warning>& warnings) {
 
 void CWarningList::SetProfile(const vardel::machine::MachineProfile* pProfile) {
     m_pProfile = pProfile;
+    m_arrPainted.fill(SIZE_MAX); // the severities may differ: every row again
     WarningsChanged();
 }
 
 void CWarningList::SetSeverityFilter(Severity severity) {
     m_minSeverity = severity == Severity::Off ? Severity::Note : severity;
+    m_arrPainted.fill(SIZE_MAX);
     m_nTop = 0;
     WarningsChanged();
 }
@@ -113,6 +115,7 @@ bool CWarningList::KindShown(std::size_t kind) const {
 }
 
 void CWarningList::WarningsDroppedFrom(std::size_t nFirst) {
+    m_nPaintedValid = std::min(m_nPaintedValid, nFirst);
     if (nFirst >= m_nIndexed)
         return;
     for (auto& v : m_byKind)
@@ -188,9 +191,35 @@ void CWarningList::UpdateScrollBar() {
 
 void CWarningList::WarningsChanged() {
     Index();
+    m_nPaintedValid = std::min(m_nPaintedValid, m_nIndexed);
+    const std::size_t nWasTop = m_nTop;
     m_nTop = std::min(m_nTop, MaxTop());
     UpdateScrollBar();
-    Invalidate(FALSE);
+    // Only when a row in view shows another warning or none: a key near the end of a long
+    // program cuts warnings far below the rows shown, and repainting them at each key would
+    // hold up its echo.
+    const std::size_t nEnd = m_nTop + static_cast<std::size_t>(GetPageRows()) + 1;
+    if (m_nTop != nWasTop || FirstChangedRow() < nEnd)
+        Invalidate(FALSE);
+}
+
+std::size_t CWarningList::FirstChangedRow() const {
+    std::size_t nRow = 0;
+    for (std::size_t kind = 0; kind < kKinds; ++kind) {
+        const std::size_t nNow = KindShown(kind) ? m_byKind[kind].size() : 0;
+        if (nNow != m_arrPainted[kind])
+            return nRow; // its heading's count, and every row after it
+        if (nNow == 0)
+            continue;
+        // The kind's warnings below m_nPaintedValid are those painted (its list ascends).
+        const auto& v = m_byKind[kind];
+        const auto nValid = static_cast<std::size_t>(
+            std::lower_bound(v.begin(), v.end(), m_nPaintedValid) - v.begin());
+        if (nValid < nNow)
+            return nRow + 1 + nValid;
+        nRow += 1 + nNow;
+    }
+    return SIZE_MAX;
 }
 
 void CWarningList::SetTopIndex(std::size_t nTop) {
@@ -228,6 +257,9 @@ void CWarningList::OnPaint() {
     ::SetTextColor(hdc, kText);
     char text[200];
     const std::size_t nRows = GetRowCount();
+    m_nPaintedValid = m_nIndexed;
+    for (std::size_t kind = 0; kind < kKinds; ++kind)
+        m_arrPainted[kind] = KindShown(kind) ? m_byKind[kind].size() : 0;
     for (std::size_t i = m_nTop, y = 0; i < nRows && static_cast<long>(y) < rc.bottom;
          ++i, y += kRowHeight) {
         const RowRef ref = *RowAt(i);

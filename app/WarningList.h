@@ -30,7 +30,8 @@ public:
     static constexpr int kWheelRows = 3;
 
     // The list shows `warnings`, which outlive the window and may grow or shrink between calls
-    // to WarningsChanged.
+    // to WarningsChanged; a shrink is told before they grow again (the rows painted from the
+    // warnings a shrink kept are still right, and are not painted again).
     BOOL Create(const RECT& rect, CWnd* pParentWnd, CCodeEditCtrl* pEditCtrl,
                 const vardel::toolpath::SegmentedArray<vardel::toolpath::Warning>& warnings);
     // The warnings grew or shrank: the scroll bar follows, the first row shown stays if it can.
@@ -80,6 +81,8 @@ private:
     };
     std::optional<RowRef> RowAt(std::size_t nRow) const;
     bool KindShown(std::size_t kind) const;
+    // The first row that may show something else than at the last paint (SIZE_MAX: none).
+    std::size_t FirstChangedRow() const;
     // Brings the kinds' lists up to the warnings.
     void Index();
     std::size_t MaxTop() const;
@@ -97,6 +100,10 @@ private:
     std::size_t m_nTop = 0;                                  // the row shown first
     std::size_t m_nCurrent = SIZE_MAX; // the warning last clicked (Enter goes to its line)
     int m_nWheelRemainder = 0;         // a fine wheel's eighths of a degree not yet a row
+    // At the last paint: each kind's rows shown (SIZE_MAX: paint every row again), and how many
+    // of the warnings then indexed are still the same.
+    std::array<std::size_t, kKinds> m_arrPainted{};
+    std::size_t m_nPaintedValid = 0;
 
     DECLARE_MESSAGE_MAP()
 };

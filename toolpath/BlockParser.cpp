@@ -111,40 +111,54 @@ std::size_t BlockParser::SkipBlank(std::string_view text, std::size_t pos) {
     return pos;
 }
 
-bool BlockParser::Number(std::string_view text, std::size_t& pos, double& value) {
-    const char* p = text.data() + pos;
-    const char* const end = text.data() + text.size();
+namespace {
+// The number at p (sign, digits, point) up to `end`; null when there is none. Inline, as the
+// common word's hot path. The digits go into one whole number of at most 18 digits (exact in
+// 64 bits), the point's place kept as a power of ten to divide by: the division is correctly
+// rounded, so the value is the double nearest the decimal written.
+inline const char* ScanNumber(const char* p, const char* const end, double& value) {
     bool negative = false;
     if (p < end && (*p == '-' || *p == '+'))
         negative = *p++ == '-';
     while (p < end && *p == ' ')
         ++p; // "X- 1.5" happens in hand-written programs
     std::uint64_t mantissa = 0;
-    int digits = 0, fraction = 0;
     const char* const first = p;
-    for (; p < end && IsDigit(*p); ++p) {
-        if (++digits > 18)
-            return false; // too long to be a coordinate
-        mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+    unsigned d;
+    while (p < end && (d = static_cast<unsigned>(*p - '0')) <= 9) {
+        mantissa = mantissa * 10 + d;
+        ++p;
     }
-    bool any = p != first;
+    auto digits = static_cast<std::size_t>(p - first);
+    if (digits > 18)
+        return nullptr; // too long to be a coordinate
+    bool any = digits != 0;
+    std::size_t fraction = 0;
     if (p < end && *p == '.') {
         ++p;
         const char* const fractionStart = p;
-        for (; p < end && IsDigit(*p); ++p) {
-            if (digits < 18) {
-                mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+        while (p < end && (d = static_cast<unsigned>(*p - '0')) <= 9) {
+            if (digits < 18) { // digits past the 18th are dropped
+                mantissa = mantissa * 10 + d;
                 ++digits;
                 ++fraction;
             }
+            ++p;
         }
         any = any || p != fractionStart;
     }
     if (!any)
+        return nullptr;
+    const double v = static_cast<double>(mantissa) / kPow10[fraction];
+    value = negative ? -v : v;
+    return p;
+}
+} // namespace
+
+bool BlockParser::Number(std::string_view text, std::size_t& pos, double& value) {
+    const char* const p = ScanNumber(text.data() + pos, text.data() + text.size(), value);
+    if (!p)
         return false;
-    value = static_cast<double>(mantissa) / kPow10[fraction];
-    if (negative)
-        value = -value;
     pos = static_cast<std::size_t>(p - text.data());
     return true;
 }
@@ -185,12 +199,38 @@ private:
     Item m_items[kMax];
     int m_count = 0;
 };
+// A word's value into the block: G and M codes in order (x 10), other letters by letter.
+void Store(char letter, double v, Block& out) {
+    if (letter == 'G' || letter == 'M') {
+        auto& codes = letter == 'G' ? out.g : out.m;
+        int& count = letter == 'G' ? out.gCount : out.mCount;
+        if (count < Block::kMaxCodes && std::fabs(v) < 1e6)
+            codes[count++] = static_cast<int>(v * 10 + (v < 0 ? -0.5 : 0.5));
+        return;
+    }
+    out.value[letter - 'A'] = v;
+    out.present |= 1u << (letter - 'A');
+}
+
+bool StartsNumber(char c) {
+    return IsDigit(c) || c == '-' || c == '.' || c == '+';
+}
+
+// SkipBlank with the common cases first: a word at once, or after one space.
+std::size_t NextWord(std::string_view text, std::size_t pos) {
+    if (pos < text.size() && text[pos] == ' ')
+        ++pos;
+    if (pos < text.size() && text[pos] > ' ' && text[pos] != '(' && text[pos] != ';')
+        return pos;
+    return BlockParser::SkipBlank(text, pos);
+}
+
 } // namespace
 
 bool BlockParser::Parse(std::string_view text, std::size_t pos, Variables& vars, Block& out) {
     PendingAssignments pending(vars);
     for (;;) {
-        pos = SkipBlank(text, pos);
+        pos = NextWord(text, pos);
         if (pos >= text.size()) {
             if (!pending.Apply())
                 return out.badExpression = true, false;
@@ -232,6 +272,16 @@ bool BlockParser::Parse(std::string_view text, std::size_t pos, Variables& vars,
             continue;
         }
         const char letter = Upper(c);
+        double v;
+        if (pos + 1 < text.size() && letter != 'R' && StartsNumber(text[pos + 1])) {
+            // The common word, a letter and its number: straight to the number. R is left to
+            // the full path for Sinumerik's R1=; a number that does not parse goes there too.
+            if (const char* p = ScanNumber(text.data() + pos + 1, text.data() + text.size(), v)) {
+                pos = static_cast<std::size_t>(p - text.data());
+                Store(letter, v, out);
+                continue;
+            }
+        }
         std::size_t p = SkipBlank(text, pos + 1);
         if (letter == 'R' && p < text.size() && IsDigit(text[p])) { // Sinumerik: R1=...
             std::size_t q = p;
@@ -269,7 +319,6 @@ bool BlockParser::Parse(std::string_view text, std::size_t pos, Variables& vars,
             pos = end;
             continue;
         }
-        double v;
         if (p < text.size() && text[p] == '=') { // Sinumerik "X=10", "X=R1+2"
             p = SkipSpaces(text, p + 1);
             if (!SinumerikValue(text, p, vars, v))
@@ -292,15 +341,7 @@ bool BlockParser::Parse(std::string_view text, std::size_t pos, Variables& vars,
             }
         }
         pos = p;
-        if (letter == 'G' || letter == 'M') {
-            auto& codes = letter == 'G' ? out.g : out.m;
-            int& count = letter == 'G' ? out.gCount : out.mCount;
-            if (count < Block::kMaxCodes && std::fabs(v) < 1e6)
-                codes[count++] = static_cast<int>(v * 10 + (v < 0 ? -0.5 : 0.5));
-            continue;
-        }
-        out.value[letter - 'A'] = v;
-        out.present |= 1u << (letter - 'A');
+        Store(letter, v, out);
     }
 }
 

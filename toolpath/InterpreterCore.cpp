@@ -12,8 +12,8 @@
 namespace vardel::toolpath {
 
 namespace {
-bool IsAlpha(char c) {
-    return std::isalpha(static_cast<unsigned char>(c)) != 0;
+bool IsAlpha(char c) { // ASCII letters alone, whatever the locale
+    return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
 }
 constexpr int kNoMotion = -1;
 bool IsCycle(int g) {
@@ -128,18 +128,27 @@ RunStatus InterpreterCore::Run(std::uint64_t blocks) {
         m_st.dialectDecided = true;
         m_st.maxReadEnd = std::max(m_st.maxReadEnd, scanned + 1);
     }
+    // The limit only grows with the lines read, so it is worked out again only when the count
+    // passes the one in hand; the next checkpoint's count likewise saves a division a block.
+    std::uint64_t limit = BlockLimit();
+    const std::uint64_t every = m_options.checkpointBlocks;
+    std::uint64_t nextCheckpoint = (m_st.blocks / every + 1) * every;
     for (; blocks && !m_st.ended; --blocks) {
         if (m_st.offset >= m_reader.Size()) {
             m_st.ended = true;
             break;
         }
         Step();
-        if (++m_st.blocks + m_st.extraMoves > BlockLimit() && !m_st.ended) {
+        if (++m_st.blocks + m_st.extraMoves > limit &&
+            m_st.blocks + m_st.extraMoves > (limit = BlockLimit()) && !m_st.ended) {
             m_motion.Warn(m_st.line, WarningCode::TooManyBlocks);
             m_st.ended = true;
             m_st.checks.endChecked = true; // an endless loop's end says nothing of the program
         }
-        if (m_st.blocks % m_options.checkpointBlocks == 0 && !m_st.ended) {
+        if (m_st.blocks == nextCheckpoint) {
+            nextCheckpoint += every;
+            if (m_st.ended)
+                continue;
             // The moves just made are planned while they are still in the cache.
             if (m_options.timing == InterpreterOptions::Timing::Planned)
                 m_time.Follow(m_path, m_rates, false);
@@ -239,7 +248,8 @@ Target InterpreterCore::AxisTarget(const Block& b, bool absolute) const {
     const bool incremental = m_st.incremental && !absolute;
     unsigned relative = 0;
     for (int i = 0; i < 3; ++i) {
-        const double scale = m_st.unit / (i == 0 && m_st.diameter ? 2.0 : 1.0);
+        // Halving is exact: the same as dividing the unit by two.
+        const double scale = i == 0 && m_st.diameter ? m_st.unit * 0.5 : m_st.unit;
         if (b.Has(kAxes[i])) {
             t.v[i] = b.Get(kAxes[i]) * scale;
             t.given |= 1u << i;
@@ -284,7 +294,12 @@ void InterpreterCore::ExecuteBlock(const Block& b, std::uint32_t line) {
     int special = 0;
     ModalCodes(b, line, special);
     const bool lathe = m_st.lathe;
+    constexpr std::uint32_t kUndrawn = 1u << ('A' - 'A') | 1u << ('B' - 'A') | 1u << ('C' - 'A') |
+                                       1u << ('E' - 'A') | 1u << ('U' - 'A') | 1u << ('V' - 'A') |
+                                       1u << ('W' - 'A');
     for (char letter : {'A', 'B', 'C', 'E', 'U', 'V', 'W'}) {
+        if (!(b.present & kUndrawn))
+            break; // the common block names none of them
         if (!b.Has(letter) || (lathe && (letter == 'U' || letter == 'W')) ||
             (special & kLatheCycle)) // a turning cycle's letters are its parameters
             continue;

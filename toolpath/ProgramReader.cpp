@@ -12,8 +12,8 @@ namespace {
 char Lower(char c) {
     return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 }
-bool IsAlpha(char c) {
-    return std::isalpha(static_cast<unsigned char>(c)) != 0;
+bool IsAlpha(char c) { // ASCII letters alone, whatever the locale
+    return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
 }
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';

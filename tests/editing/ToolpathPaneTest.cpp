@@ -666,6 +666,44 @@ TEST(ToolpathPane, TheWarningsListScrollsByWheelBarAndKeysAndAClickGoesToTheLine
     });
 }
 
+// Typed text that takes away a warning: once the keys pause the run catches up, and the list
+// shows the warnings left, its row of the one taken away painted blank.
+TEST(ToolpathPane, AfterTypingTheListShowsTheWarningsTheEditLeft) {
+    TempDir dir;
+    const std::string prog =
+        dir.Put("warn.nc", "G90 G21\nG0 X0 Y0 Z0\nG51 X0 Y0 P2\nG51 X0 Y0 P2\nG51 X0 Y0 P2\nM30\n");
+    ProgramDriver::Run([&](ProgramDriver& d) {
+        Program p(d);
+        ASSERT_TRUE(p.OpenWithPane(prog));
+        const HWND list = p.List();
+        ASSERT_EQ(d.Query<std::size_t>([&] { return p.PaneObject().GetWarningCount(); }), 3u);
+        auto inkedRows = [&] {
+            const Image img = d.Capture(list);
+            std::vector<int> rows;
+            for (int row = 0; row < 4; ++row) {
+                int inked = 0;
+                for (int y = row * CWarningList::kRowHeight;
+                     y < std::min(img.height, (row + 1) * CWarningList::kRowHeight); ++y)
+                    for (int x = 0; x < img.width; ++x)
+                        inked += (img.Rgb(x, y) & 0xFF) < 0x80;
+                rows.push_back(inked > 20);
+            }
+            return rows;
+        };
+        EXPECT_EQ(inkedRows(), (std::vector<int>{1, 1, 1, 0}));
+        // The last G51 made a comment, typed as a user types it.
+        p.Send(SCI_GOTOLINE, 4);
+        d.TypeText(p.Edit(), "(");
+        p.Key(VK_END);
+        d.TypeText(p.Edit(), ")");
+        d.Settle();
+        ASSERT_TRUE(p.WaitForRun());
+        EXPECT_EQ(d.Query<std::size_t>([&] { return p.PaneObject().GetWarningCount(); }), 2u);
+        EXPECT_EQ(inkedRows(), (std::vector<int>{1, 1, 0, 0}));
+        d.CloseAll();
+    });
+}
+
 TEST(ToolpathPane, TheMachineZeroIsMarkedOnlyForMovesInMachineCoordinates) {
     const char* const path = "G90 G21\nT1 M6\nG0 X0 Y0 Z5\nG1 Z-1 F100\nG1 X30 Y0\nG1 Y30\n"
                              "G0 Z5\n";

@@ -282,14 +282,27 @@ TEST(PathView, AViewOfManyChunksVisitsFewNodes) {
 TEST(PathView, UpdateFollowsGrowthAndTruncation) {
     std::mt19937 rng(3);
     ToolPath path = Wander(rng, 1000);
-    PathView view;
-    for (const std::size_t size : {1000, 5000, 70000, 300, 0, 4097}) {
-        if (size < path.Size())
+    // One view made anew each time, one brought up to date from the chunks that changed, as
+    // the pane does after a slice (the last chunk may have grown) and after an edit (the chunk
+    // of the cut and those after it).
+    PathView view, incremental;
+    incremental.Update(path);
+    std::size_t seen = path.ChunkCount();
+    for (const std::size_t size :
+         {1000, 1001, 1100, 4000, 4090, 5000, 70000, 69999, 300, 0, 4097, 4100}) {
+        std::size_t unchanged = seen ? seen - 1 : 0;
+        if (size < path.Size()) {
             path.Truncate(size);
-        while (path.Size() < size)
-            path.Append(MoveKind::Feed, {float(rng() % 100), float(rng() % 100), 0}, 1, 1, 0);
+            unchanged = std::min(unchanged, size / ToolPath::kChunk);
+        }
+        while (path.Size() < size) // further out each time: a node left stale would not hold it
+            path.Append(MoveKind::Feed, {float(1000 + path.Size()), float(rng() % 100), 0}, 1, 1,
+                        0);
         view.Update(path);
         EXPECT_EQ(view.Check(path), "") << size;
+        incremental.Update(path, unchanged);
+        EXPECT_EQ(incremental.Check(path), "") << size;
+        seen = path.ChunkCount();
     }
 }
 

@@ -102,6 +102,69 @@ TEST(ToolPathStore, AgreesWithAPlainModel) {
     }
 }
 
+// The latest line in [first, last] with moves, and its last move, as a plain scan finds them.
+bool ModelLastMoveOfLatestLine(const std::vector<std::uint32_t>& lines, std::uint32_t first,
+                               std::uint32_t last, std::uint32_t& move) {
+    bool found = false;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i] >= first && lines[i] <= last && (!found || lines[i] >= lines[move])) {
+            found = true;
+            move = static_cast<std::uint32_t>(i);
+        }
+    return found;
+}
+
+// The line queries over a path made as programs make them: lines ascending for many chunks (a
+// line's moves across a chunk's end), then a loop that goes back over earlier lines, then on;
+// cut back into the ascending part and grown again. Every line's moves, and the latest line of
+// windows of lines, against a plain scan at each stage.
+TEST(ToolPathStore, LineQueriesOverAscendingChunksAndLoops) {
+    ToolPath path;
+    std::vector<std::uint32_t> lines;
+    auto add = [&](std::uint32_t line) {
+        path.Append(MoveKind::Feed, {float(lines.size()), 0, 0}, line, 1, 0);
+        lines.push_back(line);
+    };
+    auto check = [&](const char* stage) {
+        path.CheckInvariants();
+        const std::uint32_t top = *std::max_element(lines.begin(), lines.end()) + 3;
+        for (std::uint32_t line = 0; line <= top; ++line) {
+            std::vector<std::uint32_t> got, expected;
+            path.MovesOfLine(line, got);
+            for (std::size_t i = 0; i < lines.size(); ++i)
+                if (lines[i] == line)
+                    expected.push_back(static_cast<std::uint32_t>(i));
+            ASSERT_EQ(got, expected) << stage << ", line " << line;
+            for (std::uint32_t span : {0u, 1u, 7u, 300u}) {
+                const std::uint32_t first = line > span ? line - span : 0;
+                std::uint32_t a = 0, b = 0;
+                const bool found = path.LastMoveOfLatestLine(first, line, a);
+                ASSERT_EQ(found, ModelLastMoveOfLatestLine(lines, first, line, b))
+                    << stage << ", lines " << first << ".." << line;
+                if (found)
+                    ASSERT_EQ(a, b) << stage << ", lines " << first << ".." << line;
+            }
+        }
+    };
+    for (std::uint32_t line = 0; line < 1000; ++line) // 3 moves a line: 11 chunks and more
+        for (int k = 0; k < 3; ++k)
+            add(line);
+    check("ascending");
+    for (int pass = 0; pass < 3; ++pass) // a loop over lines 100..199
+        for (std::uint32_t line = 100; line < 200; ++line)
+            add(line);
+    for (std::uint32_t line = 1000; line < 1100; ++line)
+        add(line);
+    check("after a loop");
+    path.Truncate(5 * ToolPath::kChunk + 17);
+    lines.resize(5 * ToolPath::kChunk + 17);
+    check("cut back into the ascending chunks");
+    const std::uint32_t from = lines.back();
+    for (std::uint32_t line = from; line < from + 500; ++line)
+        add(line);
+    check("grown again");
+}
+
 TEST(ToolPathStore, StaysSmall) {
     ToolPath path;
     for (std::uint32_t i = 0; i < 100000; ++i)

@@ -144,29 +144,49 @@ Projection Projection::Isometric() {
 
 void PathView::Update(const ToolPath& path) {
     m_levels.clear();
-    std::vector<Node> below;
-    below.reserve(path.ChunkCount());
-    for (std::size_t c = 0; c < path.ChunkCount(); ++c) {
-        const Box& b = path.ChunkBox(c);
-        below.push_back({b, b, b.Empty() ? Vec3{} : HalfExtent(b), !b.Empty()});
-    }
-    do {
-        std::vector<Node> level((below.size() + kFanOut - 1) / kFanOut);
-        for (std::size_t i = 0; i < below.size(); ++i) {
-            Node& n = level[i / kFanOut];
-            const Node& child = below[i];
-            if (i % kFanOut == 0) {
-                n = child;
-                continue;
+    Update(path, 0);
+}
+
+void PathView::Update(const ToolPath& path, std::size_t unchangedChunks) {
+    // Level by level, from the first node over a changed chunk on: the nodes before it stand.
+    const std::size_t chunks = path.ChunkCount();
+    std::size_t first = std::min(unchangedChunks, chunks); // of the level below
+    std::size_t belowCount = chunks;
+    for (std::size_t level = 0;; ++level) {
+        const std::size_t count = (belowCount + kFanOut - 1) / kFanOut;
+        if (level == m_levels.size())
+            m_levels.emplace_back();
+        std::vector<Node>& nodes = m_levels[level];
+        const std::size_t from = std::min(first / kFanOut, nodes.size());
+        nodes.resize(count);
+        for (std::size_t n = from; n < count; ++n) {
+            Node& node = nodes[n];
+            const std::size_t end = std::min(belowCount, (n + 1) * kFanOut);
+            for (std::size_t i = n * kFanOut; i < end; ++i) {
+                Node child;
+                if (level == 0) {
+                    const Box& b = path.ChunkBox(i);
+                    child = {b, b, b.Empty() ? Vec3{} : HalfExtent(b), !b.Empty()};
+                } else {
+                    child = m_levels[level - 1][i];
+                }
+                if (i == n * kFanOut) {
+                    node = child;
+                    continue;
+                }
+                node.box.Add(child.box);
+                node.whole = node.whole && child.whole;
+                node.core = node.whole ? Intersection(node.core, child.core) : Box{};
+                node.minHalf = Min(node.minHalf, child.minHalf);
             }
-            n.box.Add(child.box);
-            n.whole = n.whole && child.whole;
-            n.core = n.whole ? Intersection(n.core, child.core) : Box{};
-            n.minHalf = Min(n.minHalf, child.minHalf);
         }
-        m_levels.push_back(std::move(level));
-        below = m_levels.back();
-    } while (below.size() > 1);
+        first = from;
+        belowCount = count;
+        if (count <= 1) {
+            m_levels.resize(level + 1);
+            return;
+        }
+    }
 }
 
 PathView::Rect PathView::Project(const Box& b, const Projection& p) {

@@ -54,6 +54,10 @@ class PathView {
 public:
     // Brings the tree up to date with the path (after a slice, an edit's truncation).
     void Update(const ToolPath& path);
+    // The same when the path's first `unchangedChunks` chunks are as they were at the last
+    // Update (the path grew, or was cut within chunk `unchangedChunks`): only the nodes above
+    // the others are made again, so that a slice or an edit near the end costs little.
+    void Update(const ToolPath& path, std::size_t unchangedChunks);
     // The segments to draw in the view (dwells are left out).
     void Draw(const ToolPath& path, const ViewQuery& view, DrawList& out) const;
     // The move drawn nearest to (u, v) within `radius` millimetres, among those Draw would give

@@ -99,6 +99,11 @@ void ToolPath::Push(MoveKind kind, Vec3 end, std::uint32_t line, std::int32_t to
                     std::uint8_t frame) {
     const std::size_t index = m_ends.size();
     if (index % kChunk == 0) {
+        // The chunk before is complete now: it may extend the sorted ones.
+        const std::size_t full = index / kChunk;
+        if (full && m_sortedChunks == full - 1 &&
+            (full == 1 || m_chunks[full - 1].minLine >= m_chunks[full - 2].maxLine))
+            m_sortedChunks = full;
         Chunk chunk;
         chunk.escapeStart = static_cast<std::uint32_t>(m_lineEscapes.size());
         chunk.arcStart = static_cast<std::uint32_t>(m_centres.size() / 2);
@@ -210,6 +215,7 @@ void ToolPath::Truncate(std::size_t count) {
         }
     }
     m_lastLine = last;
+    m_sortedChunks = std::min(m_sortedChunks, count / kChunk);
     TruncateRuns(m_tools, count);
     while (!m_frames.empty() && m_frames.back().from >= count) {
         if (m_frames.back().value >= 0 && m_frames.back().value < kFrames)
@@ -231,6 +237,7 @@ void ToolPath::Clear() {
     m_cuttingTools.clear();
     std::fill(std::begin(m_frameRuns), std::end(m_frameRuns), 0u);
     m_lastLine = 0;
+    m_sortedChunks = 0;
 }
 
 std::uint32_t ToolPath::Line(std::size_t index) const {
@@ -295,8 +302,24 @@ Move ToolPath::At(std::size_t index) const {
     return m;
 }
 
+std::size_t ToolPath::FirstSortedChunkReaching(std::uint32_t line) const {
+    std::size_t lo = 0, hi = m_sortedChunks;
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (m_chunks[mid].maxLine < line)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
 void ToolPath::MovesOfLine(std::uint32_t line, std::vector<std::uint32_t>& out) const {
-    for (std::size_t c = 0; c < m_chunks.size(); ++c) {
+    for (std::size_t c = FirstSortedChunkReaching(line); c < m_chunks.size(); ++c) {
+        if (c < m_sortedChunks && m_chunks[c].minLine > line)
+            c = m_sortedChunks; // the sorted chunks after it start later still
+        if (c >= m_chunks.size())
+            break;
         if (line < m_chunks[c].minLine || line > m_chunks[c].maxLine)
             continue;
         const std::size_t first = c * kChunk, last = std::min(m_ends.size(), first + kChunk);
@@ -309,6 +332,34 @@ void ToolPath::MovesOfLine(std::uint32_t line, std::vector<std::uint32_t>& out) 
                 out.push_back(static_cast<std::uint32_t>(i));
         }
     }
+}
+
+bool ToolPath::LastMoveOfLatestLine(std::uint32_t first, std::uint32_t last,
+                                    std::uint32_t& move) const {
+    bool found = false;
+    std::uint32_t best = 0;
+    for (std::size_t c = FirstSortedChunkReaching(first); c < m_chunks.size(); ++c) {
+        if (c < m_sortedChunks && m_chunks[c].minLine > last)
+            c = m_sortedChunks; // the sorted chunks after it start later still
+        if (c >= m_chunks.size())
+            break;
+        if (last < m_chunks[c].minLine || first > m_chunks[c].maxLine ||
+            (found && m_chunks[c].maxLine < best))
+            continue;
+        const std::size_t from = c * kChunk, to = std::min(m_ends.size(), from + kChunk);
+        std::size_t escape = m_chunks[c].escapeStart;
+        std::uint32_t current = 0;
+        for (std::size_t i = from; i < to; ++i) {
+            const std::uint8_t step = m_codes[i] & 15;
+            current = step == kEscape ? m_lineEscapes[escape++] : current + step;
+            if (current >= first && current <= last && (!found || current >= best)) {
+                found = true;
+                best = current;
+                move = static_cast<std::uint32_t>(i);
+            }
+        }
+    }
+    return found;
 }
 
 namespace {
@@ -435,6 +486,11 @@ std::string ToolPath::Violation() const {
         return "codes and ends differ in length";
     if (m_chunks.size() != (m_ends.size() + kChunk - 1) / kChunk)
         return "chunk count";
+    if (m_sortedChunks > m_ends.size() / kChunk)
+        return "an incomplete chunk among the sorted ones";
+    for (std::size_t c = 1; c < m_sortedChunks; ++c)
+        if (m_chunks[c].minLine < m_chunks[c - 1].maxLine)
+            return "sorted chunks whose lines do not ascend";
     std::size_t escapes = 0, arcs = 0;
     for (std::size_t c = 0; c < m_chunks.size(); ++c) {
         if (m_chunks[c].escapeStart != escapes || m_chunks[c].arcStart != arcs)

@@ -113,6 +113,9 @@ public:
     // The moves made by `line`, in order, appended to `out`. Scans a chunk's line range first, so
     // it looks only at chunks that hold the line.
     void MovesOfLine(std::uint32_t line, std::vector<std::uint32_t>& out) const;
+    // Of the lines in [first, last] that made moves, the latest line's last move; false when
+    // none made one. One pass, looking only into chunks whose line range meets [first, last].
+    bool LastMoveOfLatestLine(std::uint32_t first, std::uint32_t last, std::uint32_t& move) const;
     // Points along move `index` (its start excluded, its end included) with chord error at most
     // `tolerance` (mm); a straight move gives its end alone.
     void Flatten(std::size_t index, float tolerance, std::vector<Vec3>& out) const;
@@ -182,6 +185,12 @@ private:
     std::vector<ToolRuns> m_cuttingTools;
     std::uint32_t m_frameRuns[kFrames] = {}; // how many of m_frames are each frame's
     std::uint32_t m_lastLine = 0;
+    // How many complete chunks from the first have ascending line ranges (each one's minLine at
+    // least the maxLine of the one before): the line queries search them by halves, as a
+    // program without loops or calls makes its moves, and walk only the chunks after them.
+    std::size_t m_sortedChunks = 0;
+    // The first chunk of the sorted ones whose maxLine reaches `line` (m_sortedChunks if none).
+    std::size_t FirstSortedChunkReaching(std::uint32_t line) const;
 };
 
 } // namespace vardel::toolpath
