@@ -1,6 +1,7 @@
 #include "app/CompareRun.h"
 
 #include "app/ComparePath.h"
+#include "app/ComparePathOverlay.h"
 #include "compare/LineDiff.h"
 #include "compare/WordDiff.h"
 #include "component/include/EditComponent.h"
@@ -93,6 +94,8 @@ bool CCompareRun::Step(std::chrono::milliseconds budget) {
 void CCompareRun::Finish() {
     // By path the hunks are of moves: the lines that made them are marked, without words.
     m_hunks = m_path ? m_path->ToLines(m_diff->Hunks()) : m_diff->Hunks();
+    if (m_path)
+        m_pathOverlay = m_path->Overlay(m_diff->Hunks());
     const std::size_t maxWordLines = m_path ? 0 : kMaxWordLines;
     m_tolerance = m_match->Tolerance();
     const CompareMode mode = m_leftTable->Mode();

@@ -32,6 +32,7 @@ struct CompareColours {
 };
 
 class CComparePath;
+class CComparePathOverlay;
 
 class CCompareRun {
 public:
@@ -60,6 +61,8 @@ public:
     };
     const Marks& LeftMarks() const { return *m_leftMarks; }
     const Marks& RightMarks() const { return *m_rightMarks; }
+    // By path, the moves that differ, for the toolpath pane (null by lines); taken once.
+    std::unique_ptr<CComparePathOverlay> TakePathOverlay() { return std::move(m_pathOverlay); }
 
     // Changed pairs of lines whose words are marked, at most (past it lines alone are marked).
     static constexpr std::size_t kMaxWordLines = 200000;
@@ -78,4 +81,5 @@ private:
     std::size_t m_changed = 0, m_added = 0, m_removed = 0;
     long long m_tolerance = 0;
     std::unique_ptr<Marks> m_leftMarks, m_rightMarks;
+    std::unique_ptr<CComparePathOverlay> m_pathOverlay;
 };

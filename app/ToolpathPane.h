@@ -26,6 +26,7 @@
 #include <vector>
 
 class CCodeEditCtrl;
+class CComparePathOverlay;
 class CEditorSource;
 struct ComponentNotification;
 
@@ -80,6 +81,9 @@ public:
     };
     ScaleBar GetScaleBar() const;
     CWarningList& GetWarningList() { return m_warningList; }
+    // A comparison by path: its differing moves drawn over the path (null: none). The pane
+    // does not own them; the caller clears the pointer before they go.
+    void SetCompareOverlay(const CComparePathOverlay* pOverlay);
 
 protected:
     afx_msg void OnPaint();
@@ -149,6 +153,7 @@ private:
     CPathViewport m_viewportAtDown; // for Esc during a drag
     BOOL m_bAutoFitAtDown = TRUE;
     CWarningList m_warningList;
+    const CComparePathOverlay* m_pCompareOverlay = nullptr;
     RECT m_rcWarningList{}; // where PlaceWarningList last put it
 
     DECLARE_MESSAGE_MAP()

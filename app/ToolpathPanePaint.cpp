@@ -4,6 +4,7 @@
 #include "app/ToolpathPane.h"
 
 #include "afx/CPaintDC.h"
+#include "app/ComparePathOverlay.h"
 #include "app/EditorSource.h"
 
 #include "res/resource.h"
@@ -147,6 +148,9 @@ void CToolpathPane::PaintPlot(HDC hdc, const RECT& rcPlot) {
     const int nSaved = ::SaveDC(hdc);
     ::IntersectClipRect(hdc, rcPlot.left, rcPlot.top, rcPlot.right, rcPlot.bottom);
     PaintPath(hdc, rcPlot);
+    if (m_pCompareOverlay)
+        m_pCompareOverlay->Paint(
+            hdc, [this](Vec3 p) { return PointOfPath(p); }, m_viewport.GetPixel());
     PaintHighlight(hdc);
     PaintDecorations(hdc, rcPlot);
     PaintLegend(hdc, rcPlot);
