@@ -22,7 +22,7 @@ END_MESSAGE_MAP()
 namespace {
 
 constexpr auto kSliceTime = std::chrono::milliseconds(12);
-constexpr UINT kRunTimerMs = 10;
+constexpr UINT kRunTimerMs = 1; // the next slice as soon as the events between are handled
 constexpr UINT kSyncTimerMs = 50;
 // An edit of the left side is compared again once typing pauses this long, for documents up
 // to kAutoCompareBytes (or when the edit interrupted a run); a larger one keeps its marks
@@ -588,12 +588,16 @@ void CCompareView::PaintBar(HDC hdc, const RECT& rc) {
         ::SelectObject(hdc, hOld);
 }
 
+int CCompareView::GetPercent() const {
+    return m_pRun ? m_pRun->Percent() : -1;
+}
+
 CString CCompareView::GetBarText() const {
     CString str;
     if (m_pRun) {
         str = LoadText(IDS_COMPARE_PROGRESS);
         CString strPercent;
-        strPercent.Format("%d", m_pRun->Percent());
+        strPercent.Format("%d", GetPercent());
         str.Replace("%1", strPercent);
         return str;
     }

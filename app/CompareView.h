@@ -61,6 +61,7 @@ public:
 
     // What the view shows (also for tests).
     BOOL IsComparing() const { return m_pRun != nullptr; }
+    int GetPercent() const; // of the run in progress, 0..100 (-1: none)
     const std::vector<vardel::compare::Hunk>& GetHunks() const { return m_hunks; }
     int GetCurrentDifference() const { return m_nCurrent; } // -1: none chosen
     CString GetBarText() const;

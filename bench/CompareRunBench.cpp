@@ -2,14 +2,16 @@
 // editor, File>Compare's work on a copy of it in which 1 % of the lines differ (the view loads
 // it into its read-only side, then compares in NC mode in timer slices while events are
 // handled, as in the program), the marks set on both sides. Printed: the load and the run in
-// seconds (the target: the run under 5 s), how often the bar's progress changed and the
-// longest event turn meanwhile (the window stays responsive), a second run cancelled by closing
-// after a second (how long the close took), and the process's peak memory over the two files'
-// bytes (the target: at most 2.5; everything the process holds is counted). Then, against the
+// seconds (the target: the run under 5 s), how often the bar's progress changed, the longest
+// of the run's slices when run again slice by slice (what keeps the window from the user's
+// input), a third run cancelled by closing after a second (how long the close took), and the
+// process's peak memory over the two files' bytes (the target: at most 2.5; everything the
+// process holds is counted). Then, against the
 // single editor before the comparison in the same run: the next difference (F8) with the
 // paint of both sides, and a page down with both sides following and painting, against a jump
 // of 100 lines and a page down in the single editor, each the median of 15.
 // Runs the real module "SciLexer.dll" beside the executable under Qt's offscreen platform.
+#include "app/CompareRun.h"
 #include "app/CompareView.h"
 #include "component/include/EditComponent.h"
 #include "editctrl/CodeEditCtrl.h"
@@ -23,6 +25,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -59,23 +63,21 @@ double FileBytes(const std::string& path) {
 }
 
 struct Run {
-    double seconds = 0, longestTurnMs = 0;
-    int progressShown = 0;
+    double seconds = 0;
+    int progressShown = 0; // changes of the percentage the bar shows
 };
 
 // Handles events, as the program's loop does, until the view's comparison is done (or `until`).
 Run Pump(CCompareView& view, double untilMs = 1e12) {
     Run r;
-    CString last;
+    int last = -1;
     const auto start = Clock::now();
     while (view.IsComparing() && Ms(start) < untilMs) {
-        const auto turn = Clock::now();
         vardel::testing::ProcessEvents(std::chrono::milliseconds(1));
-        r.longestTurnMs = std::max(r.longestTurnMs, Ms(turn));
-        const CString bar = view.GetBarText();
-        if (bar != last) {
+        const int percent = view.GetPercent();
+        if (percent != last) {
             ++r.progressShown;
-            last = bar;
+            last = percent;
         }
     }
     r.seconds = Ms(start) / 1000.0;
@@ -92,8 +94,9 @@ int main() {
     ResetPeak();
 
     vardel::bench::ControlHost ed(kSide, kHeight, vardel::bench::ControlHost::Visibility::Shown);
-    CWnd* pHost = ed.Ctrl().GetParent();
-    pHost->MoveWindow(0, 0, 2 * kSide + 20, kHeight + 60, TRUE);
+    // The host's window (a temporary CWnd of it would not outlive the events handled below).
+    const HWND hHost = ::GetParent(ed.Ctrl().GetSafeHwnd());
+    ::MoveWindow(hHost, 0, 0, 2 * kSide + 20, kHeight + 60, TRUE);
     ed.Ctrl().LoadFile(leftPath.c_str());
     ed.Paint();
     const LRESULT lines = ed.Send(SCI_GETLINECOUNT);
@@ -114,13 +117,18 @@ int main() {
     }
 
     CCompareView view;
-    view.Create(pHost, &ed.Ctrl(), [&] {
-        view.MoveWindow(kSide, 0, kSide, kHeight, TRUE);
-        view.ShowWindow(SW_SHOW);
-    });
+    if (!view.Create(CWnd::FromHandle(hHost), &ed.Ctrl(),
+                     [&] { view.MoveWindow(kSide, 0, kSide, kHeight, TRUE); })) {
+        std::fprintf(stderr, "the compare view could not be made\n");
+        return 1;
+    }
     auto start = Clock::now();
     view.Open(rightPath.c_str());
     const double loadSeconds = Ms(start) / 1000.0;
+    if (!view.IsOpen()) {
+        std::fprintf(stderr, "the other program could not be opened\n");
+        return 1;
+    }
     const Run run = Pump(view);
     const std::size_t hunks = view.GetHunks().size();
     const double peak = static_cast<double>(PeakBytes());
@@ -149,6 +157,41 @@ int main() {
         pageBoth.push_back(Ms(start));
     }
 
+    // The same comparison slice by slice as the view's timer runs it (CCompareRun::Step with
+    // the view's 12 ms budget) over the two documents' texts: the longest slice is how long
+    // the window can be kept from the user's input.
+    double longestSlice = 0, plainPass = 0;
+    int slices = 0;
+    {
+        const auto text = [](CCodeEditCtrl& c) {
+            return std::string_view(
+                reinterpret_cast<const char*>(c.SendMessage(SCI_GETTEXTPOINTER)),
+                static_cast<std::size_t>(c.SendMessage(SCI_GETLENGTH)));
+        };
+        // The baseline: one plain pass over both texts, each line split off and its bytes hashed.
+        const auto plain = [](std::string_view t) {
+            std::size_t sum = 0;
+            for (std::size_t pos = 0; pos < t.size();) {
+                std::size_t end = t.find('\n', pos);
+                end = end == std::string_view::npos ? t.size() : end;
+                sum += std::hash<std::string_view>{}(t.substr(pos, end - pos));
+                pos = end + 1;
+            }
+            return sum;
+        };
+        const auto pass = Clock::now();
+        volatile std::size_t sink = plain(text(ed.Ctrl())) + plain(text(*view.GetRight()));
+        (void)sink;
+        plainPass = Ms(pass) / 1000.0;
+        CCompareRun again(text(ed.Ctrl()), text(*view.GetRight()),
+                          vardel::compare::CompareMode::Nc);
+        for (bool done = false; !done; ++slices) {
+            const auto slice = Clock::now();
+            done = again.Step(std::chrono::milliseconds(12));
+            longestSlice = std::max(longestSlice, Ms(slice));
+        }
+    }
+
     // Another run (text mode), cancelled by closing the view after a second.
     view.ToggleMode();
     const Run cancelled = Pump(view, 1000);
@@ -159,10 +202,12 @@ int main() {
 
     std::printf("compare two 256 MiB programs 1 %% apart in NC mode, in the program:\n");
     std::printf("  load of the other program %6.2f s\n", loadSeconds);
-    std::printf("  comparison                %6.2f s (target under 5), %zu differences\n",
-                run.seconds, hunks);
-    std::printf("  progress shown %d times, longest event turn %.1f ms\n", run.progressShown,
-                run.longestTurnMs);
+    std::printf("  comparison                %6.2f s (target under 5), %zu differences; against a "
+                "plain pass hashing both texts' lines %.2f s: ratio %.1f\n",
+                run.seconds, hunks, plainPass, run.seconds / plainPass);
+    std::printf("  progress shown %d times; slice by slice: %d slices, the longest %.1f ms "
+                "(budget 12)\n",
+                run.progressShown, slices, longestSlice);
     std::printf("  cancelled by closing after %.1f s (%s): close took %.1f ms\n", cancelled.seconds,
                 stillRunning ? "still running" : "already done", closeMs);
     std::printf("  peak memory %.0f MiB over the two files' %.0f MiB: %.2f (target at most 2.5)\n",

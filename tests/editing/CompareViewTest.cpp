@@ -2,6 +2,7 @@
 // both sides scrolling together, the differences of each mode, an edit compared again, the
 // keys that go to a difference, and closing back to the single editor.
 #include "app/ComparePathOverlay.h"
+#include "app/CompareRun.h"
 #include "app/CompareView.h"
 #include "app/ToolpathPane.h"
 #include "component/include/EditComponent.h"
@@ -348,4 +349,36 @@ TEST(CompareView, ByPathTheMovesThatDifferAreDrawnInTheToolpathPane) {
         EXPECT_EQ(colours(), before) << "closed, the pane shows the program alone again";
         d.CloseAll();
     });
+}
+
+// The marks are worked out in slices (of 4,096 hunks and changed pairs): 2,000 hunks of one
+// changed line, then one of 1,000 changed lines, then 2,000 of one again, so that a slice ends
+// inside the long hunk's lines and another just after a hunk's bands. Every hunk is banded
+// once, in order, and every changed line's word is marked.
+TEST(CompareRun, MarksEachHunkOnceWhereverItsSlicesEnd) {
+    std::string left, right;
+    // Every fourth line of 8,000 (three equal lines end a difference); `at` picks which.
+    const auto every4th = [&](const char* word, int at) {
+        for (int i = 0; i < 8000; ++i) {
+            left += "G1 X" + std::to_string(i) + " " + word + "1\n";
+            right += "G1 X" + std::to_string(i) + " " + word + (i % 4 == at ? "2\n" : "1\n");
+        }
+    };
+    every4th("Z", 0);
+    for (int i = 0; i < 1000; ++i) {
+        left += "G1 X" + std::to_string(i) + " Y1\n";
+        right += "G1 X" + std::to_string(i) + " Y2\n";
+    }
+    every4th("A", 3);
+    CCompareRun run(left, right, vardel::compare::CompareMode::Nc);
+    while (!run.Step(std::chrono::milliseconds(1000))) {
+    }
+    ASSERT_EQ(run.Hunks().size(), 4001u);
+    EXPECT_EQ(run.Changed(), 5000u);
+    for (const CCompareRun::Marks* m : {&run.LeftMarks(), &run.RightMarks()}) {
+        ASSERT_EQ(m->lines.size(), 4001u);
+        for (std::size_t k = 1; k < m->lines.size(); ++k)
+            EXPECT_GT(m->lines[k].line, m->lines[k - 1].line + m->lines[k - 1].count - 1);
+        EXPECT_EQ(m->words.size(), 5000u);
+    }
 }
