@@ -7,9 +7,9 @@
 // input), a third run cancelled by closing after a second (how long the close took), and the
 // process's peak memory over the two files' bytes (the target: at most 2.5; everything the
 // process holds is counted). Then, against the
-// single editor before the comparison in the same run: the next difference (F8) with the
-// paint of both sides, and a page down with both sides following and painting, against a jump
-// of 100 lines and a page down in the single editor, each the median of 15.
+// single editor before the comparison in the same run: the next difference (F8) and a page
+// down with this side's paint, and with both sides' (the other following) and the bar's, against
+// a jump of 100 lines and a page down in the single editor, each the median of 15.
 // Runs the real module "SciLexer.dll" beside the executable under Qt's offscreen platform.
 #include "app/CompareRun.h"
 #include "app/CompareView.h"
@@ -137,23 +137,29 @@ int main() {
     // on the left with the right following (as the view's scroll timer makes it) and painting.
     ed.Send(SCI_GOTOLINE, static_cast<WPARAM>(lines / 3));
     const HWND hRight = view.GetRight()->GetSafeHwnd();
-    const auto paintBoth = [&] {
-        ed.Paint();
+    // Timed apart: this side (the key and the open program's paint, what the single editor
+    // does) and the rest (the other side's and the bar's paint).
+    const auto paintOthers = [&] {
         ::UpdateWindow(hRight);
         ::UpdateWindow(view.GetSafeHwnd());
     };
-    paintBoth();
-    std::vector<double> next, pageBoth;
+    ed.Paint();
+    paintOthers();
+    std::vector<double> next, nextBoth, pageSide, pageBoth;
     for (int i = 0; i < 15; ++i) {
         start = Clock::now();
         view.NextDifference();
-        paintBoth();
+        ed.Paint();
         next.push_back(Ms(start));
+        paintOthers();
+        nextBoth.push_back(Ms(start));
         start = Clock::now();
         ed.Key(VK_NEXT);
+        ed.Paint();
+        pageSide.push_back(Ms(start));
         const auto top = static_cast<int>(ed.Send(SCI_GETFIRSTVISIBLELINE));
         view.GetRight()->SendMessage(SCI_SETFIRSTVISIBLELINE, view.LeftToRight(top));
-        paintBoth();
+        paintOthers();
         pageBoth.push_back(Ms(start));
     }
 
@@ -213,9 +219,13 @@ int main() {
     std::printf("  peak memory %.0f MiB over the two files' %.0f MiB: %.2f (target at most 2.5)\n",
                 peak / 1048576.0, files / 1048576.0, peak / files);
     std::printf("against the single editor, medians of 15 (ms):\n");
-    std::printf("  next difference, both sides painted %7.3f  against a jump %7.3f  ratio %.2f\n",
-                Median(next), Median(jump), Median(next) / Median(jump));
-    std::printf("  page down, both sides painted       %7.3f  against %7.3f          ratio %.2f\n",
-                Median(pageBoth), Median(page), Median(pageBoth) / Median(page));
+    std::printf("  next difference, this side %7.3f, both sides %7.3f  against a jump %7.3f: "
+                "ratios %.2f, %.2f\n",
+                Median(next), Median(nextBoth), Median(jump), Median(next) / Median(jump),
+                Median(nextBoth) / Median(jump));
+    std::printf("  page down,       this side %7.3f, both sides %7.3f  against       %7.3f: "
+                "ratios %.2f, %.2f\n",
+                Median(pageSide), Median(pageBoth), Median(page), Median(pageSide) / Median(page),
+                Median(pageBoth) / Median(page));
     return 0;
 }

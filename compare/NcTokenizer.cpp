@@ -65,7 +65,7 @@ private:
         m_hash = (m_hash ^ h) * 0x9E3779B97F4A7C15ull + (m_hash >> 29);
         m_used = 0;
     }
-    std::array<char, 256> m_block{};
+    std::array<char, 256> m_block; // only the first m_used bytes are read: not cleared per line
     std::size_t m_used = 0;
     std::uint64_t m_hash = 0x84222325CBF29CE4ull;
 };
