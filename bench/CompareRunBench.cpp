@@ -84,6 +84,109 @@ Run Pump(CCompareView& view, double untilMs = 1e12) {
     return r;
 }
 
+struct Keys {
+    std::vector<double> next, nextBoth, page, pageBoth; // this side, and with the other's
+};
+
+// The single editor: a jump of 100 lines (what the next difference is at 1 %) and a page down,
+// each with its paint.
+Keys SingleEditor(vardel::bench::ControlHost& ed, LRESULT lines) {
+    Keys k;
+    for (int i = 0; i < 15; ++i) {
+        const auto line = static_cast<WPARAM>(lines / 3 + i * 100);
+        auto start = Clock::now();
+        ed.Send(SCI_GOTOLINE, line);
+        ed.Paint();
+        k.next.push_back(Ms(start));
+        start = Clock::now();
+        ed.Key(VK_NEXT);
+        ed.Paint();
+        k.page.push_back(Ms(start));
+    }
+    return k;
+}
+
+// The next difference from a third of the way down, and a page down on the left with the right
+// following (as the view's scroll timer makes it). Timed apart: this side (the key and the open
+// program's paint, what the single editor does) and with the rest (the other side's and the
+// bar's paint).
+Keys InTheView(vardel::bench::ControlHost& ed, CCompareView& view, LRESULT lines) {
+    ed.Send(SCI_GOTOLINE, static_cast<WPARAM>(lines / 3));
+    const HWND hRight = view.GetRight()->GetSafeHwnd();
+    const auto paintOthers = [&] {
+        ::UpdateWindow(hRight);
+        ::UpdateWindow(view.GetSafeHwnd());
+    };
+    ed.Paint();
+    paintOthers();
+    Keys k;
+    for (int i = 0; i < 15; ++i) {
+        auto start = Clock::now();
+        view.NextDifference();
+        ed.Paint();
+        k.next.push_back(Ms(start));
+        paintOthers();
+        k.nextBoth.push_back(Ms(start));
+        start = Clock::now();
+        ed.Key(VK_NEXT);
+        ed.Paint();
+        k.page.push_back(Ms(start));
+        const auto top = static_cast<int>(ed.Send(SCI_GETFIRSTVISIBLELINE));
+        view.GetRight()->SendMessage(SCI_SETFIRSTVISIBLELINE, view.LeftToRight(top));
+        paintOthers();
+        k.pageBoth.push_back(Ms(start));
+    }
+    return k;
+}
+
+std::string_view TextOf(CCodeEditCtrl& c) {
+    return std::string_view(reinterpret_cast<const char*>(c.SendMessage(SCI_GETTEXTPOINTER)),
+                            static_cast<std::size_t>(c.SendMessage(SCI_GETLENGTH)));
+}
+
+// The baseline: one plain pass over a text, each line split off and its bytes hashed.
+std::size_t PlainPass(std::string_view t) {
+    std::size_t sum = 0;
+    for (std::size_t pos = 0; pos < t.size();) {
+        std::size_t end = t.find('\n', pos);
+        end = end == std::string_view::npos ? t.size() : end;
+        sum += std::hash<std::string_view>{}(t.substr(pos, end - pos));
+        pos = end + 1;
+    }
+    return sum;
+}
+
+struct Slices {
+    int count = 0;
+    double longestMs = 0;
+};
+
+// The same comparison slice by slice as the view's timer runs it (CCompareRun::Step with the
+// view's 12 ms budget): the longest slice is how long the window can be kept from the user.
+Slices SliceBySlice(std::string_view left, std::string_view right) {
+    Slices s;
+    CCompareRun run(left, right, vardel::compare::CompareMode::Nc);
+    for (bool done = false; !done; ++s.count) {
+        const auto slice = Clock::now();
+        done = run.Step(std::chrono::milliseconds(12));
+        s.longestMs = std::max(s.longestMs, Ms(slice));
+    }
+    return s;
+}
+
+void PrintKeys(const Keys& single, const Keys& view) {
+    const double jump = Median(single.next), page = Median(single.page);
+    std::printf("against the single editor, medians of 15 (ms):\n");
+    std::printf("  next difference, this side %7.3f, both sides %7.3f  against a jump %7.3f: "
+                "ratios %.2f, %.2f\n",
+                Median(view.next), Median(view.nextBoth), jump, Median(view.next) / jump,
+                Median(view.nextBoth) / jump);
+    std::printf("  page down,       this side %7.3f, both sides %7.3f  against       %7.3f: "
+                "ratios %.2f, %.2f\n",
+                Median(view.page), Median(view.pageBoth), page, Median(view.page) / page,
+                Median(view.pageBoth) / page);
+}
+
 } // namespace
 
 int main() {
@@ -100,21 +203,7 @@ int main() {
     ed.Ctrl().LoadFile(leftPath.c_str());
     ed.Paint();
     const LRESULT lines = ed.Send(SCI_GETLINECOUNT);
-
-    // The single editor: a jump of 100 lines (what the next difference is at 1 %) and a page
-    // down, each with its paint.
-    std::vector<double> jump, page;
-    for (int i = 0; i < 15; ++i) {
-        const auto line = static_cast<WPARAM>(lines / 3 + i * 100);
-        auto start = Clock::now();
-        ed.Send(SCI_GOTOLINE, line);
-        ed.Paint();
-        jump.push_back(Ms(start));
-        start = Clock::now();
-        ed.Key(VK_NEXT);
-        ed.Paint();
-        page.push_back(Ms(start));
-    }
+    const Keys single = SingleEditor(ed, lines);
 
     CCompareView view;
     if (!view.Create(CWnd::FromHandle(hHost), &ed.Ctrl(),
@@ -132,71 +221,13 @@ int main() {
     const Run run = Pump(view);
     const std::size_t hunks = view.GetHunks().size();
     const double peak = static_cast<double>(PeakBytes());
+    const Keys keys = InTheView(ed, view, lines);
 
-    // The next difference from a third of the way down, with both sides' paint; a page down
-    // on the left with the right following (as the view's scroll timer makes it) and painting.
-    ed.Send(SCI_GOTOLINE, static_cast<WPARAM>(lines / 3));
-    const HWND hRight = view.GetRight()->GetSafeHwnd();
-    // Timed apart: this side (the key and the open program's paint, what the single editor
-    // does) and the rest (the other side's and the bar's paint).
-    const auto paintOthers = [&] {
-        ::UpdateWindow(hRight);
-        ::UpdateWindow(view.GetSafeHwnd());
-    };
-    ed.Paint();
-    paintOthers();
-    std::vector<double> next, nextBoth, pageSide, pageBoth;
-    for (int i = 0; i < 15; ++i) {
-        start = Clock::now();
-        view.NextDifference();
-        ed.Paint();
-        next.push_back(Ms(start));
-        paintOthers();
-        nextBoth.push_back(Ms(start));
-        start = Clock::now();
-        ed.Key(VK_NEXT);
-        ed.Paint();
-        pageSide.push_back(Ms(start));
-        const auto top = static_cast<int>(ed.Send(SCI_GETFIRSTVISIBLELINE));
-        view.GetRight()->SendMessage(SCI_SETFIRSTVISIBLELINE, view.LeftToRight(top));
-        paintOthers();
-        pageBoth.push_back(Ms(start));
-    }
-
-    // The same comparison slice by slice as the view's timer runs it (CCompareRun::Step with
-    // the view's 12 ms budget) over the two documents' texts: the longest slice is how long
-    // the window can be kept from the user's input.
-    double longestSlice = 0, plainPass = 0;
-    int slices = 0;
-    {
-        const auto text = [](CCodeEditCtrl& c) {
-            return std::string_view(
-                reinterpret_cast<const char*>(c.SendMessage(SCI_GETTEXTPOINTER)),
-                static_cast<std::size_t>(c.SendMessage(SCI_GETLENGTH)));
-        };
-        // The baseline: one plain pass over both texts, each line split off and its bytes hashed.
-        const auto plain = [](std::string_view t) {
-            std::size_t sum = 0;
-            for (std::size_t pos = 0; pos < t.size();) {
-                std::size_t end = t.find('\n', pos);
-                end = end == std::string_view::npos ? t.size() : end;
-                sum += std::hash<std::string_view>{}(t.substr(pos, end - pos));
-                pos = end + 1;
-            }
-            return sum;
-        };
-        const auto pass = Clock::now();
-        volatile std::size_t sink = plain(text(ed.Ctrl())) + plain(text(*view.GetRight()));
-        (void)sink;
-        plainPass = Ms(pass) / 1000.0;
-        CCompareRun again(text(ed.Ctrl()), text(*view.GetRight()),
-                          vardel::compare::CompareMode::Nc);
-        for (bool done = false; !done; ++slices) {
-            const auto slice = Clock::now();
-            done = again.Step(std::chrono::milliseconds(12));
-            longestSlice = std::max(longestSlice, Ms(slice));
-        }
-    }
+    start = Clock::now();
+    volatile std::size_t sink = PlainPass(TextOf(ed.Ctrl())) + PlainPass(TextOf(*view.GetRight()));
+    (void)sink;
+    const double plainPass = Ms(start) / 1000.0;
+    const Slices slices = SliceBySlice(TextOf(ed.Ctrl()), TextOf(*view.GetRight()));
 
     // Another run (text mode), cancelled by closing the view after a second.
     view.ToggleMode();
@@ -213,19 +244,11 @@ int main() {
                 run.seconds, hunks, plainPass, run.seconds / plainPass);
     std::printf("  progress shown %d times; slice by slice: %d slices, the longest %.1f ms "
                 "(budget 12)\n",
-                run.progressShown, slices, longestSlice);
+                run.progressShown, slices.count, slices.longestMs);
     std::printf("  cancelled by closing after %.1f s (%s): close took %.1f ms\n", cancelled.seconds,
                 stillRunning ? "still running" : "already done", closeMs);
     std::printf("  peak memory %.0f MiB over the two files' %.0f MiB: %.2f (target at most 2.5)\n",
                 peak / 1048576.0, files / 1048576.0, peak / files);
-    std::printf("against the single editor, medians of 15 (ms):\n");
-    std::printf("  next difference, this side %7.3f, both sides %7.3f  against a jump %7.3f: "
-                "ratios %.2f, %.2f\n",
-                Median(next), Median(nextBoth), Median(jump), Median(next) / Median(jump),
-                Median(nextBoth) / Median(jump));
-    std::printf("  page down,       this side %7.3f, both sides %7.3f  against       %7.3f: "
-                "ratios %.2f, %.2f\n",
-                Median(pageSide), Median(pageBoth), Median(page), Median(pageSide) / Median(page),
-                Median(pageBoth) / Median(page));
+    PrintKeys(single, keys);
     return 0;
 }
