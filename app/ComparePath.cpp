@@ -1,5 +1,8 @@
 #include "app/ComparePath.h"
 
+#include "app/ComparePathOverlay.h"
+#include "compare/MoveHunks.h"
+
 #include "toolpath/Interpreter.h"
 
 #include <algorithm>
@@ -28,8 +31,6 @@ bool CComparePath::Step(std::uint64_t blocks) {
             continue;
         if (s.interpreter->Run(blocks) == RunStatus::Finished) {
             Write(s);
-            s.interpreter.reset();
-            s.source.reset();
             s.done = true;
         }
         return false; // one side a step
@@ -61,51 +62,25 @@ void CComparePath::Write(Side& s) {
 }
 
 std::vector<Hunk> CComparePath::ToLines(const std::vector<Hunk>& moves) const {
-    // The lines [first, first + count) that made moves [start, start + count) of a side; where
-    // it has no moves, the line of the move after them (or the end).
-    const auto lines = [](const Side& s, std::size_t start, std::size_t count) {
-        if (count == 0) {
-            const std::size_t at = start < s.lines.size() ? s.lines[start] : s.lineCount;
-            return std::pair<std::size_t, std::size_t>{std::min(at, s.lineCount), 0};
-        }
-        const auto [lo, hi] =
-            std::minmax_element(s.lines.begin() + static_cast<std::ptrdiff_t>(start),
-                                s.lines.begin() + static_cast<std::ptrdiff_t>(start + count));
-        return std::pair<std::size_t, std::size_t>{*lo, *hi - *lo + 1};
+    return vardel::compare::LinesOfMoves(moves, {m_side[0].lines, m_side[0].lineCount},
+                                         {m_side[1].lines, m_side[1].lineCount});
+}
+
+std::unique_ptr<CComparePathOverlay> CComparePath::Overlay(const std::vector<Hunk>& moves) const {
+    auto pOverlay = std::make_unique<CComparePathOverlay>();
+    const auto add = [&](const Side& s, CComparePathOverlay::Side side, std::size_t start,
+                         std::size_t count) {
+        if (!s.interpreter)
+            return;
+        const ToolPath& path = s.interpreter->Path();
+        const std::size_t end = std::min(path.Size(), start + count);
+        for (std::size_t i = start;
+             i < end && pOverlay->MoveCount(side) < CComparePathOverlay::kMaxMoves; ++i)
+            pOverlay->Add(side, path.At(i));
     };
-    std::vector<Hunk> out;
     for (const Hunk& h : moves) {
-        const auto [l, ln] = lines(m_side[0], h.leftStart, h.leftCount);
-        const auto [r, rn] = lines(m_side[1], h.rightStart, h.rightCount);
-        out.push_back(Hunk{l, ln, r, rn});
+        add(m_side[0], CComparePathOverlay::Side::Left, h.leftStart, h.leftCount);
+        add(m_side[1], CComparePathOverlay::Side::Right, h.rightStart, h.rightCount);
     }
-    std::sort(out.begin(), out.end(), [](const Hunk& a, const Hunk& b) {
-        return a.leftStart < b.leftStart ||
-               (a.leftStart == b.leftStart && a.rightStart < b.rightStart);
-    });
-    // Hunks that overlap or touch on either side, or stand in another order on the right, are
-    // one; merging may make a hunk reach back over an earlier one, so this goes on until none do.
-    for (bool merged = true; merged;) {
-        merged = false;
-        std::vector<Hunk> kept;
-        for (const Hunk& h : out) {
-            if (!kept.empty()) {
-                Hunk& last = kept.back();
-                const std::size_t leftEnd = last.leftStart + last.leftCount;
-                const std::size_t rightEnd = last.rightStart + last.rightCount;
-                if (h.leftStart <= leftEnd || h.rightStart <= rightEnd) {
-                    const std::size_t newLeftEnd = std::max(leftEnd, h.leftStart + h.leftCount);
-                    const std::size_t newRightEnd = std::max(rightEnd, h.rightStart + h.rightCount);
-                    last.rightStart = std::min(last.rightStart, h.rightStart);
-                    last.leftCount = newLeftEnd - last.leftStart;
-                    last.rightCount = newRightEnd - last.rightStart;
-                    merged = true;
-                    continue;
-                }
-            }
-            kept.push_back(h);
-        }
-        out = std::move(kept);
-    }
-    return out;
+    return pOverlay;
 }

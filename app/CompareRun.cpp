@@ -1,6 +1,7 @@
 #include "app/CompareRun.h"
 
 #include "app/ComparePath.h"
+#include "app/ComparePathOverlay.h"
 #include "compare/LineDiff.h"
 #include "compare/WordDiff.h"
 #include "component/include/EditComponent.h"
@@ -9,10 +10,12 @@ using namespace vardel::compare;
 
 namespace {
 
-// Bytes hashed and lines compared between looks at the clock.
-constexpr std::size_t kBytesPerStep = 1 << 20;
+// Bytes hashed and lines compared between looks at the clock (a slice may overrun its budget
+// by one of these: 256 KiB hash in about 2 ms).
+constexpr std::size_t kBytesPerStep = 256 << 10;
 constexpr std::size_t kLinesPerStep = 1 << 15;
-constexpr std::uint64_t kBlocksPerStep = 4096; // interpreted, by path
+constexpr std::uint64_t kBlocksPerStep = 4096;  // interpreted, by path
+constexpr std::size_t kWordLinesPerStep = 4096; // changed lines' words marked
 
 void AddBand(std::vector<Sci_LineBack>& bands, std::size_t line, std::size_t count, int colour) {
     if (count > 0)
@@ -36,6 +39,10 @@ CCompareRun::CCompareRun(std::string_view left, std::string_view right, CompareM
 
 CCompareRun::~CCompareRun() = default;
 
+std::unique_ptr<CComparePathOverlay> CCompareRun::TakePathOverlay() {
+    return std::move(m_pathOverlay);
+}
+
 int CCompareRun::Percent() const {
     const double total = static_cast<double>(m_left.size() + m_right.size()) + 1.0;
     switch (m_phase) {
@@ -51,7 +58,12 @@ int CCompareRun::Percent() const {
         return static_cast<int>(
             40.0 * static_cast<double>(m_left.size() + m_rightTable->BytesRead()) / total);
     case Phase::Differences:
-        return 40 + static_cast<int>(60.0 * m_diff->Progress());
+        return 40 + static_cast<int>(50.0 * m_diff->Progress());
+    case Phase::Release:
+        return 99;
+    case Phase::Marks:
+        return 90 + static_cast<int>(10.0 * static_cast<double>(m_nextHunk) /
+                                     static_cast<double>(m_hunks.size() + 1));
     default:
         return 100;
     }
@@ -80,9 +92,21 @@ bool CCompareRun::Step(std::chrono::milliseconds budget) {
             }
             break;
         case Phase::Differences:
-            if (m_diff->Step(kLinesPerStep))
-                Finish();
+            if (m_diff->Step(kLinesPerStep)) {
+                BeginMarks();
+                m_phase = Phase::Marks;
+            }
             break;
+        case Phase::Marks:
+            if (MarkSome(kWordLinesPerStep))
+                m_phase = Phase::Release;
+            break;
+        case Phase::Release:
+            // Giving back a table's pages takes about a slice (20 ms for 8 million lines):
+            // one a slice.
+            if (Release())
+                m_phase = Phase::Done;
+            return Done();
         default:
             break;
         }
@@ -90,25 +114,43 @@ bool CCompareRun::Step(std::chrono::milliseconds budget) {
     return Done();
 }
 
-void CCompareRun::Finish() {
+void CCompareRun::BeginMarks() {
     // By path the hunks are of moves: the lines that made them are marked, without words.
     m_hunks = m_path ? m_path->ToLines(m_diff->Hunks()) : m_diff->Hunks();
-    const std::size_t maxWordLines = m_path ? 0 : kMaxWordLines;
+    if (m_path)
+        m_pathOverlay = m_path->Overlay(m_diff->Hunks());
+    m_maxWordLines = m_path ? 0 : kMaxWordLines;
     m_tolerance = m_match->Tolerance();
+    m_nextHunk = 0;
+    m_nextPair = 0;
+    m_bBanded = false;
+    m_wordLines = 0;
+}
+
+bool CCompareRun::MarkSome(std::size_t lines) {
     const CompareMode mode = m_leftTable->Mode();
-    std::size_t wordLines = 0;
-    for (const Hunk& h : m_hunks) {
-        m_changed += h.Changed();
-        m_added += h.Added();
-        m_removed += h.Removed();
-        AddBand(m_leftMarks->lines, h.leftStart, h.Changed(), CompareColours::kChanged);
-        AddBand(m_leftMarks->lines, h.leftStart + h.Changed(), h.Removed(),
-                CompareColours::kRemoved);
-        AddBand(m_rightMarks->lines, h.rightStart, h.Changed(), CompareColours::kChanged);
-        AddBand(m_rightMarks->lines, h.rightStart + h.Changed(), h.Added(), CompareColours::kAdded);
-        for (std::size_t k = 0; k < h.Changed() && wordLines < maxWordLines; ++k, ++wordLines) {
-            const std::size_t l = h.leftStart + k;
-            const std::size_t r = h.rightStart + k;
+    // Work counts a hunk's bands as one and each changed pair whose words are diffed as one
+    // (a pair's cost is bounded by its lines); a step may stop inside a hunk's pairs.
+    std::size_t work = 0;
+    while (m_nextHunk < m_hunks.size() && work < lines) {
+        const Hunk& h = m_hunks[m_nextHunk];
+        if (!m_bBanded) {
+            m_bBanded = true;
+            m_changed += h.Changed();
+            m_added += h.Added();
+            m_removed += h.Removed();
+            AddBand(m_leftMarks->lines, h.leftStart, h.Changed(), CompareColours::kChanged);
+            AddBand(m_leftMarks->lines, h.leftStart + h.Changed(), h.Removed(),
+                    CompareColours::kRemoved);
+            AddBand(m_rightMarks->lines, h.rightStart, h.Changed(), CompareColours::kChanged);
+            AddBand(m_rightMarks->lines, h.rightStart + h.Changed(), h.Added(),
+                    CompareColours::kAdded);
+            ++work;
+        }
+        for (; m_nextPair < h.Changed() && m_wordLines < m_maxWordLines && work < lines;
+             ++m_nextPair, ++m_wordLines, ++work) {
+            const std::size_t l = h.leftStart + m_nextPair;
+            const std::size_t r = h.rightStart + m_nextPair;
             const auto ls = static_cast<Sci_Position>(m_leftTable->LineStart(l));
             const auto rs = static_cast<Sci_Position>(m_rightTable->LineStart(r));
             for (const WordChange& w :
@@ -123,12 +165,25 @@ void CCompareRun::Finish() {
                         rs + static_cast<Sci_Position>(w.rightEnd), CompareColours::kWord});
             }
         }
+        if (m_nextPair >= h.Changed() || m_wordLines >= m_maxWordLines) {
+            ++m_nextHunk; // its pairs done, or no more words to mark
+            m_nextPair = 0;
+            m_bBanded = false;
+        }
     }
+    return m_nextHunk == m_hunks.size();
+}
+
+bool CCompareRun::Release() {
     // The tables hold 16 bytes a line of each side: they go as soon as the marks stand.
-    m_diff.reset();
-    m_match.reset();
-    m_leftTable.reset();
-    m_rightTable.reset();
-    m_path.reset();
-    m_phase = Phase::Done;
+    if (m_diff || m_match || m_path) {
+        m_diff.reset();
+        m_match.reset();
+        m_path.reset();
+    } else if (m_leftTable) {
+        m_leftTable.reset();
+    } else {
+        m_rightTable.reset();
+    }
+    return !m_rightTable && !m_leftTable;
 }

@@ -1,5 +1,6 @@
 #include "app/CompareView.h"
 
+#include "app/ComparePathOverlay.h"
 #include "app/CompareRun.h"
 #include "compare/WordDiff.h"
 #include "component/include/EditComponent.h"
@@ -21,7 +22,7 @@ END_MESSAGE_MAP()
 namespace {
 
 constexpr auto kSliceTime = std::chrono::milliseconds(12);
-constexpr UINT kRunTimerMs = 10;
+constexpr UINT kRunTimerMs = 1; // the next slice as soon as the events between are handled
 constexpr UINT kSyncTimerMs = 50;
 // An edit of the left side is compared again once typing pauses this long, for documents up
 // to kAutoCompareBytes (or when the edit interrupted a run); a larger one keeps its marks
@@ -160,6 +161,7 @@ void CCompareView::Close() {
     if (!IsOpen())
         return;
     StopRun();
+    SetPathOverlay(nullptr);
     ClearMarks();
     ::KillTimer(m_hWnd, kSyncTimer);
     ::KillTimer(m_hWnd, kRecompareTimer);
@@ -180,8 +182,24 @@ void CCompareView::ClearMarks() {
 
 // ---- the run --------------------------------------------------------------------------------
 
+void CCompareView::SetPathOverlaySink(std::function<void(const CComparePathOverlay*)> sink) {
+    m_pathOverlaySink = std::move(sink);
+}
+
+void CCompareView::SetPathOverlay(std::unique_ptr<CComparePathOverlay> pOverlay) {
+    if (pOverlay && pOverlay->Empty())
+        pOverlay.reset();
+    if (!pOverlay && !m_pPathOverlay)
+        return;
+    // The sink lets go of the old one before it is freed.
+    if (m_pathOverlaySink)
+        m_pathOverlaySink(pOverlay.get());
+    m_pPathOverlay = std::move(pOverlay);
+}
+
 void CCompareView::StartRun() {
     StopRun();
+    SetPathOverlay(nullptr); // the moves of the last result may no longer be the program's
     // The run reads both documents in place. An edit of the left one stops it (OnLeftModified)
     // before the next slice reads again; a search that moved a buffer's gap is undone by asking
     // for the pointer again at each slice, which answers the same bytes at the same place.
@@ -229,6 +247,7 @@ void CCompareView::ApplyResult() {
     SendList(*m_pLeft, SCI_SETRANGEBACKS, m_pRun->LeftMarks().words);
     SendList(*m_pRight, SCI_SETLINEBACKS, m_pRun->RightMarks().lines);
     SendList(*m_pRight, SCI_SETRANGEBACKS, m_pRun->RightMarks().words);
+    SetPathOverlay(m_pRun->TakePathOverlay());
     m_pRun.reset();
     if (m_nCurrent >= static_cast<int>(m_hunks.size()))
         m_nCurrent = -1;
@@ -261,6 +280,7 @@ void CCompareView::OnLeftModified() {
     // one, only documents up to kAutoCompareBytes are compared again by themselves.
     const BOOL bInterrupted = m_pRun != nullptr;
     StopRun();
+    SetPathOverlay(nullptr); // the moves shown are no longer the program's
     if (bInterrupted || m_pLeft->SendMessage(SCI_GETLENGTH) <= kAutoCompareBytes)
         ::SetTimer(m_hWnd, kRecompareTimer, kRecompareDelayMs, nullptr);
 }
@@ -440,18 +460,29 @@ int CCompareView::RightToLeft(int nLine) const {
 void CCompareView::SyncScroll() {
     if (!IsOpen())
         return;
+    // Lines through the hunks' map; pixels as they are (the sides face each other column by
+    // column). The side that moved since the last look leads.
     const auto leftTop = static_cast<int>(m_pLeft->SendMessage(SCI_GETFIRSTVISIBLELINE));
     const auto rightTop = static_cast<int>(m_pRight->SendMessage(SCI_GETFIRSTVISIBLELINE));
-    if (leftTop == m_nLeftTop && rightTop == m_nRightTop)
-        return;
     if (leftTop != m_nLeftTop)
         m_pRight->SendMessage(SCI_SETFIRSTVISIBLELINE, LeftToRight(leftTop));
-    else
+    else if (rightTop != m_nRightTop)
         m_pLeft->SendMessage(SCI_SETFIRSTVISIBLELINE, RightToLeft(rightTop));
+    const auto leftX = static_cast<int>(m_pLeft->SendMessage(SCI_GETXOFFSET));
+    const auto rightX = static_cast<int>(m_pRight->SendMessage(SCI_GETXOFFSET));
+    if (leftX != m_nLeftX)
+        m_pRight->SendMessage(SCI_SETXOFFSET, leftX);
+    else if (rightX != m_nRightX)
+        m_pLeft->SendMessage(SCI_SETXOFFSET, rightX);
+    const BOOL bMoved = leftTop != m_nLeftTop || rightTop != m_nRightTop;
     m_nLeftTop = static_cast<int>(m_pLeft->SendMessage(SCI_GETFIRSTVISIBLELINE));
     m_nRightTop = static_cast<int>(m_pRight->SendMessage(SCI_GETFIRSTVISIBLELINE));
-    const RECT rc = StripRect();
-    ::InvalidateRect(m_hWnd, &rc, FALSE);
+    m_nLeftX = static_cast<int>(m_pLeft->SendMessage(SCI_GETXOFFSET));
+    m_nRightX = static_cast<int>(m_pRight->SendMessage(SCI_GETXOFFSET));
+    if (bMoved) {
+        const RECT rc = StripRect();
+        ::InvalidateRect(m_hWnd, &rc, FALSE);
+    }
 }
 
 // ---- layout and painting --------------------------------------------------------------------
@@ -557,12 +588,16 @@ void CCompareView::PaintBar(HDC hdc, const RECT& rc) {
         ::SelectObject(hdc, hOld);
 }
 
+int CCompareView::GetPercent() const {
+    return m_pRun ? m_pRun->Percent() : -1;
+}
+
 CString CCompareView::GetBarText() const {
     CString str;
     if (m_pRun) {
         str = LoadText(IDS_COMPARE_PROGRESS);
         CString strPercent;
-        strPercent.Format("%d", m_pRun->Percent());
+        strPercent.Format("%d", GetPercent());
         str.Replace("%1", strPercent);
         return str;
     }

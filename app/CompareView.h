@@ -2,10 +2,11 @@
 // another program in a second, read-only CCodeEditCtrl, with an overview strip of where the
 // differences lie and a bar of totals and buttons below. Lines are marked changed, removed or
 // added, changed words within them; the bar names the current difference and the differences
-// of its words ("Z −0.015"). Both sides scroll together. The mode button steps through NC,
-// text and path (CCompareRun::By::Path: the moves the programs make). The comparison runs in timer slices
-// (the bar shows its progress; closing cancels it), again after edits to the left side, which
-// stay editable while it runs (an edit stops the run, which starts again once typing pauses).
+// of its words ("Z −0.015"). Both sides scroll together, up and down and sideways. The mode button
+// steps through NC, text and path (CCompareRun::By::Path: the moves the programs make). The
+// comparison runs in timer slices (the bar shows its progress; closing cancels it), again after
+// edits to the left side, which stay editable while it runs (an edit stops the run, which starts
+// again once typing pauses).
 //
 // Keys (IDR_COMPARE_ACCEL, translated before the focus control sees them): F8 and Shift+F8 the
 // next and previous difference, Alt+Left copies the current difference's block from right to
@@ -27,6 +28,7 @@
 
 class CCodeEditCtrl;
 class CCompareRun;
+class CComparePathOverlay;
 
 class CCompareView : public CWnd {
 public:
@@ -46,6 +48,12 @@ public:
     void Close();
     BOOL IsOpen() const { return m_pRight != nullptr; }
 
+    // Told of the moves that differ whenever a comparison by path shows its result, and of
+    // null when it no longer stands (another run, another mode, closing): the toolpath pane
+    // draws them. The pointer stays valid until the next call.
+    void SetPathOverlaySink(std::function<void(const CComparePathOverlay*)> sink);
+    const CComparePathOverlay* GetPathOverlay() const { return m_pPathOverlay.get(); }
+
     // The compare keys; TRUE when the message was one of them.
     BOOL TranslateKeys(MSG* pMsg);
     // The main window's reports of changes to the left side's text.
@@ -53,6 +61,7 @@ public:
 
     // What the view shows (also for tests).
     BOOL IsComparing() const { return m_pRun != nullptr; }
+    int GetPercent() const; // of the run in progress, 0..100 (-1: none)
     const std::vector<vardel::compare::Hunk>& GetHunks() const { return m_hunks; }
     int GetCurrentDifference() const { return m_nCurrent; } // -1: none chosen
     CString GetBarText() const;
@@ -111,6 +120,10 @@ private:
     vardel::compare::CompareMode m_mode = vardel::compare::CompareMode::Nc;
     BOOL m_bByPath = FALSE; // the moves the programs make, not their lines
 
+    void SetPathOverlay(std::unique_ptr<CComparePathOverlay> pOverlay);
+
+    std::function<void(const CComparePathOverlay*)> m_pathOverlaySink;
+    std::unique_ptr<CComparePathOverlay> m_pPathOverlay;
     std::unique_ptr<CCompareRun> m_pRun;
     std::string_view m_leftText, m_rightText; // what the run reads
 
@@ -120,6 +133,7 @@ private:
     int m_nCurrent = -1;
     std::string m_strWords; // the current difference's changed words
     int m_nLeftTop = -1, m_nRightTop = -1;
+    int m_nLeftX = 0, m_nRightX = 0; // horizontal scroll in pixels
     // The overview strip: per pixel row, the strongest kind of difference it covers (0 none,
     // 1 changed, 2 removed, 3 added), worked out once per result and size.
     std::vector<unsigned char> m_overview;

@@ -222,6 +222,11 @@ void CEditorDlg::OnFileCompare() {
         auto pView = std::make_unique<CCompareView>();
         if (!pView->Create(this, m_pEditCtrl, [this] { LayoutChildren(); }))
             return;
+        // A comparison by path shows its differing moves in the pane, whenever it is made.
+        pView->SetPathOverlaySink([this](const CComparePathOverlay* pOverlay) {
+            if (m_pToolpathPane)
+                m_pToolpathPane->SetCompareOverlay(pOverlay);
+        });
         m_pCompareView = std::move(pView);
     }
     CWaitCursor wait;
@@ -571,6 +576,8 @@ void CEditorDlg::OnViewToolpath() {
             m_pToolpathPane.reset();
             return;
         }
+        if (m_pCompareView)
+            m_pToolpathPane->SetCompareOverlay(m_pCompareView->GetPathOverlay());
     }
     m_bToolpathShown = !m_bToolpathShown;
     m_pToolpathPane->ShowWindow(m_bToolpathShown ? SW_SHOW : SW_HIDE);

@@ -348,6 +348,14 @@ void CToolpathPane::FitToWindow() {
     Invalidate(FALSE);
 }
 
+void CToolpathPane::SetCompareOverlay(const CComparePathOverlay* pOverlay) {
+    if (pOverlay == m_pCompareOverlay)
+        return;
+    m_pCompareOverlay = pOverlay;
+    if (m_hWnd)
+        Invalidate(FALSE);
+}
+
 POINT CToolpathPane::PointOfPath(Vec3 p) const {
     const Vec3 q = m_viewport.Project(p);
     float x, y;

@@ -36,6 +36,7 @@
 #include <vector>
 
 class CCodeEditCtrl;
+class CComparePathOverlay;
 class CEditorSource;
 struct ComponentNotification;
 
@@ -120,6 +121,9 @@ public:
     static constexpr int kMarkerError = 31;
     // Problems marked at most: the component's markers are a plain list.
     static constexpr std::size_t kMaxMarkers = 5000;
+    // A comparison by path: its differing moves drawn over the path (null: none). The pane
+    // does not own them; the caller clears the pointer before they go.
+    void SetCompareOverlay(const CComparePathOverlay* pOverlay);
 
 protected:
     afx_msg void OnPaint();
@@ -206,6 +210,7 @@ private:
     CPathViewport m_viewportAtDown; // for Esc during a drag
     BOOL m_bAutoFitAtDown = TRUE;
     CWarningList m_warningList;
+    const CComparePathOverlay* m_pCompareOverlay = nullptr;
     RECT m_rcWarningList{};          // where PlaceWarningList last put it
     std::vector<int> m_vecMarkers;   // the markers of the first problems (handles)
     std::size_t m_nMarkersValid = 0; // of those, the ones whose problems are still there

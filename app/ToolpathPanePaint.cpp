@@ -5,6 +5,7 @@
 
 #include "afx/CPaintDC.h"
 #include "app/CycleTimeTexts.h"
+#include "app/ComparePathOverlay.h"
 #include "app/EditorSource.h"
 
 #include "res/resource.h"
@@ -150,6 +151,9 @@ void CToolpathPane::PaintPlot(HDC hdc, const RECT& rcPlot) {
     ::IntersectClipRect(hdc, rcPlot.left, rcPlot.top, rcPlot.right, rcPlot.bottom);
     PaintTravel(hdc);
     PaintPath(hdc, rcPlot);
+    if (m_pCompareOverlay)
+        m_pCompareOverlay->Paint(
+            hdc, [this](Vec3 p) { return PointOfPath(p); }, m_viewport.GetPixel());
     PaintHighlight(hdc);
     PaintDecorations(hdc, rcPlot);
     ::RestoreDC(hdc, nSaved);

@@ -29,42 +29,6 @@ std::string Read(int mib) {
     return text;
 }
 
-// Every 100th line differs: in turn a changed X or Y value, a line inserted, a line deleted.
-std::string OnePercentDifferent(const std::string& text) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 50);
-    std::size_t pos = 0;
-    for (std::size_t line = 0; pos < text.size(); ++line) {
-        std::size_t end = text.find('\n', pos);
-        end = end == std::string::npos ? text.size() : end + 1;
-        const std::string_view l(text.data() + pos, end - pos);
-        if (line % 100 == 50) {
-            switch ((line / 100) % 3) {
-            case 0: {
-                std::string changed(l);
-                const std::size_t axis = changed.find_first_of("XYZ");
-                if (axis != std::string::npos)
-                    changed.insert(axis + 1, "1");
-                else
-                    changed.insert(0, "G4 ");
-                out += changed;
-                break;
-            }
-            case 1:
-                out += "G1 X0.5 Y0.5 (inserted)\r\n";
-                out += l;
-                break;
-            default:
-                break; // deleted
-            }
-        } else {
-            out += l;
-        }
-        pos = end;
-    }
-    return out;
-}
-
 struct Pair {
     std::string left, right;
     int mib = 0;
@@ -75,7 +39,7 @@ Pair& Get(int mib) {
     if (held.mib != mib) {
         held = Pair{};
         held.left = Read(mib);
-        held.right = OnePercentDifferent(held.left);
+        held.right = vardel::bench::OnePercentDifferent(held.left);
         held.mib = mib;
     }
     return held;

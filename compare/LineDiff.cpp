@@ -1,6 +1,7 @@
 #include "compare/LineDiff.h"
 
 #include "compare/BoundedDiff.h"
+#include "compare/NcTokenizer.h"
 
 #include <algorithm>
 
@@ -138,16 +139,25 @@ std::vector<Hunk> LineDiff::AlignWindow(std::size_t l0, std::size_t l1, std::siz
         return std::move(*quick);
     // Lines found once on each side anchor the window; the longest chain of them in order on
     // both sides is kept.
+    // In NC mode the lines' own hashes leave the axis values out, so that most lines of a
+    // program (G1 and coordinates) hash alike and none would be found once: anchors are found
+    // by a hash with the values' digits instead (an anchor's lines are still Equal).
     const LineTable& left = m_match.Left();
     const LineTable& right = m_match.Right();
+    const bool values = left.Mode() == CompareMode::Nc;
+    const auto anchorHash = [values](const LineTable& t, std::size_t i) {
+        return values ? HashLineWithValues(t.Line(i), CompareMode::Nc) : t.Hash(i);
+    };
+    m_leftAnchorHashes.clear();
     m_seen.clear();
     for (std::size_t i = l0; i < l1; ++i) {
-        Occurrence& o = m_seen[left.Hash(i)];
+        m_leftAnchorHashes.push_back(anchorHash(left, i));
+        Occurrence& o = m_seen[m_leftAnchorHashes.back()];
         ++o.leftCount;
         o.left = i;
     }
     for (std::size_t j = r0; j < r1; ++j) {
-        const auto it = m_seen.find(right.Hash(j));
+        const auto it = m_seen.find(anchorHash(right, j));
         if (it != m_seen.end()) {
             ++it->second.rightCount;
             it->second.right = j;
@@ -155,7 +165,7 @@ std::vector<Hunk> LineDiff::AlignWindow(std::size_t l0, std::size_t l1, std::siz
     }
     std::vector<std::pair<std::size_t, std::size_t>> anchors;
     for (std::size_t i = l0; i < l1; ++i) {
-        const Occurrence& o = m_seen[left.Hash(i)];
+        const Occurrence& o = m_seen[m_leftAnchorHashes[i - l0]];
         if (o.leftCount == 1 && o.rightCount == 1 && m_match.Equal(i, o.right))
             anchors.emplace_back(i, o.right);
     }

@@ -55,6 +55,7 @@ private:
         std::size_t left = 0, right = 0;
     };
     std::unordered_map<std::uint64_t, Occurrence> m_seen; // reused by each window
+    std::vector<std::uint64_t> m_leftAnchorHashes;        // of the window's left lines
 };
 
 } // namespace vardel::compare

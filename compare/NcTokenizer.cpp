@@ -65,7 +65,7 @@ private:
         m_hash = (m_hash ^ h) * 0x9E3779B97F4A7C15ull + (m_hash >> 29);
         m_used = 0;
     }
-    std::array<char, 256> m_block{};
+    std::array<char, 256> m_block; // only the first m_used bytes are read: not cleared per line
     std::size_t m_used = 0;
     std::uint64_t m_hash = 0x84222325CBF29CE4ull;
 };
@@ -166,7 +166,12 @@ bool NcTokenizer::Next(NcToken& token) {
     }
 }
 
-std::uint64_t HashLine(std::string_view line, CompareMode mode, std::optional<Units>* units) {
+namespace {
+
+enum class AxisValues { LeftOut, Hashed };
+
+std::uint64_t HashTokens(std::string_view line, CompareMode mode, std::optional<Units>* units,
+                         AxisValues axes) {
     if (mode == CompareMode::Text)
         return std::hash<std::string_view>{}(line);
     BlockHasher h;
@@ -181,7 +186,7 @@ std::uint64_t HashLine(std::string_view line, CompareMode mode, std::optional<Un
         h.Add(t.letter);
         if (units && !*units)
             *units = UnitsOfWord(t);
-        if (IsAxisLetter(t.letter) && t.number.Fits()) {
+        if (axes == AxisValues::LeftOut && IsAxisLetter(t.letter) && t.number.Fits()) {
             h.Add('\x01');
             continue;
         }
@@ -192,6 +197,16 @@ std::uint64_t HashLine(std::string_view line, CompareMode mode, std::optional<Un
         h.Add('\x03');
     }
     return h.Finish();
+}
+
+} // namespace
+
+std::uint64_t HashLine(std::string_view line, CompareMode mode, std::optional<Units>* units) {
+    return HashTokens(line, mode, units, AxisValues::LeftOut);
+}
+
+std::uint64_t HashLineWithValues(std::string_view line, CompareMode mode) {
+    return HashTokens(line, mode, nullptr, AxisValues::Hashed);
 }
 
 namespace {

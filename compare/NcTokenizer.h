@@ -60,6 +60,11 @@ private:
 // When `units` is given and empty, a unit word found on the line is put there.
 std::uint64_t HashLine(std::string_view line, CompareMode mode,
                        std::optional<Units>* units = nullptr);
+// As HashLine, but in NC mode with the axis values' digits in the hash: lines with the same hash
+// here have the same words and values as written (format aside), so that among a program's many
+// lines that differ only in their coordinates the ones found once can anchor an alignment. Lines
+// equal within the tolerance but not in their digits hash apart.
+std::uint64_t HashLineWithValues(std::string_view line, CompareMode mode);
 
 // Equality under the mode, axis values within `tolerance` (kValueScale units).
 bool LinesEqual(std::string_view a, std::string_view b, CompareMode mode, long long tolerance);

@@ -33,6 +33,61 @@ std::string GeneratedProgram(int mib) {
     return path;
 }
 
+// Every 100th line differs: in turn a changed X or Y value, a line inserted, a line deleted.
+std::string OnePercentDifferent(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 50);
+    std::size_t pos = 0;
+    for (std::size_t line = 0; pos < text.size(); ++line) {
+        std::size_t end = text.find('\n', pos);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const std::string_view l(text.data() + pos, end - pos);
+        if (line % 100 == 50) {
+            switch ((line / 100) % 3) {
+            case 0: {
+                std::string changed(l);
+                const std::size_t axis = changed.find_first_of("XYZ");
+                if (axis != std::string::npos)
+                    changed.insert(axis + 1, "1");
+                else
+                    changed.insert(0, "G4 ");
+                out += changed;
+                break;
+            }
+            case 1:
+                out += "G1 X0.5 Y0.5 (inserted)\r\n";
+                out += l;
+                break;
+            default:
+                break; // deleted
+            }
+        } else {
+            out += l;
+        }
+        pos = end;
+    }
+    return out;
+}
+
+std::string OnePercentDifferentProgram(int mib) {
+    const std::string path = TempFolder() + "/vardel-bench-" + std::to_string(mib) + "MiB-1pc.nc";
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && st.st_size > 0)
+        return path;
+    std::string text;
+    {
+        std::ifstream in(GeneratedProgram(mib), std::ios::binary);
+        std::stringstream all;
+        all << in.rdbuf();
+        text = OnePercentDifferent(all.str());
+    }
+    const std::string part = path + ".part";
+    std::ofstream(part, std::ios::binary)
+        .write(text.data(), static_cast<std::streamsize>(text.size()));
+    std::rename(part.c_str(), path.c_str());
+    return path;
+}
+
 const std::string& LoadedProgramText(int mib) {
     static std::map<int, std::string> texts;
     auto it = texts.find(mib);

@@ -14,6 +14,11 @@ std::string TempFolder();
 // A generated NC program of `mib` MiB with CR LF line ends (scripts/gen_nc.py, seed 1), made on
 // first use as vardel-bench-<mib>MiB.nc in the temporary folder and kept for later runs.
 std::string GeneratedProgram(int mib);
+// The text with every 100th line different: in turn a changed X or Y value, a line inserted,
+// a line deleted (1 % of the lines, scattered).
+std::string OnePercentDifferent(const std::string& text);
+// GeneratedProgram(mib) made OnePercentDifferent, kept as vardel-bench-<mib>MiB-1pc.nc.
+std::string OnePercentDifferentProgram(int mib);
 // GeneratedProgram(mib) as a load hands it to the document (CR LF became LF), read once per size
 // and kept for the rest of the process.
 const std::string& LoadedProgramText(int mib);

@@ -33,6 +33,9 @@ public:
     virtual int FirstVisibleLine() = 0;
     virtual void SetFirstVisibleLine(doc::Pos line) = 0;
     virtual int LinesOnScreen() = 0;
+    // The horizontal scroll in pixels.
+    virtual int XOffset() = 0;
+    virtual void SetXOffset(int pixels) = 0;
     virtual int PointXFromPosition(doc::Pos pos) = 0;
     virtual int PointYFromPosition(doc::Pos pos) = 0;
     virtual doc::Pos PositionFromPoint(int x, int y) = 0;

@@ -338,6 +338,11 @@ std::optional<LRESULT> MessageHandler::Selection(UINT msg, WPARAM wParam, LPARAM
         return 0;
     case SCI_LINESONSCREEN:
         return ed.Host().LinesOnScreen();
+    case SCI_GETXOFFSET:
+        return ed.Host().XOffset();
+    case SCI_SETXOFFSET:
+        ed.Host().SetXOffset(static_cast<int>(std::max(0, WPos(wParam))));
+        return 0;
     case SCI_POINTXFROMPOSITION:
         return ed.Host().PointXFromPosition(std::clamp(ToPos(lParam), 0, d.Length()));
     case SCI_POINTYFROMPOSITION:

@@ -111,6 +111,9 @@
 #define SCI_GETLINEENDPOSITION 5044 // wParam line: answers the position of its line end, -1 outside
 #define SCI_GETSTYLEAT 5045         // wParam position: answers the style of its byte (0 outside)
 #define SCI_COLOURISE 5046 // wParam start, lParam end (-1: the end): styles it; answers its length
+#define SCI_GETXOFFSET 5047         // answers the horizontal scroll in pixels (0: the lines' starts)
+#define SCI_SETXOFFSET 5048         // wParam pixels: scrolls there (0 with word wrap, else reachable
+                                   // up to the widest line a view can lay out)
 #define SCI_WRAPCOUNT 5050          // wParam line: answers the rows it shows in (1 without wrap)
 #define SCI_GETVIEWBYTESREAD 5051   // answers the bytes the view has read to lay out and draw
 // Backgrounds laid over the text without styling it (a comparison's marks). Each list is

@@ -185,6 +185,13 @@ void ComponentWindow::SetFirstVisibleLine(doc::Pos line) {
     if (m_view)
         m_view->ScrollTo(line, m_view->XOffset());
 }
+int ComponentWindow::XOffset() {
+    return m_view ? m_view->XOffset() : 0;
+}
+void ComponentWindow::SetXOffset(int pixels) {
+    if (m_view)
+        m_view->ScrollToXReaching(pixels);
+}
 int ComponentWindow::LinesOnScreen() {
     return m_view ? m_view->LinesOnScreen() : 0;
 }

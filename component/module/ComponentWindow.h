@@ -43,6 +43,8 @@ private:
     int FirstVisibleLine() override;
     void SetFirstVisibleLine(doc::Pos line) override;
     int LinesOnScreen() override;
+    int XOffset() override;
+    void SetXOffset(int pixels) override;
     int PointXFromPosition(doc::Pos pos) override;
     int PointYFromPosition(doc::Pos pos) override;
     doc::Pos PositionFromPoint(int x, int y) override;

@@ -187,6 +187,12 @@ void TextView::WidenScrollWidth(int documentX) {
     }
 }
 
+void TextView::ScrollToXReaching(int xOffset) {
+    if (!m_rows.Wrapping() && xOffset > 0)
+        WidenScrollWidth(std::min(xOffset, LineLayout::kMaxX) + TextAreaWidth());
+    ScrollToX(xOffset);
+}
+
 int TextView::MaxXOffset() const {
     if (m_rows.Wrapping())
         return 0;

@@ -77,6 +77,9 @@ public:
     void ScrollToRow(Place top, int xOffset);
     void ScrollRows(long long delta);
     void ScrollToX(int xOffset) { ScrollToRow(m_top, xOffset); }
+    // As ScrollToX, but first widens the horizontal extent so that the offset is reachable
+    // (a side that has not painted the widest line yet can still follow another).
+    void ScrollToXReaching(int xOffset);
     void EnsureCaretVisible();
     void OnScrollBar(ScrollBars::Bar bar, int code);
     Place MaxTop();

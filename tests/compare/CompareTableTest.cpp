@@ -51,6 +51,13 @@ struct Case {
 
 std::vector<Case> Cases() {
     const std::string body = Moves(0, 40);
+    // 2,000 lines whose Y values all differ from Moves(0, 2000)'s, then 100 lines with one
+    // change ten lines after the block.
+    std::string rewritten;
+    for (int i = 0; i < 2000; ++i)
+        rewritten += "G1 X" + std::to_string(i) + " Y" + std::to_string(i) + ".7\n";
+    std::string tail = Moves(2000, 2100);
+    tail.replace(tail.find("X2010 "), 6, "X2010.5 ");
     const std::string block = Moves(10000, 11000); // 1,000 lines of their own
     std::string changedBlock = block;
     changedBlock.replace(changedBlock.find("X10500 "), 7, "X10500.5 ");
@@ -137,6 +144,13 @@ std::vector<Case> Cases() {
          Moves(0, 50) + changedBlock + Moves(50, 100),
          CompareMode::Nc,
          {{550, 1, 550, 1}}},
+        // The lines after the block are told apart by their values alone (their words are
+        // alike), which must still anchor them.
+        {"a long changed block does not swallow a difference right after it",
+         Moves(0, 2000) + Moves(2000, 2100),
+         rewritten + tail,
+         CompareMode::Nc,
+         {{0, 2000, 0, 2000}, {2010, 1, 2010, 1}}},
         {"everything differs", Moves(0, 300), Moves(500, 800), CompareMode::Nc, {{0, 300, 0, 300}}},
     };
 }

@@ -1,7 +1,10 @@
 // The compare view in the program with the real component: File>Compare beside the editor,
 // both sides scrolling together, the differences of each mode, an edit compared again, the
 // keys that go to a difference, and closing back to the single editor.
+#include "app/ComparePathOverlay.h"
+#include "app/CompareRun.h"
 #include "app/CompareView.h"
+#include "app/ToolpathPane.h"
 #include "component/include/EditComponent.h"
 #include "editctrl/CodeEditCtrl.h"
 #include "support/TempDir.h"
@@ -18,6 +21,7 @@
 
 using vardel::compare::Hunk;
 using vardel::test::TempDir;
+using vardel::testing::Image;
 using vardel::testing::Modifiers;
 using vardel::testing::ProgramDriver;
 
@@ -89,6 +93,21 @@ public:
     }
     bool WaitForHunks(const std::vector<Hunk>& expected) {
         return WaitFor([&] { return Hunks() == expected; });
+    }
+    bool WaitForX(bool left, LRESULT x) {
+        return WaitFor([&] { return (left ? Left(SCI_GETXOFFSET) : Right(SCI_GETXOFFSET)) == x; });
+    }
+    // The toolpath pane, or null while none was made.
+    HWND Pane() {
+        return m_d.Query<HWND>([this] {
+            for (HWND h = GetWindow(m_main, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+                char name[64] = {};
+                GetClassNameA(h, name, sizeof name);
+                if (std::string(name) == CToolpathPane::kClassName)
+                    return h;
+            }
+            return HWND{};
+        });
     }
     bool WaitForTop(bool left, LRESULT line) {
         return WaitFor([&] {
@@ -247,4 +266,119 @@ TEST(CompareView, ByPathProgramsThatCutTheSameAreEqualWhateverTheirText) {
         EXPECT_EQ(p.Hunks(), (std::vector<Hunk>{{4, 2, 4, 2}}));
         d.CloseAll();
     });
+}
+
+TEST(CompareView, BothSidesScrollTogetherSideways) {
+    TempDir dir;
+    // Line 10 of both is far wider than either side.
+    const std::string wide = "G1 X1 Y1 (" + std::string(400, 'A') + ")\n";
+    const std::string left = dir.Put("left.nc", Moves(0, 10) + wide + Moves(10, 40));
+    const std::string right = dir.Put("right.nc", Moves(0, 10, 900) + wide + Moves(10, 40, 900));
+    ProgramDriver::Run([&](ProgramDriver& d) {
+        Program p(d);
+        p.Open(left);
+        p.Compare(right);
+        // End on the wide line scrolls the left side to the line's end; the right follows.
+        p.Left(SCI_GOTOLINE, 10);
+        d.PressKey(p.Edit(), VK_END);
+        d.Settle();
+        const LRESULT x = p.Left(SCI_GETXOFFSET);
+        EXPECT_GT(x, 0) << "the caret at the line's end is scrolled into view";
+        EXPECT_TRUE(p.WaitForX(false, x)) << "right side at " << p.Right(SCI_GETXOFFSET);
+        // Scrolled back on the right, the left follows.
+        p.Right(SCI_SETXOFFSET, 16);
+        EXPECT_TRUE(p.WaitForX(true, 16)) << "left side at " << p.Left(SCI_GETXOFFSET);
+        d.CloseAll();
+    });
+}
+
+TEST(CompareView, ByPathTheMovesThatDifferAreDrawnInTheToolpathPane) {
+    TempDir dir;
+    const std::string left = dir.Put("left.nc", "G90 G21 G17\nG0 X0 Y0 Z5\nG1 Z-1 F100\nG1 X10\n"
+                                                "G1 Y10\nG1 X0\nM30\n");
+    // The same square in incremental moves, its third side 0.5 mm further up.
+    const std::string longer = dir.Put("longer.nc", "G90 G21 G17\nG00 X0 Y0 Z5\nG91 G1 Z-6 F100\n"
+                                                    "X10\nY10.5\nX-10\nM30\n");
+    ProgramDriver::Run([&](ProgramDriver& d) {
+        Program p(d);
+        p.Open(left);
+        d.PressKey(p.Edit(), 'T', Modifiers::Control);
+        d.Settle();
+        const HWND pane = p.Pane();
+        ASSERT_NE(pane, nullptr);
+        d.OnGui([&] {
+            auto* pPane = static_cast<CToolpathPane*>(CWnd::FromHandlePermanent(pane));
+            pPane->RunToEnd();
+            pPane->FitToWindow();
+        });
+        const auto at = [&](vardel::toolpath::Vec3 v) {
+            return d.Query<POINT>([&] {
+                return static_cast<CToolpathPane*>(CWnd::FromHandlePermanent(pane))->PointOfPath(v);
+            });
+        };
+        // Midpoints: of the top side in each program, and of a side both share.
+        const POINT leftTop = at({5, 10, -1}), rightTop = at({5, 10.5f, -1}),
+                    bottom = at({5, 0, -1});
+        ASSERT_GE(leftTop.y - rightTop.y, 6) << "the two top sides are apart in the pane";
+        const auto colours = [&] {
+            d.Settle();
+            const Image img = d.Capture(pane);
+            return std::vector<std::uint32_t>{img.Rgb(leftTop.x, leftTop.y),
+                                              img.Rgb(rightTop.x, rightTop.y),
+                                              img.Rgb(bottom.x, bottom.y)};
+        };
+        const std::uint32_t white = 0xFFFFFF;
+        const std::uint32_t red = 0xE60000, green = 0x00AA00; // kLeftColour, kRightColour as RGB
+        const std::vector<std::uint32_t> before = colours();
+        EXPECT_NE(before[0], red);
+        EXPECT_EQ(before[1], white) << "the other program is not drawn before comparing by path";
+
+        p.Compare(longer);
+        EXPECT_EQ(colours(), before) << "comparing by lines leaves the pane as it was";
+        d.OnGui([&] {
+            p.View().ToggleMode(); // text
+            p.View().ToggleMode(); // path
+            p.View().RunToEnd();
+        });
+        const std::vector<std::uint32_t> byPath = colours();
+        EXPECT_EQ(byPath[0], red) << "this program's differing move";
+        EXPECT_EQ(byPath[1], green) << "the other program's differing move";
+        EXPECT_EQ(byPath[2], before[2]) << "a move both make is drawn as before";
+
+        d.OnGui([&] { p.View().Close(); });
+        EXPECT_EQ(colours(), before) << "closed, the pane shows the program alone again";
+        d.CloseAll();
+    });
+}
+
+// The marks are worked out in slices (of 4,096 hunks and changed pairs): 2,000 hunks of one
+// changed line, then one of 1,000 changed lines, then 2,000 of one again, so that a slice ends
+// inside the long hunk's lines and another just after a hunk's bands. Every hunk is banded
+// once, in order, and every changed line's word is marked.
+TEST(CompareRun, MarksEachHunkOnceWhereverItsSlicesEnd) {
+    std::string left, right;
+    // Every fourth line of 8,000 (three equal lines end a difference); `at` picks which.
+    const auto every4th = [&](const char* word, int at) {
+        for (int i = 0; i < 8000; ++i) {
+            left += "G1 X" + std::to_string(i) + " " + word + "1\n";
+            right += "G1 X" + std::to_string(i) + " " + word + (i % 4 == at ? "2\n" : "1\n");
+        }
+    };
+    every4th("Z", 0);
+    for (int i = 0; i < 1000; ++i) {
+        left += "G1 X" + std::to_string(i) + " Y1\n";
+        right += "G1 X" + std::to_string(i) + " Y2\n";
+    }
+    every4th("A", 3);
+    CCompareRun run(left, right, vardel::compare::CompareMode::Nc);
+    while (!run.Step(std::chrono::milliseconds(1000))) {
+    }
+    ASSERT_EQ(run.Hunks().size(), 4001u);
+    EXPECT_EQ(run.Changed(), 5000u);
+    for (const CCompareRun::Marks* m : {&run.LeftMarks(), &run.RightMarks()}) {
+        ASSERT_EQ(m->lines.size(), 4001u);
+        for (std::size_t k = 1; k < m->lines.size(); ++k)
+            EXPECT_GT(m->lines[k].line, m->lines[k - 1].line + m->lines[k - 1].count - 1);
+        EXPECT_EQ(m->words.size(), 5000u);
+    }
 }
