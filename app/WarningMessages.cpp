@@ -33,6 +33,9 @@ const CWarningMessages::Row kRows[] = {
     {WarningCode::NoMotionMode, IDS_WARN_NO_MOTION_MODE, 0, Argument::None},
     {WarningCode::UnsupportedCycle, IDS_WARN_UNSUPPORTED_CYCLE, IDS_WARN_UNSUPPORTED_CYCLE_ARG,
      Argument::Number},
+    {WarningCode::UnknownRadius, IDS_WARN_UNKNOWN_RADIUS, IDS_WARN_UNKNOWN_RADIUS_ARG,
+     Argument::Number},
+    {WarningCode::Gouge, IDS_WARN_GOUGE, 0, Argument::None},
 };
 
 std::string GCode(std::int32_t tenths) {

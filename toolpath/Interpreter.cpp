@@ -28,6 +28,9 @@ void Interpreter::Restart() {
 const ToolPath& Interpreter::Path() const {
     return m_impl->Path();
 }
+const ToolPath& Interpreter::Contour() const {
+    return m_impl->Contour();
+}
 const SegmentedArray<Warning>& Interpreter::Warnings() const {
     return m_impl->Warnings();
 }

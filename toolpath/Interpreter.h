@@ -80,6 +80,10 @@ public:
     void Restart();
 
     const ToolPath& Path() const;
+    // The programmed contour of the moves made under cutter radius compensation (G41/G42 with
+    // a known radius, while Path() holds the tool centre's offset path), for drawing thin
+    // beside it; empty when nothing was compensated. Breaks join its stretches.
+    const ToolPath& Contour() const;
     const SegmentedArray<Warning>& Warnings() const;
     // The holes of canned cycles, in the order they were drilled (their moves ascending).
     const SegmentedArray<Hole>& Holes() const;

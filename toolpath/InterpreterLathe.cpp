@@ -121,7 +121,9 @@ bool InterpreterCore::TraceProfile(std::int64_t first, std::int64_t last, bool l
     const MachineState saved = m_st;
     const std::size_t moves = m_path.Size();
     const std::size_t holes = m_holes.size(); // a drilling cycle among the blocks marks none
+    const std::size_t contour = m_contour.Size();
     m_st.turning.tracing = true;
+    m_st.comp.side = CompensationSide::Off; // the contour as programmed
     if (linuxCnc)
         JumpPast(place);
     else
@@ -165,6 +167,7 @@ bool InterpreterCore::TraceProfile(std::int64_t first, std::int64_t last, bool l
     m_st.extraMoves += static_cast<std::uint64_t>(n); // the contour's blocks were executed too
     m_path.Truncate(moves);
     m_holes.resize(holes);
+    m_contour.Truncate(contour);
     if (!complete || out.moves.empty()) {
         m_motion.Warn(line, WarningCode::UnknownLabel, static_cast<std::int32_t>(last));
         return false;

@@ -1,6 +1,7 @@
 #include "toolpath/Motion.h"
 
 #include "toolpath/ArcGeometry.h"
+#include "toolpath/CutterCompensation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,19 @@ namespace {
 Vec3 ToVec(const double p[3]) {
     return {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])};
 }
+
+// Moves drawn as they are, not as programmed moves of a compensated contour.
+class Uncompensated {
+public:
+    explicit Uncompensated(bool& flag) : m_flag(flag), m_was(flag) { m_flag = true; }
+    ~Uncompensated() { m_flag = m_was; }
+    Uncompensated(const Uncompensated&) = delete;
+    Uncompensated& operator=(const Uncompensated&) = delete;
+
+private:
+    bool& m_flag;
+    bool m_was;
+};
 } // namespace
 
 void Motion::PlaneAxes(Plane p, int& a, int& b, int& n) {
@@ -40,11 +54,33 @@ void Motion::Warn(std::uint32_t line, WarningCode code, std::int32_t detail) {
 }
 
 void Motion::Emit(MachineState& st, MoveKind kind, const double end[3], std::uint32_t line,
-                  std::uint8_t frame) {
+                  std::uint8_t frame, const double* centre) {
+    if (m_compensation && st.comp.On()) {
+        if (!m_uncompensated && st.plane == st.comp.plane) {
+            ProgrammedMove m;
+            m.kind = kind;
+            std::copy(st.pos, st.pos + 3, m.start);
+            std::copy(end, end + 3, m.end);
+            if (centre)
+                std::copy(centre, centre + 2, m.centre);
+            m.line = line;
+            m.tool = st.tool;
+            m.frame = frame;
+            m_compensation->Take(st.comp, m);
+            std::copy(end, end + 3, st.pos);
+            return;
+        }
+        m_compensation->Flush(st.comp);
+    }
     if (m_path.Empty())
         m_path.SetOrigin(ToVec(st.pos));
-    m_path.Append(kind, ToVec(end), line, st.tool, frame);
+    if (centre)
+        m_path.AppendArc(kind, ToVec(end), static_cast<float>(centre[0]),
+                         static_cast<float>(centre[1]), line, st.tool, frame);
+    else
+        m_path.Append(kind, ToVec(end), line, st.tool, frame);
     std::copy(end, end + 3, st.pos);
+    std::copy(end, end + 3, st.comp.tool);
 }
 
 void Motion::Linear(MachineState& st, MoveKind kind, const Target& t, std::uint32_t line,
@@ -108,8 +144,7 @@ void Motion::Arc(MachineState& st, bool clockwise, const Target& t, const double
         Emit(st, MoveKind::Break, end, line, st.frame);
         return;
     }
-    if (m_path.Empty())
-        m_path.SetOrigin(ToVec(st.pos));
+    const double centre[2] = {c.a, c.b};
     if (turns > 1) {
         // The last arc's own sweep (a whole turn when it ends where it starts), then the normal
         // axis' share of each full turn in front of it.
@@ -123,22 +158,16 @@ void Motion::Arc(MachineState& st, bool clockwise, const Target& t, const double
         const double from = st.pos[n];
         for (int k = 1; k < turns; ++k) {
             at[n] = from + rise * (k * kTurn / total);
-            m_path.AppendArc(ArcKind(st.plane, clockwise), ToVec(at), static_cast<float>(c.a),
-                             static_cast<float>(c.b), line, st.tool, st.frame);
+            Emit(st, ArcKind(st.plane, clockwise), at, line, st.frame, centre);
         }
     }
-    m_path.AppendArc(ArcKind(st.plane, clockwise), ToVec(end), static_cast<float>(c.a),
-                     static_cast<float>(c.b), line, st.tool, st.frame);
-    std::copy(end, end + 3, st.pos);
+    Emit(st, ArcKind(st.plane, clockwise), end, line, st.frame, centre);
 }
 
 void Motion::ArcTo(MachineState& st, MoveKind kind, const double end[3], double centreA,
                    double centreB, std::uint32_t line) {
-    if (m_path.Empty())
-        m_path.SetOrigin(ToVec(st.pos));
-    m_path.AppendArc(kind, ToVec(end), static_cast<float>(centreA), static_cast<float>(centreB),
-                     line, st.tool, st.frame);
-    std::copy(end, end + 3, st.pos);
+    const double centre[2] = {centreA, centreB};
+    Emit(st, kind, end, line, st.frame, centre);
 }
 
 void Motion::Dwell(MachineState& st, std::uint32_t line) {
@@ -147,6 +176,7 @@ void Motion::Dwell(MachineState& st, std::uint32_t line) {
 }
 
 void Motion::SetPosition(MachineState& st, const Target& t, std::uint32_t line) {
+    const Uncompensated plain(m_uncompensated);
     double end[3];
     for (int i = 0; i < 3; ++i) {
         end[i] = t.given >> i & 1 ? t.v[i] : st.pos[i];
@@ -177,6 +207,7 @@ void Motion::AddHole(const MachineState& st) {
 }
 
 void Motion::Cycle(MachineState& st, const CycleHole& h, const Target& at, std::uint32_t line) {
+    const Uncompensated plain(m_uncompensated);
     int a, b, n;
     PlaneAxes(st.plane, a, b, n);
     // From below R (the tool nearer the bottom than R), up to R first: never sideways below it.
@@ -265,6 +296,7 @@ void Motion::Cycle(MachineState& st, const CycleHole& h, const Target& at, std::
 }
 
 void Motion::Home(MachineState& st, const Target& via, const double home[3], std::uint32_t line) {
+    const Uncompensated plain(m_uncompensated);
     Target zero;
     zero.given = via.given ? via.given : 7u;
     std::copy(home, home + 3, zero.v);

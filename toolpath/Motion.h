@@ -14,6 +14,8 @@
 
 namespace vardel::toolpath {
 
+class CutterCompensation;
+
 struct Target {
     double v[3] = {0, 0, 0};
     unsigned given = 0; // bit per axis
@@ -27,7 +29,7 @@ struct CycleHole {
     double peck = 0;       // Q, mm (0: none)
     double dwell = 0;      // P
     double shift = 0;      // G76, G87: Q, mm, how far the bar moves off the wall (towards -a)
-    int maxPecks = 100000; // the block limit's share: a finer peck stops short of the bottom
+    int maxPecks = 100000; // the block limit's share: past it the run ends at the limit
     double clearance = 0;  // G73, G83: how far from the last depth the tool stops (mm)
 };
 
@@ -66,9 +68,15 @@ public:
     // The plane's axes: in-plane a, b and the normal n, as indices 0..2 (X, Y, Z).
     static void PlaneAxes(Plane p, int& a, int& b, int& n);
 
+    // While st.comp.On(), the moves of Linear, Arc, ArcTo and Dwell are programmed moves handed
+    // to `compensation`; those of a cycle, a return home or a position set are drawn as they are
+    // (the contour waiting is drawn first, and the next move in the plane enters it again).
+    void SetCompensation(CutterCompensation* compensation) { m_compensation = compensation; }
+
 private:
+    // Every move goes through here; `centre` (the plane's two axes) for an arc.
     void Emit(MachineState& st, MoveKind kind, const double end[3], std::uint32_t line,
-              std::uint8_t frame);
+              std::uint8_t frame, const double* centre = nullptr);
     void MoveAxis(MachineState& st, MoveKind kind, int axis, double to, std::uint32_t line);
     // The last move reached the hole's bottom.
     void AddHole(const MachineState& st);
@@ -76,6 +84,8 @@ private:
     ToolPath& m_path;
     SegmentedArray<Warning>& m_warnings;
     SegmentedArray<Hole>& m_holes;
+    CutterCompensation* m_compensation = nullptr;
+    bool m_uncompensated = false; // a cycle, a return home, a position set in hand
 };
 
 } // namespace vardel::toolpath

@@ -25,6 +25,10 @@ enum class WarningCode : std::uint8_t {
                        // assumption (see the code that warns); detail: the G code x 10 or letter
     NoMotionMode,      // axis words while no motion mode is in force (after G80)
     UnsupportedCycle,  // a Heidenhain cycle (CYCL DEF n) that is not followed; detail: n
+    UnknownRadius,     // G41/G42 with no radius known for its D (or tool): drawn as programmed;
+                       // detail: the D number (0: G41.1/G42.1 without D)
+    Gouge, // cutter compensation: the tool cannot follow an inside corner or arc (smaller than
+           // its radius) without cutting into the contour
 };
 
 struct Warning {
@@ -64,6 +68,10 @@ constexpr std::string_view WarningText(WarningCode code) {
         return "axis words without a motion mode";
     case WarningCode::UnsupportedCycle:
         return "unsupported cycle";
+    case WarningCode::UnknownRadius:
+        return "cutter radius not known: drawn as programmed";
+    case WarningCode::Gouge:
+        return "the tool cannot follow the contour here without gouging";
     }
     return "warning";
 }
