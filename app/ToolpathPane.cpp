@@ -103,6 +103,7 @@ void CToolpathPane::OnTimer(UINT_PTR nIDEvent) {
         m_bTimerRunning = FALSE;
     }
     m_pathView.Update(m_pInterpreter->Path());
+    m_contourView.Update(m_pInterpreter->Contour());
     const unsigned long long now = NowMs();
     if (status == RunStatus::Finished || now - m_nLastRefreshMs >= kRefreshMs) {
         m_nLastRefreshMs = now;
@@ -137,6 +138,7 @@ void CToolpathPane::RunToEnd() {
         m_bTimerRunning = FALSE;
     }
     m_pathView.Update(m_pInterpreter->Path());
+    m_contourView.Update(m_pInterpreter->Contour());
     AfterSlice();
 }
 
@@ -161,6 +163,7 @@ void CToolpathPane::OnDocumentModified(const ComponentNotification& n) {
     m_pInterpreter->Edited(static_cast<std::size_t>(std::max(n.position, 0)), bInsert ? 0 : length,
                            bInsert ? length : 0, n.linesAdded);
     m_pathView.Update(m_pInterpreter->Path());
+    m_contourView.Update(m_pInterpreter->Contour());
     m_warningList.WarningsChanged();
     // The caret's moves may have gone with the truncation; they come back as the run resumes.
     m_vecCaretMoves.clear();

@@ -107,6 +107,8 @@ private:
     void PaintZeroMarks(HDC hdc);
     void PaintPlot(HDC hdc, const RECT& rcPlot);
     void PaintPath(HDC hdc, const RECT& rcPlot);
+    // The programmed contour of compensated moves, thin and dotted, under the tool's path.
+    void PaintContour(HDC hdc);
     // Marks the holes whose bottom moves `list` drew: a circle of the tool's diameter in the
     // hole's plane when known, else a ring of kHoleMarkRadius pixels; kept for picking.
     void PaintHoles(HDC hdc, const vardel::toolpath::DrawList& list);
@@ -123,6 +125,7 @@ private:
     std::unique_ptr<CEditorSource> m_pSource;
     std::unique_ptr<vardel::toolpath::Interpreter> m_pInterpreter;
     vardel::toolpath::PathView m_pathView;
+    vardel::toolpath::PathView m_contourView; // the programmed contour beside compensated moves
     CPathViewport m_viewport;
     BOOL m_bAutoFit = TRUE;     // until the user zooms or pans, the view follows the path
     BOOL m_bViewChosen = FALSE; // until the user chooses a view, the program's kind chooses it
