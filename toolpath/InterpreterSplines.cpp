@@ -9,7 +9,9 @@ namespace vardel::toolpath {
 
 namespace {
 constexpr std::size_t kMaxCurveMoves = 100000; // one block's curve; more is a typing error
-constexpr std::size_t kMaxNurbsPoints = 10000;
+// A longer curve goes on as a new one from the last point: the state (copied at each
+// checkpoint) stays small.
+constexpr std::size_t kMaxNurbsPoints = 1000;
 } // namespace
 
 std::size_t InterpreterCore::MovesLeft() const {

@@ -46,7 +46,7 @@ void Splines::Nurbs(std::span<const NurbsPoint> points, int order, double tolera
     const int count = static_cast<int>(points.size());
     if (count < 2)
         return;
-    const int degree = std::clamp(order - 1, 1, count - 1);
+    const int degree = std::clamp(order - 1, 1, std::min(count - 1, kMaxDegree));
     // Clamped uniform knots: degree + 1 zeros, the inner ones evenly, degree + 1 ones.
     const int spans = count - degree;
     std::vector<double> knots(static_cast<std::size_t>(count + degree + 1));
@@ -64,9 +64,9 @@ void Splines::Nurbs(std::span<const NurbsPoint> points, int order, double tolera
     const std::size_t n = std::min<std::size_t>(perSpan * static_cast<std::size_t>(spans),
                                                 std::max<std::size_t>(maxPoints, 1));
     std::vector<double> wa(static_cast<std::size_t>(degree + 1)), wb(wa.size()), w(wa.size());
+    int span = degree; // the knot span of u, which only grows
     for (std::size_t step = 1; step < n; ++step) {
         const double u = static_cast<double>(step) / static_cast<double>(n);
-        int span = degree;
         while (span < count - 1 && knots[static_cast<std::size_t>(span + 1)] <= u)
             ++span;
         // de Boor in homogeneous coordinates.
