@@ -1,6 +1,7 @@
 // G40, G41, G42 and LinuxCNC's G41.1, G42.1: which side the tool keeps and how far.
 #include "toolpath/InterpreterCore.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vardel::toolpath {
@@ -12,6 +13,8 @@ void InterpreterCore::Compensation(const Block& b, int g, std::uint32_t line) {
     // A change of side or radius starts the contour afresh from where the tool is; G40's move
     // goes from the last offset point to its programmed end.
     m_compensation.Flush(c);
+    if (!c.On()) // the path so far is the programmed one: the tool is at the position
+        std::copy(m_st.pos, m_st.pos + 3, c.tool);
     c.side = CompensationSide::Off;
     c.radius = 0;
     if (g == 400)

@@ -80,7 +80,8 @@ void Motion::Emit(MachineState& st, MoveKind kind, const double end[3], std::uin
     else
         m_path.Append(kind, ToVec(end), line, st.tool, frame);
     std::copy(end, end + 3, st.pos);
-    std::copy(end, end + 3, st.comp.tool);
+    if (st.comp.On()) // a cycle's move: the tool is where it went
+        std::copy(end, end + 3, st.comp.tool);
 }
 
 void Motion::Linear(MachineState& st, MoveKind kind, const Target& t, std::uint32_t line,
