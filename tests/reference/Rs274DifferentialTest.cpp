@@ -265,6 +265,10 @@ const char* const kKnownDifferences[] = {
     // The first G81's approach from above R (move 5) ends at the initial level, the
     // reference's at R.
     "mmount.ngc",
+    // G5 and G5.1 curves: rs274 prints each as one NURBS_FEED without its points, ours are its
+    // chords.
+    "butterfly-xy.ngc",
+    "systems.ngc",
 };
 
 bool KnownDifference(const fs::path& path) {
