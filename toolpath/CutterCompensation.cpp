@@ -134,6 +134,11 @@ bool Intersect(const Offset& x, const Offset& y, P2 near, P2& out) {
     return count > 0;
 }
 
+// An entry arc is held already offset.
+double HeldRadius(const CompensationState& c) {
+    return c.heldIsEntry && IsArc(c.held.kind) ? 0.0 : c.radius;
+}
+
 } // namespace
 
 void CutterCompensation::Append(CompensationState& c, MoveKind kind, const double end[3],
@@ -166,13 +171,13 @@ void CutterCompensation::Hold(CompensationState& c, const ProgrammedMove& m, con
                               bool entry) {
     int a, b, n;
     Motion::PlaneAxes(c.plane, a, b, n);
-    if (MakeOffset(m, a, b, c.side == CompensationSide::Left ? 1 : -1, c.radius).gouge)
-        m_motion.Warn(m.line, WarningCode::Gouge);
     c.held = m;
     c.heldFrom[0] = from[0];
     c.heldFrom[1] = from[1];
     c.heldIsEntry = entry;
     c.holding = true;
+    if (MakeOffset(m, a, b, c.side == CompensationSide::Left ? 1 : -1, HeldRadius(c)).gouge)
+        m_motion.Warn(m.line, WarningCode::Gouge);
 }
 
 void CutterCompensation::Take(CompensationState& c, const ProgrammedMove& m) {
@@ -215,7 +220,31 @@ void CutterCompensation::Take(CompensationState& c, const ProgrammedMove& m) {
         Hold(c, m, from, false);
         return;
     }
-    // The entry. An arc cannot be one: the tool goes straight to the arc's offset start.
+    // The entry. LinuxCNC's arc entry keeps the arc's direction at the start and ends on the
+    // offset of its end: an arc from the tool round a centre on the line towards the programmed
+    // one, held with no further offset.
+    if (IsArc(m.kind) && c.start == CompensationStart::Corner) {
+        const double side = c.side == CompensationSide::Left ? 1 : -1;
+        const Offset o = MakeOffset(m, a, b, side, c.radius);
+        const P2 s{c.tool[a], c.tool[b]}, centre{m.centre[0], m.centre[1]};
+        const P2 towards = Unit(centre - s), to = o.e;
+        const double along = Dot(to - s, towards);
+        if (o.arc && along > kEpsilon) {
+            const P2 c2 = s + towards * (Dot(to - s, to - s) / (2 * along));
+            ProgrammedMove entry = m;
+            entry.start[a] = s.a;
+            entry.start[b] = s.b;
+            entry.end[a] = to.a;
+            entry.end[b] = to.b;
+            entry.centre[0] = c2.a;
+            entry.centre[1] = c2.b;
+            const double from[2] = {s.a, s.b};
+            Hold(c, entry, from, true);
+            c.entry = false;
+            return;
+        }
+    }
+    // Otherwise the tool goes straight to the arc's offset start.
     if (IsArc(m.kind)) {
         const Offset o = MakeOffset(m, a, b, c.side == CompensationSide::Left ? 1 : -1, c.radius);
         double to[3];
@@ -238,7 +267,7 @@ void CutterCompensation::Corner(CompensationState& c, const ProgrammedMove& next
     Motion::PlaneAxes(c.plane, a, b, n);
     const double side = c.side == CompensationSide::Left ? 1 : -1;
     const ProgrammedMove& held = c.held;
-    const Offset h = MakeOffset(held, a, b, side, c.radius);
+    const Offset h = MakeOffset(held, a, b, side, HeldRadius(c));
     const Offset e = MakeOffset(next, a, b, side, c.radius);
     const P2 corner{held.end[a], held.end[b]};
     auto endHeld = [&](P2 at) {
@@ -246,7 +275,7 @@ void CutterCompensation::Corner(CompensationState& c, const ProgrammedMove& next
         end[a] = at.a;
         end[b] = at.b;
         end[n] = held.end[n];
-        if (h.arc && !c.heldIsEntry) {
+        if (h.arc) {
             const double centre[2] = {h.centre.a, h.centre.b};
             Append(c, held.kind, end, centre, held);
         } else {
@@ -314,12 +343,12 @@ void CutterCompensation::Flush(CompensationState& c) {
         int a, b, n;
         Motion::PlaneAxes(c.plane, a, b, n);
         const Offset h =
-            MakeOffset(c.held, a, b, c.side == CompensationSide::Left ? 1 : -1, c.radius);
+            MakeOffset(c.held, a, b, c.side == CompensationSide::Left ? 1 : -1, HeldRadius(c));
         double end[3];
         end[a] = h.e.a;
         end[b] = h.e.b;
         end[n] = c.held.end[n];
-        if (h.arc && !c.heldIsEntry) {
+        if (h.arc) {
             const double centre[2] = {h.centre.a, h.centre.b};
             Append(c, c.held.kind, end, centre, c.held);
         } else {

@@ -231,6 +231,9 @@ const char* const kCases[] = {
     "G10 L1 P1 R2\nT1 M6\nG0 X0 Y0 Z0\nG42\nG1 X0 Y-10 F100\nX30\nY20\nX0\nY-10\n"
     "G40 X-10 Y-20\nM2\n",
     "G0 X0 Y0 Z5\nG42.1 D4\nG1 X20 Y0 F100\nG2 X40 Y0 R10\nG1 X40 Y-20\nG40 X50 Y-30\nM2\n",
+    // An arc as the entry: from the tool, keeping its direction, onto the offset.
+    "G0 X0 Y0 Z0\nG41.1 D4\nG2 X20 Y0 R10 F100\nG1 X30\nG40 G1 X40 Y-10\nM2\n",
+    "G0 X0 Y0 Z0\nG42.1 D4\nG3 X0 Y20 I0 J10 F100\nG1 X-10\nG40 X-20 Y30\nM2\n",
 };
 
 TEST(Rs274, TheTableOfCasesAgrees) {

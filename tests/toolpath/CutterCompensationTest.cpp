@@ -120,7 +120,7 @@ TEST(CutterCompensation, FanucCases) {
 }
 
 // LinuxCNC's G41.1 D is the diameter; its entry ends perpendicular to itself and turns the
-// corner (here an outside one: an arc).
+// corner (here an outside one: an arc); an arc entry is an arc from the tool.
 TEST(CutterCompensation, LinuxCncEntryTurnsTheCorner) {
     InterpreterOptions o = Fanuc();
     o.dialect = InterpreterOptions::Dialect::LinuxCnc;
@@ -133,6 +133,19 @@ TEST(CutterCompensation, LinuxCncEntryTurnsTheCorner) {
                   {K::Rapid, 60, -20, 5, 3}},
                  {}};
     Compare(c, Interpret(c.program, o));
+    // An arc as the entry: from the tool with the arc's own direction, round a centre moved
+    // along its radius, onto the offset where it meets the next move's (rs274's answer).
+    const Case arc{"an arc entry",
+                   "G0 X0 Y0 Z0\nG41.1 D4\nG2 X20 Y0 R10 F100\nG1 X30\nG40 G1 X40 Y-10\nM2\n",
+                   {{K::Break, 0, 0, 0, 0},
+                    {K::ArcCwXY, 21.8167f, 2, 0, 2},
+                    {K::Feed, 30, 2, 0, 3},
+                    {K::Feed, 40, -10, 0, 4}},
+                   {}};
+    const Result r = Interpret(arc.program, o);
+    Compare(arc, r);
+    ASSERT_EQ(r.moves.size(), 4u);
+    EXPECT_NEAR(r.moves[1].centre.x, 11, 1e-4);
 }
 
 // The machine's tool table gives the radius when the program does not; G10 in the program
