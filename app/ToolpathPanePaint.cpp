@@ -432,7 +432,7 @@ void CToolpathPane::PaintLegend(HDC hdc, const RECT& rcPlot) {
     const int x = rcPlot.right - 70;
     auto row = [&](int style, COLORREF colour, const char* text) {
         {
-            CSelectedPen pen(hdc, style, style == PS_DASH ? 1 : 2, colour);
+            CSelectedPen pen(hdc, style, style == PS_SOLID ? 2 : 1, colour);
             ::MoveToEx(hdc, x, y + 7, nullptr);
             ::LineTo(hdc, x + 24, y + 7);
         }
@@ -440,6 +440,8 @@ void CToolpathPane::PaintLegend(HDC hdc, const RECT& rcPlot) {
         y += 16;
     };
     row(PS_DASH, kRapid, "快速");
+    if (!m_pInterpreter->Contour().Empty()) // beside a compensated path: what was programmed
+        row(PS_DOT, kContour, "编程");
     char label[24];
     // Every tool the program cuts with, from the path's own set (not only those in view).
     for (const std::int32_t tool : m_pInterpreter->Path().CuttingTools()) {
