@@ -35,6 +35,7 @@ struct CompensationState {
     Plane plane = Plane::XY;
     double radius = 0;    // mm; 0: the programmed path is drawn
     std::int32_t d = -1;  // the D word in force (-1: none given)
+    int code = 400;       // G40, G41, G42, G41.1, G42.1 x 10
     bool entry = true;    // the next move in the plane starts the offset contour
     bool holding = false; // `held` waits for the move after it
     bool heldIsEntry = false;

@@ -17,6 +17,7 @@ void InterpreterCore::Compensation(const Block& b, int g, std::uint32_t line) {
         std::copy(m_st.pos, m_st.pos + 3, c.tool);
     c.side = CompensationSide::Off;
     c.radius = 0;
+    c.code = g;
     if (g == 400)
         return;
     if (m_st.lathe) {

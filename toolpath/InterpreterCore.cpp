@@ -272,6 +272,10 @@ void InterpreterCore::ExecuteBlock(const Block& b, std::uint32_t line) {
             m_st.nextTool = t;
     }
     FeedAndSpindle(b, special);
+    // A D word while an offset is in force, without G41/G42 beside it: that radius from here.
+    if (b.Has('D') && m_st.comp.side != CompensationSide::Off && !(special & kMacroCall) &&
+        !b.HasG(410) && !b.HasG(420) && !b.HasG(411) && !b.HasG(421))
+        Compensation(b, m_st.comp.code, line);
     if (b.HasM(60))
         m_st.tool = m_st.nextTool;
     if (b.HasM(610) && b.Has('Q')) // M61 Qn: tool n is in the spindle, without a change

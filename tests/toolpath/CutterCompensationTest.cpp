@@ -92,6 +92,16 @@ const Case kFanucCases[] = {
       {K::Feed, 0, 10, 0, 3},
       {K::Feed, 0, 0, 0, 4}},
      {{1, W::UnknownRadius}}},
+    // A D word alone changes the radius: the contour goes on from where the tool is.
+    {"a new D while the offset is in force",
+     "G10 L12 P1 R2\nG10 L12 P2 R1\nG0 X0 Y-10 Z0\nG41 D1 G1 X0 Y0 F100\nX20\nD2 X40\n"
+     "G40 X50 Y-10\n",
+     {{K::Break, 0, -10, 0, 2},
+      {K::Feed, 0, 2, 0, 3},
+      {K::Feed, 20, 2, 0, 4},
+      {K::Feed, 40, 1, 0, 5},
+      {K::Feed, 50, -10, 0, 6}},
+     {}},
     {"D0 is no offset",
      "G0 X0 Y0 Z0\nG41 D0 G1 X10 F100\nG40 Y10\n",
      {{K::Break, 0, 0, 0, 0}, {K::Feed, 10, 0, 0, 1}, {K::Feed, 10, 10, 0, 2}},
