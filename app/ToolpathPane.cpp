@@ -118,6 +118,7 @@ void CToolpathPane::OnTimer(UINT_PTR nIDEvent) {
         m_bTimerRunning = FALSE;
     }
     UpdatePathView(GrownFrom());
+    m_contourView.Update(m_pInterpreter->Contour());
     const unsigned long long now = NowMs();
     if (status == RunStatus::Finished || now - m_nLastRefreshMs >= kRefreshMs) {
         m_nLastRefreshMs = now;
@@ -166,6 +167,7 @@ void CToolpathPane::RunToEnd() {
         m_bTimerRunning = FALSE;
     }
     UpdatePathView(GrownFrom());
+    m_contourView.Update(m_pInterpreter->Contour());
     AfterSlice();
 }
 
@@ -196,6 +198,7 @@ void CToolpathPane::OnDocumentModified(const ComponentNotification& n) {
         m_bGuessPending = TRUE;
     // The chunks before the cut stand (the one it falls in was cut back).
     UpdatePathView(std::min(GrownFrom(), m_pInterpreter->Path().Size() / ToolPath::kChunk));
+    m_contourView.Update(m_pInterpreter->Contour());
     m_warningList.WarningsChanged();
     m_nMarkersValid = std::min(m_nMarkersValid, m_pInterpreter->Warnings().size());
     // The caret's moves may have gone with the truncation; they come back as the run resumes.

@@ -3,8 +3,9 @@
 // a timer (so typing never waits), goes back to the last checkpoint before each edit and
 // re-runs from there once the keys pause (so that no slice nor repaint of the plot comes
 // between two keys), and asks PathView for a budgeted draw list at each paint, so a paint costs
-// about the same for any program size. It follows the editor's caret (the caret's block highlighted, the path before it
-// stronger than after it) and steers it (a click on a move or a warning selects its line).
+// about the same for any program size. It follows the editor's caret (the caret's block
+// highlighted, the path before it stronger than after it) and steers it (a click on a move or a
+// warning selects its line).
 //
 // Keys while it has the focus: 1-4 top, front, side and isometric view, 5 a lathe's view (Z to
 // the right, X up: the default for a program the interpreter takes for a lathe's, until the user
@@ -155,6 +156,8 @@ private:
     void PaintZeroMarks(HDC hdc);
     void PaintPlot(HDC hdc, const RECT& rcPlot);
     void PaintPath(HDC hdc, const RECT& rcPlot);
+    // The programmed contour of compensated moves, thin and dotted, under the tool's path.
+    void PaintContour(HDC hdc);
     // Marks the holes whose bottom moves `list` drew: a circle of the tool's diameter in the
     // hole's plane when known, else a ring of kHoleMarkRadius pixels; kept for picking.
     void PaintHoles(HDC hdc, const vardel::toolpath::DrawList& list);
@@ -184,6 +187,7 @@ private:
     std::unique_ptr<vardel::toolpath::Interpreter> m_pInterpreter;
     vardel::toolpath::PathView m_pathView;
     std::size_t m_nViewChunks = 0; // the path's chunks when m_pathView was brought up to date
+    vardel::toolpath::PathView m_contourView; // the programmed contour beside compensated moves
     CPathViewport m_viewport;
     BOOL m_bAutoFit = TRUE;     // until the user zooms or pans, the view follows the path
     BOOL m_bViewChosen = FALSE; // until the user chooses a view, the program's kind chooses it

@@ -67,6 +67,7 @@ void CToolpathPane::ApplyProfile() {
     m_pInterpreter->SetOptions(options);
     m_warningList.SetProfile(&GetProfile());
     UpdatePathView(0);
+    m_contourView.Update(m_pInterpreter->Contour());
     m_warningList.WarningsChanged();
     m_vecCaretMoves.clear();
     m_hoverMove.reset();

@@ -27,6 +27,7 @@ namespace {
 
 constexpr COLORREF kBackground = RGB(255, 255, 255);
 constexpr COLORREF kRapid = RGB(96, 96, 96);
+constexpr COLORREF kContour = RGB(150, 150, 150); // the programmed contour of compensated moves
 constexpr COLORREF kHighlight = RGB(255, 140, 0);
 constexpr COLORREF kText = RGB(0, 0, 0);
 constexpr COLORREF kStrip = RGB(236, 236, 236);
@@ -159,7 +160,33 @@ void CToolpathPane::PaintPlot(HDC hdc, const RECT& rcPlot) {
     ::RestoreDC(hdc, nSaved);
 }
 
+void CToolpathPane::PaintContour(HDC hdc) {
+    const ToolPath& contour = m_pInterpreter->Contour();
+    if (contour.Empty())
+        return;
+    DrawList list;
+    m_contourView.Draw(contour, m_viewport.Query(kDrawBudget), list);
+    const float lo = -64, hiX = m_viewport.GetWidth() + 64.0f, hiY = m_viewport.GetHeight() + 64.0f;
+    Batch batch;
+    for (const Segment& s : list.segments) {
+        if (s.kind == MoveKind::Break || s.kind == MoveKind::Dwell)
+            continue;
+        float x0, y0, x1, y1;
+        m_viewport.ToPlot(s.u0, s.v0, x0, y0);
+        m_viewport.ToPlot(s.u1, s.v1, x1, y1);
+        if (Clip(x0, y0, x1, y1, lo, hiX, hiY))
+            batch.Add({static_cast<LONG>(std::floor(x0)), static_cast<LONG>(std::floor(y0))},
+                      {static_cast<LONG>(std::floor(x1)), static_cast<LONG>(std::floor(y1))});
+    }
+    if (batch.counts.empty())
+        return;
+    CSelectedPen pen(hdc, PS_DOT, 1, kContour);
+    ::PolyPolyline(hdc, batch.points.data(), batch.counts.data(),
+                   static_cast<DWORD>(batch.counts.size()));
+}
+
 void CToolpathPane::PaintPath(HDC hdc, const RECT&) {
+    PaintContour(hdc); // under the tool's path
     const ToolPath& path = m_pInterpreter->Path();
     DrawList list;
     m_pathView.Draw(path, m_viewport.Query(kDrawBudget), list);

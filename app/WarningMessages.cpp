@@ -53,6 +53,9 @@ const CWarningMessages::Row kRows[] = {
      Argument::GCode},
     {WarningCode::CheckDuplicateTarget, IDS_CHECK_DUPLICATE_TARGET, IDS_CHECK_DUPLICATE_TARGET_ARG,
      Argument::Number},
+    {WarningCode::UnknownRadius, IDS_WARN_UNKNOWN_RADIUS, IDS_WARN_UNKNOWN_RADIUS_ARG,
+     Argument::Number},
+    {WarningCode::Gouge, IDS_WARN_GOUGE, 0, Argument::None},
 };
 
 std::string GCode(std::int32_t tenths) {

@@ -1,9 +1,9 @@
 // libFuzzer target for the NC interpreter: any bytes give moves or warnings, never a crash, in
 // bounded time and memory (a small block limit holds endless loops); the path store checks its
-// invariants (with the program checks on when the first byte says so); running in slices gives
-// the path (and the cycle time) one run gives; an edit (the input's last tenth cut off) resumed
-// from a checkpoint ends where a fresh run of the shorter input ends; and the view queries answer
-// on whatever came out.
+// invariants (the compensated contour's too; with the program checks on when the first byte
+// says so); running in slices gives the path (and the cycle time) one run gives; an edit (the
+// input's last tenth cut off) resumed from a checkpoint ends where a fresh run of the shorter
+// input ends; and the view queries answer on whatever came out.
 //
 //   clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -I . fuzz/ToolpathFuzzer.cpp \
 //       toolpath/*.cpp
@@ -111,6 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Interpreter whole(source, Options(text));
     VARDEL_VERIFY(whole.RunToEnd() == RunStatus::Finished);
     whole.Path().CheckInvariants();
+    whole.Contour().CheckInvariants();
     for (const Warning& w : whole.Warnings())
         VARDEL_VERIFY(WarningText(w.code).size() > 0);
     // Each hole's move is a move of the path, in order.
@@ -123,6 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (sliced.Run(3) == RunStatus::Running) {
     }
     VARDEL_VERIFY(SamePath(whole.Path(), sliced.Path()));
+    VARDEL_VERIFY(SamePath(whole.Contour(), sliced.Contour()));
     VARDEL_VERIFY(whole.Warnings().size() == sliced.Warnings().size());
     CheckTime(whole, sliced);
 
@@ -135,6 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Interpreter fresh(shorter, Options(text));
     fresh.RunToEnd();
     VARDEL_VERIFY(SamePath(whole.Path(), fresh.Path()));
+    VARDEL_VERIFY(SamePath(whole.Contour(), fresh.Contour()));
     VARDEL_VERIFY(whole.Holes().size() == fresh.Holes().size());
     CheckTime(whole, fresh);
 

@@ -159,6 +159,10 @@
 #define IDS_WARN_NO_MOTION_MODE 717
 #define IDS_WARN_UNSUPPORTED_CYCLE 718
 #define IDS_WARN_UNSUPPORTED_CYCLE_ARG 719
+// Cutter compensation's, in the block of 784..799 with IDS_WARN_OTHER.
+#define IDS_WARN_UNKNOWN_RADIUS 796
+#define IDS_WARN_UNKNOWN_RADIUS_ARG 797
+#define IDS_WARN_GOUGE 798
 #define IDS_WARN_OTHER 799 // a kind without its own text
 // Machine profiles (app/MachineProfiles.h, the pane's 机床 menu, the profile dialog): strings
 // 1000-1099, dialog 111, controls 1500-1599, commands 32840-32869.

@@ -3,6 +3,7 @@
 #include "toolpath/Expression.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace vardel::toolpath {
@@ -276,8 +277,13 @@ bool BlockParser::Parse(std::string_view text, std::size_t pos, Variables& vars,
         if (pos + 1 < text.size() && letter != 'R' && StartsNumber(text[pos + 1])) {
             // The common word, a letter and its number: straight to the number. R is left to
             // the full path for Sinumerik's R1=; a number that does not parse goes there too.
-            if (const char* p = ScanNumber(text.data() + pos + 1, text.data() + text.size(), v)) {
+            const char* const from = text.data() + pos + 1;
+            if (const char* p = ScanNumber(from, text.data() + text.size(), v)) {
                 pos = static_cast<std::size_t>(p - text.data());
+                const std::uint32_t bit = 1u << (letter - 'A');
+                out.literal |= bit;
+                if (v != 0 && !std::memchr(from, '.', static_cast<std::size_t>(p - from)))
+                    out.noPoint |= bit;
                 Store(letter, v, out);
                 continue;
             }

@@ -34,6 +34,9 @@ const InterpreterOptions& Interpreter::Options() const {
 const ToolPath& Interpreter::Path() const {
     return m_impl->Path();
 }
+const ToolPath& Interpreter::Contour() const {
+    return m_impl->Contour();
+}
 const SegmentedArray<Warning>& Interpreter::Warnings() const {
     return m_impl->Warnings();
 }

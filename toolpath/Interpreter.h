@@ -19,7 +19,12 @@
 // Break with a warning. Where the machine decides what the program does not say (G76/G87's shift
 // side, G68 without an angle, a turning cycle's parameters: InterpreterOptions::lathe), the path
 // shows an assumption and a MachineSetting warning says so. A lathe's turning cycles (G70-G76, G90,
-// G92, G94, and LinuxCNC's forms) are drawn pass by pass, as the control makes them.
+// G92, G94, and LinuxCNC's forms) are drawn pass by pass, as the control makes them. Under G41/G42
+// with a known radius the path is the tool centre's, offset from the programmed contour
+// (Contour()); without one it is the programmed path, with a warning. A probing move (G38.2 -
+// G38.5) is drawn as the straight feed to its target, without a warning: where the probe
+// touches and stops is not known before the machine runs, and the moves after it start from the
+// target. LinuxCNC's G5, G5.1 and G5.2 curves are drawn as short feed moves along them.
 #pragma once
 
 #include "machine/MachineProfile.h"
@@ -92,6 +97,10 @@ public:
     const InterpreterOptions& Options() const;
 
     const ToolPath& Path() const;
+    // The programmed contour of the moves made under cutter radius compensation (G41/G42 with
+    // a known radius, while Path() holds the tool centre's offset path), for drawing thin
+    // beside it; empty when nothing was compensated. Breaks join its stretches.
+    const ToolPath& Contour() const;
     const SegmentedArray<Warning>& Warnings() const;
     // The holes of canned cycles, in the order they were drilled (their moves ascending).
     const SegmentedArray<Hole>& Holes() const;

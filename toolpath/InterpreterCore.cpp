@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cmath>
 #include <numbers>
 
@@ -38,7 +39,8 @@ enum Special : int {
 
 InterpreterCore::InterpreterCore(NcSource& source, InterpreterOptions options)
     : m_options(options), m_reader(source), m_motion(m_path, m_warnings, m_holes, m_rates),
-      m_checks(m_options.profile, m_motion) {
+      m_checks(m_options.profile, m_motion), m_compensation(m_path, m_contour, m_motion) {
+    m_motion.SetCompensation(&m_compensation);
     m_motion.SetArcTolerance(m_options.profile.arcTolerance);
     m_motion.SetToolTable(&m_options.profile.tools);
     m_motion.SetChecks(m_checks.Active() ? &m_checks : nullptr);
@@ -71,9 +73,10 @@ void InterpreterCore::Restart() {
     m_holes.clear();
     m_rates.Clear();
     m_time.Clear();
+    m_contour.Clear();
     m_reader.Forget();
     m_checkpoints.clear();
-    m_checkpoints.push_back({m_st, 0, 0, 0, {}});
+    m_checkpoints.push_back(Snapshot());
 }
 
 void InterpreterCore::Edited(std::size_t position, std::size_t, std::size_t, std::int64_t) {
@@ -93,6 +96,7 @@ void InterpreterCore::Edited(std::size_t position, std::size_t, std::size_t, std
     m_rates.Truncate(it->rates);
     m_warnings.resize(it->warnings);
     m_holes.resize(it->holes);
+    m_contour.Truncate(it->contour);
     m_checkpoints.erase(std::next(it), m_checkpoints.end());
 }
 
@@ -156,20 +160,26 @@ RunStatus InterpreterCore::Run(std::uint64_t blocks) {
             // the last of those: it replaces the one before, so a long loop keeps one.
             if (m_checkpoints.size() > 1 &&
                 m_checkpoints.back().state.maxReadEnd == m_st.maxReadEnd)
-                m_checkpoints.back() = {m_st, m_path.Size(), m_warnings.size(), m_holes.size(),
-                                        m_rates.GetMark()};
+                m_checkpoints.back() = Snapshot();
             else
-                m_checkpoints.push_back(
-                    {m_st, m_path.Size(), m_warnings.size(), m_holes.size(), m_rates.GetMark()});
+                m_checkpoints.push_back(Snapshot());
         }
     }
-    if (m_options.timing == InterpreterOptions::Timing::Planned)
-        m_time.Follow(m_path, m_rates, m_st.ended);
-    if (!m_st.ended)
+    const bool timed = m_options.timing == InterpreterOptions::Timing::Planned;
+    if (!m_st.ended) {
+        if (timed)
+            m_time.Follow(m_path, m_rates, false);
         return RunStatus::Running;
+    }
+    if (!m_st.nurbs.empty()) // a G5.2 without its G5.3
+        EndNurbs();
+    m_compensation.Flush(m_st.comp); // the last compensated move ends on its own offset
     if (m_checks.Active())
         m_checks.End(m_st, !m_path.Empty());
+    if (timed) // the moves the flush made are the run's last
+        m_time.Follow(m_path, m_rates, true);
     m_path.ShrinkToFit();
+    m_contour.ShrinkToFit();
     return RunStatus::Finished;
 }
 
@@ -316,6 +326,10 @@ void InterpreterCore::ExecuteBlock(const Block& b, std::uint32_t line) {
             m_st.nextTool = t;
     }
     FeedAndSpindle(b, special);
+    // A D word while an offset is in force, without G41/G42 beside it: that radius from here.
+    if (b.Has('D') && m_st.comp.side != CompensationSide::Off && !(special & kMacroCall) &&
+        !b.HasG(410) && !b.HasG(420) && !b.HasG(411) && !b.HasG(421))
+        Compensation(b, m_st.comp.code, line);
     if (b.HasM(60))
         m_st.tool = m_st.nextTool;
     if (b.HasM(610) && b.Has('Q')) // M61 Qn: tool n is in the spindle, without a change
@@ -378,8 +392,33 @@ void InterpreterCore::ModalCodes(const Block& b, std::uint32_t line, int& specia
         case 10:
         case 20:
         case 30:
+        case 382: // probing: drawn as the move to the target (where the probe stops is unknown)
+        case 383:
+        case 384:
+        case 385:
+            if (!m_st.nurbs.empty())
+                EndNurbs();
             m_st.motion = g;
             m_st.inCycle = false;
+            break;
+        case 50: // LinuxCNC's splines (a Fanuc control's G5.1 Q1 is its contour control)
+        case 51:
+        case 52:
+        case 53:
+            if (m_st.vars.Rules() != ParameterRules::LinuxCnc) {
+                m_motion.Warn(line, WarningCode::UnsupportedCode, g);
+                break;
+            }
+            if (!m_st.nurbs.empty())
+                EndNurbs();
+            m_st.inCycle = false;
+            m_st.motion = g == 53 ? kNoMotion : g;
+            if (g == 52) { // the control points follow, from where the tool is
+                int a, bb, n;
+                Motion::PlaneAxes(m_st.plane, a, bb, n);
+                m_st.nurbs.push_back({m_st.pos[a], m_st.pos[bb], 1});
+                m_st.nurbsOrder = b.Has('L') ? static_cast<int>(WholeNumber(b.Get('L'))) : 3;
+            }
             break;
         case 40:
             special |= kDwell;
@@ -542,10 +581,14 @@ void InterpreterCore::ModalCodes(const Block& b, std::uint32_t line, int& specia
         case 500: // a lathe's G50 sets the position as G92 does; a mill's cancels scaling
             special |= m_st.lathe ? kSetPosition : 0;
             break;
-        case 90:
         case 400:
         case 410:
+        case 411:
         case 420:
+        case 421:
+            Compensation(b, g, line);
+            break;
+        case 90:
         case 430:
         case 440:
         case 490:
@@ -639,13 +682,26 @@ void InterpreterCore::Moves(const Block& b, std::uint32_t line, int special) {
             CycleBlock(b, line);
         return;
     }
+    if (m_st.motion != 50 && t.given)
+        m_st.splineContinues = false;
     switch (m_st.motion) {
     case 0:
         m_motion.Linear(m_st, MoveKind::Rapid, t, line, m_st.frame);
         break;
     case 10:
     case 330:
+    case 382:
+    case 383:
+    case 384:
+    case 385:
         m_motion.Linear(m_st, MoveKind::Feed, t, line, m_st.frame);
+        break;
+    case 50:
+    case 51:
+        Spline(b, t, line);
+        break;
+    case 52:
+        NurbsPoint(b, t, line);
         break;
     case 900:
     case 920:
@@ -814,7 +870,11 @@ void InterpreterCore::CycleBlock(const Block& b, std::uint32_t line) {
         const std::uint64_t used = m_st.blocks + m_st.extraMoves, limit = BlockLimit();
         if (used >= limit)
             break;
-        hole.maxPecks = static_cast<int>(std::min<std::uint64_t>((limit - used) / 2 + 1, 100000));
+        // The limit alone bounds a hole's pecks: a fine peck over a deep hole is drilled to its
+        // bottom, or the run ends at the limit with its warning, never a hole cut short in
+        // silence.
+        hole.maxPecks =
+            static_cast<int>(std::min<std::uint64_t>((limit - used) / 2 + 1, INT32_MAX));
         // Each repeat from where the last hole left the tool (G91 steps on from it).
         Target at = AxisTarget(b, false);
         at.given &= 1u << a | 1u << bb;

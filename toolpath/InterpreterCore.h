@@ -6,6 +6,7 @@
 
 #include "toolpath/BlockParser.h"
 #include "toolpath/CycleTime.h"
+#include "toolpath/CutterCompensation.h"
 #include "toolpath/HeidenhainBlock.h"
 #include "toolpath/Interpreter.h"
 #include "toolpath/LatheCycles.h"
@@ -35,6 +36,7 @@ public:
     const InterpreterOptions& Options() const { return m_options; }
 
     const ToolPath& Path() const { return m_path; }
+    const ToolPath& Contour() const { return m_contour; }
     const SegmentedArray<Warning>& Warnings() const { return m_warnings; }
     const SegmentedArray<Hole>& Holes() const { return m_holes; }
     const CycleTime& Time() const { return m_time; }
@@ -49,9 +51,13 @@ public:
 private:
     struct Checkpoint {
         MachineState state;
-        std::size_t moves = 0, warnings = 0, holes = 0;
+        std::size_t moves = 0, warnings = 0, holes = 0, contour = 0;
         MoveRates::Mark rates;
     };
+    Checkpoint Snapshot() const {
+        return {m_st,           m_path.Size(),    m_warnings.size(),
+                m_holes.size(), m_contour.Size(), m_rates.GetMark()};
+    }
     static constexpr std::size_t kMaxCallDepth = 200;
     static constexpr int kMaxArcTurns = 1000; // G2/G3 P: more is taken as a typing error
 
@@ -132,6 +138,19 @@ private:
     // Rounds or cuts the corner at the position between the last straight move and one to
     // `target`; false (with a warning) when it does not fit.
     bool Corner(const Target& target);
+    // G40, G41, G42, G41.1, G42.1 (in InterpreterCompensation.cpp): the side and the radius,
+    // from D, the program's G10 L1 or the machine's tool table.
+    void Compensation(const Block& b, int g, std::uint32_t line);
+    // G5, G5.1 (in InterpreterSplines.cpp): the curve to the block's end as short feed moves;
+    // G5.2's control points, drawn by EndNurbs at G5.3 (or another motion, or the end).
+    void Spline(const Block& b, const Target& t, std::uint32_t line);
+    void NurbsPoint(const Block& b, const Target& t, std::uint32_t line);
+    void EndNurbs();
+    // Feed moves through `points` (the plane's two axes), each counted towards the block limit.
+    void FeedThrough(const std::vector<SplinePoint>& points, double normalEnd, bool normalGiven,
+                     std::uint32_t line);
+    // How many moves a block may still add before the block limit.
+    std::size_t MovesLeft() const;
     void Call(const Block& b, std::uint32_t line, bool macro);
     void Return(std::uint32_t line);
 
@@ -166,6 +185,8 @@ private:
     CycleTime m_time;
     Motion m_motion;
     ProgramChecks m_checks; // reads m_options.profile
+    ToolPath m_contour;     // the programmed moves of compensated stretches
+    CutterCompensation m_compensation;
     MachineState m_st;
     std::vector<Checkpoint> m_checkpoints;
     int m_latheCode = 0; // the turning cycle of the block in hand (G code x 10)

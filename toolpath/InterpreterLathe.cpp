@@ -122,7 +122,9 @@ bool InterpreterCore::TraceProfile(std::int64_t first, std::int64_t last, bool l
     const std::size_t moves = m_path.Size();
     const std::size_t holes = m_holes.size(); // a drilling cycle among the blocks marks none
     const MoveRates::Mark rates = m_rates.GetMark();
+    const std::size_t contour = m_contour.Size();
     m_st.turning.tracing = true;
+    m_st.comp.side = CompensationSide::Off; // the contour as programmed
     if (linuxCnc)
         JumpPast(place);
     else
@@ -170,6 +172,7 @@ bool InterpreterCore::TraceProfile(std::int64_t first, std::int64_t last, bool l
     m_path.Truncate(moves);
     m_rates.Truncate(rates);
     m_holes.resize(holes);
+    m_contour.Truncate(contour);
     if (!complete || out.moves.empty()) {
         m_motion.Warn(line, WarningCode::UnknownLabel, static_cast<std::int32_t>(last));
         return false;

@@ -39,8 +39,9 @@ void InterpreterCore::ShiftPosition(const double delta[3], std::uint32_t line) {
 
 void InterpreterCore::Offsets(const Block& b, std::uint32_t line) {
     const int l = static_cast<int>(WholeNumber(b.Get('L')));
-    if ((l == 1 || l == 10 || l == 11) && b.Has('P') && b.Has('R')) {
-        // A tool table entry: its radius, for the holes' marks.
+    if ((l == 1 || l == 10 || l == 11 || l == 12) && b.Has('P') && b.Has('R')) {
+        // A tool table entry: its radius, for the holes' marks and cutter compensation (Fanuc's
+        // L12 is the D row's).
         const auto tool = static_cast<std::int32_t>(WholeNumber(b.Get('P')));
         const auto diameter = static_cast<float>(2 * std::fabs(b.Get('R')) * m_st.unit);
         auto& table = m_st.toolDiameters;

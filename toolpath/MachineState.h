@@ -3,8 +3,10 @@
 #pragma once
 
 #include "toolpath/CheckState.h"
+#include "toolpath/CompensationState.h"
 #include "toolpath/LatheCycleState.h"
 #include "toolpath/LocalFrame.h"
+#include "toolpath/Splines.h"
 #include "toolpath/path/ToolPath.h"
 #include "toolpath/Variables.h"
 
@@ -93,6 +95,15 @@ struct MachineState {
     bool hasCycleZ = false, hasCycleR = false;
     bool warnedShiftSide = false; // G76/G87's shift direction, assumed once per run
     LatheCycleState turning;      // a lathe's G70-G76, G90, G92, G94
+    CompensationState comp;       // G40, G41, G42
+    // Splines: G5's second control point less its end (mm), the first control point's mirror
+    // for a G5 right after it that gives no I J; G5.2's control points until G5.3 (the first
+    // is where the curve starts), and its order (L).
+    double splineLast[2] = {0, 0};
+    bool splineContinues = false;
+    std::vector<NurbsPoint> nurbs;
+    int nurbsOrder = 3;
+    std::uint32_t nurbsLine = 0; // the last control point's: the curve's moves are its
 
     // Position (mm, the active frame)
     double pos[3] = {0, 0, 0};

@@ -2,6 +2,7 @@
 
 #include "toolpath/ArcGeometry.h"
 #include "toolpath/ProgramChecks.h"
+#include "toolpath/CutterCompensation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,12 +10,24 @@
 
 namespace vardel::toolpath {
 
-namespace {} // namespace
-
 Vec3 Motion::Shown(const MachineState& st, const double p[3]) {
     return {static_cast<float>(p[0] + st.drawShift[0]), static_cast<float>(p[1] + st.drawShift[1]),
             static_cast<float>(p[2] + st.drawShift[2])};
 }
+namespace {
+// Moves drawn as they are, not as programmed moves of a compensated contour.
+class Uncompensated {
+public:
+    explicit Uncompensated(bool& flag) : m_flag(flag), m_was(flag) { m_flag = true; }
+    ~Uncompensated() { m_flag = m_was; }
+    Uncompensated(const Uncompensated&) = delete;
+    Uncompensated& operator=(const Uncompensated&) = delete;
+
+private:
+    bool& m_flag;
+    bool m_was;
+};
+} // namespace
 
 void Motion::PlaneAxes(Plane p, int& a, int& b, int& n) {
     switch (p) {
@@ -42,13 +55,41 @@ void Motion::Warn(std::uint32_t line, WarningCode code, std::int32_t detail) {
 }
 
 void Motion::Emit(MachineState& st, MoveKind kind, const double end[3], std::uint32_t line,
-                  std::uint8_t frame) {
+                  std::uint8_t frame, const double* centre) {
+    // The checks see the programmed move; under compensation the tool's comes later.
     if (m_checks)
         m_checks->Move(st, kind, end, line, frame, m_ownRapids);
+    if (m_compensation && st.comp.On()) {
+        if (!m_uncompensated && st.plane == st.comp.plane) {
+            ProgrammedMove m;
+            m.kind = kind;
+            std::copy(st.pos, st.pos + 3, m.start);
+            std::copy(end, end + 3, m.end);
+            if (centre)
+                std::copy(centre, centre + 2, m.centre);
+            m.line = line;
+            m.tool = st.tool;
+            m.frame = frame;
+            std::copy(st.drawShift, st.drawShift + 3, m.shift);
+            m_compensation->Take(st.comp, m);
+            std::copy(end, end + 3, st.pos);
+            return;
+        }
+        m_compensation->Flush(st.comp);
+    }
     if (m_path.Empty())
         m_path.SetOrigin(Shown(st, st.pos));
-    m_path.Append(kind, Shown(st, end), line, st.tool, frame);
+    if (centre) {
+        int a, b, n;
+        PlaneAxes(ArcPlane(kind), a, b, n);
+        m_path.AppendArc(kind, Shown(st, end), static_cast<float>(centre[0] + st.drawShift[a]),
+                         static_cast<float>(centre[1] + st.drawShift[b]), line, st.tool, frame);
+    } else {
+        m_path.Append(kind, Shown(st, end), line, st.tool, frame);
+    }
     std::copy(end, end + 3, st.pos);
+    if (st.comp.On()) // a cycle's move: the tool is where it went
+        std::copy(end, end + 3, st.comp.tool);
 }
 
 void Motion::Linear(MachineState& st, MoveKind kind, const Target& t, std::uint32_t line,
@@ -113,10 +154,7 @@ void Motion::Arc(MachineState& st, bool clockwise, const Target& t, const double
         Emit(st, MoveKind::Break, end, line, st.frame);
         return;
     }
-    if (m_path.Empty())
-        m_path.SetOrigin(Shown(st, st.pos));
-    const auto ca = static_cast<float>(c.a + st.drawShift[a]);
-    const auto cb = static_cast<float>(c.b + st.drawShift[b]);
+    const double centre[2] = {c.a, c.b};
     if (turns > 1) {
         // The last arc's own sweep (a whole turn when it ends where it starts), then the normal
         // axis' share of each full turn in front of it.
@@ -130,23 +168,16 @@ void Motion::Arc(MachineState& st, bool clockwise, const Target& t, const double
         const double from = st.pos[n];
         for (int k = 1; k < turns; ++k) {
             at[n] = from + rise * (k * kTurn / total);
-            m_path.AppendArc(ArcKind(st.plane, clockwise), Shown(st, at), ca, cb, line, st.tool,
-                             st.frame);
+            Emit(st, ArcKind(st.plane, clockwise), at, line, st.frame, centre);
         }
     }
-    m_path.AppendArc(ArcKind(st.plane, clockwise), Shown(st, end), ca, cb, line, st.tool, st.frame);
-    std::copy(end, end + 3, st.pos);
+    Emit(st, ArcKind(st.plane, clockwise), end, line, st.frame, centre);
 }
 
 void Motion::ArcTo(MachineState& st, MoveKind kind, const double end[3], double centreA,
                    double centreB, std::uint32_t line) {
-    if (m_path.Empty())
-        m_path.SetOrigin(Shown(st, st.pos));
-    int a, b, n;
-    PlaneAxes(ArcPlane(kind), a, b, n);
-    m_path.AppendArc(kind, Shown(st, end), static_cast<float>(centreA + st.drawShift[a]),
-                     static_cast<float>(centreB + st.drawShift[b]), line, st.tool, st.frame);
-    std::copy(end, end + 3, st.pos);
+    const double centre[2] = {centreA, centreB};
+    Emit(st, kind, end, line, st.frame, centre);
 }
 
 void Motion::Dwell(MachineState& st, std::uint32_t line, double seconds) {
@@ -157,6 +188,7 @@ void Motion::Dwell(MachineState& st, std::uint32_t line, double seconds) {
 }
 
 void Motion::SetPosition(MachineState& st, const Target& t, std::uint32_t line) {
+    const Uncompensated plain(m_uncompensated);
     double end[3];
     for (int i = 0; i < 3; ++i) {
         end[i] = t.given >> i & 1 ? t.v[i] : st.pos[i];
@@ -198,6 +230,7 @@ void Motion::AddHole(const MachineState& st) {
 
 void Motion::Cycle(MachineState& st, const CycleHole& h, const Target& at, std::uint32_t line) {
     OwnRapids own(m_ownRapids); // the cycle's rapids between holes are at its R level
+    const Uncompensated plain(m_uncompensated);
     int a, b, n;
     PlaneAxes(st.plane, a, b, n);
     // From below R (the tool nearer the bottom than R), up to R first: never sideways below it.
@@ -289,6 +322,7 @@ void Motion::Home(MachineState& st, const Target& via, const double home[3], std
     // The reference point lies where the machine keeps it (its top, as a rule): the checks do
     // not take its rapids for moves near the work.
     OwnRapids own(m_ownRapids);
+    const Uncompensated plain(m_uncompensated);
     Target zero;
     zero.given = via.given ? via.given : 7u;
     std::copy(home, home + 3, zero.v);

@@ -16,6 +16,8 @@
 
 namespace vardel::toolpath {
 
+class CutterCompensation;
+
 struct Target {
     double v[3] = {0, 0, 0};
     unsigned given = 0; // bit per axis
@@ -30,7 +32,7 @@ struct CycleHole {
     double dwell = 0;         // P
     double dwellSeconds = -1; // P in seconds (the machine's unit); negative: not known
     double shift = 0;         // G76, G87: Q, mm, how far the bar moves off the wall (towards -a)
-    int maxPecks = 100000;    // the block limit's share: a finer peck stops short of the bottom
+    int maxPecks = 100000;    // the block limit's share: past it the run ends at the limit
     double clearance = 0;     // G73, G83: how far from the last depth the tool stops (mm)
 };
 
@@ -83,9 +85,15 @@ public:
     // Where a point of the active frame shows in the path (MachineState::drawShift).
     static Vec3 Shown(const MachineState& st, const double p[3]);
 
+    // While st.comp.On(), the moves of Linear, Arc, ArcTo and Dwell are programmed moves handed
+    // to `compensation`; those of a cycle, a return home or a position set are drawn as they are
+    // (the contour waiting is drawn first, and the next move in the plane enters it again).
+    void SetCompensation(CutterCompensation* compensation) { m_compensation = compensation; }
+
 private:
+    // Every move goes through here; `centre` (the plane's two axes) for an arc.
     void Emit(MachineState& st, MoveKind kind, const double end[3], std::uint32_t line,
-              std::uint8_t frame);
+              std::uint8_t frame, const double* centre = nullptr);
     void MoveAxis(MachineState& st, MoveKind kind, int axis, double to, std::uint32_t line);
     // The last move reached the hole's bottom.
     void AddHole(const MachineState& st);
@@ -105,6 +113,8 @@ private:
         explicit OwnRapids(bool& f) : flag(f) { flag = true; }
         ~OwnRapids() { flag = false; }
     };
+    CutterCompensation* m_compensation = nullptr;
+    bool m_uncompensated = false; // a cycle, a return home, a position set in hand
 };
 
 } // namespace vardel::toolpath

@@ -44,6 +44,10 @@ enum class WarningCode : std::uint8_t {
     CheckNoProgramEnd,         //
     CheckModalLeftOn,          // detail: the G code x 10 still in force (910, 410, 420)
     CheckDuplicateTarget,      // detail: the block number
+    UnknownRadius, // G41/G42 with no radius known for its D (or tool): drawn as programmed;
+                   // detail: the D number (0: G41.1/G42.1 without D)
+    Gouge, // cutter compensation: the tool cannot follow an inside corner or arc (smaller than
+           // its radius) without cutting into the contour
 };
 
 // The warning a check reports, and the check a warning comes from (none for the interpreter's
@@ -136,6 +140,10 @@ constexpr std::string_view WarningText(WarningCode code) {
         return "incremental or compensation still on at the end";
     case WarningCode::CheckDuplicateTarget:
         return "jump target's block number appears twice";
+    case WarningCode::UnknownRadius:
+        return "cutter radius not known: drawn as programmed";
+    case WarningCode::Gouge:
+        return "the tool cannot follow the contour here without gouging";
     }
     return "warning";
 }

@@ -690,7 +690,8 @@ TEST(ToolpathPane, AfterTypingTheListShowsTheWarningsTheEditLeft) {
             }
             return rows;
         };
-        EXPECT_EQ(inkedRows(), (std::vector<int>{1, 1, 1, 0}));
+        // The kind's heading, then its three warnings.
+        EXPECT_EQ(inkedRows(), (std::vector<int>{1, 1, 1, 1}));
         // The last G51 made a comment, typed as a user types it.
         p.Send(SCI_GOTOLINE, 4);
         d.TypeText(p.Edit(), "(");
@@ -699,7 +700,7 @@ TEST(ToolpathPane, AfterTypingTheListShowsTheWarningsTheEditLeft) {
         d.Settle();
         ASSERT_TRUE(p.WaitForRun());
         EXPECT_EQ(d.Query<std::size_t>([&] { return p.PaneObject().GetWarningCount(); }), 2u);
-        EXPECT_EQ(inkedRows(), (std::vector<int>{1, 1, 0, 0}));
+        EXPECT_EQ(inkedRows(), (std::vector<int>{1, 1, 1, 0}));
         d.CloseAll();
     });
 }
@@ -1010,6 +1011,39 @@ TEST(ToolpathPane, ChecksAreListedByKindMarkedInTheMarginAndAClickGoesToTheLine)
         EXPECT_EQ(d.Query<std::size_t>([&] { return p.PaneObject().GetWarningCount(); }), 1u);
         EXPECT_EQ(p.Send(SCI_MARKERGET, 4), 0) << "the old error's line, moved down";
         EXPECT_EQ(p.Send(SCI_MARKERGET, 7), LRESULT{1} << CToolpathPane::kMarkerWarning);
+        d.CloseAll();
+    });
+}
+
+// Under cutter compensation the tool's offset path is drawn solid and the programmed
+// contour thin and dotted beside it.
+TEST(ToolpathPane, TheProgrammedContourIsDrawnDottedBesideTheCompensatedPath) {
+    TempDir dir;
+    const std::string prog = dir.Put("comp.nc", "G90 G17 G21\nG10 L12 P1 R2\nT1 M6\n"
+                                                "G0 X-10 Y-10 Z5\nG1 Z-1 F100\nG41 D1 G1 X0 Y0\n"
+                                                "X40\nY20\nX0\nY0\nG40 X-10 Y-10\nM30\n");
+    ProgramDriver::Run([&](ProgramDriver& d) {
+        Program p(d);
+        ASSERT_TRUE(p.OpenWithPane(prog));
+        const Image img = d.Capture(p.Pane());
+        const POINT from = p.At({5, 0, -1}), to = p.At({35, 0, -1});
+        const POINT offset = p.At({20, 2, -1});
+        ASSERT_GT(offset.y + 4, from.y - 100); // both in the plot
+        ASSERT_LT(offset.y, from.y - 4);       // the offset lies apart from the contour
+        // The programmed edge at Y0: grey dots and gaps.
+        int grey = 0, gap = 0;
+        for (int x = from.x; x < to.x; ++x) {
+            const std::uint32_t rgb = img.Rgb(x, from.y);
+            if (rgb == kWhite)
+                ++gap;
+            else if (((rgb >> 16) & 0xFF) == (rgb & 0xFF)) // neutral: red as blue
+                ++grey;
+        }
+        EXPECT_GT(grey, 10);
+        EXPECT_GT(gap, 5);
+        // The tool's path at Y2: solid in the tool's colour.
+        for (int x = from.x; x < to.x; ++x)
+            ASSERT_NE(InkNear(img, x, offset.y), kWhite) << x;
         d.CloseAll();
     });
 }

@@ -219,6 +219,21 @@ const char* const kCases[] = {
     "G0 X5 Y0 Z0\nG92 X0\nG1 X1 F100\nG92.1\nG1 X6\nM2\n",
     "G0 X5 Y6 Z7\nG28.1\nG0 X1 Y2 Z3\nG28\nM2\n",
     "G0 X0 Y0 Z0\nG18 G2 X10 Z0 I5 K0 F100\nG17\nM2\n",
+    // Cutter compensation: an entry round an outside corner, inside corners met at their
+    // offsets' intersection, the exit from the last offset point.
+    "G0 X-20 Y-20 Z5\nG41.1 D6 G1 X0 Y0 F100\nX50\nY30\nX0\nY0\nG40 G0 X-20 Y-20\nM2\n",
+    // Right of the contour: an entry into an inside corner, arcs inside and out, a reversal
+    // rounded on the tool, a Z move between two moves of the plane.
+    "G0 X10 Y-20 Z5\nG42.1 D6 G1 X10 Y0 F100\nX50\nG3 X50 Y30 I0 J15\nG1 X10\n"
+    "G2 X10 Y20 I0 J-5\nG1 Y10\nG0 Z10\nG1 Y0\nG40 G1 X10 Y-20\nM2\n",
+    // Outside corners all round; the radius from G10 L1 for the tool in the spindle; G42
+    // alone, the entry on the next line.
+    "G10 L1 P1 R2\nT1 M6\nG0 X0 Y0 Z0\nG42\nG1 X0 Y-10 F100\nX30\nY20\nX0\nY-10\n"
+    "G40 X-10 Y-20\nM2\n",
+    "G0 X0 Y0 Z5\nG42.1 D4\nG1 X20 Y0 F100\nG2 X40 Y0 R10\nG1 X40 Y-20\nG40 X50 Y-30\nM2\n",
+    // An arc as the entry: from the tool, keeping its direction, onto the offset.
+    "G0 X0 Y0 Z0\nG41.1 D4\nG2 X20 Y0 R10 F100\nG1 X30\nG40 G1 X40 Y-10\nM2\n",
+    "G0 X0 Y0 Z0\nG42.1 D4\nG3 X0 Y20 I0 J10 F100\nG1 X-10\nG40 X-20 Y30\nM2\n",
 };
 
 TEST(Rs274, TheTableOfCasesAgrees) {
@@ -253,6 +268,10 @@ const char* const kKnownDifferences[] = {
     // The first G81's approach from above R (move 5) ends at the initial level, the
     // reference's at R.
     "mmount.ngc",
+    // G5 and G5.1 curves: rs274 prints each as one NURBS_FEED without its points, ours are its
+    // chords.
+    "butterfly-xy.ngc",
+    "systems.ngc",
 };
 
 bool KnownDifference(const fs::path& path) {

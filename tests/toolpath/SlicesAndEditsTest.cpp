@@ -128,7 +128,7 @@ namespace {
 TEST(Loops, ALoopsWarningsAreSaidOnce) {
     InterpreterOptions options;
     options.minBlockLimit = 100000;
-    const Result r = Interpret("G0 X0 Y0 Z0\nN1 G38.2 Z-1 F10\nG51 X0 Y0 P2\nGOTO 1\n", options);
+    const Result r = Interpret("G0 X0 Y0 Z0\nN1 G68.1 Z-1 F10\nG51 X0 Y0 P2\nGOTO 1\n", options);
     ASSERT_EQ(r.warnings.size(), 3u) << Describe(r);
     EXPECT_EQ(r.warnings[0].line, 1u);
     EXPECT_EQ(r.warnings[1].line, 2u);
