@@ -3,6 +3,7 @@
 #include "toolpath/DialectDetector.h"
 #include "toolpath/Expression.h"
 #include "toolpath/LatheDetector.h"
+#include "toolpath/PolarCoordinates.h"
 
 #include <algorithm>
 #include <cctype>
@@ -212,6 +213,17 @@ Target InterpreterCore::AxisTarget(const Block& b, bool absolute) const {
             relative |= 1u << i;
         }
     }
+    if (b.polarGiven && m_st.plane == Plane::XY && !b.Has('X') && !b.Has('Y')) {
+        double from[2] = {m_st.pos[0], m_st.pos[1]};
+        if (m_st.local.active && !absolute) {
+            double program[3];
+            m_st.local.ToProgram(m_st.pos, program);
+            from[0] = program[0], from[1] = program[1];
+        }
+        PolarCoordinates::Resolve(b.polar, b.polarGiven, incremental, m_st.unit, from, t.v);
+        t.given |= 3u;
+        relative &= ~3u;
+    }
     // G53 and G92 name machine or new positions: neither shifted nor rotated.
     return absolute ? t : ToWork(t, relative);
 }
@@ -255,6 +267,8 @@ void InterpreterCore::ExecuteBlock(const Block& b, std::uint32_t line) {
         if (!(letter == 'C' && b.hasCr))
             m_motion.Warn(line, WarningCode::UnsupportedWord, letter);
     }
+    if (b.polarGiven && (m_st.plane != Plane::XY || b.Has('X') || b.Has('Y')))
+        m_motion.Warn(line, WarningCode::UnsupportedWord, '@'); // polar only in G17, alone
     if (b.Has('T')) {
         const auto t = static_cast<std::int32_t>(WholeNumber(b.Get('T')));
         if (lathe) // T0303: tool 3 with offset 3

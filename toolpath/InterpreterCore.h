@@ -116,6 +116,19 @@ private:
     void JumpToLabel(const std::string& label, std::uint32_t line);
     // CYCL DEF 7 (datum shift), 9 (dwell), 10 (rotation); the others are warned about.
     void PlainCycle(const HeidenhainBlock& h, std::uint32_t line);
+    // Plain language's drilling cycles (200, 203, 205) and hole patterns, in
+    // InterpreterPlainCycles.cpp: the cycle defined, the pattern's points, and a call (CYCL
+    // CALL, M99: one hole where the tool is; CYCL CALL PAT: one at each of the pattern's points).
+    void DrillingDefined(const HeidenhainBlock& h);
+    void PatternDefined(const HeidenhainBlock& h);
+    void ToolDefined(const HeidenhainBlock& h);
+    void PlainCycleCall(const HeidenhainBlock& h, std::uint32_t line);
+    // One hole along the tool axis from where the tool is; `surfaceOffset`: a pattern point's Z
+    // (mm) on top of Q203.
+    void PlainHole(const HeidenhainCycles::Drilling& d, double surfaceOffset, std::uint32_t line);
+    // A rapid or feed of the tool axis, or of the plane's two axes, to a point in program
+    // coordinates (mm).
+    void PlainAxisMove(MoveKind kind, unsigned axes, const double program[3], std::uint32_t line);
     // CT: an arc from the position to `target`, tangent to the last move.
     void TangentArc(const Target& target, std::uint32_t line);
     // Rounds or cuts the corner at the position between the last straight move and one to
@@ -147,7 +160,8 @@ private:
     Motion m_motion;
     MachineState m_st;
     std::vector<Checkpoint> m_checkpoints;
-    int m_latheCode = 0; // the turning cycle of the block in hand (G code x 10)
+    int m_latheCode = 0;                 // the turning cycle of the block in hand (G code x 10)
+    std::vector<DrillStep> m_drillSteps; // scratch of PlainHole
 };
 
 } // namespace vardel::toolpath

@@ -2,6 +2,7 @@
 // the position, calls and loops, macro variables. A checkpoint is a copy of it.
 #pragma once
 
+#include "toolpath/HeidenhainCycles.h"
 #include "toolpath/LatheCycleState.h"
 #include "toolpath/LocalFrame.h"
 #include "toolpath/path/ToolPath.h"
@@ -114,6 +115,11 @@ struct MachineState {
     double hhCorner = 0;  // mm
     int hhCornerKind = 0; // 0 none, 1 round, 2 chamfer
     std::uint32_t hhCornerLine = 0;
+    // The drilling cycle CYCL CALL and M99 run (CYCL DEF 200, 203, 205; 0: none defined, -1:
+    // one not followed), and the last PATTERN DEF's points (main and minor axis, the surface's
+    // offset; program units)
+    int hhCycle = 0;
+    std::vector<PatternPoint> hhPattern;
 
     std::vector<CallFrame> calls;
     std::vector<LoopFrame> loops;

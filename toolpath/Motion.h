@@ -62,6 +62,9 @@ public:
     // kRepeatWindow: a loop's warnings are said once.
     void Warn(std::uint32_t line, WarningCode code, std::int32_t detail = 0);
     static constexpr std::size_t kRepeatWindow = 16;
+    // The last move reached a hole's bottom: the hole is added with the tool's diameter when the
+    // program gave it (once for that move).
+    void AddHole(const MachineState& st);
 
     // The plane's axes: in-plane a, b and the normal n, as indices 0..2 (X, Y, Z).
     static void PlaneAxes(Plane p, int& a, int& b, int& n);
@@ -70,8 +73,6 @@ private:
     void Emit(MachineState& st, MoveKind kind, const double end[3], std::uint32_t line,
               std::uint8_t frame);
     void MoveAxis(MachineState& st, MoveKind kind, int axis, double to, std::uint32_t line);
-    // The last move reached the hole's bottom.
-    void AddHole(const MachineState& st);
 
     ToolPath& m_path;
     SegmentedArray<Warning>& m_warnings;

@@ -219,6 +219,12 @@ const char* const kCases[] = {
     "G0 X5 Y0 Z0\nG92 X0\nG1 X1 F100\nG92.1\nG1 X6\nM2\n",
     "G0 X5 Y6 Z7\nG28.1\nG0 X1 Y2 Z3\nG28\nM2\n",
     "G0 X0 Y0 Z0\nG18 G2 X10 Z0 I5 K0 F100\nG17\nM2\n",
+    // Polar words: absolute, one word keeping the other, incremental about the zero, an arc's
+    // end, inches, and a bolt circle of drilled holes
+    "G0 X1 Y1 Z0\nG1 @10 ^30 F100\nG1 ^90\nG1 @5\nG91 G1 @2 ^45\nG1 ^-45\nG90\n"
+    "G2 @10 ^0 R10\nG0 @3 ^0 Z5\nG91 G0 @1\nG90 G20 G0 @1 ^45\nM2\n",
+    "G0 X0 Y0 Z5\nG99 G81 @20 ^0 Z-2 R1 F100\n^120\n^240\nG80\nM2\n",
+    "G0 X0 Y0 Z0\n#1=4\nG1 @#1 ^[#1*10] F100\nM2\n",
 };
 
 TEST(Rs274, TheTableOfCasesAgrees) {
