@@ -51,8 +51,15 @@ struct InterpreterOptions {
     // does not say it (profile.lathe), and the checks to make.
     machine::MachineProfile profile;
     // Parameter rules (Variables.h): Detect takes LinuxCNC's when the program's beginning shows
-    // o-words or named parameters (DialectDetector.h), else Fanuc's.
-    enum class Dialect : std::uint8_t { Fanuc, LinuxCnc, Detect } dialect = Dialect::Detect;
+    // o-words or named parameters (DialectDetector.h), else Fanuc's. A Sinumerik program
+    // (Sinumerik, or Detect and SinumerikFlow.h's rule) keeps Fanuc's rules and adds its labels,
+    // jumps, drilling cycles, and G70/G71 as inch/metric.
+    enum class Dialect : std::uint8_t {
+        Fanuc,
+        LinuxCnc,
+        Sinumerik,
+        Detect
+    } dialect = Dialect::Detect;
 };
 
 enum class RunStatus : std::uint8_t { Running, Finished };

@@ -49,6 +49,7 @@ void InterpreterCore::Restart() {
     m_st.machineDecided = m_options.machine != InterpreterOptions::Machine::Detect;
     if (m_options.dialect == InterpreterOptions::Dialect::LinuxCnc)
         m_st.vars.SetRules(ParameterRules::LinuxCnc);
+    m_st.sinumerik = m_options.dialect == InterpreterOptions::Dialect::Sinumerik;
     m_path.Clear();
     m_warnings.clear();
     m_holes.clear();
@@ -101,9 +102,15 @@ RunStatus InterpreterCore::Run(std::uint64_t blocks) {
     }
     if (!m_st.dialectDecided && blocks) {
         std::size_t scanned = 0;
-        if (m_options.dialect == InterpreterOptions::Dialect::Detect &&
-            DialectDetector::IsLinuxCncProgram(m_reader, scanned))
-            m_st.vars.SetRules(ParameterRules::LinuxCnc);
+        if (m_options.dialect == InterpreterOptions::Dialect::Detect) {
+            if (DialectDetector::IsLinuxCncProgram(m_reader, scanned))
+                m_st.vars.SetRules(ParameterRules::LinuxCnc);
+            else {
+                std::size_t more = 0;
+                m_st.sinumerik = SinumerikFlow::IsSinumerikProgram(m_reader, more);
+                scanned = std::max(scanned, more);
+            }
+        }
         m_st.dialectDecided = true;
         m_st.maxReadEnd = std::max(m_st.maxReadEnd, scanned + 1);
     }
@@ -180,6 +187,8 @@ void InterpreterCore::ExecuteLine(std::string_view text, LinePlace here) {
             return; // a program number: nothing to do when reached in sequence
     }
     if (c == ':')
+        return;
+    if (m_st.sinumerik && IsAlpha(c) && SinumerikLine(text, p, here))
         return;
     if ((c >= '0' && c <= '9') || m_st.plainLanguage || c == 'B' || c == 'b') {
         HeidenhainBlock h;
@@ -300,6 +309,8 @@ void InterpreterCore::ExecuteBlock(const Block& b, std::uint32_t line) {
             break;
         }
     }
+    if (m_st.modalCall.cycle && b.HasAxis()) // MCALL: the cycle at each position reached
+        SinumerikCycle(m_st.modalCall, line);
 }
 
 void InterpreterCore::FeedAndSpindle(const Block& b, int special) {
@@ -330,6 +341,8 @@ void InterpreterCore::ModalCodes(const Block& b, std::uint32_t line, int& specia
     const std::uint8_t frameBefore = m_st.frame;
     for (int i = 0; i < b.gCount; ++i) {
         const int g = b.g[i];
+        if (m_st.sinumerik && SinumerikUnits(g))
+            continue;
         switch (g) {
         case 0:
         case 10:

@@ -11,6 +11,7 @@
 #include "toolpath/MachineState.h"
 #include "toolpath/Motion.h"
 #include "toolpath/ProgramReader.h"
+#include "toolpath/SinumerikFlow.h"
 
 #include <algorithm>
 #include <span>
@@ -128,7 +129,19 @@ private:
     void PlainHole(const HeidenhainCycles::Drilling& d, double surfaceOffset, std::uint32_t line);
     // A rapid or feed of the tool axis, or of the plane's two axes, to a point in program
     // coordinates (mm).
-    void PlainAxisMove(MoveKind kind, unsigned axes, const double program[3], std::uint32_t line);
+    void ProgramMove(MoveKind kind, unsigned axes, const double program[3], std::uint32_t line);
+    // m_drillSteps along the drilling axis, at `base` + `direction` x each step's depth (program
+    // coordinates, mm), the hole marked at steps[bottom]; the moves count towards the block limit.
+    void DrillSteps(std::size_t bottom, double base, double direction, std::uint32_t line);
+    // The steps a hole may still take within the block limit (0: none).
+    std::size_t DrillBudget() const;
+    // Sinumerik, in InterpreterSinumerik.cpp: a line's label, jumps (also under IF), MCALL and
+    // the drilling cycles; true when the line was one of those (what follows a label runs as a
+    // block). G70/G71/G700/G710 as units: true when `g` was one.
+    bool SinumerikLine(std::string_view text, std::size_t p, LinePlace here);
+    void SinumerikJump(SinumerikFlow::Jump kind, const std::string& target, LinePlace here);
+    void SinumerikCycle(const SinumerikCall& call, std::uint32_t line);
+    bool SinumerikUnits(int g);
     // CT: an arc from the position to `target`, tangent to the last move.
     void TangentArc(const Target& target, std::uint32_t line);
     // Rounds or cuts the corner at the position between the last straight move and one to

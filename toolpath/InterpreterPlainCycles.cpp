@@ -60,8 +60,8 @@ void InterpreterCore::PatternDefined(const HeidenhainBlock& h) {
     }
 }
 
-void InterpreterCore::PlainAxisMove(MoveKind kind, unsigned axes, const double program[3],
-                                    std::uint32_t line) {
+void InterpreterCore::ProgramMove(MoveKind kind, unsigned axes, const double program[3],
+                                  std::uint32_t line) {
     Target t;
     std::copy(program, program + 3, t.v);
     t.given = axes;
@@ -74,21 +74,19 @@ void InterpreterCore::PlainAxisMove(MoveKind kind, unsigned axes, const double p
         m_motion.Linear(m_st, kind, t, line, m_st.frame);
 }
 
-void InterpreterCore::PlainHole(const HeidenhainCycles::Drilling& d, double surfaceOffset,
-                                std::uint32_t line) {
+std::size_t InterpreterCore::DrillBudget() const {
+    const std::uint64_t used = m_st.blocks + m_st.extraMoves, limit = BlockLimit();
+    return used >= limit
+               ? 0
+               : static_cast<std::size_t>(std::min<std::uint64_t>(limit - used + 1, 1'000'000));
+}
+
+void InterpreterCore::DrillSteps(std::size_t bottom, double base, double direction,
+                                 std::uint32_t line) {
     int a, b, n;
     Motion::PlaneAxes(m_st.plane, a, b, n);
-    const std::uint64_t used = m_st.blocks + m_st.extraMoves, limit = BlockLimit();
-    if (used >= limit)
-        return;
-    // A hole's moves count towards the block limit, as a G-code cycle's do.
-    std::size_t bottom = 0;
-    HeidenhainCycles::Plan(
-        d, static_cast<std::size_t>(std::min<std::uint64_t>(limit - used + 1, 1'000'000)),
-        m_drillSteps, bottom);
     double program[3];
     m_st.local.ToProgram(m_st.pos, program);
-    const double surface = d.surface + surfaceOffset;
     const std::size_t before = m_path.Size();
     for (std::size_t k = 0; k < m_drillSteps.size(); ++k) {
         const DrillStep& step = m_drillSteps[k];
@@ -96,12 +94,23 @@ void InterpreterCore::PlainHole(const HeidenhainCycles::Drilling& d, double surf
             m_motion.Dwell(m_st, line);
             continue;
         }
-        program[n] = surface + d.direction * step.depth;
-        PlainAxisMove(step.kind, 1u << n, program, line);
+        program[n] = base + direction * step.depth;
+        ProgramMove(step.kind, 1u << n, program, line);
         if (k == bottom)
             m_motion.AddHole(m_st);
     }
+    // A hole's moves count towards the block limit, as a G-code cycle's do.
     m_st.extraMoves += m_path.Size() - before;
+}
+
+void InterpreterCore::PlainHole(const HeidenhainCycles::Drilling& d, double surfaceOffset,
+                                std::uint32_t line) {
+    const std::size_t budget = DrillBudget();
+    if (budget == 0)
+        return;
+    std::size_t bottom = 0;
+    HeidenhainCycles::Plan(d, budget, m_drillSteps, bottom);
+    DrillSteps(bottom, d.surface + surfaceOffset, d.direction, line);
 }
 
 void InterpreterCore::PlainCycleCall(const HeidenhainBlock& h, std::uint32_t line) {
@@ -142,16 +151,16 @@ void InterpreterCore::PlainCycleCall(const HeidenhainBlock& h, std::uint32_t lin
         m_st.local.ToProgram(m_st.pos, program);
         if (higher(program[n], safe) != program[n]) { // up first: never sideways below it
             program[n] = safe;
-            PlainAxisMove(MoveKind::Rapid, 1u << n, program, line);
+            ProgramMove(MoveKind::Rapid, 1u << n, program, line);
         }
         program[a] = p.v[0] * m_st.unit;
         program[b] = p.v[1] * m_st.unit;
-        PlainAxisMove(MoveKind::Rapid, 1u << a | 1u << b, program, line);
+        ProgramMove(MoveKind::Rapid, 1u << a | 1u << b, program, line);
         PlainHole(d, offset, line);
         m_st.local.ToProgram(m_st.pos, program);
         if (higher(program[n], safe) != program[n]) {
             program[n] = safe;
-            PlainAxisMove(MoveKind::Rapid, 1u << n, program, line);
+            ProgramMove(MoveKind::Rapid, 1u << n, program, line);
         }
     }
 }

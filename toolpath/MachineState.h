@@ -4,6 +4,7 @@
 
 #include "toolpath/HeidenhainCycles.h"
 #include "toolpath/LatheCycleState.h"
+#include "toolpath/SinumerikCycles.h"
 #include "toolpath/LocalFrame.h"
 #include "toolpath/path/ToolPath.h"
 #include "toolpath/Variables.h"
@@ -120,6 +121,9 @@ struct MachineState {
     // offset; program units)
     int hhCycle = 0;
     std::vector<PatternPoint> hhPattern;
+    // A Sinumerik program, and its modal cycle call (MCALL CYCLE8x(...) until MCALL alone)
+    bool sinumerik = false;
+    SinumerikCall modalCall;
 
     std::vector<CallFrame> calls;
     std::vector<LoopFrame> loops;
