@@ -29,7 +29,7 @@ InterpreterOptions Options(const std::string& text) {
     o.blocksPerLine = 1;
     o.checkpointBlocks = 64;
     // The first byte picks the machine (a lathe, a mill, or left to the program, the default)
-    // and the parameter rules (LinuxCNC's, Fanuc's, or left to the program).
+    // and the dialect (LinuxCNC's, Fanuc's, Sinumerik's, or left to the program).
     if (!text.empty() && (text[0] & 1))
         o.machine = InterpreterOptions::Machine::Lathe;
     else if (!text.empty() && (text[0] & 2))
@@ -38,6 +38,8 @@ InterpreterOptions Options(const std::string& text) {
         o.dialect = InterpreterOptions::Dialect::LinuxCnc;
     else if (!text.empty() && (text[0] & 8))
         o.dialect = InterpreterOptions::Dialect::Fanuc;
+    else if (!text.empty() && (text[0] & 0xC0) == 0x80) // not a bit the seeds' text sets
+        o.dialect = InterpreterOptions::Dialect::Sinumerik;
     return o;
 }
 

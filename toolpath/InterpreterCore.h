@@ -140,6 +140,14 @@ private:
     // block). G70/G71/G700/G710 as units: true when `g` was one.
     bool SinumerikLine(std::string_view text, std::size_t p, LinePlace here);
     void SinumerikJump(SinumerikFlow::Jump kind, const std::string& target, LinePlace here);
+    // The structured flow: IF / ELSE / ENDIF, WHILE / ENDWHILE, FOR R.. = a TO b / ENDFOR,
+    // REPEAT / UNTIL, LOOP / ENDLOOP; `rest` is the text after the keyword. True when `word` was
+    // one of them.
+    bool SinumerikStructure(const std::string& word, std::string_view rest, LinePlace here);
+    // Past the line that closes the structure opened by `open` before `from` (ELSE or ENDIF for
+    // IF, with `orElse`), skipping nested ones; false (with a warning) when there is none.
+    bool SinumerikSkip(LinePlace from, std::string_view open, std::string_view close, bool orElse,
+                       std::uint32_t line);
     void SinumerikCycle(const SinumerikCall& call, std::uint32_t line);
     bool SinumerikUnits(int g);
     // CT: an arc from the position to `target`, tangent to the last move.

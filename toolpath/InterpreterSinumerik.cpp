@@ -16,7 +16,176 @@ std::string Letters(std::string_view text, std::size_t pos) {
         w += static_cast<char>(std::toupper(static_cast<unsigned char>(text[pos++])));
     return w;
 }
+// The keyword a structured block begins with (after a block number and a label), and whether
+// it opens a structure: IF not followed by a jump, WHILE, FOR, REPEAT alone, LOOP.
+std::string Keyword(std::string_view t) {
+    std::size_t p = ProgramReader::BlockStart(t);
+    std::string label;
+    std::size_t after;
+    if (SinumerikFlow::Label(t, p, label, after))
+        p = BlockParser::SkipBlank(t, after);
+    std::string w = Letters(t, p);
+    if (w == "IF") {
+        for (std::size_t i = p + 2; i + 4 <= t.size(); ++i)
+            if (Letters(t, i).rfind("GOTO", 0) == 0)
+                return "IFGOTO";
+    } else if (w == "REPEAT" && BlockParser::SkipBlank(t, p + 6) < t.size()) {
+        return "REPEATLABEL"; // a section repeat, not a structure
+    }
+    return w;
+}
+
+constexpr std::string_view kLoop = "S";
 } // namespace
+
+bool InterpreterCore::SinumerikSkip(LinePlace from, std::string_view open, std::string_view close,
+                                    bool orElse, std::uint32_t line) {
+    int depth = 0;
+    LinePlace found;
+    auto matches = [&](std::string_view t) {
+        const std::string w = Keyword(t);
+        if (w == open) {
+            ++depth;
+        } else if (w == close || (orElse && w == "ELSE")) {
+            if (depth == 0)
+                return true;
+            depth -= w == close ? 1 : 0;
+        }
+        return false;
+    };
+    if (!m_reader.ScanForward(from, matches, found)) {
+        SearchedToTheEnd();
+        m_motion.Warn(line, WarningCode::FlowMismatch);
+        return false;
+    }
+    JumpPast(found);
+    return true;
+}
+
+bool InterpreterCore::SinumerikStructure(const std::string& word, std::string_view rest,
+                                         LinePlace here) {
+    const LinePlace next{m_st.offset, m_st.line};
+    auto condition = [&](double& value) {
+        if (SinumerikFlow::Condition(rest, m_st.vars, value))
+            return true;
+        m_motion.Warn(here.line, WarningCode::BadExpression);
+        return false;
+    };
+    // The innermost open loop when it is one of `opener`'s ("SWHILE", "SFOR:_r1" ...).
+    auto top = [&](std::string_view opener) -> LoopFrame* {
+        if (m_st.loops.empty())
+            return nullptr;
+        std::string_view id = m_st.loops.back().id;
+        if (id.substr(0, kLoop.size()) != kLoop)
+            return nullptr;
+        id.remove_prefix(kLoop.size());
+        if (id.substr(0, opener.size()) != opener ||
+            (id.size() > opener.size() && id[opener.size()] != ':'))
+            return nullptr;
+        return &m_st.loops.back();
+    };
+    const std::string id = std::string(kLoop) + word;
+    if (word == "IF") {
+        double value;
+        if (condition(value) && value == 0)
+            SinumerikSkip(next, "IF", "ENDIF", true, here.line);
+        return true;
+    }
+    if (word == "ELSE") { // the branch taken ended: on past ENDIF
+        SinumerikSkip(next, "IF", "ENDIF", false, here.line);
+        return true;
+    }
+    if (word == "ENDIF")
+        return true;
+    if (word == "WHILE") {
+        double value;
+        LoopFrame* f = top("WHILE");
+        const bool again = f && f->offset == here.offset;
+        if (!condition(value))
+            return true;
+        if (value != 0) {
+            if (!again)
+                m_st.loops.push_back({LoopFrame::Kind::While, id, here.offset, here.line});
+            return true;
+        }
+        if (again)
+            m_st.loops.pop_back();
+        SinumerikSkip(next, "WHILE", "ENDWHILE", false, here.line);
+        return true;
+    }
+    if (word == "REPEAT" && BlockParser::SkipBlank(rest, 0) < rest.size()) {
+        m_motion.Warn(here.line, WarningCode::UnsupportedWord, 'R'); // a section repeat
+        return true;
+    }
+    if (word == "REPEAT" || word == "LOOP") {
+        m_st.loops.push_back({LoopFrame::Kind::Do, id, here.offset, here.line});
+        return true;
+    }
+    if (word == "ENDWHILE" || word == "UNTIL" || word == "ENDLOOP" || word == "ENDFOR") {
+        const std::string_view opener = word == "ENDWHILE"  ? "WHILE"
+                                        : word == "UNTIL"   ? "REPEAT"
+                                        : word == "ENDLOOP" ? "LOOP"
+                                                            : "FOR";
+        LoopFrame* f = top(opener);
+        if (!f) {
+            m_motion.Warn(here.line, WarningCode::FlowMismatch);
+            return true;
+        }
+        const LinePlace start{f->offset, f->line};
+        if (word == "ENDWHILE") {
+            JumpTo(start); // the condition again
+        } else if (word == "UNTIL") {
+            double value;
+            if (condition(value) && value == 0)
+                JumpPast(start);
+            else
+                m_st.loops.pop_back();
+        } else if (word == "ENDLOOP") {
+            JumpPast(start); // until a jump leaves it, or the block limit
+        } else {
+            // FOR: the frame holds the counter's name (after "SFOR:") and its last value.
+            const std::string counter = f->id.substr(f->id.find(':') + 1);
+            const double value = m_st.vars.GetNamed(counter) + 1;
+            m_st.vars.SetNamed(counter, value);
+            if (value <= f->remaining)
+                JumpPast(start);
+            else
+                m_st.loops.pop_back();
+        }
+        return true;
+    }
+    if (word == "FOR") {
+        // FOR R1 = a TO b: the counter is an R parameter.
+        std::size_t p = BlockParser::SkipBlank(rest, 0);
+        std::size_t to = std::string_view::npos;
+        for (std::size_t i = p; i + 2 <= rest.size(); ++i)
+            if (Letters(rest, i) == "TO" && i > 0 && (rest[i - 1] == ' ' || rest[i - 1] == ')'))
+                to = i;
+        const std::size_t eq = rest.find('=', p);
+        std::string name;
+        if (p < rest.size() && (rest[p] == 'R' || rest[p] == 'r'))
+            for (std::size_t i = p + 1; i < rest.size() && rest[i] >= '0' && rest[i] <= '9'; ++i)
+                name += rest[i];
+        double from = 0, last = 0;
+        if (name.empty() || eq == std::string_view::npos || to == std::string_view::npos ||
+            eq > to ||
+            !SinumerikFlow::Condition(rest.substr(eq + 1, to - eq - 1), m_st.vars, from) ||
+            !SinumerikFlow::Condition(rest.substr(to + 2), m_st.vars, last)) {
+            m_motion.Warn(here.line, WarningCode::BadExpression);
+            return true;
+        }
+        const std::string counter = "_r" + name;
+        m_st.vars.SetNamed(counter, from);
+        if (from <= last) {
+            m_st.loops.push_back({LoopFrame::Kind::Do, std::string(kLoop) + "FOR:" + counter,
+                                  here.offset, here.line, last});
+            return true;
+        }
+        SinumerikSkip(next, "FOR", "ENDFOR", false, here.line);
+        return true;
+    }
+    return false;
+}
 
 bool InterpreterCore::SinumerikUnits(int g) {
     if (g != 700 && g != 710 && g != 7000 && g != 7100)
@@ -51,8 +220,8 @@ bool InterpreterCore::SinumerikLine(std::string_view text, std::size_t p, LinePl
                 at = i;
                 break;
             }
-        if (at == std::string_view::npos)
-            return false; // a structured IF: not one of these
+        if (at == std::string_view::npos) // a structured IF
+            return SinumerikStructure(word, text.substr(p + 2), here);
         double cond;
         if (!SinumerikFlow::Condition(text.substr(q, at - q), m_st.vars, cond)) {
             m_motion.Warn(here.line, WarningCode::BadExpression);
@@ -92,6 +261,8 @@ bool InterpreterCore::SinumerikLine(std::string_view text, std::size_t p, LinePl
             SinumerikCycle(call, here.line);
         return true;
     }
+    if (SinumerikStructure(word, text.substr(p + word.size()), here))
+        return true;
     if (!labelled)
         return false;
     Block b;

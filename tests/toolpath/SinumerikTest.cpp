@@ -1,4 +1,5 @@
-// Sinumerik programs: labels and the jumps to them (a loop's every pass), G70/G71 as units,
+// Sinumerik programs: labels and the jumps to them (a loop's every pass), the structured loops
+// and branches, G70/G71 as units,
 // MCALL with CYCLE81-83 and the cycles called once; and the rule that takes a program for one.
 // LinuxCNC's polar words where rs274 refuses them (tests/reference/ holds the rest).
 #include "ToolpathTestSupport.h"
@@ -29,6 +30,24 @@ const Case kSinumerik[] = {
      "GOTO NIRGENDS\nGOTOB ENDE\nR2=R2+1\nIF (R2==1) AND (R2<>2) GOTOB N30\nENDE:\nM30\n",
      {{K::Break, 0, 0, 0, 0}, {K::Feed, 5, 0, 0, 3}, {K::Feed, 5, 0, 0, 3}},
      {{5, W::UnknownLabel}, {6, W::UnknownLabel}}},
+    {"WHILE, FOR, REPEAT ... UNTIL, IF ... ELSE ... ENDIF, a loop not entered, an ENDFOR alone",
+     "R1=0\nG0 X0 Y0 Z0\nWHILE R1<2\nG1 X=R1+1 F100\nR1=R1+1\nENDWHILE\nFOR R2=1 TO 2\n"
+     "G1 Y=R2\nENDFOR\nREPEAT\nR1=R1-1\nG1 Z=R1\nUNTIL R1<=0\nIF R1==0\nG1 X10\nELSE\n"
+     "G1 X99\nENDIF\nIF R1>5\nG1 X98\nENDIF\nWHILE R1>5\nG1 X97\nENDWHILE\nENDFOR\n",
+     {{K::Break, 0, 0, 0, 1},
+      {K::Feed, 1, 0, 0, 3},
+      {K::Feed, 2, 0, 0, 3},
+      {K::Feed, 2, 1, 0, 7},
+      {K::Feed, 2, 2, 0, 7},
+      {K::Feed, 2, 2, 1, 11},
+      {K::Feed, 2, 2, 0, 11},
+      {K::Feed, 10, 2, 0, 14}},
+     {{24, W::FlowMismatch}}},
+    {"LOOP left by a jump; nested IFs skipped whole",
+     "R3=0\nG0 X0 Y0 Z0\nLOOP\nR3=R3+1\nG1 X=R3 F100\nIF R3>=2 GOTOF AUS\nENDLOOP\nAUS:\n"
+     "IF R3>5\nIF R3>6\nG1 X99\nENDIF\nELSE\nG1 Y1\nENDIF\n",
+     {{K::Break, 0, 0, 0, 1}, {K::Feed, 1, 0, 0, 4}, {K::Feed, 2, 0, 0, 4}, {K::Feed, 2, 1, 0, 13}},
+     {}},
     {"G70 / G700 inch, G71 / G710 metric in a Sinumerik program",
      "R1=0\nG70\nG0 X1 Y0 Z0\nG71\nG1 X1 F100\nG700 G1 X2\nG710 X3\n",
      {{K::Break, 25.4f, 0, 0, 2},
