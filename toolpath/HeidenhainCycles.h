@@ -45,8 +45,10 @@ struct DrillStep {
 class HeidenhainCycles {
 public:
     static bool IsDrilling(int cycle) { return cycle == 200 || cycle == 203 || cycle == 205; }
-    // A pattern holds at most this many points; an element that would make more stops there.
+    // A pattern holds at most this many points, an element that would make more stops there;
+    // and at most this many elements.
     static constexpr std::size_t kMaxPatternPoints = 10000;
+    static constexpr std::size_t kMaxPatternShapes = 256;
 
     // The element's points, appended to `out` (up to kMaxPatternPoints in all).
     static void Expand(const PatternShape& shape, std::vector<PatternPoint>& out);

@@ -17,7 +17,9 @@
 // warning. Where the machine decides what the program does not say (G76/G87's shift side, G68
 // without an angle, a turning cycle's parameters: InterpreterOptions::lathe), the path shows an
 // assumption and a MachineSetting warning says so. A lathe's turning cycles (G70-G76, G90, G92,
-// G94, and LinuxCNC's forms) are drawn pass by pass, as the control makes them.
+// G94, and LinuxCNC's forms) are drawn pass by pass, as the control makes them. Beside G code:
+// Heidenhain plain language (its drilling cycles 200, 203, 205 and hole patterns too), a
+// Sinumerik program's labels, jumps, loops and CYCLE81-83 (Dialect), LinuxCNC's polar words.
 #pragma once
 
 #include "machine/MachineProfile.h"

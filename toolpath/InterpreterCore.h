@@ -122,6 +122,9 @@ private:
     // CALL, M99: one hole where the tool is; CYCL CALL PAT: one at each of the pattern's points).
     void DrillingDefined(const HeidenhainBlock& h);
     void PatternDefined(const HeidenhainBlock& h);
+    // The pattern's points (main and minor axis, the surface's offset; program units) into
+    // m_patternPoints, a POS element's missing or incremental axes resolved.
+    void PatternPoints();
     void ToolDefined(const HeidenhainBlock& h);
     void PlainCycleCall(const HeidenhainBlock& h, std::uint32_t line);
     // One hole along the tool axis from where the tool is; `surfaceOffset`: a pattern point's Z
@@ -182,7 +185,8 @@ private:
     MachineState m_st;
     std::vector<Checkpoint> m_checkpoints;
     int m_latheCode = 0;                 // the turning cycle of the block in hand (G code x 10)
-    std::vector<DrillStep> m_drillSteps; // scratch of PlainHole
+    std::vector<DrillStep> m_drillSteps; // scratch of the drilling cycles
+    std::vector<PatternPoint> m_patternPoints; // scratch of CYCL CALL PAT
 };
 
 } // namespace vardel::toolpath

@@ -27,27 +27,27 @@ void InterpreterCore::ToolDefined(const HeidenhainBlock& h) {
 }
 
 void InterpreterCore::PatternDefined(const HeidenhainBlock& h) {
-    int a, b, n;
-    Motion::PlaneAxes(m_st.plane, a, b, n);
     if (h.patternStart)
         m_st.hhPattern.clear();
-    std::vector<PatternPoint> points;
     for (const PatternShape& shape : h.pattern)
-        HeidenhainCycles::Expand(shape, points);
+        if (m_st.hhPattern.size() < HeidenhainCycles::kMaxPatternShapes)
+            m_st.hhPattern.push_back(shape);
+}
+
+void InterpreterCore::PatternPoints() {
+    int a, b, n;
+    Motion::PlaneAxes(m_st.plane, a, b, n);
+    m_patternPoints.clear();
+    for (const PatternShape& shape : m_st.hhPattern)
+        HeidenhainCycles::Expand(shape, m_patternPoints);
     // A POS element's axes not written stay where the point before left them (the tool's
     // position for the first); IX IY IZ count from there.
-    for (PatternPoint p : points) {
-        if (m_st.hhPattern.size() >= HeidenhainCycles::kMaxPatternPoints)
-            break;
-        double before[3] = {0, 0, 0};
-        if (!m_st.hhPattern.empty()) {
-            std::copy(m_st.hhPattern.back().v, m_st.hhPattern.back().v + 3, before);
-        } else {
-            double program[3];
-            m_st.local.ToProgram(m_st.pos, program);
-            before[0] = program[a] / m_st.unit;
-            before[1] = program[b] / m_st.unit;
-        }
+    double before[3] = {0, 0, 0};
+    double program[3];
+    m_st.local.ToProgram(m_st.pos, program);
+    before[0] = program[a] / m_st.unit;
+    before[1] = program[b] / m_st.unit;
+    for (PatternPoint& p : m_patternPoints) {
         for (int i = 0; i < 3; ++i) {
             if (!(p.given >> i & 1))
                 p.v[i] = i == 2 ? 0.0 : before[i];
@@ -56,7 +56,7 @@ void InterpreterCore::PatternDefined(const HeidenhainBlock& h) {
         }
         p.given = 7;
         p.incremental = 0;
-        m_st.hhPattern.push_back(p);
+        std::copy(p.v, p.v + 3, before);
     }
 }
 
@@ -131,7 +131,8 @@ void InterpreterCore::PlainCycleCall(const HeidenhainBlock& h, std::uint32_t lin
         PlainHole(d, 0, line);
         return;
     }
-    if (m_st.hhPattern.empty()) {
+    PatternPoints();
+    if (m_patternPoints.empty()) {
         m_motion.Warn(line, WarningCode::CycleIncomplete);
         return;
     }
@@ -143,7 +144,7 @@ void InterpreterCore::PlainCycleCall(const HeidenhainBlock& h, std::uint32_t lin
     auto higher = [&](double p, double q) {
         return d.direction < 0 ? std::max(p, q) : std::min(p, q);
     };
-    for (const PatternPoint& p : m_st.hhPattern) {
+    for (const PatternPoint& p : m_patternPoints) {
         if (m_st.blocks + m_st.extraMoves >= BlockLimit())
             break;
         const double offset = p.v[2] * m_st.unit;

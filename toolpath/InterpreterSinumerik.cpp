@@ -84,7 +84,6 @@ bool InterpreterCore::SinumerikStructure(const std::string& word, std::string_vi
             return nullptr;
         return &m_st.loops.back();
     };
-    const std::string id = std::string(kLoop) + word;
     if (word == "IF") {
         double value;
         if (condition(value) && value == 0)
@@ -105,7 +104,8 @@ bool InterpreterCore::SinumerikStructure(const std::string& word, std::string_vi
             return true;
         if (value != 0) {
             if (!again)
-                m_st.loops.push_back({LoopFrame::Kind::While, id, here.offset, here.line});
+                m_st.loops.push_back(
+                    {LoopFrame::Kind::While, std::string(kLoop) + word, here.offset, here.line});
             return true;
         }
         if (again)
@@ -118,7 +118,8 @@ bool InterpreterCore::SinumerikStructure(const std::string& word, std::string_vi
         return true;
     }
     if (word == "REPEAT" || word == "LOOP") {
-        m_st.loops.push_back({LoopFrame::Kind::Do, id, here.offset, here.line});
+        m_st.loops.push_back(
+            {LoopFrame::Kind::Do, std::string(kLoop) + word, here.offset, here.line});
         return true;
     }
     if (word == "ENDWHILE" || word == "UNTIL" || word == "ENDLOOP" || word == "ENDFOR") {
@@ -195,6 +196,11 @@ bool InterpreterCore::SinumerikUnits(int g) {
 }
 
 bool InterpreterCore::SinumerikLine(std::string_view text, std::size_t p, LinePlace here) {
+    // Labels and keywords begin with two letters (or underscores): an address (G1, X10, R1=)
+    // is an ordinary block, the common case.
+    auto nameChar = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; };
+    if (p + 1 >= text.size() || !nameChar(text[p]) || !nameChar(text[p + 1]))
+        return false;
     std::string label;
     std::size_t after;
     const bool labelled = SinumerikFlow::Label(text, p, label, after);
@@ -215,8 +221,8 @@ bool InterpreterCore::SinumerikLine(std::string_view text, std::size_t p, LinePl
         std::size_t q = p + 2;
         std::size_t at = std::string_view::npos;
         for (std::size_t i = q; i + 4 <= text.size(); ++i)
-            if (Letters(text, i).rfind("GOTO", 0) == 0 &&
-                (i == 0 || text[i - 1] == ' ' || text[i - 1] == '\t' || text[i - 1] == ')')) {
+            if ((text[i - 1] == ' ' || text[i - 1] == '\t' || text[i - 1] == ')') &&
+                (text[i] | 0x20) == 'g' && Letters(text, i).rfind("GOTO", 0) == 0) {
                 at = i;
                 break;
             }

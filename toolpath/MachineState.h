@@ -117,10 +117,10 @@ struct MachineState {
     int hhCornerKind = 0; // 0 none, 1 round, 2 chamfer
     std::uint32_t hhCornerLine = 0;
     // The drilling cycle CYCL CALL and M99 run (CYCL DEF 200, 203, 205; 0: none defined, -1:
-    // one not followed), and the last PATTERN DEF's points (main and minor axis, the surface's
-    // offset; program units)
+    // one not followed), and the last PATTERN DEF's elements as written (a checkpoint copies
+    // them: their points are worked out at the call)
     int hhCycle = 0;
-    std::vector<PatternPoint> hhPattern;
+    std::vector<PatternShape> hhPattern;
     // A Sinumerik program, and its modal cycle call (MCALL CYCLE8x(...) until MCALL alone)
     bool sinumerik = false;
     SinumerikCall modalCall;
