@@ -188,7 +188,7 @@ void InterpreterCore::ExecuteLine(std::string_view text, LinePlace here) {
     }
     if (c == ':')
         return;
-    if (m_st.sinumerik && IsAlpha(c) && SinumerikLine(text, p, here))
+    if (m_st.sinumerik && (IsAlpha(c) || c == '_') && SinumerikLine(text, p, here))
         return;
     if ((c >= '0' && c <= '9') || m_st.plainLanguage || c == 'B' || c == 'b') {
         HeidenhainBlock h;

@@ -143,10 +143,21 @@ private:
     // block). G70/G71/G700/G710 as units: true when `g` was one.
     bool SinumerikLine(std::string_view text, std::size_t p, LinePlace here);
     void SinumerikJump(SinumerikFlow::Jump kind, const std::string& target, LinePlace here);
+    // IF cond GOTOx target, or a structured IF; MCALL [CYCLE8x(...)] and CYCLE8x(...).
+    bool SinumerikIf(std::string_view text, std::size_t p, LinePlace here);
+    bool SinumerikCycleLine(const std::string& word, std::string_view text, std::size_t p,
+                            LinePlace here);
     // The structured flow: IF / ELSE / ENDIF, WHILE / ENDWHILE, FOR R.. = a TO b / ENDFOR,
     // REPEAT / UNTIL, LOOP / ENDLOOP; `rest` is the text after the keyword. True when `word` was
     // one of them.
     bool SinumerikStructure(const std::string& word, std::string_view rest, LinePlace here);
+    void SinumerikFor(std::string_view rest, LinePlace here);
+    void SinumerikLoopEnd(const std::string& word, std::string_view rest, LinePlace here);
+    bool SinumerikCondition(std::string_view text, std::uint32_t line, double& value);
+    // The innermost open loop when `opener` opened it (WHILE, FOR, REPEAT, LOOP), else null.
+    LoopFrame* SinumerikLoop(std::string_view opener);
+    void OpenSinumerikLoop(LoopFrame::Kind kind, std::string_view id, double remaining,
+                           LinePlace here);
     // Past the line that closes the structure opened by `open` before `from` (ELSE or ENDIF for
     // IF, with `orElse`), skipping nested ones; false (with a warning) when there is none.
     bool SinumerikSkip(LinePlace from, std::string_view open, std::string_view close, bool orElse,

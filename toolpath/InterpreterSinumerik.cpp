@@ -62,31 +62,46 @@ bool InterpreterCore::SinumerikSkip(LinePlace from, std::string_view open, std::
     return true;
 }
 
+bool InterpreterCore::SinumerikCondition(std::string_view text, std::uint32_t line, double& value) {
+    if (SinumerikFlow::Condition(text, m_st.vars, value))
+        return true;
+    m_motion.Warn(line, WarningCode::BadExpression);
+    return false;
+}
+
+LoopFrame* InterpreterCore::SinumerikLoop(std::string_view opener) {
+    if (m_st.loops.empty())
+        return nullptr;
+    std::string_view id = m_st.loops.back().id;
+    if (id.substr(0, kLoop.size()) != kLoop)
+        return nullptr;
+    id.remove_prefix(kLoop.size());
+    if (id.substr(0, opener.size()) != opener ||
+        (id.size() > opener.size() && id[opener.size()] != ':'))
+        return nullptr;
+    return &m_st.loops.back();
+}
+
+void InterpreterCore::OpenSinumerikLoop(LoopFrame::Kind kind, std::string_view id, double remaining,
+                                        LinePlace here) {
+    // A frame already open at this line was left by a jump (a loop's own end never comes back
+    // to its opening line but WHILE's): it and those inside it go, so that a loop left and
+    // entered again keeps one frame.
+    for (std::size_t i = m_st.loops.size(); i-- > 0;)
+        if (m_st.loops[i].offset == here.offset && m_st.loops[i].id.rfind(kLoop, 0) == 0) {
+            m_st.loops.resize(i);
+            break;
+        }
+    m_st.loops.push_back(
+        {kind, std::string(kLoop) + std::string(id), here.offset, here.line, remaining});
+}
+
 bool InterpreterCore::SinumerikStructure(const std::string& word, std::string_view rest,
                                          LinePlace here) {
     const LinePlace next{m_st.offset, m_st.line};
-    auto condition = [&](double& value) {
-        if (SinumerikFlow::Condition(rest, m_st.vars, value))
-            return true;
-        m_motion.Warn(here.line, WarningCode::BadExpression);
-        return false;
-    };
-    // The innermost open loop when it is one of `opener`'s ("SWHILE", "SFOR:_r1" ...).
-    auto top = [&](std::string_view opener) -> LoopFrame* {
-        if (m_st.loops.empty())
-            return nullptr;
-        std::string_view id = m_st.loops.back().id;
-        if (id.substr(0, kLoop.size()) != kLoop)
-            return nullptr;
-        id.remove_prefix(kLoop.size());
-        if (id.substr(0, opener.size()) != opener ||
-            (id.size() > opener.size() && id[opener.size()] != ':'))
-            return nullptr;
-        return &m_st.loops.back();
-    };
+    double value;
     if (word == "IF") {
-        double value;
-        if (condition(value) && value == 0)
+        if (SinumerikCondition(rest, here.line, value) && value == 0)
             SinumerikSkip(next, "IF", "ENDIF", true, here.line);
         return true;
     }
@@ -97,15 +112,13 @@ bool InterpreterCore::SinumerikStructure(const std::string& word, std::string_vi
     if (word == "ENDIF")
         return true;
     if (word == "WHILE") {
-        double value;
-        LoopFrame* f = top("WHILE");
+        const LoopFrame* f = SinumerikLoop("WHILE");
         const bool again = f && f->offset == here.offset;
-        if (!condition(value))
+        if (!SinumerikCondition(rest, here.line, value))
             return true;
         if (value != 0) {
             if (!again)
-                m_st.loops.push_back(
-                    {LoopFrame::Kind::While, std::string(kLoop) + word, here.offset, here.line});
+                OpenSinumerikLoop(LoopFrame::Kind::While, word, 0, here);
             return true;
         }
         if (again)
@@ -118,74 +131,79 @@ bool InterpreterCore::SinumerikStructure(const std::string& word, std::string_vi
         return true;
     }
     if (word == "REPEAT" || word == "LOOP") {
-        m_st.loops.push_back(
-            {LoopFrame::Kind::Do, std::string(kLoop) + word, here.offset, here.line});
-        return true;
-    }
-    if (word == "ENDWHILE" || word == "UNTIL" || word == "ENDLOOP" || word == "ENDFOR") {
-        const std::string_view opener = word == "ENDWHILE"  ? "WHILE"
-                                        : word == "UNTIL"   ? "REPEAT"
-                                        : word == "ENDLOOP" ? "LOOP"
-                                                            : "FOR";
-        LoopFrame* f = top(opener);
-        if (!f) {
-            m_motion.Warn(here.line, WarningCode::FlowMismatch);
-            return true;
-        }
-        const LinePlace start{f->offset, f->line};
-        if (word == "ENDWHILE") {
-            JumpTo(start); // the condition again
-        } else if (word == "UNTIL") {
-            double value;
-            if (condition(value) && value == 0)
-                JumpPast(start);
-            else
-                m_st.loops.pop_back();
-        } else if (word == "ENDLOOP") {
-            JumpPast(start); // until a jump leaves it, or the block limit
-        } else {
-            // FOR: the frame holds the counter's name (after "SFOR:") and its last value.
-            const std::string counter = f->id.substr(f->id.find(':') + 1);
-            const double value = m_st.vars.GetNamed(counter) + 1;
-            m_st.vars.SetNamed(counter, value);
-            if (value <= f->remaining)
-                JumpPast(start);
-            else
-                m_st.loops.pop_back();
-        }
+        OpenSinumerikLoop(LoopFrame::Kind::Do, word, 0, here);
         return true;
     }
     if (word == "FOR") {
-        // FOR R1 = a TO b: the counter is an R parameter.
-        std::size_t p = BlockParser::SkipBlank(rest, 0);
-        std::size_t to = std::string_view::npos;
-        for (std::size_t i = p; i + 2 <= rest.size(); ++i)
-            if (Letters(rest, i) == "TO" && i > 0 && (rest[i - 1] == ' ' || rest[i - 1] == ')'))
-                to = i;
-        const std::size_t eq = rest.find('=', p);
-        std::string name;
-        if (p < rest.size() && (rest[p] == 'R' || rest[p] == 'r'))
-            for (std::size_t i = p + 1; i < rest.size() && rest[i] >= '0' && rest[i] <= '9'; ++i)
-                name += rest[i];
-        double from = 0, last = 0;
-        if (name.empty() || eq == std::string_view::npos || to == std::string_view::npos ||
-            eq > to ||
-            !SinumerikFlow::Condition(rest.substr(eq + 1, to - eq - 1), m_st.vars, from) ||
-            !SinumerikFlow::Condition(rest.substr(to + 2), m_st.vars, last)) {
-            m_motion.Warn(here.line, WarningCode::BadExpression);
-            return true;
-        }
-        const std::string counter = "_r" + name;
-        m_st.vars.SetNamed(counter, from);
-        if (from <= last) {
-            m_st.loops.push_back({LoopFrame::Kind::Do, std::string(kLoop) + "FOR:" + counter,
-                                  here.offset, here.line, last});
-            return true;
-        }
-        SinumerikSkip(next, "FOR", "ENDFOR", false, here.line);
+        SinumerikFor(rest, here);
+        return true;
+    }
+    if (word == "ENDWHILE" || word == "UNTIL" || word == "ENDLOOP" || word == "ENDFOR") {
+        SinumerikLoopEnd(word, rest, here);
         return true;
     }
     return false;
+}
+
+void InterpreterCore::SinumerikFor(std::string_view rest, LinePlace here) {
+    // FOR R1 = a TO b: the counter is an R parameter.
+    const std::size_t p = BlockParser::SkipBlank(rest, 0);
+    std::size_t to = std::string_view::npos;
+    for (std::size_t i = p; i + 2 <= rest.size(); ++i)
+        if (Letters(rest, i) == "TO" && i > 0 && (rest[i - 1] == ' ' || rest[i - 1] == ')'))
+            to = i;
+    const std::size_t eq = rest.find('=', p);
+    std::string name;
+    if (p < rest.size() && (rest[p] == 'R' || rest[p] == 'r'))
+        for (std::size_t i = p + 1; i < rest.size() && rest[i] >= '0' && rest[i] <= '9'; ++i)
+            name += rest[i];
+    double from = 0, last = 0;
+    if (name.empty() || eq == std::string_view::npos || to == std::string_view::npos || eq > to ||
+        !SinumerikFlow::Condition(rest.substr(eq + 1, to - eq - 1), m_st.vars, from) ||
+        !SinumerikFlow::Condition(rest.substr(to + 2), m_st.vars, last)) {
+        m_motion.Warn(here.line, WarningCode::BadExpression);
+        return;
+    }
+    const std::string counter = "_r" + name;
+    m_st.vars.SetNamed(counter, from);
+    if (from <= last)
+        OpenSinumerikLoop(LoopFrame::Kind::Do, "FOR:" + counter, last, here);
+    else
+        SinumerikSkip({m_st.offset, m_st.line}, "FOR", "ENDFOR", false, here.line);
+}
+
+void InterpreterCore::SinumerikLoopEnd(const std::string& word, std::string_view rest,
+                                       LinePlace here) {
+    const std::string_view opener = word == "ENDWHILE"  ? "WHILE"
+                                    : word == "UNTIL"   ? "REPEAT"
+                                    : word == "ENDLOOP" ? "LOOP"
+                                                        : "FOR";
+    LoopFrame* f = SinumerikLoop(opener);
+    if (!f) {
+        m_motion.Warn(here.line, WarningCode::FlowMismatch);
+        return;
+    }
+    const LinePlace start{f->offset, f->line};
+    if (word == "ENDWHILE") {
+        JumpTo(start); // the condition again
+    } else if (word == "UNTIL") {
+        double value;
+        if (SinumerikCondition(rest, here.line, value) && value == 0)
+            JumpPast(start);
+        else
+            m_st.loops.pop_back();
+    } else if (word == "ENDLOOP") {
+        JumpPast(start); // until a jump leaves it, or the block limit
+    } else {
+        // FOR: the frame holds the counter's name (after "SFOR:") and its last value.
+        const std::string counter = f->id.substr(f->id.find(':') + 1);
+        const double value = m_st.vars.GetNamed(counter) + 1;
+        m_st.vars.SetNamed(counter, value);
+        if (value <= f->remaining)
+            JumpPast(start);
+        else
+            m_st.loops.pop_back();
+    }
 }
 
 bool InterpreterCore::SinumerikUnits(int g) {
@@ -195,53 +213,37 @@ bool InterpreterCore::SinumerikUnits(int g) {
     return true;
 }
 
-bool InterpreterCore::SinumerikLine(std::string_view text, std::size_t p, LinePlace here) {
-    // Labels and keywords begin with two letters (or underscores): an address (G1, X10, R1=)
-    // is an ordinary block, the common case.
-    auto nameChar = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; };
-    if (p + 1 >= text.size() || !nameChar(text[p]) || !nameChar(text[p + 1]))
-        return false;
-    std::string label;
-    std::size_t after;
-    const bool labelled = SinumerikFlow::Label(text, p, label, after);
-    if (labelled) { // reached in sequence a label does nothing; the block after it runs
-        p = BlockParser::SkipBlank(text, after);
-        if (p >= text.size())
-            return true;
-    }
-    const std::string word = Letters(text, p);
+bool InterpreterCore::SinumerikIf(std::string_view text, std::size_t p, LinePlace here) {
     SinumerikFlow::Jump jump;
     std::string target;
-    if (std::size_t q = p; SinumerikFlow::Goto(text, q, jump, target)) {
+    // IF condition GOTOx target: the condition runs up to the jump's keyword.
+    std::size_t q = p + 2;
+    std::size_t at = std::string_view::npos;
+    for (std::size_t i = q; i + 4 <= text.size(); ++i)
+        if ((text[i - 1] == ' ' || text[i - 1] == '\t' || text[i - 1] == ')') &&
+            (text[i] | 0x20) == 'g' && Letters(text, i).rfind("GOTO", 0) == 0) {
+            at = i;
+            break;
+        }
+    if (at == std::string_view::npos) // a structured IF
+        return SinumerikStructure("IF", text.substr(p + 2), here);
+    double cond;
+    if (!SinumerikFlow::Condition(text.substr(q, at - q), m_st.vars, cond)) {
+        m_motion.Warn(here.line, WarningCode::BadExpression);
+        return true;
+    }
+    std::size_t g = at;
+    if (!SinumerikFlow::Goto(text, g, jump, target)) {
+        m_motion.Warn(here.line, WarningCode::BadExpression);
+        return true;
+    }
+    if (cond != 0)
         SinumerikJump(jump, target, here);
-        return true;
-    }
-    if (word == "IF") {
-        // IF condition GOTOx target: the condition runs up to the jump's keyword.
-        std::size_t q = p + 2;
-        std::size_t at = std::string_view::npos;
-        for (std::size_t i = q; i + 4 <= text.size(); ++i)
-            if ((text[i - 1] == ' ' || text[i - 1] == '\t' || text[i - 1] == ')') &&
-                (text[i] | 0x20) == 'g' && Letters(text, i).rfind("GOTO", 0) == 0) {
-                at = i;
-                break;
-            }
-        if (at == std::string_view::npos) // a structured IF
-            return SinumerikStructure(word, text.substr(p + 2), here);
-        double cond;
-        if (!SinumerikFlow::Condition(text.substr(q, at - q), m_st.vars, cond)) {
-            m_motion.Warn(here.line, WarningCode::BadExpression);
-            return true;
-        }
-        std::size_t g = at;
-        if (!SinumerikFlow::Goto(text, g, jump, target)) {
-            m_motion.Warn(here.line, WarningCode::BadExpression);
-            return true;
-        }
-        if (cond != 0)
-            SinumerikJump(jump, target, here);
-        return true;
-    }
+    return true;
+}
+
+bool InterpreterCore::SinumerikCycleLine(const std::string& word, std::string_view text,
+                                         std::size_t p, LinePlace here) {
     if (word == "MCALL") {
         const std::size_t q = BlockParser::SkipBlank(text, p + 5);
         SinumerikCall call;
@@ -267,6 +269,34 @@ bool InterpreterCore::SinumerikLine(std::string_view text, std::size_t p, LinePl
             SinumerikCycle(call, here.line);
         return true;
     }
+    return false;
+}
+
+bool InterpreterCore::SinumerikLine(std::string_view text, std::size_t p, LinePlace here) {
+    // Labels and keywords begin with two letters (or underscores): an address (G1, X10, R1=)
+    // is an ordinary block, the common case.
+    auto nameChar = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; };
+    if (p + 1 >= text.size() || !nameChar(text[p]) || !nameChar(text[p + 1]))
+        return false;
+    std::string label;
+    std::size_t after;
+    const bool labelled = SinumerikFlow::Label(text, p, label, after);
+    if (labelled) { // reached in sequence a label does nothing; the block after it runs
+        p = BlockParser::SkipBlank(text, after);
+        if (p >= text.size())
+            return true;
+    }
+    const std::string word = Letters(text, p);
+    SinumerikFlow::Jump jump;
+    std::string target;
+    if (std::size_t q = p; SinumerikFlow::Goto(text, q, jump, target)) {
+        SinumerikJump(jump, target, here);
+        return true;
+    }
+    if (word == "IF")
+        return SinumerikIf(text, p, here);
+    if (word == "MCALL" || word == "CYCLE")
+        return SinumerikCycleLine(word, text, p, here);
     if (SinumerikStructure(word, text.substr(p + word.size()), here))
         return true;
     if (!labelled)
