@@ -59,9 +59,17 @@ void CToolpathPane::ApplyProfile() {
         const bool bLathe = options.profile.kind == vardel::machine::MachineKind::Lathe;
         options.machine =
             bLathe ? InterpreterOptions::Machine::Lathe : InterpreterOptions::Machine::Mill;
-        options.dialect = options.profile.control == vardel::machine::Control::LinuxCnc
-                              ? InterpreterOptions::Dialect::LinuxCnc
-                              : InterpreterOptions::Dialect::Fanuc;
+        switch (options.profile.control) {
+        case vardel::machine::Control::LinuxCnc:
+            options.dialect = InterpreterOptions::Dialect::LinuxCnc;
+            break;
+        case vardel::machine::Control::Sinumerik:
+            options.dialect = InterpreterOptions::Dialect::Sinumerik;
+            break;
+        default:
+            options.dialect = InterpreterOptions::Dialect::Fanuc;
+            break;
+        }
     }
     DropMarkers();
     m_pInterpreter->SetOptions(options);

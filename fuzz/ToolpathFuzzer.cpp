@@ -38,7 +38,7 @@ InterpreterOptions Options(const std::string& text) {
     o.profile.toolChangeTime = 4;
     o.profile.spindleStartTime = 1;
     // The first byte picks the machine (a lathe, a mill, or left to the program, the default),
-    // the parameter rules (LinuxCNC's, Fanuc's, or left to the program) and the profile.
+    // the dialect (LinuxCNC's, Fanuc's, Sinumerik's, or left to the program) and the profile.
     if (!text.empty() && (text[0] & 1))
         o.machine = InterpreterOptions::Machine::Lathe;
     else if (!text.empty() && (text[0] & 2))
@@ -47,6 +47,8 @@ InterpreterOptions Options(const std::string& text) {
         o.dialect = InterpreterOptions::Dialect::LinuxCnc;
     else if (!text.empty() && (text[0] & 8))
         o.dialect = InterpreterOptions::Dialect::Fanuc;
+    else if (!text.empty() && (text[0] & 0xC0) == 0x80) // not a bit the seeds' text sets
+        o.dialect = InterpreterOptions::Dialect::Sinumerik;
     // Bit 4: a machine profile that knows G54's and G55's zeros (the path drawn in G54's frame),
     // the R level by default, its own peck clearance and arc tolerance and a tool's diameter.
     if (!text.empty() && (text[0] & 16)) {

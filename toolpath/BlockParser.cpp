@@ -2,6 +2,7 @@
 
 #include "toolpath/Expression.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -263,6 +264,21 @@ bool BlockParser::Parse(std::string_view text, std::size_t pos, Variables& vars,
             if (!pending.Add(named ? name : std::string_view(),
                              named ? 0 : static_cast<int>(std::lround(number)), v))
                 return out.badExpression = true, false;
+            pos = p;
+            continue;
+        }
+        if (c == '@' || c == '^') { // polar radius and angle
+            std::size_t p = SkipBlank(text, pos + 1);
+            double v;
+            if (!Number(text, p, v) && !Expression::EvaluateOperand(text, p, vars, v)) {
+                if (!out.badLetter)
+                    out.badLetter = c;
+                pos = std::max(p, pos + 1);
+                continue;
+            }
+            const int k = c == '@' ? 0 : 1;
+            out.polar[k] = Expression::Number(v);
+            out.polarGiven |= 1u << k;
             pos = p;
             continue;
         }

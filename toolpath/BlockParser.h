@@ -1,7 +1,8 @@
 // One block's words: a letter and its value (a number, or a macro operand: #1, #<name>,
 // [expression]), G and M codes kept in order, comments dropped. Assignments (#1 = ...) are made
 // as they are met. A run of letters (a keyword, a Sinumerik address such as CR=) is handed back
-// to the caller through `keywordAt`.
+// to the caller through `keywordAt`. LinuxCNC's polar words, @ (radius) and ^ (angle, degrees),
+// are kept apart from the letters.
 #pragma once
 
 #include "toolpath/Variables.h"
@@ -28,6 +29,8 @@ struct Block {
     int mCount = 0;
     double cr = 0; // Sinumerik CR=
     bool hasCr = false;
+    double polar[2] = {0, 0}; // @ radius, ^ angle (degrees), as written
+    unsigned polarGiven = 0;  // bit 0: @, bit 1: ^
     char badLetter = 0; // the first letter whose value did not parse or that is not an address
     bool badExpression = false;
 

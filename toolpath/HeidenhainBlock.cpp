@@ -125,6 +125,7 @@ void Words(std::string_view t, std::size_t p, const Variables& vars, HeidenhainB
         } else if (w == "M" && hasValue) {
             out.machine = out.machine || v == 91;
             out.programEnd = out.programEnd || v == 2 || v == 30;
+            out.cycleCall = out.cycleCall || v == 99;
         }
         // RL RR R0 (radius compensation), F and the rest change no path here.
     }
@@ -204,6 +205,102 @@ void Function(std::string_view t, std::size_t p, const Variables& vars, Heidenha
     }
 }
 
+std::size_t SkipSpaces(std::string_view t, std::size_t p) {
+    while (p < t.size() && (t[p] == ' ' || t[p] == '\t' || t[p] == '~'))
+        ++p;
+    return p;
+}
+
+bool ShapeKind(const std::string& name, PatternShape::Kind& kind) {
+    using Kind = PatternShape::Kind;
+    static constexpr struct {
+        const char* name;
+        Kind kind;
+    } kNames[] = {{"POS", Kind::Position}, {"ROW", Kind::Row},
+                  {"PAT", Kind::Grid},     {"FRAME", Kind::Frame},
+                  {"CIRC", Kind::Circle},  {"PITCHCIRC", Kind::PitchCircle}};
+    for (const auto& n : kNames)
+        if (name == n.name) {
+            kind = n.kind;
+            return true;
+        }
+    return false;
+}
+
+// One element's words inside its parentheses.
+bool ShapeWords(std::string_view body, const Variables& vars, PatternShape& s) {
+    using Kind = PatternShape::Kind;
+    s.at.given = 0;
+    for (std::size_t p = 0;;) {
+        p = BlockParser::SkipBlank(body, p);
+        if (p >= body.size())
+            break;
+        const std::string w = Word(body, p);
+        double v;
+        if (w.empty() || !Value(body, p, vars, v))
+            return false;
+        const bool incremental = w.size() == 2 && w[0] == 'I';
+        const std::string_view axis = incremental ? std::string_view(w).substr(1) : w;
+        if (axis.size() == 1 && axis[0] >= 'X' && axis[0] <= 'Z') {
+            const int i = axis[0] - 'X';
+            s.at.v[i] = v;
+            s.at.given |= 1u << i;
+            s.at.incremental |= incremental ? 1u << i : 0u;
+        } else if (w == "D") {
+            s.spacing = v;
+        } else if (w == "DX") {
+            s.spacingX = v;
+        } else if (w == "DY") {
+            s.spacingY = v;
+        } else if (w == "NUM" || w == "NUMX" || w == "NUMY") {
+            (w == "NUM" ? s.count : w == "NUMX" ? s.countX : s.countY) = WholeNumber(v);
+        } else if (w == "ROT") {
+            s.rotation = v;
+        } else if (w == "ROTX") {
+            s.rotationX = v;
+        } else if (w == "ROTY") {
+            s.rotationY = v;
+        } else if (w == "START") {
+            s.start = v;
+        } else if (w == "STEP") {
+            s.step = v;
+        } else {
+            return false;
+        }
+    }
+    if (s.kind != Kind::Position) { // the others are absolute, their surface 0 unless given
+        s.at.given = 7;
+        s.at.incremental = 0;
+    }
+    return true;
+}
+
+// PATTERN DEF's elements from t[p]: POS1 (X+25 Y+33.5 Z+0), ROW1 (X Y D NUM ROT Z), PAT1 and
+// FRAME1 (X Y DX DY NUMX NUMY ROT ROTX ROTY Z), CIRC1 (X Y D START NUM Z), PITCHCIRC1 (X Y D
+// START STEP NUM Z); '~' continues the block on the next line.
+void PatternElements(std::string_view t, std::size_t p, const Variables& vars,
+                     HeidenhainBlock& out) {
+    for (;;) {
+        p = SkipSpaces(t, p);
+        if (p >= t.size() || t[p] == ';')
+            return;
+        std::size_t q = p;
+        const std::string name = Word(t, q);
+        while (q < t.size() && IsDigit(t[q]))
+            ++q;
+        q = SkipSpaces(t, q);
+        PatternShape shape;
+        const std::size_t close = q < t.size() && t[q] == '(' ? t.find(')', q) : t.npos;
+        if (!ShapeKind(name, shape.kind) || close == t.npos ||
+            !ShapeWords(t.substr(q + 1, close - q - 1), vars, shape)) {
+            out.badValue = true;
+            return;
+        }
+        out.pattern.push_back(shape);
+        p = close + 1;
+    }
+}
+
 // CYCL DEF n.m and its words; 7 (datum shift), 9 (dwell) and 10 (rotation) are followed.
 void CycleDefinition(std::string_view t, std::size_t p, const Variables& vars,
                      HeidenhainBlock& out) {
@@ -223,8 +320,23 @@ void CycleDefinition(std::string_view t, std::size_t p, const Variables& vars,
         while (p < t.size() && IsDigit(t[p]))
             out.cycleStep = out.cycleStep * 10 + (t[p++] - '0') % 10;
     }
-    if (out.cycleStep == 0)
-        return; // the cycle's name line
+    if (out.cycleStep == 0) { // the cycle's name line, and the Q parameters written on it
+        if (!HeidenhainCycles::IsDrilling(out.cycle))
+            return;
+        const std::string_view body = Statement(t, p);
+        for (std::size_t q = 0; q < body.size(); ++q) {
+            int n;
+            std::size_t at = q;
+            if ((q > 0 && IsAlpha(body[q - 1])) || !Parameter(body, at, n))
+                continue;
+            at = BlockParser::SkipBlank(body, at);
+            double v;
+            if (at < body.size() && body[at] == '=' && Value(body, ++at, vars, v))
+                out.cycleParameters.emplace_back(n, v);
+            q = at;
+        }
+        return;
+    }
     const std::string_view body = Statement(t, p);
     if (out.cycle == 10) { // ROT+45, IROT-10
         std::size_t q = 0;
@@ -276,9 +388,18 @@ bool HeidenhainParser::Parse(std::string_view t, bool unnumbered, const Variable
         out.kind = HeidenhainBlock::Kind::Parameter;
         out.parameter = q;
         at = BlockParser::SkipBlank(t, at);
-        if (at >= t.size() || t[at] != '=' ||
-            !BlockParser::Formula(Statement(t, at + 1), 'Q', vars, out.radius))
+        if (at >= t.size() || t[at] != '=') {
             out.badValue = true;
+            return true;
+        }
+        const std::string_view formula = Statement(t, at + 1);
+        if (!BlockParser::Formula(formula, 'Q', vars, out.radius)) {
+            std::size_t w = 0;
+            if (Word(formula, w) == "FMAX" && BlockParser::SkipBlank(formula, w) == formula.size())
+                out.radius = 99999; // a cycle's feed at rapid
+            else
+                out.badValue = true;
+        }
         return true;
     }
     using Kind = HeidenhainBlock::Kind;
@@ -306,8 +427,16 @@ bool HeidenhainParser::Parse(std::string_view t, bool unnumbered, const Variable
         return true;
     } else if (w == "TOOL") {
         const std::string second = Word(t, p);
-        if (second != "CALL") {
-            out.kind = Kind::Ignored; // TOOL DEF
+        if (second != "CALL") { // TOOL DEF n L.. R..: the tool's radius
+            double v;
+            p = BlockParser::SkipBlank(t, p);
+            if (second != "DEF" || !BlockParser::Number(t, p, v)) {
+                out.kind = Kind::Ignored;
+                return true;
+            }
+            out.kind = Kind::ToolDef;
+            out.tool = static_cast<int>(WholeNumber(v));
+            Words(t, p, vars, out);
             return true;
         }
         out.kind = Kind::ToolCall;
@@ -346,7 +475,15 @@ bool HeidenhainParser::Parse(std::string_view t, bool unnumbered, const Variable
         Function(t, p, vars, out);
         return true;
     } else if (w == "CYCL") {
-        if (Word(t, p) != "DEF") { // CYCL CALL: a cycle's holes are not followed
+        const std::string second = Word(t, p);
+        if (second == "CALL") { // CYCL CALL [PAT] [F..] [M..]; CYCL CALL POS is not followed
+            const std::string third = Word(t, p);
+            out.kind = third == "POS" ? Kind::Unsupported : Kind::CycleCall;
+            out.word = 'C';
+            out.patternCall = third == "PAT";
+            return true;
+        }
+        if (second != "DEF") {
             out.kind = Kind::Unsupported;
             out.word = 'C';
             return true;
@@ -356,6 +493,18 @@ bool HeidenhainParser::Parse(std::string_view t, bool unnumbered, const Variable
     } else if (w == "M") { // M2, M30 alone
         out.kind = Kind::Ignored;
         Words(t, wordAt, vars, out);
+        return true;
+    } else if (w == "PATTERN") {
+        out.kind = Kind::Pattern;
+        out.patternStart = true;
+        if (Word(t, p) != "DEF")
+            out.badValue = true;
+        else
+            PatternElements(t, p, vars, out);
+        return true;
+    } else if (PatternShape::Kind shape; ShapeKind(w, shape) && p < t.size() && IsDigit(t[p])) {
+        out.kind = Kind::Pattern; // a PATTERN DEF's element on a line of its own
+        PatternElements(t, wordAt, vars, out);
         return true;
     } else if (w == "BLK" || w == "STOP" || w == "F") {
         out.kind = Kind::Ignored;

@@ -3,16 +3,20 @@
 // CHF (round or cut the corner between two straight moves), TOOL CALL, BEGIN PGM / END PGM, LBL
 // (a label; LBL 0 ends a subprogram), CALL LBL n [REP k], FN 0: to FN 4: (a Q parameter set to a
 // value, a sum, a difference, a product, a quotient), FN 9: to FN 12: (IF a EQU/NE/GT/LT b GOTO
-// LBL n), Qn = formula, and CYCL DEF. Coordinates are written X+10 or IX-5 (incremental), and any
-// value may be a Q parameter (X+Q1, IY-Q2); DR+ / DR- give an arc's sense, FMAX a rapid, M91
-// machine coordinates, M2 / M30 the program's end.
+// LBL n), Qn = formula, CYCL DEF, CYCL CALL [PAT] (and M99 on any block), PATTERN DEF with its
+// elements (on its line or the lines after it), and TOOL DEF's radius. Coordinates are written X+10
+// or IX-5 (incremental), and any value may be a Q parameter (X+Q1, IY-Q2); DR+ / DR- give an arc's
+// sense, FMAX a rapid, M91 machine coordinates, M2 / M30 the program's end.
 #pragma once
 
+#include "toolpath/HeidenhainCycles.h"
 #include "toolpath/Variables.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace vardel::toolpath {
 
@@ -32,7 +36,11 @@ struct HeidenhainBlock {
         CallLabel,   // CALL LBL `label` REP `repeats`
         Parameter,   // Q`parameter` = `radius` (FN 0-4, or a formula)
         Jump,        // FN 9-12: to LBL `label` when `taken`
-        Cycle,       // CYCL DEF `cycle`.`cycleStep`: the cycle's words in value/radius/angle
+        Cycle,       // CYCL DEF `cycle`.`cycleStep`: the cycle's words in value/radius/angle,
+                     // and Q parameters written on its line in `cycleParameters`
+        CycleCall,   // CYCL CALL; `patternCall`: CYCL CALL PAT
+        Pattern,     // PATTERN DEF (`patternStart`) or a line of its elements: `pattern`
+        ToolDef,     // TOOL DEF `tool` R `radius`
         Ignored,     // BLK FORM, TOOL DEF, a comment, an empty numbered line, FN 15 PRINT
         Unsupported, // CYCL CALL, FN 18 ...: `word` names it
     } kind = Kind::Ignored;
@@ -57,6 +65,11 @@ struct HeidenhainBlock {
     double angle = 0; // CYCL DEF 10: ROT
     bool hasAngle = false, incrementalAngle = false;
     char word = 0;
+    bool cycleCall = false;   // M99: the cycle defined last, where the block leaves the tool
+    bool patternCall = false; // CYCL CALL PAT
+    bool patternStart = false;
+    std::vector<PatternShape> pattern;
+    std::vector<std::pair<int, double>> cycleParameters; // Q number, value
 };
 
 class HeidenhainParser {

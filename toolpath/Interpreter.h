@@ -24,7 +24,9 @@
 // (Contour()); without one it is the programmed path, with a warning. A probing move (G38.2 -
 // G38.5) is drawn as the straight feed to its target, without a warning: where the probe
 // touches and stops is not known before the machine runs, and the moves after it start from the
-// target. LinuxCNC's G5, G5.1 and G5.2 curves are drawn as short feed moves along them.
+// target. LinuxCNC's G5, G5.1 and G5.2 curves are drawn as short feed moves along them. Beside G
+// code: Heidenhain plain language (its drilling cycles 200, 203, 205 and hole patterns too), a
+// Sinumerik program's labels, jumps, loops and CYCLE81-83 (Dialect), LinuxCNC's polar words.
 #pragma once
 
 #include "machine/MachineProfile.h"
@@ -63,8 +65,15 @@ struct InterpreterOptions {
     // A lathe forced by `machine` under a LinuxCNC profile reads X as a radius until G7.
     machine::MachineProfile profile;
     // Parameter rules (Variables.h): Detect takes LinuxCNC's when the program's beginning shows
-    // o-words or named parameters (DialectDetector.h), else Fanuc's.
-    enum class Dialect : std::uint8_t { Fanuc, LinuxCnc, Detect } dialect = Dialect::Detect;
+    // o-words or named parameters (DialectDetector.h), else Fanuc's. A Sinumerik program
+    // (Sinumerik, or Detect and SinumerikFlow.h's rule) keeps Fanuc's rules and adds its labels,
+    // jumps, drilling cycles, and G70/G71 as inch/metric.
+    enum class Dialect : std::uint8_t {
+        Fanuc,
+        LinuxCnc,
+        Sinumerik,
+        Detect
+    } dialect = Dialect::Detect;
     // Off: no cycle time nor extents (the baseline they are measured against).
     enum class Timing : std::uint8_t { Planned, Off } timing = Timing::Planned;
 };

@@ -3,6 +3,7 @@
 #include "toolpath/DialectDetector.h"
 #include "toolpath/Expression.h"
 #include "toolpath/LatheDetector.h"
+#include "toolpath/PolarCoordinates.h"
 
 #include <algorithm>
 #include <cctype>
@@ -68,6 +69,7 @@ void InterpreterCore::Restart() {
     if (m_options.dialect == InterpreterOptions::Dialect::LinuxCnc)
         m_st.vars.SetRules(ParameterRules::LinuxCnc);
     TakeProfile();
+    m_st.sinumerik = m_options.dialect == InterpreterOptions::Dialect::Sinumerik;
     m_path.Clear();
     m_warnings.clear();
     m_holes.clear();
@@ -126,9 +128,15 @@ RunStatus InterpreterCore::Run(std::uint64_t blocks) {
     }
     if (!m_st.dialectDecided && blocks) {
         std::size_t scanned = 0;
-        if (m_options.dialect == InterpreterOptions::Dialect::Detect &&
-            DialectDetector::IsLinuxCncProgram(m_reader, scanned))
-            m_st.vars.SetRules(ParameterRules::LinuxCnc);
+        if (m_options.dialect == InterpreterOptions::Dialect::Detect) {
+            if (DialectDetector::IsLinuxCncProgram(m_reader, scanned))
+                m_st.vars.SetRules(ParameterRules::LinuxCnc);
+            else {
+                std::size_t more = 0;
+                m_st.sinumerik = SinumerikFlow::IsSinumerikProgram(m_reader, more);
+                scanned = std::max(scanned, more);
+            }
+        }
         m_st.dialectDecided = true;
         m_st.maxReadEnd = std::max(m_st.maxReadEnd, scanned + 1);
     }
@@ -237,6 +245,8 @@ void InterpreterCore::ExecuteLine(std::string_view text, LinePlace here) {
     }
     if (c == ':')
         return;
+    if (m_st.sinumerik && (IsAlpha(c) || c == '_') && SinumerikLine(text, p, here))
+        return;
     if ((c >= '0' && c <= '9') || m_st.plainLanguage || c == 'B' || c == 'b') {
         HeidenhainBlock h;
         if (HeidenhainParser::Parse(text, m_st.plainLanguage, m_st.vars, h)) {
@@ -269,6 +279,17 @@ Target InterpreterCore::AxisTarget(const Block& b, bool absolute) const {
             t.given |= 1u << i;
             relative |= 1u << i;
         }
+    }
+    if (b.polarGiven && m_st.plane == Plane::XY && !b.Has('X') && !b.Has('Y')) {
+        double from[2] = {m_st.pos[0], m_st.pos[1]};
+        if (m_st.local.active && !absolute) {
+            double program[3];
+            m_st.local.ToProgram(m_st.pos, program);
+            from[0] = program[0], from[1] = program[1];
+        }
+        PolarCoordinates::Resolve(b.polar, b.polarGiven, incremental, m_st.unit, from, t.v);
+        t.given |= 3u;
+        relative &= ~3u;
     }
     // G53 and G92 name machine or new positions: neither shifted nor rotated.
     return absolute ? t : ToWork(t, relative);
@@ -318,6 +339,8 @@ void InterpreterCore::ExecuteBlock(const Block& b, std::uint32_t line) {
         if (!(letter == 'C' && b.hasCr))
             m_motion.Warn(line, WarningCode::UnsupportedWord, letter);
     }
+    if (b.polarGiven && (m_st.plane != Plane::XY || b.Has('X') || b.Has('Y')))
+        m_motion.Warn(line, WarningCode::UnsupportedWord, '@'); // polar only in G17, alone
     if (b.Has('T')) {
         const auto t = static_cast<std::int32_t>(WholeNumber(b.Get('T')));
         if (lathe) // T0303: tool 3 with offset 3
@@ -357,6 +380,8 @@ void InterpreterCore::ExecuteBlock(const Block& b, std::uint32_t line) {
             break;
         }
     }
+    if (m_st.modalCall.cycle && b.HasAxis()) // MCALL: the cycle at each position reached
+        SinumerikCycle(m_st.modalCall, line);
 }
 
 void InterpreterCore::FeedAndSpindle(const Block& b, int special) {
@@ -387,6 +412,8 @@ void InterpreterCore::ModalCodes(const Block& b, std::uint32_t line, int& specia
     const std::uint8_t frameBefore = m_st.frame;
     for (int i = 0; i < b.gCount; ++i) {
         const int g = b.g[i];
+        if (m_st.sinumerik && SinumerikUnits(g))
+            continue;
         switch (g) {
         case 0:
         case 10:

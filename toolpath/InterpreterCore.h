@@ -15,6 +15,7 @@
 #include "toolpath/MoveRates.h"
 #include "toolpath/ProgramChecks.h"
 #include "toolpath/ProgramReader.h"
+#include "toolpath/SinumerikFlow.h"
 
 #include <algorithm>
 #include <span>
@@ -133,6 +134,53 @@ private:
     void JumpToLabel(const std::string& label, std::uint32_t line);
     // CYCL DEF 7 (datum shift), 9 (dwell), 10 (rotation); the others are warned about.
     void PlainCycle(const HeidenhainBlock& h, std::uint32_t line);
+    // Plain language's drilling cycles (200, 203, 205) and hole patterns, in
+    // InterpreterPlainCycles.cpp: the cycle defined, the pattern's points, and a call (CYCL
+    // CALL, M99: one hole where the tool is; CYCL CALL PAT: one at each of the pattern's points).
+    void DrillingDefined(const HeidenhainBlock& h);
+    void PatternDefined(const HeidenhainBlock& h);
+    // The pattern's points (main and minor axis, the surface's offset; program units) into
+    // m_patternPoints, a POS element's missing or incremental axes resolved.
+    void PatternPoints();
+    void ToolDefined(const HeidenhainBlock& h);
+    void PlainCycleCall(const HeidenhainBlock& h, std::uint32_t line);
+    // One hole along the tool axis from where the tool is; `surfaceOffset`: a pattern point's Z
+    // (mm) on top of Q203.
+    void PlainHole(const HeidenhainCycles::Drilling& d, double surfaceOffset, std::uint32_t line);
+    // A rapid or feed of the tool axis, or of the plane's two axes, to a point in program
+    // coordinates (mm).
+    void ProgramMove(MoveKind kind, unsigned axes, const double program[3], std::uint32_t line);
+    // m_drillSteps along the drilling axis, at `base` + `direction` x each step's depth (program
+    // coordinates, mm), the hole marked at steps[bottom]; the moves count towards the block limit.
+    void DrillSteps(std::size_t bottom, double base, double direction, std::uint32_t line);
+    // The steps a hole may still take within the block limit (0: none).
+    std::size_t DrillBudget() const;
+    // Sinumerik, in InterpreterSinumerik.cpp: a line's label, jumps (also under IF), MCALL and
+    // the drilling cycles; true when the line was one of those (what follows a label runs as a
+    // block). G70/G71/G700/G710 as units: true when `g` was one.
+    bool SinumerikLine(std::string_view text, std::size_t p, LinePlace here);
+    void SinumerikJump(SinumerikFlow::Jump kind, const std::string& target, LinePlace here);
+    // IF cond GOTOx target, or a structured IF; MCALL [CYCLE8x(...)] and CYCLE8x(...).
+    bool SinumerikIf(std::string_view text, std::size_t p, LinePlace here);
+    bool SinumerikCycleLine(const std::string& word, std::string_view text, std::size_t p,
+                            LinePlace here);
+    // The structured flow: IF / ELSE / ENDIF, WHILE / ENDWHILE, FOR R.. = a TO b / ENDFOR,
+    // REPEAT / UNTIL, LOOP / ENDLOOP; `rest` is the text after the keyword. True when `word` was
+    // one of them.
+    bool SinumerikStructure(const std::string& word, std::string_view rest, LinePlace here);
+    void SinumerikFor(std::string_view rest, LinePlace here);
+    void SinumerikLoopEnd(const std::string& word, std::string_view rest, LinePlace here);
+    bool SinumerikCondition(std::string_view text, std::uint32_t line, double& value);
+    // The innermost open loop when `opener` opened it (WHILE, FOR, REPEAT, LOOP), else null.
+    LoopFrame* SinumerikLoop(std::string_view opener);
+    void OpenSinumerikLoop(LoopFrame::Kind kind, std::string_view id, double remaining,
+                           LinePlace here);
+    // Past the line that closes the structure opened by `open` before `from` (ELSE or ENDIF for
+    // IF, with `orElse`), skipping nested ones; false (with a warning) when there is none.
+    bool SinumerikSkip(LinePlace from, std::string_view open, std::string_view close, bool orElse,
+                       std::uint32_t line);
+    void SinumerikCycle(const SinumerikCall& call, std::uint32_t line);
+    bool SinumerikUnits(int g);
     // CT: an arc from the position to `target`, tangent to the last move.
     void TangentArc(const Target& target, std::uint32_t line);
     // Rounds or cuts the corner at the position between the last straight move and one to
@@ -189,7 +237,9 @@ private:
     CutterCompensation m_compensation;
     MachineState m_st;
     std::vector<Checkpoint> m_checkpoints;
-    int m_latheCode = 0; // the turning cycle of the block in hand (G code x 10)
+    int m_latheCode = 0;                 // the turning cycle of the block in hand (G code x 10)
+    std::vector<DrillStep> m_drillSteps; // scratch of the drilling cycles
+    std::vector<PatternPoint> m_patternPoints; // scratch of CYCL CALL PAT
 };
 
 } // namespace vardel::toolpath

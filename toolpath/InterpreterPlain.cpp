@@ -1,5 +1,6 @@
 // The interpreter's Heidenhain plain language: moves, corners, tangent arcs, labels and their
-// calls and repeats, Q parameters, and the cycles that change coordinates. Kept apart from the
+// calls and repeats, Q parameters, and the cycles that change coordinates (the drilling cycles
+// are in InterpreterPlainCycles.cpp). Kept apart from the
 // G-code blocks in InterpreterCore.cpp for its length.
 #include "toolpath/InterpreterCore.h"
 
@@ -47,8 +48,19 @@ void InterpreterCore::Heidenhain(const HeidenhainBlock& h, LinePlace here) {
         m_st.checks.programEnd = true;
         return;
     case Kind::Ignored:
+        if (h.cycleCall)
+            PlainCycleCall(h, line);
         m_st.ended = m_st.ended || h.programEnd;
         m_st.checks.programEnd = m_st.checks.programEnd || h.programEnd;
+        return;
+    case Kind::CycleCall:
+        PlainCycleCall(h, line);
+        return;
+    case Kind::Pattern:
+        PatternDefined(h);
+        return;
+    case Kind::ToolDef:
+        ToolDefined(h);
         return;
     case Kind::Unsupported:
         m_motion.Warn(line, WarningCode::UnsupportedWord, h.word);
@@ -113,6 +125,8 @@ void InterpreterCore::Heidenhain(const HeidenhainBlock& h, LinePlace here) {
         PlainCycle(h, line);
         return;
     }
+    if (h.cycleCall) // M99: the cycle where the block left the tool
+        PlainCycleCall(h, line);
     m_st.ended = m_st.ended || h.programEnd;
     m_st.checks.programEnd = m_st.checks.programEnd || h.programEnd;
 }
@@ -199,9 +213,15 @@ void InterpreterCore::PlainCycle(const HeidenhainBlock& h, std::uint32_t line) {
         m_st.local.SetRotation(m_st.plane, 0, 0, degrees);
         return;
     }
-    default: // drilling, pockets, probing ...: the control works the path out; said once
-        if (h.cycleStep == 0)
-            m_motion.Warn(line, WarningCode::UnsupportedCycle, h.cycle);
+    default: // pockets, probing ...: the control works the path out; said once
+        if (h.cycleStep != 0)
+            return;
+        if (HeidenhainCycles::IsDrilling(h.cycle)) {
+            DrillingDefined(h);
+            return;
+        }
+        m_st.hhCycle = -1; // a call of it draws nothing
+        m_motion.Warn(line, WarningCode::UnsupportedCycle, h.cycle);
         return;
     }
 }

@@ -4,7 +4,9 @@
 
 #include "toolpath/CheckState.h"
 #include "toolpath/CompensationState.h"
+#include "toolpath/HeidenhainCycles.h"
 #include "toolpath/LatheCycleState.h"
+#include "toolpath/SinumerikCycles.h"
 #include "toolpath/LocalFrame.h"
 #include "toolpath/Splines.h"
 #include "toolpath/path/ToolPath.h"
@@ -130,6 +132,14 @@ struct MachineState {
     double hhCorner = 0;  // mm
     int hhCornerKind = 0; // 0 none, 1 round, 2 chamfer
     std::uint32_t hhCornerLine = 0;
+    // The drilling cycle CYCL CALL and M99 run (CYCL DEF 200, 203, 205; 0: none defined, -1:
+    // one not followed), and the last PATTERN DEF's elements as written (a checkpoint copies
+    // them: their points are worked out at the call)
+    int hhCycle = 0;
+    std::vector<PatternShape> hhPattern;
+    // A Sinumerik program, and its modal cycle call (MCALL CYCLE8x(...) until MCALL alone)
+    bool sinumerik = false;
+    SinumerikCall modalCall;
 
     std::vector<CallFrame> calls;
     std::vector<LoopFrame> loops;

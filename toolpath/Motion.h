@@ -73,6 +73,9 @@ public:
     static constexpr std::size_t kRepeatWindow = 16;
     // The checks each move is shown to (none: no checks are on).
     void SetChecks(ProgramChecks* checks) { m_checks = checks; }
+    // The last move reached a hole's bottom: the hole is added with the tool's diameter when the
+    // program gave it (once for that move).
+    void AddHole(const MachineState& st);
 
     // The plane's axes: in-plane a, b and the normal n, as indices 0..2 (X, Y, Z).
     static void PlaneAxes(Plane p, int& a, int& b, int& n);
@@ -95,8 +98,6 @@ private:
     void Emit(MachineState& st, MoveKind kind, const double end[3], std::uint32_t line,
               std::uint8_t frame, const double* centre = nullptr);
     void MoveAxis(MachineState& st, MoveKind kind, int axis, double to, std::uint32_t line);
-    // The last move reached the hole's bottom.
-    void AddHole(const MachineState& st);
 
     ToolPath& m_path;
     SegmentedArray<Warning>& m_warnings;

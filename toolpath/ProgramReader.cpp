@@ -2,6 +2,7 @@
 
 #include "toolpath/BlockParser.h"
 #include "toolpath/HeidenhainBlock.h"
+#include "toolpath/SinumerikFlow.h"
 
 #include <cctype>
 #include <cstring>
@@ -152,6 +153,18 @@ bool ProgramReader::FindLabel(std::string_view label, LinePlace& found) {
         [want](std::string_view t) {
             std::string l;
             return HeidenhainParser::LabelOf(t, l) && l == want;
+        },
+        found);
+}
+
+bool ProgramReader::FindSinumerikLabel(std::string_view name, LinePlace& found) {
+    const std::string want(name);
+    return Cached(
+        "S" + want,
+        [want](std::string_view t) {
+            std::string l;
+            std::size_t after;
+            return SinumerikFlow::Label(t, BlockStart(t), l, after) && l == want;
         },
         found);
 }

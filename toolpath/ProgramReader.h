@@ -43,6 +43,8 @@ public:
     bool FindBlockNumberAfter(std::int64_t number, LinePlace after, LinePlace& found);
     // "[n] LBL label" (Heidenhain plain language), the label as HeidenhainParser reads it.
     bool FindLabel(std::string_view label, LinePlace& found);
+    // "[N..] NAME:" (a Sinumerik label), the name in upper case.
+    bool FindSinumerikLabel(std::string_view name, LinePlace& found);
     // "o<id> sub" (LinuxCNC), id lower case.
     bool FindOSub(std::string_view id, LinePlace& found);
     void Forget() { m_cache.clear(); }

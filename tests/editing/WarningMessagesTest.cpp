@@ -49,7 +49,7 @@ TEST_F(WarningMessages, SayWhatFailedInChinese) {
         {"G0 X0 Y0 Z10\nG98 G76 X5 Y5 Z-4 R1 Q0.5\n", "G76 按假定的机床设置绘制"},
         {"G0 X0 Y0 Z0\nG68 X0 Y0\n", "R 按假定的机床设置绘制"},
         {"G0 X0 Y0 Z0\nG80\nX5\n", "有坐标字而无运动方式"},
-        {"0 BEGIN PGM 1 MM\n1 CYCL DEF 200 DRILLING\n", "不支持的循环 CYCL DEF 200"},
+        {"0 BEGIN PGM 1 MM\n1 CYCL DEF 252 CIRCULAR POCKET\n", "不支持的循环 CYCL DEF 252"},
         {"#1=[1+\n", "无法计算的表达式"},
     };
     for (const auto& c : cases)

@@ -234,6 +234,12 @@ const char* const kCases[] = {
     // An arc as the entry: from the tool, keeping its direction, onto the offset.
     "G0 X0 Y0 Z0\nG41.1 D4\nG2 X20 Y0 R10 F100\nG1 X30\nG40 G1 X40 Y-10\nM2\n",
     "G0 X0 Y0 Z0\nG42.1 D4\nG3 X0 Y20 I0 J10 F100\nG1 X-10\nG40 X-20 Y30\nM2\n",
+    // Polar words: absolute, one word keeping the other, incremental about the zero, an arc's
+    // end, inches, and a bolt circle of drilled holes
+    "G0 X1 Y1 Z0\nG1 @10 ^30 F100\nG1 ^90\nG1 @5\nG91 G1 @2 ^45\nG1 ^-45\nG90\n"
+    "G2 @10 ^0 R10\nG0 @3 ^0 Z5\nG91 G0 @1\nG90 G20 G0 @1 ^45\nM2\n",
+    "G0 X0 Y0 Z5\nG99 G81 @20 ^0 Z-2 R1 F100\n^120\n^240\nG80\nM2\n",
+    "G0 X0 Y0 Z0\n#1=4\nG1 @#1 ^[#1*10] F100\nM2\n",
 };
 
 TEST(Rs274, TheTableOfCasesAgrees) {

@@ -36,7 +36,7 @@ const Case kPlain[] = {
      "0 BEGIN PGM 3 MM\n1 CYCL DEF 7.0 DATUM SHIFT\n2 CYCL DEF 7.1 X+10\n3 CYCL DEF 7.2 Y+5\n"
      "4 L X+0 Y+0 Z+0 FMAX\n5 L X+10 F100\n6 CT X+20 Y+10\n7 CT X+20 Y+30\n"
      "8 CYCL DEF 10.0 ROTATION\n9 CYCL DEF 10.1 ROT+90\n10 L X+10 Y+0\n"
-     "11 CYCL DEF 200 DRILLING\n12 CYCL DEF 200.1 Q200=2\n",
+     "11 CYCL DEF 252 CIRCULAR POCKET\n12 CYCL DEF 252.1 Q200=2\n",
      {{K::Break, 10, 5, 0, 4},
       {K::Feed, 20, 5, 0, 5},
       {K::ArcCcwXY, 30, 15, 0, 6},
