@@ -35,9 +35,15 @@ xdotool key --clearmodifiers ctrl+t
 sleep 1.5
 read -r width height < <(xdotool getwindowgeometry "$main" | awk '/Geometry/ {sub("x", " ", $2); print $2}')
 import -window "$main" "$out/pane.png"
-# The pane's status strip (RGB 236,236,236) along the bottom: its left end is the pane's.
-left=$(convert "$out/pane.png" -crop "${width}x1+0+$((height - 3))" +repage txt:- |
-    awk -F'[,:() ]+' 'NR > 1 && $3 == 236 && $4 == 236 && $5 == 236 && !x {x = $1 + 1} END {if (x) print x - 1}')
+# The pane's status strip (RGB 236,236,236) near the bottom (the problems list's header may lie
+# below it): its left end is the pane's.
+left=""
+for dy in 3 6 9 12 15 18 21 24 27 30 33 36; do
+    left=$(convert "$out/pane.png" -crop "${width}x1+0+$((height - dy))" +repage txt:- |
+        awk -F'[,:() ]+' 'NR > 1 && $3 == 236 && $4 == 236 && $5 == 236 && !x {x = $1 + 1} END {if (x) print x - 1}')
+    [ -n "$left" ] && break
+done
+strip_y=$((height - dy)) # a row of the status strip
 [ -n "$left" ] || fail "no status strip at the bottom of the window"
 step "the splitter dragged left widens the pane (it was at $left)"
 y=$((height / 2))
@@ -67,7 +73,7 @@ done
 step "hovering a move shows its time in the status strip"
 strip() {
     import -window "$main" "$1"
-    convert "$1" -crop "$((width - left + 420))x12+$((left - 420))+$((height - 16))" +repage \
+    convert "$1" -crop "$((width - left + 420))x12+$((left - 420))+$((strip_y - 13))" +repage \
         -format '%#' info:
 }
 away=$(strip "$out/away.png")
