@@ -44,15 +44,7 @@ public:
         ASSERT_TRUE(Driver().WaitForFileDialog().open);
         Driver().AnswerFileDialog(path);
         Driver().Settle();
-        m_view = Driver().Query<HWND>([this] {
-            for (HWND h = GetWindow(Main(), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
-                char name[64] = {};
-                GetClassNameA(h, name, sizeof name);
-                if (std::string(name) == CCompareView::kClassName)
-                    return h;
-            }
-            return HWND{};
-        });
+        m_view = ChildOfClass(CCompareView::kClassName);
         ASSERT_NE(m_view, nullptr);
         if (finish)
             Driver().OnGui([this] { View().RunToEnd(); });

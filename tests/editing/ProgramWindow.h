@@ -122,6 +122,19 @@ public:
         });
     }
 
+    // The main window's child of the window class, or null while there is none.
+    HWND ChildOfClass(const char* className) {
+        return m_d.Query<HWND>([&] {
+            for (HWND h = GetWindow(m_main, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+                char name[64] = {};
+                GetClassNameA(h, name, sizeof name);
+                if (std::string(name) == className)
+                    return h;
+            }
+            return HWND{};
+        });
+    }
+
 protected:
     ProgramDriver& Driver() { return m_d; }
 

@@ -44,17 +44,7 @@ public:
         Driver().Settle();
     }
     // The pane's window, or null while none was made.
-    HWND Pane() {
-        return m_pane = Driver().Query<HWND>([this] {
-            for (HWND h = GetWindow(Main(), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
-                char name[64] = {};
-                GetClassNameA(h, name, sizeof name);
-                if (std::string(name) == CToolpathPane::kClassName)
-                    return h;
-            }
-            return HWND{};
-        });
-    }
+    HWND Pane() { return m_pane = ChildOfClass(CToolpathPane::kClassName); }
     // On the program's thread only; after Pane() found the window.
     CToolpathPane& PaneObject() {
         return *static_cast<CToolpathPane*>(CWnd::FromHandlePermanent(m_pane));
