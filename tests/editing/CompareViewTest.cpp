@@ -4,11 +4,9 @@
 #include "app/ComparePathOverlay.h"
 #include "app/CompareRun.h"
 #include "app/CompareView.h"
-#include "app/ToolpathPane.h"
-#include "component/include/EditComponent.h"
 #include "editctrl/CodeEditCtrl.h"
+#include "ToolpathPaneProgram.h"
 #include "support/TempDir.h"
-#include "testing/ProgramDriver.h"
 
 #include "resource.h"
 
@@ -35,45 +33,33 @@ std::string Moves(int from, int to, int first = 10) {
     return out;
 }
 
-class Program {
+// The program as the compare view's tests drive it: the view opened by File>Compare, its two
+// sides, and waits for what its timers do.
+class CompareProgram : public vardel::test::PaneProgram {
 public:
-    explicit Program(ProgramDriver& d) : m_d(d) {
-        m_main = d.WaitForWindow("Vardel");
-        m_edit = d.Query<HWND>([this] { return GetWindow(m_main, GW_CHILD); });
-    }
-    void Open(const std::string& path) { m_d.DropFiles(m_main, {path}, POINT{100, 100}); }
+    using PaneProgram::PaneProgram;
     // File>Compare with the program at the path, then (unless told otherwise) the whole run.
     void Compare(const std::string& path, bool finish = true) {
-        m_d.ChooseMenuItem(m_main, {"文件(&F)", "比较(&C)..."});
-        ASSERT_TRUE(m_d.WaitForFileDialog().open);
-        m_d.AnswerFileDialog(path);
-        m_d.Settle();
-        m_view = m_d.Query<HWND>([this] {
-            for (HWND h = GetWindow(m_main, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
-                char name[64] = {};
-                GetClassNameA(h, name, sizeof name);
-                if (std::string(name) == CCompareView::kClassName)
-                    return h;
-            }
-            return HWND{};
-        });
+        Driver().ChooseMenuItem(Main(), {"文件(&F)", "比较(&C)..."});
+        ASSERT_TRUE(Driver().WaitForFileDialog().open);
+        Driver().AnswerFileDialog(path);
+        Driver().Settle();
+        m_view = ChildOfClass(CCompareView::kClassName);
         ASSERT_NE(m_view, nullptr);
         if (finish)
-            m_d.OnGui([this] { View().RunToEnd(); });
+            Driver().OnGui([this] { View().RunToEnd(); });
     }
     // On the program's thread only.
     CCompareView& View() { return *static_cast<CCompareView*>(CWnd::FromHandlePermanent(m_view)); }
     std::vector<Hunk> Hunks() {
-        return m_d.Query<std::vector<Hunk>>([this] { return View().GetHunks(); });
+        return Driver().Query<std::vector<Hunk>>([this] { return View().GetHunks(); });
     }
-    LRESULT Left(UINT msg, WPARAM w = 0, LPARAM l = 0) {
-        return m_d.Query<LRESULT>([&] { return SendMessageA(m_edit, msg, w, l); });
-    }
+    LRESULT Left(UINT msg, WPARAM w = 0, LPARAM l = 0) { return Send(msg, w, l); }
     LRESULT Right(UINT msg, WPARAM w = 0, LPARAM l = 0) {
-        return m_d.Query<LRESULT>([&] { return View().GetRight()->SendMessage(msg, w, l); });
+        return Driver().Query<LRESULT>([&] { return View().GetRight()->SendMessage(msg, w, l); });
     }
     int Width(HWND h) {
-        return m_d.Query<int>([&] {
+        return Driver().Query<int>([&] {
             RECT rc{};
             GetWindowRect(h, &rc);
             return static_cast<int>(rc.right - rc.left);
@@ -83,11 +69,11 @@ public:
     // timers; the machine may be busy) until the check holds; a run that started is finished.
     bool WaitFor(const std::function<bool()>& check) {
         for (int i = 0; i < 100; ++i) {
-            m_d.OnGui([this] { View().RunToEnd(); });
+            Driver().OnGui([this] { View().RunToEnd(); });
             if (check())
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            m_d.Settle();
+            Driver().Settle();
         }
         return false;
     }
@@ -97,31 +83,14 @@ public:
     bool WaitForX(bool left, LRESULT x) {
         return WaitFor([&] { return (left ? Left(SCI_GETXOFFSET) : Right(SCI_GETXOFFSET)) == x; });
     }
-    // The toolpath pane, or null while none was made.
-    HWND Pane() {
-        return m_d.Query<HWND>([this] {
-            for (HWND h = GetWindow(m_main, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
-                char name[64] = {};
-                GetClassNameA(h, name, sizeof name);
-                if (std::string(name) == CToolpathPane::kClassName)
-                    return h;
-            }
-            return HWND{};
-        });
-    }
     bool WaitForTop(bool left, LRESULT line) {
         return WaitFor([&] {
             return (left ? Left(SCI_GETFIRSTVISIBLELINE) : Right(SCI_GETFIRSTVISIBLELINE)) == line;
         });
     }
-    HWND Main() const { return m_main; }
-    HWND Edit() const { return m_edit; }
     HWND ViewWindow() const { return m_view; }
 
 private:
-    ProgramDriver& m_d;
-    HWND m_main = nullptr;
-    HWND m_edit = nullptr;
     HWND m_view = nullptr;
 };
 
@@ -135,13 +104,14 @@ TEST(CompareView, OpensBesideTheEditorScrollsTogetherAndClosesBackToOneEditor) {
         dir.Put("right.nc",
                 Moves(0, 40, 5000) + "G0 Z5\nG0 Z6\nG0 Z7\nG0 Z8\nG0 Z9\n" + Moves(40, 300, 5000));
     ProgramDriver::Run([&](ProgramDriver& d) {
-        Program p(d);
-        p.Open(left);
-        const int full = p.Width(p.Edit());
+        CompareProgram p(d);
+        p.Drop(left);
+        const int full = p.Width(p.Editor());
         p.Compare(right);
         EXPECT_EQ(p.Hunks(), (std::vector<Hunk>{{40, 0, 40, 5}}));
         EXPECT_TRUE(d.Query<bool>([&] { return IsWindowVisible(p.ViewWindow()) != 0; }));
-        EXPECT_LE(p.Width(p.Edit()), full / 2 + 1) << "the editor gives the right half to the view";
+        EXPECT_LE(p.Width(p.Editor()), full / 2 + 1)
+            << "the editor gives the right half to the view";
         EXPECT_NE(p.Right(SCI_GETREADONLY), 0) << "the other program is read-only";
         EXPECT_EQ(p.Left(SCI_GETREADONLY), 0) << "the open one stays editable";
         EXPECT_EQ(d.Query<std::string>([&] { return std::string(p.View().GetBarText()); }),
@@ -157,14 +127,14 @@ TEST(CompareView, OpensBesideTheEditorScrollsTogetherAndClosesBackToOneEditor) {
 
         // F8 from the top goes to the added lines; the bar names the difference.
         p.Left(SCI_GOTOPOS, 0);
-        d.PressKey(p.Edit(), VK_F8);
+        d.PressKey(p.Editor(), VK_F8);
         d.Settle();
         EXPECT_EQ(d.Query<int>([&] { return p.View().GetCurrentDifference(); }), 0);
         EXPECT_EQ(p.Left(SCI_LINEFROMPOSITION, p.Left(SCI_GETCURRENTPOS)), 40);
 
         d.OnGui([&] { p.View().Close(); });
         EXPECT_FALSE(d.Query<bool>([&] { return IsWindowVisible(p.ViewWindow()) != 0; }));
-        EXPECT_EQ(p.Width(p.Edit()), full) << "closed, the editor fills the window again";
+        EXPECT_EQ(p.Width(p.Editor()), full) << "closed, the editor fills the window again";
         d.CloseAll();
     });
 }
@@ -174,8 +144,8 @@ TEST(CompareView, ModesDecideWhatDiffersAndEditsAreComparedAgain) {
     const std::string left = dir.Put("left.nc", Moves(0, 20));
     const std::string right = dir.Put("right.nc", Moves(0, 20, 700)); // block numbers only
     ProgramDriver::Run([&](ProgramDriver& d) {
-        Program p(d);
-        p.Open(left);
+        CompareProgram p(d);
+        p.Drop(left);
         p.Compare(right);
         EXPECT_TRUE(p.Hunks().empty()) << "only block numbers differ: equal in NC mode";
         EXPECT_EQ(d.Query<std::string>([&] { return std::string(p.View().GetBarText()); }),
@@ -194,14 +164,14 @@ TEST(CompareView, ModesDecideWhatDiffersAndEditsAreComparedAgain) {
 
         // A typed change is compared again once typing pauses.
         p.Left(SCI_GOTOLINE, 5);
-        d.TypeText(p.Edit(), "M8 ");
+        d.TypeText(p.Editor(), "M8 ");
         EXPECT_TRUE(p.WaitForHunks({{5, 1, 5, 1}}));
         // Copied back from the right as one step, the programs are equal again; undone, not.
         d.OnGui([&] { p.View().CopyBlockToLeft(); });
         EXPECT_TRUE(p.WaitForHunks({}));
-        d.PressKey(p.Edit(), 'Z', Modifiers::Control);
+        d.PressKey(p.Editor(), 'Z', Modifiers::Control);
         EXPECT_TRUE(p.WaitForHunks({{5, 1, 5, 1}}));
-        d.PressKey(p.Edit(), 'Z', Modifiers::Control); // and the typing before it
+        d.PressKey(p.Editor(), 'Z', Modifiers::Control); // and the typing before it
         EXPECT_TRUE(p.WaitForHunks({}));
         d.CloseAll();
     });
@@ -214,8 +184,8 @@ TEST(CompareView, ARunShowsItsProgressClosingCancelsItAndTypingRestartsIt) {
     big.replace(big.find("X1000 "), 6, "X1001 ");
     const std::string right = dir.Put("right.nc", big);
     ProgramDriver::Run([&](ProgramDriver& d) {
-        Program p(d);
-        p.Open(left);
+        CompareProgram p(d);
+        p.Drop(left);
         const auto comparing = [&] {
             return d.Query<bool>([&] { return p.View().IsComparing(); });
         };
@@ -232,7 +202,7 @@ TEST(CompareView, ARunShowsItsProgressClosingCancelsItAndTypingRestartsIt) {
         p.Compare(right, false);
         ASSERT_TRUE(comparing());
         p.Left(SCI_GOTOPOS, 0);
-        d.TypeText(p.Edit(), "G90 ");
+        d.TypeText(p.Editor(), "G90 ");
         EXPECT_EQ(p.Left(SCI_GETLENGTH), static_cast<LRESULT>(big.size()) + 4);
         EXPECT_FALSE(comparing());
         EXPECT_TRUE(p.WaitForHunks({{0, 1, 0, 1}, {1000, 1, 1000, 1}}));
@@ -250,8 +220,8 @@ TEST(CompareView, ByPathProgramsThatCutTheSameAreEqualWhateverTheirText) {
     const std::string longer = dir.Put("longer.nc", "G90 G21 G17\nG00 X0 Y0 Z5\nG91 G1 Z-6 F100\n"
                                                     "X10\nY10.5\nX-10\nM30\n");
     ProgramDriver::Run([&](ProgramDriver& d) {
-        Program p(d);
-        p.Open(left);
+        CompareProgram p(d);
+        p.Drop(left);
         p.Compare(same);
         EXPECT_EQ(p.Hunks(), (std::vector<Hunk>{{2, 4, 2, 4}})) << "as NC lines they differ";
         d.OnGui([&] {
@@ -275,12 +245,12 @@ TEST(CompareView, BothSidesScrollTogetherSideways) {
     const std::string left = dir.Put("left.nc", Moves(0, 10) + wide + Moves(10, 40));
     const std::string right = dir.Put("right.nc", Moves(0, 10, 900) + wide + Moves(10, 40, 900));
     ProgramDriver::Run([&](ProgramDriver& d) {
-        Program p(d);
-        p.Open(left);
+        CompareProgram p(d);
+        p.Drop(left);
         p.Compare(right);
         // End on the wide line scrolls the left side to the line's end; the right follows.
         p.Left(SCI_GOTOLINE, 10);
-        d.PressKey(p.Edit(), VK_END);
+        d.PressKey(p.Editor(), VK_END);
         d.Settle();
         const LRESULT x = p.Left(SCI_GETXOFFSET);
         EXPECT_GT(x, 0) << "the caret at the line's end is scrolled into view";
@@ -300,9 +270,9 @@ TEST(CompareView, ByPathTheMovesThatDifferAreDrawnInTheToolpathPane) {
     const std::string longer = dir.Put("longer.nc", "G90 G21 G17\nG00 X0 Y0 Z5\nG91 G1 Z-6 F100\n"
                                                     "X10\nY10.5\nX-10\nM30\n");
     ProgramDriver::Run([&](ProgramDriver& d) {
-        Program p(d);
-        p.Open(left);
-        d.PressKey(p.Edit(), 'T', Modifiers::Control);
+        CompareProgram p(d);
+        p.Drop(left);
+        d.PressKey(p.Editor(), 'T', Modifiers::Control);
         d.Settle();
         const HWND pane = p.Pane();
         ASSERT_NE(pane, nullptr);

@@ -2,10 +2,8 @@
 // WM_COMMAND at the main window, the dialogs are driven through their controls and real keys
 // (Enter, Esc, typed text reach the focus widget as an X server delivers them), and what
 // counts is the editor's selection, text and view, and what the dialog says.
-#include "component/include/EditComponent.h"
+#include "ProgramWindow.h"
 #include "res/resource.h"
-#include "testing/Desktop.h"
-#include "testing/ProgramDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -19,82 +17,39 @@ namespace {
 
 using Range = std::pair<LRESULT, LRESULT>;
 
-class Program {
+// The program as the dialogs' tests drive it: keys handled before the call returns, check
+// boxes set by clicks, edits filled by typing.
+class FindProgram : public vardel::test::Program {
 public:
-    explicit Program(ProgramDriver& d) : m_d(d) {
-        m_main = d.WaitForWindow("Vardel");
-        m_editor = d.Query<HWND>([this] { return GetWindow(m_main, GW_CHILD); });
-        d.OnGui([this] { SetFocus(m_editor); });
-    }
-    HWND Main() const { return m_main; }
-    HWND Editor() const { return m_editor; }
-    LRESULT Send(UINT msg, WPARAM w = 0, LPARAM l = 0) {
-        return m_d.Query<LRESULT>([&] { return SendMessageA(m_editor, msg, w, l); });
-    }
-    std::string Text() {
-        return m_d.Query<std::string>([&] {
-            std::string text(
-                static_cast<std::size_t>(SendMessageA(m_editor, SCI_GETLENGTH, 0, 0)) + 1, '\0');
-            text.resize(static_cast<std::size_t>(SendMessageA(
-                m_editor, SCI_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
-            return text;
-        });
-    }
-    void SetText(const std::string& text, LRESULT anchor = 0, LRESULT caret = 0) {
-        m_d.OnGui([&] {
-            SendMessageA(m_editor, SCI_CLEARALL, 0, 0);
-            SendMessageA(m_editor, SCI_ADDTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
-            SendMessageA(m_editor, SCI_EMPTYUNDOBUFFER, 0, 0);
-            SendMessageA(m_editor, SCI_SETSEL, static_cast<WPARAM>(anchor), caret);
-        });
-    }
+    using Program::Program;
     Range Selection() { return {Send(SCI_GETSELECTIONSTART), Send(SCI_GETSELECTIONEND)}; }
-    // A command of the main window, as its menu item or accelerator sends it.
-    void Command(int id) {
-        m_d.OnGui([&] { SendMessageA(m_main, WM_COMMAND, MAKEWPARAM(id, 0), 0); });
-    }
     void Key(int vk, Modifiers m = Modifiers::None) {
-        m_d.OnGui([&] { vardel::testing::Key(vk, m); });
-    }
-    std::string ItemText(HWND dlg, int id) {
-        return m_d.Query<std::string>([&] {
-            char buf[512] = {};
-            GetDlgItemTextA(dlg, id, buf, sizeof buf);
-            return std::string(buf);
-        });
+        Driver().OnGui([&] { vardel::testing::Key(vk, m); });
     }
     bool Checked(HWND dlg, int id) {
-        return m_d.Query<bool>([&] { return IsDlgButtonChecked(dlg, id) == BST_CHECKED; });
+        return Driver().Query<bool>([&] { return IsDlgButtonChecked(dlg, id) == BST_CHECKED; });
     }
     // Sets a check box to `on` with clicks, as the user would.
     void SetCheck(HWND dlg, int id, bool on) {
         if (Checked(dlg, id) != on)
-            m_d.OnGui([&] { SendDlgItemMessageA(dlg, id, BM_CLICK, 0, 0); });
+            Driver().OnGui([&] { SendDlgItemMessageA(dlg, id, BM_CLICK, 0, 0); });
         EXPECT_EQ(Checked(dlg, id), on);
     }
     HWND Focus() {
-        return m_d.Query<HWND>([] { return vardel::testing::FocusedWindow(); });
+        return Driver().Query<HWND>([] { return vardel::testing::FocusedWindow(); });
     }
     // Replaces an edit's text by typing into it, as after a click and Ctrl+A.
     void TypeInto(HWND edit, const std::string& text) {
-        m_d.OnGui([&] {
+        Driver().OnGui([&] {
             SetFocus(edit);
             SendMessageA(edit, EM_SETSEL, 0, -1);
         });
         if (text.empty())
             Key(VK_DELETE);
         else
-            m_d.TypeText(edit, text);
+            Driver().TypeText(edit, text);
     }
-    bool Visible(HWND h) {
-        return m_d.Query<bool>([&] { return IsWindow(h) && IsWindowVisible(h); });
-    }
-    void Type(const std::string& text) { m_d.TypeText(m_editor, text); }
-
-private:
-    ProgramDriver& m_d;
-    HWND m_main = nullptr;
-    HWND m_editor = nullptr;
+    void Type(const std::string& text) { Driver().TypeText(Editor(), text); }
 };
 
 //                        0123456789 0123456789 012345678 9
@@ -167,7 +122,7 @@ TEST(FindReplace, FindDialogFlowTable) {
          "“G0(”不是有效的正则表达式。"},
     };
     ProgramDriver::Run([&](ProgramDriver& d) {
-        Program p(d);
+        FindProgram p(d);
         for (const FindCase& c : cases) {
             SCOPED_TRACE(c.name);
             p.SetText(c.text, c.caret, c.caret);
@@ -199,7 +154,7 @@ TEST(FindReplace, FindDialogFlowTable) {
 
 TEST(FindReplace, TheSelectionFillsThePatternAndF3RepeatsTheLastSearchWithoutTheDialog) {
     ProgramDriver::Run([](ProgramDriver& d) {
-        Program p(d);
+        FindProgram p(d);
         p.SetText("G01 X1\nG01 Y2\nG00 Z3\nG01 X4\n", 0, 3); // "G01" selected
         p.Command(ID_EDIT_FIND);
         HWND dlg = d.WaitForWindow("查找");
@@ -238,7 +193,7 @@ TEST(FindReplace, TheSelectionFillsThePatternAndF3RepeatsTheLastSearchWithoutThe
 
 TEST(FindReplace, F3GoingRoundTheEndSaysSoOverTheEditorUntilAClick) {
     ProgramDriver::Run([](ProgramDriver& d) {
-        Program p(d);
+        FindProgram p(d);
         p.SetText("G01 X1\nG01 Y2\n", 0, 3);
         p.Command(ID_EDIT_FIND);
         HWND dlg = d.WaitForWindow("查找");
@@ -288,7 +243,7 @@ TEST(FindReplace, F3GoingRoundTheEndSaysSoOverTheEditorUntilAClick) {
 
 TEST(FindReplace, F3BeforeAnySearchOpensTheFindDialog) {
     ProgramDriver::Run([](ProgramDriver& d) {
-        Program p(d);
+        FindProgram p(d);
         p.Command(ID_EDIT_FIND_NEXT);
         HWND dlg = d.WaitForWindow("查找");
         ASSERT_NE(dlg, nullptr);
@@ -299,7 +254,7 @@ TEST(FindReplace, F3BeforeAnySearchOpensTheFindDialog) {
 
 TEST(FindReplace, AMatchOffScreenIsCentredAndOneInViewDoesNotScroll) {
     ProgramDriver::Run([](ProgramDriver& d) {
-        Program p(d);
+        FindProgram p(d);
         std::string text;
         for (int i = 0; i < 1000; ++i)
             text += (i == 800 ? "N" + std::to_string(i) + " M30\n"
@@ -338,7 +293,7 @@ TEST(FindReplace, AMatchOffScreenIsCentredAndOneInViewDoesNotScroll) {
 
 TEST(FindReplace, ReplaceTheCurrentMatchThenAllOfThemAsOneUndoStep) {
     ProgramDriver::Run([](ProgramDriver& d) {
-        Program p(d);
+        FindProgram p(d);
         const std::string original = "G01 X1\nG01 Y2\ng01 Z3\n";
         p.SetText(original, 0, 0);
         p.Command(ID_EDIT_REPLACE);
@@ -393,7 +348,7 @@ TEST(FindReplace, ReplaceTheCurrentMatchThenAllOfThemAsOneUndoStep) {
 
 TEST(FindReplace, AltWithALabelsLetterMovesBetweenTheFieldsAndButtonLettersPressThem) {
     ProgramDriver::Run([](ProgramDriver& d) {
-        Program p(d);
+        FindProgram p(d);
         p.SetText("X24 Y1\nX24 Y2\n", 0, 0);
         p.Command(ID_EDIT_REPLACE);
         HWND dlg = d.WaitForWindow("替换");
@@ -421,7 +376,7 @@ TEST(FindReplace, AltWithALabelsLetterMovesBetweenTheFieldsAndButtonLettersPress
 
 TEST(FindReplace, GoToLineRefusesWhatIsNoLineAndCentresTheLineChosen) {
     ProgramDriver::Run([](ProgramDriver& d) {
-        Program p(d);
+        FindProgram p(d);
         std::string text;
         for (int i = 1; i <= 300; ++i)
             text += "N" + std::to_string(i) + " G01 X" + std::to_string(i) + "\n";

@@ -3,21 +3,16 @@
 // that is not a profile left out, nothing written there), the guess from the program and its
 // file's name, and a chosen profile that wins over the guess, draws G55 where its zero lies and
 // shows the travel as a box.
-#include "app/ToolpathPane.h"
-#include "component/include/EditComponent.h"
+#include "ToolpathPaneProgram.h"
 #include "support/TempDir.h"
-#include "testing/Desktop.h"
-#include "testing/ProgramDriver.h"
 
 #include "resource.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 using vardel::machine::BuiltinMachine;
 using vardel::test::ListFolder;
@@ -26,8 +21,6 @@ using vardel::testing::Modifiers;
 using vardel::testing::ProgramDriver;
 
 namespace {
-
-constexpr std::uint32_t kWhite = 0xFFFFFF;
 
 // $XDG_CONFIG_HOME for one test, put back after it.
 class ConfigHome {
@@ -49,52 +42,21 @@ private:
     bool m_had = false;
 };
 
-class Program {
+// The pane's program as these tests drive it: one program dropped after another on the same
+// pane.
+class ProfileProgram : public vardel::test::PaneProgram {
 public:
-    explicit Program(ProgramDriver& d) : m_d(d) {
-        m_main = d.WaitForWindow("Vardel");
-        m_edit = d.Query<HWND>([this] { return GetWindow(m_main, GW_CHILD); });
-        d.OnGui([this] { SetFocus(m_edit); });
-    }
+    using PaneProgram::PaneProgram;
     // Opens a program by a drop, shows the pane by its key (once), and waits for the run.
     bool Open(const std::string& path) {
-        m_d.DropFiles(m_main, {path}, POINT{100, 100});
-        m_d.Settle();
-        if (!m_pane) {
-            m_d.Post([] { vardel::testing::Key('T', Modifiers::Control); });
-            m_d.Settle();
-        }
+        Drop(path);
+        Driver().Settle();
+        if (!Pane())
+            Key('T', Modifiers::Control);
         return WaitForRun();
     }
-    HWND Pane() {
-        return m_pane = m_d.Query<HWND>([this] {
-            for (HWND h = GetWindow(m_main, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
-                char name[64] = {};
-                GetClassNameA(h, name, sizeof name);
-                if (std::string(name) == CToolpathPane::kClassName)
-                    return h;
-            }
-            return HWND{};
-        });
-    }
-    CToolpathPane& PaneObject() {
-        return *static_cast<CToolpathPane*>(CWnd::FromHandlePermanent(m_pane));
-    }
-    bool WaitForRun() {
-        if (!Pane())
-            return false;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < until) {
-            if (m_d.Query<bool>([this] { return PaneObject().IsRunFinished() != FALSE; })) {
-                m_d.Settle();
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
-    }
     template <class T, class F> T Query(F f) {
-        return m_d.Query<T>([&] { return f(PaneObject()); });
+        return Driver().Query<T>([&] { return f(PaneObject()); });
     }
     float LastEndX() {
         return Query<float>([](CToolpathPane& p) {
@@ -105,7 +67,7 @@ public:
     // Pixels not white in the pane's column that shows the path's point x (at Y 0, Z 0).
     int InkInColumnOf(float x) {
         const POINT at = Query<POINT>([x](CToolpathPane& p) { return p.PointOfPath({x, 0, 0}); });
-        const auto img = m_d.Capture(m_pane);
+        const auto img = Driver().Capture(Pane());
         const int plotBottom =
             img.height - CToolpathPane::kStatusHeight - 2 * CToolpathPane::kWarningRowHeight;
         EXPECT_TRUE(at.x >= 0 && at.x < img.width) << at.x;
@@ -113,14 +75,9 @@ public:
             return 0;
         int ink = 0;
         for (int y = 30; y < plotBottom; ++y)
-            ink += img.Rgb(at.x, y) != kWhite ? 1 : 0;
+            ink += img.Rgb(at.x, y) != vardel::test::kWhite ? 1 : 0;
         return ink;
     }
-    HWND Edit() const { return m_edit; }
-
-private:
-    ProgramDriver& m_d;
-    HWND m_main{}, m_edit{}, m_pane{};
 };
 
 // A shop's machine: G55 100 mm right of G54; X travels from 362 mm left of G54's zero to
@@ -149,7 +106,7 @@ TEST(MachineProfilePane, TheUsersProfilesAreOfferedAndAChosenOneWinsOverTheGuess
     const std::string prog = dir.Put("two.nc", kTwoParts);
     ConfigHome home(dir / "config");
     ProgramDriver::Run([&](ProgramDriver& d) {
-        Program p(d);
+        ProfileProgram p(d);
         ASSERT_TRUE(p.Open(prog));
         // The eight built-ins named from the string table, then the folder's one profile.
         ASSERT_EQ(p.Query<std::size_t>([](auto& pane) { return pane.GetProfiles().GetCount(); }),
@@ -172,9 +129,9 @@ TEST(MachineProfilePane, TheUsersProfilesAreOfferedAndAChosenOneWinsOverTheGuess
 
         // The choice holds through an edit of the program's beginning, which guesses again (a
         // named parameter: LinuxCNC's).
-        d.OnGui([&] { SendMessageA(p.Edit(), SCI_SETSEL, 0, 0); });
+        d.OnGui([&] { SendMessageA(p.Editor(), SCI_SETSEL, 0, 0); });
         d.OnGui([&] {
-            SendMessageA(p.Edit(), SCI_REPLACESEL, 0, reinterpret_cast<LPARAM>("#<depth> = 1\n"));
+            SendMessageA(p.Editor(), SCI_REPLACESEL, 0, reinterpret_cast<LPARAM>("#<depth> = 1\n"));
         });
         ASSERT_TRUE(p.WaitForRun());
         EXPECT_EQ(p.Query<int>([](auto& pane) { return pane.GetChosenProfile(); }), 8);
@@ -216,7 +173,7 @@ TEST(MachineProfilePane, TheGuessFollowsTheProgramAndItsFileName) {
     for (const Row& row : rows)
         paths.push_back(dir.Put(row.file, row.program));
     ProgramDriver::Run([&](ProgramDriver& d) {
-        Program p(d);
+        ProfileProgram p(d);
         for (std::size_t i = 0; i < std::size(rows); ++i) {
             ASSERT_TRUE(p.Open(paths[i])) << rows[i].file;
             EXPECT_EQ(p.Query<std::size_t>([](auto& pane) { return pane.GetGuessedProfile(); }),

@@ -2,78 +2,17 @@
 // WM_COMMAND at the main window, acts on the selected lines or the whole program, and is one
 // undo step; the renumbering dialog refuses what it cannot do on its status line and stays
 // open, and its option for computed targets lets it go on.
-#include "component/include/EditComponent.h"
+#include "ProgramWindow.h"
 #include "res/resource.h"
-#include "testing/Desktop.h"
-#include "testing/ProgramDriver.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+using vardel::test::Program;
 using vardel::testing::ProgramDriver;
 
 namespace {
-
-class Program {
-public:
-    explicit Program(ProgramDriver& d) : m_d(d) {
-        m_main = d.WaitForWindow("Vardel");
-        m_editor = d.Query<HWND>([this] { return GetWindow(m_main, GW_CHILD); });
-        d.OnGui([this] { SetFocus(m_editor); });
-    }
-    HWND Main() const { return m_main; }
-    LRESULT Send(UINT msg, WPARAM w = 0, LPARAM l = 0) {
-        return m_d.Query<LRESULT>([&] { return SendMessageA(m_editor, msg, w, l); });
-    }
-    std::string Text() {
-        return m_d.Query<std::string>([&] {
-            std::string text(
-                static_cast<std::size_t>(SendMessageA(m_editor, SCI_GETLENGTH, 0, 0)) + 1, '\0');
-            text.resize(static_cast<std::size_t>(SendMessageA(
-                m_editor, SCI_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
-            return text;
-        });
-    }
-    void SetText(const std::string& text, LRESULT anchor = 0, LRESULT caret = 0) {
-        m_d.OnGui([&] {
-            SendMessageA(m_editor, SCI_CLEARALL, 0, 0);
-            SendMessageA(m_editor, SCI_ADDTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
-            SendMessageA(m_editor, SCI_EMPTYUNDOBUFFER, 0, 0);
-            SendMessageA(m_editor, SCI_SETSEL, static_cast<WPARAM>(anchor), caret);
-        });
-    }
-    // A command of the main window, as its menu item sends it.
-    void Command(int id) {
-        m_d.OnGui([&] { SendMessageA(m_main, WM_COMMAND, MAKEWPARAM(id, 0), 0); });
-    }
-    // The same for a command that opens a modal loop: returns once it has.
-    void ModalCommand(int id) {
-        m_d.Post([this, id] { SendMessageA(m_main, WM_COMMAND, MAKEWPARAM(id, 0), 0); });
-    }
-    std::string ItemText(HWND dlg, int id) {
-        return m_d.Query<std::string>([&] {
-            char buf[512] = {};
-            GetDlgItemTextA(dlg, id, buf, sizeof buf);
-            return std::string(buf);
-        });
-    }
-    void Click(HWND dlg, int id) {
-        m_d.OnGui([&] { SendDlgItemMessageA(dlg, id, BM_CLICK, 0, 0); });
-        m_d.Settle();
-    }
-    void SetItemText(HWND dlg, int id, const char* text) {
-        m_d.OnGui([&] { SetDlgItemTextA(dlg, id, text); });
-    }
-    bool Visible(HWND h) {
-        return m_d.Query<bool>([&] { return IsWindow(h) && IsWindowVisible(h); });
-    }
-
-private:
-    ProgramDriver& m_d;
-    HWND m_main = nullptr;
-    HWND m_editor = nullptr;
-};
 
 TEST(NcEditCommands, EachSmallEditIsOneUndoStepOnTheSelectedLinesOrAll) {
     const std::string program = "N10 G0 X1\nN20 GOTO 10\nN30 G1X2Y3\nN40 M30\n";

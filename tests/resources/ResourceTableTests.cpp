@@ -1,6 +1,7 @@
 // The .res image as a table: the real one, lookups by name and language, and the handles.
 #include "resources/AppResources.h"
 #include "resources/ResBuilder.h"
+#include "resources/ResourceScript.h"
 #include "winapi/AcceleratorTable.h"
 #include "winapi/ModuleRegistry.h"
 #include "winapi/Resources.h"
@@ -11,11 +12,13 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include <gtest/gtest.h>
 
 using namespace vardel::resources;
 using vardel::test::ResBuilder;
+using vardel::test::ResourceKey;
 
 TEST(ResourceTable, EmbeddedBytesAreTheCompiledFile) {
     std::ifstream in(VARDEL_APP_RES_PATH, std::ios::binary);
@@ -49,14 +52,6 @@ TEST(ResourceTable, ProgramResources) {
     EXPECT_TRUE(has(kTypeString, StringBlockOf(IDS_COMPARE_TOTALS)));
     EXPECT_FALSE(has(kTypeString, StringBlockOf(57344)));
     EXPECT_FALSE(has(kTypeDialog, 101));
-    // Nine icon images, two dialogs, one each of menu, accelerators, group and version, and two
-    // string blocks (the About entry; saving); the three dialogs of finding and going to a line,
-    // and the two string blocks of their texts; the string block of the document's file; the
-    // renumbering dialog and its string block; the compare view's keys and its string block; the
-    // string block of the toolpath pane's lathe view; the three string blocks of the
-    // interpreter's warnings; the machine profile's dialog and its four string blocks (names
-    // and menu; the file's faults; the save); the one of the cycle time and tool table; the
-    // three string blocks of the program checks and the problems list.
     EXPECT_TRUE(has(kTypeString, StringBlockOf(IDS_VIEW_LATHE)));
     EXPECT_TRUE(has(kTypeString, StringBlockOf(IDS_TIME_TOTAL)));
     EXPECT_TRUE(has(kTypeString, StringBlockOf(IDS_WARN_UNSUPPORTED_CODE_ARG)));
@@ -65,7 +60,12 @@ TEST(ResourceTable, ProgramResources) {
     EXPECT_TRUE(has(kTypeString, StringBlockOf(IDS_PROFILE_BAD_NUMBER)));
     EXPECT_TRUE(has(kTypeString, StringBlockOf(IDS_PROFILE_FILTER)));
     EXPECT_TRUE(has(kTypeString, StringBlockOf(IDS_CHECK_BEYOND_TRAVEL_ARG)));
-    EXPECT_EQ(table->entries().size(), 9u + 2 + 4 + 2 + 3 + 2 + 1 + 1 + 1 + 2 + 1 + 3 + 1 + 4 + 1 + 3);
+    // Exactly what the script declares, each once: no resource lost or gained on the way.
+    std::multiset<ResourceKey> compiled;
+    for (const auto& e : table->entries())
+        compiled.insert(e.type.ToString() + "/" + e.name.ToString());
+    const auto script = vardel::test::ScriptResources();
+    EXPECT_EQ(compiled, std::multiset<ResourceKey>(script.begin(), script.end()));
 }
 
 TEST(ResourceTable, FindResourceEntryPoints) {

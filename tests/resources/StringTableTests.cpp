@@ -1,11 +1,13 @@
 // The program's one string, and LoadStringA's narrow copy of it.
 #include "resources/AppResources.h"
+#include "resources/ResourceScript.h"
 #include "winapi/ModuleRegistry.h"
 #include "winapi/WinUser.h"
 
 #include "resource.h"
 
 #include <cstring>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -35,14 +37,15 @@ TEST(StringTables, TheAboutEntryAndTheSavingStringsAreAllThereIs) {
     // No application title (57344): the program is named after its executable.
     const auto table = ResourceTable::Parse(vardel::test::AppResources());
     ASSERT_TRUE(table);
-    int stringBlocks = 0;
+    // The string blocks are the script's, each once.
+    std::multiset<vardel::test::ResourceKey> compiled, script;
     for (const auto& e : table->entries())
-        stringBlocks += e.type == ResourceId::Ordinal(kTypeString);
-    // and the two blocks of the find and go-to-line texts, the one of the file's texts, the one
-    // of renumbering's, the compare view's, the pane's lathe view's, the three of the
-    // interpreter's warnings, the four of the machine profiles, the cycle time's and the three
-    // of the program checks and the problems list
-    EXPECT_EQ(stringBlocks, 2 + 2 + 1 + 1 + 1 + 1 + 3 + 4 + 1 + 3);
+        if (e.type == ResourceId::Ordinal(kTypeString))
+            compiled.insert(e.type.ToString() + "/" + e.name.ToString());
+    for (const auto& key : vardel::test::ScriptResources())
+        if (key.starts_with("#" + std::to_string(kTypeString) + "/"))
+            script.insert(key);
+    EXPECT_EQ(compiled, script);
     // Block 13 holds 192..207: the question before changes are lost, and the untitled name.
     const auto saving =
         ParseStringBlock(vardel::test::AppResource(kTypeString, StringBlockOf(IDS_SAVE_CHANGES)));
