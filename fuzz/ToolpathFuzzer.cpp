@@ -90,13 +90,20 @@ void CheckTime(const Interpreter& a, const Interpreter& b) {
     VARDEL_VERIFY(x.Total().unknownMoves == b.Time().Total().unknownMoves);
 }
 
+// A coordinate alike in two runs: NaN (what a program's overflowing numbers come to) equals
+// NaN.
+bool Same(float a, float b) {
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
 bool SamePath(const ToolPath& a, const ToolPath& b) {
     if (a.Size() != b.Size())
         return false;
     ToolPath::Reader ra(a, 0), rb(b, 0); // in order: At() decodes each move's chunk anew
     Move x, y;
     while (ra.Next(x) && rb.Next(y)) {
-        const bool sameEnd = x.end == y.end || (std::isnan(x.end.x) && std::isnan(y.end.x));
+        const bool sameEnd =
+            Same(x.end.x, y.end.x) && Same(x.end.y, y.end.y) && Same(x.end.z, y.end.z);
         if (x.kind != y.kind || x.line != y.line || !sameEnd)
             return false;
     }

@@ -105,6 +105,9 @@ private:
     LatheCycles::Roughing RoughingOf(const Block& b, std::uint32_t line, int g, double allowX,
                                      double allowZ);
     void EmitLathe(const std::vector<LatheMove>& moves, std::uint32_t line);
+    // The moves a turning cycle may still make: what the block limit leaves, at least one, so
+    // that a cycle cut at the limit takes the run past it and the run ends with its warning.
+    std::size_t CycleBudget() const;
     // A length word in the least input increments when written without a fraction (G76's P and
     // Q, G74/G75's P and Q): 0.001 mm, or 0.0001 inch under G20; as written otherwise.
     double Increment(double value) const;

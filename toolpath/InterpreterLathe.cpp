@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 
 namespace vardel::toolpath {
@@ -60,8 +61,17 @@ bool InterpreterCore::LatheStartKnown(std::uint32_t line) {
     return false;
 }
 
-void InterpreterCore::EmitLathe(const std::vector<LatheMove>& moves, std::uint32_t line) {
-    // A cycle's passes count towards the block limit, as a block's moves would.
+std::size_t InterpreterCore::CycleBudget() const {
+    const std::uint64_t used = m_st.blocks + m_st.extraMoves, limit = BlockLimit();
+    return used >= limit ? 1
+                         : static_cast<std::size_t>(
+                               std::min<std::uint64_t>(limit - used, LatheCycles::kMaxMoves));
+}
+
+void InterpreterCore::EmitLathe(const std::vector<LatheMove>& all, std::uint32_t line) {
+    // A cycle's passes count towards the block limit, as a block's moves would; the passes
+    // past it are not made (the run ends at this block).
+    const std::span<const LatheMove> moves(all.data(), std::min(all.size(), CycleBudget()));
     m_st.extraMoves += moves.size();
     for (const LatheMove& m : moves) {
         if (IsArc(m.kind)) {
@@ -130,8 +140,11 @@ bool InterpreterCore::TraceProfile(std::int64_t first, std::int64_t last, bool l
     else
         JumpTo(place);
     bool complete = false;
+    // The contour's blocks count towards the block limit too: a trace the limit cuts short is
+    // an incomplete contour, and the run ends at this block.
+    const int most = static_cast<int>(std::min<std::size_t>(kMaxProfileBlocks, CycleBudget()));
     int n = 0;
-    for (; n < kMaxProfileBlocks && !m_st.ended && m_st.offset < m_reader.Size(); ++n) {
+    for (; n < most && !m_st.ended && m_st.offset < m_reader.Size(); ++n) {
         const std::string_view text = m_reader.Read(m_st.offset).text;
         bool lastBlock = false;
         if (linuxCnc) {
@@ -263,7 +276,7 @@ void InterpreterCore::ContourCycle(const Block& b, std::uint32_t line, int g) {
     const double allowX = b.Get('U') * xScale, allowZ = b.Get('W') * m_st.unit;
     std::vector<LatheMove> passes;
     if (g == 700) {
-        LatheCycles::Follow(profile, 0, 0, passes);
+        LatheCycles::Follow(profile, 0, 0, passes, CycleBudget());
         EmitLathe(passes, line);
         return; // the program goes on after G70 itself
     }
@@ -280,9 +293,10 @@ void InterpreterCore::ContourCycle(const Block& b, std::uint32_t line, int g) {
             divisions = machine.patternDivisions;
             m_motion.Warn(line, WarningCode::MachineSetting, g);
         }
-        LatheCycles::Pattern(profile, relief[0], relief[1], divisions, allowX, allowZ, passes);
+        LatheCycles::Pattern(profile, relief[0], relief[1], divisions, allowX, allowZ, passes,
+                             CycleBudget());
     } else {
-        LatheCycles::Rough(profile, RoughingOf(b, line, g, allowX, allowZ), passes);
+        LatheCycles::Rough(profile, RoughingOf(b, line, g, allowX, allowZ), passes, CycleBudget());
     }
     EmitLathe(passes, line);
     // The contour's blocks were the cycle's data: the program goes on after the last of them.
@@ -340,7 +354,7 @@ void InterpreterCore::LinuxCncContourCycle(const Block& b, std::uint32_t line, i
         const double d0 = b.Get('D') * m_st.unit, d1 = b.Get('E') * m_st.unit;
         for (int n = 0; n < count; ++n) {
             const double d = count > 1 ? d0 + (d1 - d0) * n / (count - 1) : d1;
-            LatheCycles::Follow(profile, outX * d, outZ * d, passes);
+            LatheCycles::Follow(profile, outX * d, outZ * d, passes, CycleBudget());
         }
     } else {
         LatheCycles::Roughing r;
@@ -350,7 +364,7 @@ void InterpreterCore::LinuxCncContourCycle(const Block& b, std::uint32_t line, i
         r.allowZ = outZ * stock;
         r.depth = b.Has('I') ? std::fabs(b.Get('I')) * m_st.unit : 1.0 * m_st.unit;
         r.retract = b.Has('R') ? std::fabs(b.Get('R')) * m_st.unit : 0.5 * m_st.unit;
-        LatheCycles::Rough(profile, r, passes);
+        LatheCycles::Rough(profile, r, passes, CycleBudget());
     }
     EmitLathe(passes, line);
 }
@@ -382,7 +396,7 @@ void InterpreterCore::PeckCycle(const Block& b, std::uint32_t line, int g) {
         m_motion.Warn(line, WarningCode::MachineSetting, g);
     }
     std::vector<LatheMove> passes;
-    LatheCycles::Peck(start, p, passes);
+    LatheCycles::Peck(start, p, passes, CycleBudget());
     EmitLathe(passes, line);
 }
 
@@ -422,7 +436,7 @@ void InterpreterCore::ThreadCycle(const Block& b, std::uint32_t line) {
         LatheCycles::FanucThreadDepths(height, first, minCut, allowance, finishing);
     std::vector<LatheMove> passes;
     LatheCycles::Thread(start, root - inward * height, inward, endZ, b.Get('R') * m_st.unit,
-                        angle / 2, depths, passes);
+                        angle / 2, depths, passes, CycleBudget());
     EmitLathe(passes, line);
 }
 
@@ -444,7 +458,7 @@ void InterpreterCore::LinuxCncThread(const Block& b, std::uint32_t line) {
     // I is negative for an outside thread: its crest lies below the drive line.
     const double crest = b.Get('I') * xScale;
     LatheCycles::Thread(start, start.x + crest, crest > 0 ? 1.0 : -1.0, endZ, 0, b.Get('Q'), depths,
-                        passes);
+                        passes, CycleBudget());
     EmitLathe(passes, line);
 }
 

@@ -18,8 +18,8 @@ double Finite(double v) {
     return std::isfinite(v) ? v : 0.0;
 }
 
-bool Full(const std::vector<LatheMove>& out) {
-    return out.size() >= LatheCycles::kMaxMoves;
+bool Full(const std::vector<LatheMove>& out, std::size_t maxMoves) {
+    return out.size() >= std::min(maxMoves, LatheCycles::kMaxMoves);
 }
 
 double Sign(double v) {
@@ -74,17 +74,20 @@ double Crossing(const Polyline& line, double level, double fallback) {
         const double da = a.x - level, db = b.x - level;
         if (da * db > 0 || a.x == b.x)
             continue;
-        return a.z + (b.z - a.z) * (level - a.x) / (b.x - a.x);
+        // A program's number past a float's range is infinite here: no NaN out of it.
+        const double z = a.z + (b.z - a.z) * (level - a.x) / (b.x - a.x);
+        return std::isnan(z) ? fallback : z;
     }
     return fallback;
 }
 } // namespace
 
-void LatheCycles::Follow(const LatheProfile& p, double dx, double dz, std::vector<LatheMove>& out) {
+void LatheCycles::Follow(const LatheProfile& p, double dx, double dz, std::vector<LatheMove>& out,
+                         std::size_t maxMoves) {
     dx = Finite(dx);
     dz = Finite(dz);
     for (const LatheMove& m : p.moves) {
-        if (Full(out))
+        if (Full(out, maxMoves))
             break;
         out.push_back(Shifted(m, dx, dz));
     }
@@ -92,15 +95,17 @@ void LatheCycles::Follow(const LatheProfile& p, double dx, double dz, std::vecto
 }
 
 void LatheCycles::Pattern(const LatheProfile& p, double reliefX, double reliefZ, int divisions,
-                          double allowX, double allowZ, std::vector<LatheMove>& out) {
+                          double allowX, double allowZ, std::vector<LatheMove>& out,
+                          std::size_t maxMoves) {
     divisions = std::clamp(divisions, 1, kMaxPasses);
-    for (int n = 1; n <= divisions && !Full(out); ++n) {
+    for (int n = 1; n <= divisions && !Full(out, maxMoves); ++n) {
         const double share = divisions > 1 ? double(divisions - n) / (divisions - 1) : 0.0;
-        Follow(p, reliefX * share + allowX, reliefZ * share + allowZ, out);
+        Follow(p, reliefX * share + allowX, reliefZ * share + allowZ, out, maxMoves);
     }
 }
 
-void LatheCycles::Rough(const LatheProfile& p, const Roughing& r, std::vector<LatheMove>& out) {
+void LatheCycles::Rough(const LatheProfile& p, const Roughing& r, std::vector<LatheMove>& out,
+                        std::size_t maxMoves) {
     if (p.moves.empty())
         return;
     const double depth = Finite(r.depth), allowX = Finite(r.allowX), allowZ = Finite(r.allowZ);
@@ -120,7 +125,7 @@ void LatheCycles::Rough(const LatheProfile& p, const Roughing& r, std::vector<La
     const int levels = static_cast<int>(std::clamp(
         kMaxCrossingWork / static_cast<double>(line.points.size()), 1.0, double(kMaxPasses)));
     if (depth > kEpsilon) {
-        for (int k = 1; k <= levels && !Full(out); ++k) {
+        for (int k = 1; k <= levels && !Full(out, maxMoves); ++k) {
             const double level = levelStart + towardsContour * k * depth;
             if (towardsContour * (level - first.x) >= -kEpsilon)
                 break; // the contour's first point: its own pass cuts there
@@ -134,10 +139,11 @@ void LatheCycles::Rough(const LatheProfile& p, const Roughing& r, std::vector<La
             out.push_back({MoveKind::Rapid, point(cutStart, outLevel), {}});
         }
     }
-    Follow(p, allowX, allowZ, out);
+    Follow(p, allowX, allowZ, out, maxMoves);
 }
 
-void LatheCycles::Peck(LathePoint start, const Pecking& p, std::vector<LatheMove>& out) {
+void LatheCycles::Peck(LathePoint start, const Pecking& p, std::vector<LatheMove>& out,
+                       std::size_t maxMoves) {
     const bool swap = p.along == Along::X;
     // In (peck, step) coordinates: G74 pecks along Z and steps in X.
     auto point = [swap](double peck, double step) {
@@ -151,13 +157,13 @@ void LatheCycles::Peck(LathePoint start, const Pecking& p, std::vector<LatheMove
     if (!std::isfinite(peckEnd) || !std::isfinite(stepEnd))
         return;
     double row = stepStart;
-    for (int rows = 0; rows < kMaxPasses && !Full(out); ++rows) {
+    for (int rows = 0; rows < kMaxPasses && !Full(out, maxMoves); ++rows) {
         if (row != stepStart)
             out.push_back({MoveKind::Rapid, point(peckStart, row), {}});
         double at = peckStart;
         for (int n = 0; n < kMaxPasses; ++n) {
             double next = at + peckDir * peck;
-            if (peck <= kEpsilon || peckDir * (next - peckEnd) >= -kEpsilon || Full(out))
+            if (peck <= kEpsilon || peckDir * (next - peckEnd) >= -kEpsilon || Full(out, maxMoves))
                 next = peckEnd;
             out.push_back({MoveKind::Feed, point(next, row), {}});
             if (next == peckEnd)
@@ -200,14 +206,14 @@ void LatheCycles::SingleCycle(LathePoint start, Single kind, LathePoint end, dou
 
 void LatheCycles::Thread(LathePoint start, double crestX, double inward, double endZ, double taper,
                          double flankDegrees, const std::vector<double>& depths,
-                         std::vector<LatheMove>& out) {
+                         std::vector<LatheMove>& out, std::size_t maxMoves) {
     inward = Sign(inward);
     const double cutDirection = endZ == start.z ? -1.0 : Sign(endZ - start.z);
     const double flank =
         std::tan(std::clamp(Finite(flankDegrees), 0.0, 89.0) * std::numbers::pi / 180);
     taper = Finite(taper);
     for (const double depth : depths) {
-        if (Full(out))
+        if (Full(out, maxMoves))
             break;
         const double x = crestX + inward * depth;
         const double z = start.z + cutDirection * depth * flank;

@@ -40,7 +40,9 @@ struct LatheProfile {
 class LatheCycles {
 public:
     // Bounds for a program's mistakes (a depth of 1e-9, a NaN): passes of one kind, and the
-    // moves one cycle appends to `out` in all; a cycle past them stops early.
+    // moves one cycle appends to `out` in all; a cycle past them stops early. `maxMoves` lowers
+    // the second (a run's block limit left over): a cycle stops once `out` holds that many, give
+    // or take its return to the start.
     static constexpr int kMaxPasses = 10000;
     static constexpr std::size_t kMaxMoves = 50000;
 
@@ -50,13 +52,15 @@ public:
         double depth = 1, retract = 0.5; // mm
         double allowX = 0, allowZ = 0;   // mm, signed, X as a radius
     };
-    static void Rough(const LatheProfile& profile, const Roughing& r, std::vector<LatheMove>& out);
+    static void Rough(const LatheProfile& profile, const Roughing& r, std::vector<LatheMove>& out,
+                      std::size_t maxMoves = kMaxMoves);
     static void Follow(const LatheProfile& profile, double dx, double dz,
-                       std::vector<LatheMove>& out);
+                       std::vector<LatheMove>& out, std::size_t maxMoves = kMaxMoves);
     // G73's shifts: pass n of `divisions` carries the relief times (divisions - n) / (divisions
     // - 1) plus the allowance; the last pass the allowance alone.
     static void Pattern(const LatheProfile& profile, double reliefX, double reliefZ, int divisions,
-                        double allowX, double allowZ, std::vector<LatheMove>& out);
+                        double allowX, double allowZ, std::vector<LatheMove>& out,
+                        std::size_t maxMoves = kMaxMoves);
 
     struct Pecking {
         Along along = Along::Z; // G74: Z, G75: X
@@ -66,7 +70,8 @@ public:
         double back = 0;        // the return after each peck
         double relief = 0;      // the move off the bottom before returning
     };
-    static void Peck(LathePoint start, const Pecking& p, std::vector<LatheMove>& out);
+    static void Peck(LathePoint start, const Pecking& p, std::vector<LatheMove>& out,
+                     std::size_t maxMoves = kMaxMoves);
 
     enum class Single { Turning, Threading, Facing }; // G90, G92, G94
     // `taper`: G90/G92's R (the X difference, radius, of the cut's start from its end) or G94's
@@ -81,7 +86,7 @@ public:
     // cuts go down in X), +1 for an inside one.
     static void Thread(LathePoint start, double crestX, double inward, double endZ, double taper,
                        double flankDegrees, const std::vector<double>& depths,
-                       std::vector<LatheMove>& out);
+                       std::vector<LatheMove>& out, std::size_t maxMoves = kMaxMoves);
     // Fanuc's G76: cut n at first x sqrt(n), each at least minCut deeper, until height -
     // allowance; then `finishing` passes at the full height.
     static std::vector<double> FanucThreadDepths(double height, double first, double minCut,

@@ -397,5 +397,41 @@ TEST(LatheCycles, TracingAContourLeavesNoHolesOfItsOwn) {
     }
 }
 
+// A cycle's passes count as blocks: a fine depth of cut over a deep stock stops at the block
+// limit, and the run ends there with its warning, for each kind of cycle that makes many passes.
+TEST(LatheCycles, PassesStopAtTheBlockLimit) {
+    const char* cycles[] = {
+        "G71 U0.001 R0.0005\nG71 P10 Q20\nN10 G0 X10\nG1 Z-30 F0.1\nN20 X60\n", // roughing
+        "G73 U20 W0 R9999\nG73 P10 Q20\nN10 G0 X10\nG1 Z-30 F0.1\nN20 X60\n",   // pattern
+        "G74 R0.0001\nG74 X10 Z-30 P0.001 Q0.001 F0.1\n",                       // pecks
+        "G76 P010060 Q1 R0\nG76 X44 Z-30 P3000 Q1 F2\n",                        // thread
+    };
+    for (const char* cycle : cycles) {
+        InterpreterOptions options;
+        options.machine = InterpreterOptions::Machine::Lathe;
+        options.minBlockLimit = 200;
+        options.blocksPerLine = 1;
+        const Result r =
+            Interpret(std::string("G21 G18\nG0 X50 Z2\n") + cycle + "G0 X99\n", options);
+        ASSERT_FALSE(r.warnings.empty()) << cycle;
+        EXPECT_EQ(r.warnings.back().code, W::TooManyBlocks) << cycle;
+        EXPECT_GT(r.moves.size(), 150u) << cycle;
+        EXPECT_LE(r.moves.size(), 201u) << cycle;
+        EXPECT_TRUE(r.check.empty()) << r.check;
+    }
+}
+
+// Found by the fuzz target: a contour's Z past a float's range came back from the path as
+// infinite, and the roughing levels' ends as NaN (which no view draws and no run compares equal).
+TEST(LatheCycles, AContourPastAFloatsRangeGivesNoNaN) {
+    const Result r =
+        Interpret("G21 G18\nG0 X50 Z2\nG71 U2 R1\nG71 P10 Q20 U0.5 W0.1\n"
+                  "N10 G0 X20\nG1 Z-20 F0.1\nZ666666666666666666666666666666666666666\n"
+                  "N20 X50\n");
+    ASSERT_GT(r.moves.size(), 8u);
+    for (const Move& m : r.moves)
+        EXPECT_FALSE(std::isnan(m.end.x) || std::isnan(m.end.z)) << Describe(r);
+}
+
 } // namespace
 } // namespace vardel::toolpath::test
