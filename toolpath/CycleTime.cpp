@@ -39,6 +39,11 @@ void TimeSplit::Add(const TimeSplit& o) {
 
 void CycleTime::SetProfile(const machine::MachineProfile& profile) {
     m_profile = profile;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const machine::Axis& axis = profile.axes[i];
+        m_perAccel[i] = axis.acceleration > 0 ? 1 / axis.acceleration : 0;
+        m_perRapid[i] = axis.rapid > 0 ? 1 / axis.rapid : 0;
+    }
     Clear();
 }
 
@@ -94,21 +99,23 @@ void CycleTime::Straight(Pending& p, const FeedRun& run) const {
     p.length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     if (p.length < kTiny)
         return;
-    double limit = kUnlimited; // mm/min: the axes' own speeds projected on the direction
+    // The axes' limits projected on the direction: a_i / |u_i| at its least is
+    // length / max(|d_i| / a_i), one division for all three (and the same for the rapids).
+    const double inv = 1 / p.length;
+    double accelLoad = 0, rapidLoad = 0;
     bool rateKnown = true;
     for (int i = 0; i < 3; ++i) {
-        p.dirIn[i] = p.j.dirOut[i] = d[i] / p.length;
-        const double share = std::fabs(p.dirIn[i]);
-        if (share < kTiny)
+        p.dirIn[i] = p.j.dirOut[i] = d[i] * inv;
+        const double along = std::fabs(d[i]);
+        if (along * inv < kTiny)
             continue;
-        const machine::Axis& axis = m_profile.axes[static_cast<std::size_t>(i)];
-        if (axis.acceleration > 0)
-            p.j.accel = std::min(p.j.accel, axis.acceleration / share);
-        if (axis.rapid > 0)
-            limit = std::min(limit, axis.rapid / share);
-        else
-            rateKnown = false;
+        accelLoad = std::max(accelLoad, along * m_perAccel[i]);
+        rapidLoad = std::max(rapidLoad, along * m_perRapid[i]);
+        rateKnown = rateKnown && m_perRapid[i] > 0;
     }
+    if (accelLoad > 0)
+        p.j.accel = std::min(p.j.accel, p.length / accelLoad);
+    const double limit = rapidLoad > 0 ? p.length / rapidLoad : kUnlimited; // mm/min
     double feed = 0;
     if (m.kind == MoveKind::Rapid)
         feed = rateKnown ? limit : 0;

@@ -141,6 +141,8 @@ private:
     double EventTime(MoveEvent e) const;
 
     machine::MachineProfile m_profile;
+    // Per axis: 1 / acceleration (s²/mm) and 1 / rapid rate (min/mm); 0 where not known.
+    double m_perAccel[3] = {0, 0, 0}, m_perRapid[3] = {0, 0, 0};
     SegmentedArray<float> m_durations;
     // The look-ahead window: a ring of moves, oldest first.
     class Window {
