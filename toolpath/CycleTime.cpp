@@ -219,35 +219,35 @@ void CycleTime::Describe(const MoveRates& rates, Pending& p, std::size_t index) 
 void CycleTime::Push(Pending& p) {
     const bool first = m_window.size() == 1 && m_windowStart == 0;
     const Junction& q = m_window.size() == 1 ? m_last : m_window[m_window.size() - 2].j;
+    // Speeds here are squared (mm²/s²): the backward pass then needs no root.
     if (p.transparent) { // carries on what the move before left
         p.j = q;
         p.j.stop = first || q.stop;
-        p.entryMax = p.j.stop ? 0 : q.nominal;
+        p.entryMaxSq = p.j.stop ? 0 : q.nominal * q.nominal;
     } else if (first || p.j.stop || q.stop) {
-        p.entryMax = 0;
+        p.entryMaxSq = 0;
     } else {
-        double v = std::min(q.nominal, p.j.nominal);
+        const double v = std::min(q.nominal, p.j.nominal);
+        double vSq = v * v;
         const double cosTheta =
             -(q.dirOut[0] * p.dirIn[0] + q.dirOut[1] * p.dirIn[1] + q.dirOut[2] * p.dirIn[2]);
         const double accel = std::min(q.accel, p.j.accel);
         if (m_profile.junctionDeviation > 0 && accel < kUnlimited) {
             const double sinHalf = std::sqrt(std::max(0.0, 0.5 * (1 - cosTheta)));
             if (sinHalf < 1 - 1e-9)
-                v = std::min(
-                    v, std::sqrt(accel * m_profile.junctionDeviation * sinHalf / (1 - sinHalf)));
+                vSq = std::min(vSq, accel * m_profile.junctionDeviation * sinHalf / (1 - sinHalf));
         }
-        p.entryMax = v;
+        p.entryMaxSq = vSq;
     }
+    p.brakeSq = 2 * p.j.accel * p.length;
     // The new move ends the window at a stop; the moves before it may now enter faster.
-    p.entry = std::min(p.entryMax, std::sqrt(2 * p.j.accel * p.length));
+    p.entrySq = std::min(p.entryMaxSq, p.brakeSq);
     for (std::size_t i = m_window.size() - 1; i-- > 0;) {
         Pending& w = m_window[i];
-        const double next = m_window[i + 1].entry;
-        const double entry =
-            std::min(w.entryMax, std::sqrt(next * next + 2 * w.j.accel * w.length));
-        if (entry == w.entry)
+        const double entrySq = std::min(w.entryMaxSq, m_window[i + 1].entrySq + w.brakeSq);
+        if (entrySq == w.entrySq)
             break; // unchanged: so are the ones before
-        w.entry = entry;
+        w.entrySq = entrySq;
     }
 }
 
@@ -263,9 +263,9 @@ void CycleTime::Commit(const ToolPath& path, const MoveRates& rates) {
         m_snapshots.push_back(std::move(s));
     }
     const Pending& p = m_window.front();
-    const double v0 = std::min(m_exit, p.entry);
-    const double reach = std::sqrt(v0 * v0 + 2 * p.j.accel * p.length);
-    const double v1 = m_window.size() > 1 ? std::min(m_window[1].entry, reach) : 0;
+    const double v0 = std::min(m_exit, std::sqrt(p.entrySq));
+    const double reachSq = v0 * v0 + p.brakeSq;
+    const double v1 = m_window.size() > 1 ? std::sqrt(std::min(m_window[1].entrySq, reachSq)) : 0;
     double duration = -1;
     if (p.fixed >= 0)
         duration = p.fixed;
@@ -436,7 +436,7 @@ void CycleTime::CheckInvariants() const {
     VARDEL_VERIFY(m_snapshots.size() == (Planned() + ToolPath::kChunk - 1) / ToolPath::kChunk);
     VARDEL_VERIFY(m_window.size() <= kLookAhead + 1);
     for (std::size_t i = 0; i < m_window.size(); ++i)
-        VARDEL_VERIFY(m_window[i].entry <= m_window[i].entryMax);
+        VARDEL_VERIFY(m_window[i].entrySq <= m_window[i].entryMaxSq);
 }
 
 } // namespace vardel::toolpath
