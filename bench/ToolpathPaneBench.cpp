@@ -5,8 +5,10 @@
 // of a caret move to its highlight; of a click's pick; and of the run catching up after an edit
 // near the end; then with the checks of a machine profile on: the run again, a click on a
 // problem of the list (to its line and moves) and the caret's move with the markers in the
-// margin. Prints one table; no Google Benchmark loop, since each figure needs the loaded
-// program. Options: --quick, --no-open (leaves out the opening in timer slices).
+// margin; last, the whole plot's repaint with the time column and tool table beside it against
+// a pane too narrow for them, over a plot of the same size. Prints one table; no Google Benchmark
+// loop, since each figure needs the loaded program. Options: --quick, --no-open (leaves out the
+// opening in timer slices).
 #include "BenchFiles.h"
 #include "ControlHost.h"
 
@@ -19,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 using vardel::bench::Clock;
@@ -165,6 +168,23 @@ int main(int argc, char** argv) {
         pane.OnCaretMoved();
     });
 
+    // The whole plot with the time column and tool table beside it, against the same plot in a
+    // pane too narrow for them (the column shows from twice its width on).
+    auto wholePlot = [&](int width) {
+        CToolpathPane one;
+        one.Create(RECT{0, 0, width, 800}, CWnd::FromHandle(hHost), &ctrl);
+        one.RunToEnd();
+        const HWND hOne = one.GetSafeHwnd();
+        Repaint(hOne);
+        const double ms = MedianOf(21, [&] { Repaint(hOne); });
+        const BOOL shown = one.IsTimeTableShown();
+        one.DestroyWindow();
+        return std::pair{ms, shown};
+    };
+    const int plotWidth = 2 * CToolpathPane::kTableWidth - 1;
+    const auto [bare, bareShown] = wholePlot(plotWidth);
+    const auto [tabled, tabledShown] = wholePlot(plotWidth + CToolpathPane::kTableWidth);
+
     std::printf("toolpath pane, %d MiB program, %zu moves: opened to its whole plot in %.0f ms "
                 "(in timer slices; a message waited %.1f ms at most), the run alone (a second "
                 "time, in one go) %.0f ms\n",
@@ -178,5 +198,9 @@ int main(int argc, char** argv) {
     std::printf("  with the checks: the run %.0f ms (%zu problems), a click on a problem %.3f ms, "
                 "caret to highlight with the markers %.3f ms\n",
                 checkedRun, pane.GetWarningCount(), click, caretMarked);
+    std::printf("  whole plot (%d px wide) with the time column and tool table %.2f ms, without "
+                "%.2f ms: %.2fx%s\n",
+                plotWidth, tabled, bare, bare > 0 ? tabled / bare : 0.0,
+                tabledShown && !bareShown ? "" : " (the column's layout was not as intended)");
     return 0;
 }

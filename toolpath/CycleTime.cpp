@@ -11,16 +11,19 @@ namespace vardel::toolpath {
 namespace {
 constexpr double kUnlimited = 1e30; // an acceleration or speed not known: no limit
 constexpr double kTiny = 1e-9;
+constexpr double kPerMinute = 1.0 / 60; // mm/min to mm/s
 
 double Trapezoid(double v0, double v1, double vn, double a, double length) {
     if (a >= kUnlimited)
         return length / vn;
-    const double accel = (vn * vn - v0 * v0) / (2 * a), decel = (vn * vn - v1 * v1) / (2 * a);
+    // Two divisions in all: a move's plan is on the run's path, once per move.
+    const double perA = 1 / a, perV = 1 / vn;
+    const double accel = (vn * vn - v0 * v0) * 0.5 * perA, decel = (vn * vn - v1 * v1) * 0.5 * perA;
     if (accel + decel <= length)
-        return (vn - v0) / a + (vn - v1) / a + (length - accel - decel) / vn;
+        return (2 * vn - v0 - v1) * perA + (length - accel - decel) * perV;
     // No cruise: the peak where the two ramps meet.
     const double peak = std::sqrt(std::max(0.0, a * length + (v0 * v0 + v1 * v1) / 2));
-    return std::max(0.0, (peak - v0) / a) + std::max(0.0, (peak - v1) / a);
+    return (std::max(0.0, peak - v0) + std::max(0.0, peak - v1)) * perA;
 }
 
 double Coordinate(const Vec3& v, int i) {
@@ -124,7 +127,7 @@ void CycleTime::Straight(Pending& p, const FeedRun& run) const {
         if (m_profile.maxFeed > 0)
             feed = std::min(feed, m_profile.maxFeed);
     }
-    p.j.nominal = feed / 60;
+    p.j.nominal = feed * kPerMinute;
 }
 
 void CycleTime::Arc(Pending& p, const FeedRun& run) const {
@@ -173,7 +176,7 @@ void CycleTime::Arc(Pending& p, const FeedRun& run) const {
     double feed = std::min(CuttingFeed(run, p.length, (m.start.x + m.end.x) / 2.0), limit);
     if (m_profile.maxFeed > 0)
         feed = std::min(feed, m_profile.maxFeed);
-    p.j.nominal = feed / 60;
+    p.j.nominal = feed * kPerMinute;
     if (p.j.accel < kUnlimited && r > kTiny) // the centripetal acceleration stays within the limit
         p.j.nominal = std::min(p.j.nominal, std::sqrt(p.j.accel * r));
 }
