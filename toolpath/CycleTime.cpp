@@ -266,7 +266,9 @@ void CycleTime::Commit(const ToolPath& path, const MoveRates& rates) {
         m_snapshots.push_back(std::move(s));
     }
     const Pending& p = m_window.front();
-    const double v0 = std::min(m_exit, std::sqrt(p.entrySq));
+    // The backward pass only ever raises an entry, so the exit planned before is nearly always
+    // within it: its root is then not needed.
+    const double v0 = m_exit * m_exit <= p.entrySq ? m_exit : std::sqrt(p.entrySq);
     const double reachSq = v0 * v0 + p.brakeSq;
     const double v1 = m_window.size() > 1 ? std::sqrt(std::min(m_window[1].entrySq, reachSq)) : 0;
     double duration = -1;
