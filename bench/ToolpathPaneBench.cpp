@@ -5,8 +5,10 @@
 // of a caret move to its highlight; of a click's pick; and of the run catching up after an edit
 // near the end; then with the checks of a machine profile on: the run again, a click on a
 // problem of the list (to its line and moves) and the caret's move with the markers in the
-// margin. Prints one table; no Google Benchmark loop, since each figure needs the loaded
-// program. Options: --quick, --no-open (leaves out the opening in timer slices).
+// margin; last, the whole plot's repaint with the time column and tool table beside it against
+// a pane too narrow for them, over a plot of the same size. Prints one table; no Google Benchmark
+// loop, since each figure needs the loaded program. Options: --quick, --no-open (leaves out the
+// opening in timer slices).
 #include "BenchFiles.h"
 #include "ControlHost.h"
 
@@ -19,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 using vardel::bench::Clock;
@@ -165,6 +168,30 @@ int main(int argc, char** argv) {
         pane.OnCaretMoved();
     });
 
+    // The whole plot with the time column and tool table beside it, against the same plot in a
+    // pane too narrow for them (the column shows from twice its width on); the two repaints in
+    // turn, so that the machine's drift falls on both alike (side by side: neither covers the
+    // other).
+    const std::size_t problems = pane.GetWarningCount();
+    pane.DestroyWindow();
+    const int plotWidth = 2 * CToolpathPane::kTableWidth - 1;
+    CToolpathPane bare, tabled;
+    bare.Create(RECT{0, 0, plotWidth, 800}, CWnd::FromHandle(hHost), &ctrl);
+    tabled.Create(RECT{plotWidth, 0, 2 * plotWidth + CToolpathPane::kTableWidth, 800},
+                  CWnd::FromHandle(hHost), &ctrl);
+    bare.RunToEnd();
+    tabled.RunToEnd();
+    const bool columnAsIntended = tabled.IsTimeTableShown() && !bare.IsTimeTableShown();
+    std::vector<double> bareMs, tabledMs;
+    for (int i = 0; i < 21; ++i) {
+        for (auto [one, into] : {std::pair{&bare, &bareMs}, std::pair{&tabled, &tabledMs}}) {
+            const auto t0 = Clock::now();
+            Repaint(one->GetSafeHwnd());
+            into->push_back(Ms(t0));
+        }
+    }
+    const double bareMedian = Median(bareMs), tabledMedian = Median(tabledMs);
+
     std::printf("toolpath pane, %d MiB program, %zu moves: opened to its whole plot in %.0f ms "
                 "(in timer slices; a message waited %.1f ms at most), the run alone (a second "
                 "time, in one go) %.0f ms\n",
@@ -177,6 +204,11 @@ int main(int argc, char** argv) {
                 caret, pick, editEnd);
     std::printf("  with the checks: the run %.0f ms (%zu problems), a click on a problem %.3f ms, "
                 "caret to highlight with the markers %.3f ms\n",
-                checkedRun, pane.GetWarningCount(), click, caretMarked);
+                checkedRun, problems, click, caretMarked);
+    std::printf("  whole plot (%d px wide) with the time column and tool table %.2f ms, without "
+                "%.2f ms: %.2fx%s\n",
+                plotWidth, tabledMedian, bareMedian,
+                bareMedian > 0 ? tabledMedian / bareMedian : 0.0,
+                columnAsIntended ? "" : " (the column's layout was not as intended)");
     return 0;
 }

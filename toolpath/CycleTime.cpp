@@ -11,16 +11,19 @@ namespace vardel::toolpath {
 namespace {
 constexpr double kUnlimited = 1e30; // an acceleration or speed not known: no limit
 constexpr double kTiny = 1e-9;
+constexpr double kPerMinute = 1.0 / 60; // mm/min to mm/s
 
 double Trapezoid(double v0, double v1, double vn, double a, double length) {
     if (a >= kUnlimited)
         return length / vn;
-    const double accel = (vn * vn - v0 * v0) / (2 * a), decel = (vn * vn - v1 * v1) / (2 * a);
+    // Two divisions in all: a move's plan is on the run's path, once per move.
+    const double perA = 1 / a, perV = 1 / vn;
+    const double accel = (vn * vn - v0 * v0) * 0.5 * perA, decel = (vn * vn - v1 * v1) * 0.5 * perA;
     if (accel + decel <= length)
-        return (vn - v0) / a + (vn - v1) / a + (length - accel - decel) / vn;
+        return (2 * vn - v0 - v1) * perA + (length - accel - decel) * perV;
     // No cruise: the peak where the two ramps meet.
     const double peak = std::sqrt(std::max(0.0, a * length + (v0 * v0 + v1 * v1) / 2));
-    return std::max(0.0, (peak - v0) / a) + std::max(0.0, (peak - v1) / a);
+    return (std::max(0.0, peak - v0) + std::max(0.0, peak - v1)) * perA;
 }
 
 double Coordinate(const Vec3& v, int i) {
@@ -39,6 +42,11 @@ void TimeSplit::Add(const TimeSplit& o) {
 
 void CycleTime::SetProfile(const machine::MachineProfile& profile) {
     m_profile = profile;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const machine::Axis& axis = profile.axes[i];
+        m_perAccel[i] = axis.acceleration > 0 ? 1 / axis.acceleration : 0;
+        m_perRapid[i] = axis.rapid > 0 ? 1 / axis.rapid : 0;
+    }
     Clear();
 }
 
@@ -94,21 +102,23 @@ void CycleTime::Straight(Pending& p, const FeedRun& run) const {
     p.length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     if (p.length < kTiny)
         return;
-    double limit = kUnlimited; // mm/min: the axes' own speeds projected on the direction
+    // The axes' limits projected on the direction: a_i / |u_i| at its least is
+    // length / max(|d_i| / a_i), one division for all three (and the same for the rapids).
+    const double inv = 1 / p.length;
+    double accelLoad = 0, rapidLoad = 0;
     bool rateKnown = true;
     for (int i = 0; i < 3; ++i) {
-        p.dirIn[i] = p.j.dirOut[i] = d[i] / p.length;
-        const double share = std::fabs(p.dirIn[i]);
-        if (share < kTiny)
+        p.dirIn[i] = p.j.dirOut[i] = d[i] * inv;
+        const double along = std::fabs(d[i]);
+        if (along * inv < kTiny)
             continue;
-        const machine::Axis& axis = m_profile.axes[static_cast<std::size_t>(i)];
-        if (axis.acceleration > 0)
-            p.j.accel = std::min(p.j.accel, axis.acceleration / share);
-        if (axis.rapid > 0)
-            limit = std::min(limit, axis.rapid / share);
-        else
-            rateKnown = false;
+        accelLoad = std::max(accelLoad, along * m_perAccel[i]);
+        rapidLoad = std::max(rapidLoad, along * m_perRapid[i]);
+        rateKnown = rateKnown && m_perRapid[i] > 0;
     }
+    if (accelLoad > 0)
+        p.j.accel = std::min(p.j.accel, p.length / accelLoad);
+    const double limit = rapidLoad > 0 ? p.length / rapidLoad : kUnlimited; // mm/min
     double feed = 0;
     if (m.kind == MoveKind::Rapid)
         feed = rateKnown ? limit : 0;
@@ -117,7 +127,7 @@ void CycleTime::Straight(Pending& p, const FeedRun& run) const {
         if (m_profile.maxFeed > 0)
             feed = std::min(feed, m_profile.maxFeed);
     }
-    p.j.nominal = feed / 60;
+    p.j.nominal = feed * kPerMinute;
 }
 
 void CycleTime::Arc(Pending& p, const FeedRun& run) const {
@@ -166,7 +176,7 @@ void CycleTime::Arc(Pending& p, const FeedRun& run) const {
     double feed = std::min(CuttingFeed(run, p.length, (m.start.x + m.end.x) / 2.0), limit);
     if (m_profile.maxFeed > 0)
         feed = std::min(feed, m_profile.maxFeed);
-    p.j.nominal = feed / 60;
+    p.j.nominal = feed * kPerMinute;
     if (p.j.accel < kUnlimited && r > kTiny) // the centripetal acceleration stays within the limit
         p.j.nominal = std::min(p.j.nominal, std::sqrt(p.j.accel * r));
 }
@@ -212,35 +222,35 @@ void CycleTime::Describe(const MoveRates& rates, Pending& p, std::size_t index) 
 void CycleTime::Push(Pending& p) {
     const bool first = m_window.size() == 1 && m_windowStart == 0;
     const Junction& q = m_window.size() == 1 ? m_last : m_window[m_window.size() - 2].j;
+    // Speeds here are squared (mm²/s²): the backward pass then needs no root.
     if (p.transparent) { // carries on what the move before left
         p.j = q;
         p.j.stop = first || q.stop;
-        p.entryMax = p.j.stop ? 0 : q.nominal;
+        p.entryMaxSq = p.j.stop ? 0 : q.nominal * q.nominal;
     } else if (first || p.j.stop || q.stop) {
-        p.entryMax = 0;
+        p.entryMaxSq = 0;
     } else {
-        double v = std::min(q.nominal, p.j.nominal);
+        const double v = std::min(q.nominal, p.j.nominal);
+        double vSq = v * v;
         const double cosTheta =
             -(q.dirOut[0] * p.dirIn[0] + q.dirOut[1] * p.dirIn[1] + q.dirOut[2] * p.dirIn[2]);
         const double accel = std::min(q.accel, p.j.accel);
         if (m_profile.junctionDeviation > 0 && accel < kUnlimited) {
             const double sinHalf = std::sqrt(std::max(0.0, 0.5 * (1 - cosTheta)));
             if (sinHalf < 1 - 1e-9)
-                v = std::min(
-                    v, std::sqrt(accel * m_profile.junctionDeviation * sinHalf / (1 - sinHalf)));
+                vSq = std::min(vSq, accel * m_profile.junctionDeviation * sinHalf / (1 - sinHalf));
         }
-        p.entryMax = v;
+        p.entryMaxSq = vSq;
     }
+    p.brakeSq = 2 * p.j.accel * p.length;
     // The new move ends the window at a stop; the moves before it may now enter faster.
-    p.entry = std::min(p.entryMax, std::sqrt(2 * p.j.accel * p.length));
+    p.entrySq = std::min(p.entryMaxSq, p.brakeSq);
     for (std::size_t i = m_window.size() - 1; i-- > 0;) {
         Pending& w = m_window[i];
-        const double next = m_window[i + 1].entry;
-        const double entry =
-            std::min(w.entryMax, std::sqrt(next * next + 2 * w.j.accel * w.length));
-        if (entry == w.entry)
+        const double entrySq = std::min(w.entryMaxSq, m_window[i + 1].entrySq + w.brakeSq);
+        if (entrySq == w.entrySq)
             break; // unchanged: so are the ones before
-        w.entry = entry;
+        w.entrySq = entrySq;
     }
 }
 
@@ -256,9 +266,11 @@ void CycleTime::Commit(const ToolPath& path, const MoveRates& rates) {
         m_snapshots.push_back(std::move(s));
     }
     const Pending& p = m_window.front();
-    const double v0 = std::min(m_exit, p.entry);
-    const double reach = std::sqrt(v0 * v0 + 2 * p.j.accel * p.length);
-    const double v1 = m_window.size() > 1 ? std::min(m_window[1].entry, reach) : 0;
+    // The backward pass only ever raises an entry, so the exit planned before is nearly always
+    // within it: its root is then not needed.
+    const double v0 = m_exit * m_exit <= p.entrySq ? m_exit : std::sqrt(p.entrySq);
+    const double reachSq = v0 * v0 + p.brakeSq;
+    const double v1 = m_window.size() > 1 ? std::sqrt(std::min(m_window[1].entrySq, reachSq)) : 0;
     double duration = -1;
     if (p.fixed >= 0)
         duration = p.fixed;
@@ -429,7 +441,7 @@ void CycleTime::CheckInvariants() const {
     VARDEL_VERIFY(m_snapshots.size() == (Planned() + ToolPath::kChunk - 1) / ToolPath::kChunk);
     VARDEL_VERIFY(m_window.size() <= kLookAhead + 1);
     for (std::size_t i = 0; i < m_window.size(); ++i)
-        VARDEL_VERIFY(m_window[i].entry <= m_window[i].entryMax);
+        VARDEL_VERIFY(m_window[i].entrySq <= m_window[i].entryMaxSq);
 }
 
 } // namespace vardel::toolpath

@@ -103,8 +103,10 @@ private:
     // A move in the window: what its plan needs.
     struct Pending {
         Junction j;
-        double length = 0;              // mm; 0 for a stop (dwell, unknown)
-        double entryMax = 0, entry = 0; // mm/s: the junction's limit, the backward pass' result
+        double length = 0; // mm; 0 for a stop (dwell, unknown)
+        // mm²/s², squared speeds: the junction's limit at its entry, the backward pass' result,
+        // and what its length can slow down by (2 a length).
+        double entryMaxSq = 0, entrySq = 0, brakeSq = 0;
         double dirIn[3] = {0, 0, 0};
         double fixed = -1;        // >= 0: a time not planned (a dwell's, a move of no length: 0)
         bool known = true;        // false: no time (no feed, no rate, a Break)
@@ -113,7 +115,7 @@ private:
         Move move; // its kind, ends and centre (line, tool and frame not filled in)
         void Reset() {
             j = Junction{};
-            length = entryMax = entry = 0;
+            length = entryMaxSq = entrySq = brakeSq = 0;
             fixed = -1;
             known = true;
             transparent = false;
@@ -141,6 +143,8 @@ private:
     double EventTime(MoveEvent e) const;
 
     machine::MachineProfile m_profile;
+    // Per axis: 1 / acceleration (s²/mm) and 1 / rapid rate (min/mm); 0 where not known.
+    double m_perAccel[3] = {0, 0, 0}, m_perRapid[3] = {0, 0, 0};
     SegmentedArray<float> m_durations;
     // The look-ahead window: a ring of moves, oldest first.
     class Window {
