@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -48,10 +49,24 @@ public:
     }
     void Open(const std::string& path) { m_d.DropFiles(m_main, {path}, POINT{100, 100}); }
     // Opens a program, then the pane by its key as a user does, and waits for the whole run.
+    // These tests are about the path and the interpreter's own warnings: the guessed built-in's
+    // checks are switched off (the profile otherwise as guessed, then pinned); the checks have
+    // tests of their own below and in the end-to-end run.
     bool OpenWithPane(const std::string& path) {
         Open(path);
         Key('T', Modifiers::Control);
-        return WaitForRun();
+        if (!WaitForRun())
+            return false;
+        const bool bPinned = m_d.Query<bool>([this] {
+            vardel::machine::MachineProfile profile = PaneObject().GetProfile();
+            if (std::all_of(profile.checks.begin(), profile.checks.end(),
+                            [](auto s) { return s == vardel::machine::Severity::Off; }))
+                return false;
+            profile.checks.fill(vardel::machine::Severity::Off);
+            PaneObject().SetMachineProfile(profile);
+            return true;
+        });
+        return !bPinned || WaitForRun();
     }
     void Key(int vk, Modifiers m = Modifiers::None) {
         m_d.Post([=] { vardel::testing::Key(vk, m); });
