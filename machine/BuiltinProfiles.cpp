@@ -108,18 +108,19 @@ MachineProfile HaasMill() {
 }
 
 MachineProfile LinuxCnc(MachineKind kind) {
-    // The control's G code reference: G4 P in seconds, G83's clearance 0.010 in, numbers are
-    // whole units. A machine's travel and rates are in its own configuration file: not known.
+    // The control's G code reference (with its NURBS G6.2 and its turning cycles G70 .. G72.2):
+    // G4 P in seconds, G83's clearance 0.010 in, numbers are whole units. A machine's travel and
+    // rates are in its own configuration file: not known.
     MachineProfile p;
     p.control = Control::LinuxCnc;
     p.kind = kind;
-    p.gCodes =
-        Codes({0,    1,    2,  3,    4,    5,    5.1,  5.2,  5.3,  7,    8,  10,   17,   17.1,
-               18,   18.1, 19, 19.1, 20,   21,   28,   28.1, 30,   30.1, 33, 33.1, 38.2, 38.3,
-               38.4, 38.5, 40, 41,   41.1, 42,   42.1, 43,   43.1, 43.2, 49, 52,   53,   54,
-               55,   56,   57, 58,   59,   59.1, 59.2, 59.3, 61,   61.1, 64, 70,   71,   73,
-               74,   76,   80, 81,   82,   83,   84,   85,   86,   87,   88, 89,   90,   90.1,
-               91,   91.1, 92, 92.1, 92.2, 92.3, 93,   94,   95,   96,   97, 98,   99});
+    p.gCodes = Codes({0,    1,    2,    3,    4,    5,    5.1, 5.2,  5.3,  6.2,  7,    8,    10,
+                      17,   17.1, 18,   18.1, 19,   19.1, 20,  21,   28,   28.1, 30,   30.1, 33,
+                      33.1, 38.2, 38.3, 38.4, 38.5, 40,   41,  41.1, 42,   42.1, 43,   43.1, 43.2,
+                      49,   52,   53,   54,   55,   56,   57,  58,   59,   59.1, 59.2, 59.3, 61,
+                      61.1, 64,   70,   71,   71.1, 71.2, 72,  72.1, 72.2, 73,   74,   76,   80,
+                      81,   82,   83,   84,   85,   86,   87,  88,   89,   90,   90.1, 91,   91.1,
+                      92,   92.1, 92.2, 92.3, 93,   94,   95,  96,   97,   98,   99});
     p.mCodes = Codes({0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  19, 30, 48, 49, 50, 51, 52,
                       53, 60, 61, 62, 63, 64, 65, 66, 67, 68, 70, 71, 72, 73, 98, 99});
     p.dwellUnit = DwellUnit::Seconds;
@@ -185,9 +186,35 @@ MachineProfile SinumerikMill() {
     return p;
 }
 
-} // namespace
+// The checks a built-in makes out of the box: most as warnings, a move beyond the travel as an
+// error where the travel is known, the code list's check where the profile lists codes. The
+// rapid below the safe Z is on but silent until the user gives the profile a safe Z. A
+// lathe's G41/G42 takes the nose radius from the tool's offset (no D) and it has no G43; a
+// router without a tool changer is often run without a T word, and LinuxCNC's programs often
+// cut with the tool it has in the spindle (a note, not a warning).
+void DefaultChecks(MachineProfile& p) {
+    auto set = [&p](CheckKind k, Severity s) { p.checks[static_cast<std::size_t>(k)] = s; };
+    for (Severity& s : p.checks)
+        s = Severity::Warning;
+    const bool codesKnown = !p.gCodes.empty() || !p.mCodes.empty();
+    set(CheckKind::UnknownCode, codesKnown ? Severity::Warning : Severity::Off);
+    set(CheckKind::NoDecimalPoint, p.needsDecimalPoint ? Severity::Warning : Severity::Off);
+    const bool travelKnown =
+        std::any_of(p.axes.begin(), p.axes.end(), [](const Axis& a) { return a.TravelKnown(); });
+    set(CheckKind::BeyondTravel, travelKnown ? Severity::Error : Severity::Off);
+    set(CheckKind::FlowNotClosed, Severity::Error);
+    if (p.kind == MachineKind::Lathe) {
+        set(CheckKind::CompensationWithoutD, Severity::Off);
+        set(CheckKind::LengthOffsetMismatch, Severity::Off);
+    }
+    if (p.control == Control::Grbl)
+        set(CheckKind::NoTool, Severity::Off);
+    // LinuxCNC keeps the tool in the spindle from one program to the next.
+    if (p.control == Control::LinuxCnc)
+        set(CheckKind::NoTool, Severity::Note);
+}
 
-MachineProfile BuiltinProfiles::Get(BuiltinMachine which) {
+MachineProfile Builtin(BuiltinMachine which) {
     switch (which) {
     case BuiltinMachine::FanucMill:
         return FanucMill();
@@ -207,6 +234,14 @@ MachineProfile BuiltinProfiles::Get(BuiltinMachine which) {
         break;
     }
     return SinumerikMill();
+}
+
+} // namespace
+
+MachineProfile BuiltinProfiles::Get(BuiltinMachine which) {
+    MachineProfile p = Builtin(which);
+    DefaultChecks(p);
+    return p;
 }
 
 } // namespace vardel::machine

@@ -2,7 +2,8 @@
 // mill, LinuxCNC's mill and lathe, a Grbl router, a Heidenhain mill and a Sinumerik mill. Their
 // values are the controls' documented defaults or a common machine of the kind; what a machine
 // of the kind leaves to its builder or its set-up (travel of a LinuxCNC machine, work offsets,
-// tools) stays "not known". Names are the host's (its string table): `name` is left empty.
+// tools) stays "not known". Each makes the checks that fit it (most as warnings). Names are the
+// host's (its string table): `name` is left empty.
 #pragma once
 
 #include "machine/MachineProfile.h"

@@ -267,17 +267,21 @@ void ProgramChecks::Move(MachineState& st, MoveKind kind, const double end[3], s
         else if (frame != ToolPath::kMachineFrame)
             c.machineAxes &= static_cast<std::uint8_t>(~bit);
     }
-    // Plain language's F, M3 and TOOL CALL are read by its own parser, not seen here.
+    // Plain language's F, M3 and TOOL CALL are read by its own parser, not seen here. A probing
+    // move (G38.2 .. G38.5) is fed but cuts nothing: the probe needs no spindle turning and is
+    // often in the spindle without a T of the program's.
+    const bool probing = st.motion >= 382 && st.motion <= 385;
     if (IsCutting(kind) && !st.plainLanguage) {
         if ((!c.feedSeen || c.feedZero) && !c.feedWarned && st.feedMode != FeedMode::InverseTime) {
             c.feedWarned = true;
             Report(st, CheckKind::NoFeed, line, c.feedSeen ? 1 : 0);
         }
-        if (st.spindle == Spindle::Stopped && m_profile.HasSpindle() && !c.spindleWarned) {
+        if (st.spindle == Spindle::Stopped && m_profile.HasSpindle() && !probing &&
+            !c.spindleWarned) {
             c.spindleWarned = true;
             Report(st, CheckKind::SpindleStopped, line);
         }
-        if (!c.toolCalled && st.tool == 0 && !c.toolWarned) {
+        if (!c.toolCalled && st.tool == 0 && !probing && !c.toolWarned) {
             c.toolWarned = true;
             Report(st, CheckKind::NoTool, line);
         }

@@ -2,7 +2,7 @@
 # End-to-end: the toolpath pane of the built program in a real X server. Opens a 10 mm square
 # through File>Open, shows the pane with Ctrl+T (keys through XTEST) and finds the square's
 # coloured lines in the right part of the window, where nothing coloured was before; then a
-# click on the square's right side selects its line ("G1 Y10"), which Edit>Cut and Ctrl+S take
+# click on the square's right side selects its line ("G1 Y10."), which Edit>Cut and Ctrl+S take
 # out of the file on disk. Between the two, the window is resized through the X server (moved to
 # the screen's corner first, so that all of it stays on the screen): the pane keeps its width at
 # the right edge, the editor takes the rest, and the square is drawn as large, further right.
@@ -23,7 +23,9 @@ source "$(dirname "$0")/x_session.sh"
 trap 'end_session "$app" "$manager" "$xvfb"' EXIT
 
 start_session none
-printf 'G90 G17 G21\nT1 M6\nG0 X0 Y0 Z5\nG1 Z-1 F100\nG1 X10\nG1 Y10\nG1 X0\nG1 Y0\nG0 Z5\nM30\n' \
+# A program the guessed machine (a Fanuc-style mill) finds no problem in: its lengths have their
+# decimal points, the spindle runs; no problems list takes the plot's room.
+printf 'G90 G17 G21\nT1 M6\nS1000 M3\nG0 X0. Y0. Z5.\nG1 Z-1. F100.\nG1 X10.\nG1 Y10.\nG1 X0.\nG1 Y0.\nG0 Z5.\nM30\n' \
     >"$work/square.nc"
 
 start_vardel "$bin/Vardel"
@@ -94,7 +96,7 @@ xdotool key t
 sleep 0.5
 xdotool key --clearmodifiers ctrl+s
 sleep 1
-expected=$(printf 'G90 G17 G21\r\nT1 M6\r\nG0 X0 Y0 Z5\r\nG1 Z-1 F100\r\nG1 X10\r\nG1 X0\r\nG1 Y0\r\nG0 Z5\r\nM30\r\n')
+expected=$(printf 'G90 G17 G21\r\nT1 M6\r\nS1000 M3\r\nG0 X0. Y0. Z5.\r\nG1 Z-1. F100.\r\nG1 X10.\r\nG1 X0.\r\nG1 Y0.\r\nG0 Z5.\r\nM30\r\n')
 [ "$(cat "$work/square.nc")" = "$expected" ] ||
     fail "the clicked move's line was not the one selected: $(od -c "$work/square.nc" | head -5)"
 

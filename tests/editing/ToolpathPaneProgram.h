@@ -7,6 +7,7 @@
 #include "app/ToolpathPane.h"
 #include "testing/Desktop.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -33,10 +34,24 @@ class PaneProgram : public Program {
 public:
     explicit PaneProgram(ProgramDriver& d) : Program(d) {}
     // Opens a program, then the pane by its key as a user does, and waits for the whole run.
+    // These tests are about the path and the interpreter's own warnings: the guessed built-in's
+    // checks are switched off (the profile otherwise as guessed, then pinned); the checks have
+    // tests of their own and an end-to-end run.
     bool OpenWithPane(const std::string& path) {
         Drop(path);
         Key('T', Modifiers::Control);
-        return WaitForRun();
+        if (!WaitForRun())
+            return false;
+        const bool bPinned = Driver().Query<bool>([this] {
+            vardel::machine::MachineProfile profile = PaneObject().GetProfile();
+            if (std::all_of(profile.checks.begin(), profile.checks.end(),
+                            [](auto s) { return s == vardel::machine::Severity::Off; }))
+                return false;
+            profile.checks.fill(vardel::machine::Severity::Off);
+            PaneObject().SetMachineProfile(profile);
+            return true;
+        });
+        return !bPinned || WaitForRun();
     }
     // A key, as Program's, then the program settled: the pane repaints from what it did.
     void Key(int vk, Modifiers m = Modifiers::None) {

@@ -2,11 +2,13 @@
 // kind, detail); every check with a case that must report and one that must not.
 #include "ToolpathTestSupport.h"
 
+#include "machine/BuiltinProfiles.h"
 #include "toolpath/NcSource.h"
 #include "toolpath/ProgramChecks.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace vardel::toolpath::test {
@@ -199,6 +201,17 @@ const std::vector<CheckCase>& Cases() {
          nullptr,
          "T1 M6 S1000 M3\nG0 G54 X0 Y0 Z10\nG1 Z-1 F100\nG41 D1 X5\nG91 X1\nM30\n",
          {{4, W::CheckModalLeftOn, 910}, {3, W::CheckModalLeftOn, 410}}},
+        {"a probe's move cuts nothing: no spindle nor tool asked for, a feed still",
+         nullptr,
+         "G0 G54 X0 Y0 Z10\nG38.2 Z-5\nG38.3 Z-6 F100\nG0 Z10\nT1 M6 S1000 M3\nG1 Z-1\nM30\n",
+         {{1, W::CheckNoFeed, 0}}},
+        {"LinuxCNC's NURBS and turning cycles are its codes",
+         [](MachineProfile& p) {
+             p.gCodes =
+                 machine::BuiltinProfiles::Get(machine::BuiltinMachine::LinuxCncLathe).gCodes;
+         },
+         "G6.2\nG71.1\nG72\nG72.2\nG72.3\n" + std::string(kClean),
+         {{4, W::CheckUnknownCode, 723}}},
         {"a jump target's block number twice",
          nullptr,
          "T1 M6 S1000 M3\n#1=0\nN20 #1=#1+1\nIF [#1 LT 2] GOTO20\nN20 G0 G54 X5 Y0 Z10\nM30\n",
@@ -231,6 +244,26 @@ TEST(ProgramChecks, Table) {
                      std::to_string(r.detail) + ")\n";
             return s;
         }();
+    }
+}
+
+// Every built-in checks out of the box (a user who never opens the profile's dialog still sees
+// a missing feed, a D0); a lathe's G41 takes its radius from the tool's offset and asks for no D.
+TEST(ProgramChecks, TheBuiltInsCheckOutOfTheBox) {
+    const std::string program = "T1 M6\nG0 X0 Y0 Z10\nG1 Z-1\nG41 D0 X5\nG40 X6\nM30\n";
+    for (std::size_t i = 0; i < machine::kBuiltinMachines; ++i) {
+        const auto which = static_cast<machine::BuiltinMachine>(i);
+        SCOPED_TRACE(i);
+        const MachineProfile profile = machine::BuiltinProfiles::Get(which);
+        const std::vector<Reported> got = Checks(program, profile);
+        const auto has = [&](W code) {
+            return std::any_of(got.begin(), got.end(), [&](const Reported& r) {
+                return r.code == code && r.line == (code == W::CheckNoFeed ? 2u : 3u);
+            });
+        };
+        EXPECT_TRUE(has(W::CheckNoFeed));
+        const bool lathe = profile.kind == machine::MachineKind::Lathe;
+        EXPECT_EQ(has(W::CheckCompensationWithoutD), !lathe);
     }
 }
 
