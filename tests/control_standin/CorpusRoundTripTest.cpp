@@ -26,7 +26,7 @@ TEST(Corpus, EveryProgramLoadsAndSurvivesASaveAndALoad) {
     int programs = 0;
     for (const fs::path& program : vardel::test::NcCorpusPrograms(kCorpus)) {
         const std::string path = program.string();
-        ASSERT_TRUE(ctrl.LoadFile(path.c_str())) << path;
+        ASSERT_TRUE(ctrl.LoadFile(vardel::test::PrivateCopy(program, dir.path()).c_str())) << path;
         const std::string loaded = standin.Text();
         vardel::test::WriteBytes(copy, "");
         ASSERT_TRUE(ctrl.SaveFile(copy.c_str())) << path;

@@ -4,6 +4,8 @@
 // focus widget as the window system delivers them. Also pixels of a GB18030 line against the
 // same text in UTF-8, and programs of the corpus written in GB18030.
 #include "ncview/NcViewFixture.h"
+#include "support/NcCorpus.h"
+#include "support/TempDir.h"
 
 #include <filesystem>
 #include <fstream>
@@ -261,6 +263,7 @@ TEST_F(NcEncoding, CorpusProgramsWrittenInGb18030LookAsTheirOriginals) {
     if (!fs::is_directory(corpus))
         GTEST_SKIP() << "no NC corpus at " << corpus;
     int converted = 0;
+    const vardel::test::TempDir dir;
     for (const auto& entry : fs::recursive_directory_iterator(corpus)) {
         if (!entry.is_regular_file())
             continue;
@@ -289,7 +292,7 @@ TEST_F(NcEncoding, CorpusProgramsWrittenInGb18030LookAsTheirOriginals) {
         SCOPED_TRACE(entry.path().string());
         ++converted;
 
-        ASSERT_TRUE(m_ctrl->LoadFile(entry.path().string().c_str()));
+        ASSERT_TRUE(m_ctrl->LoadFile(vardel::test::PrivateCopy(entry.path(), dir.path()).c_str()));
         const Image original = Capture();
         Load(gb);
         const Image shown = Capture();

@@ -3,6 +3,7 @@
 // no styles; and every real program of the corpus loads, styles without errors and is drawn.
 #include "ncview/NcViewFixture.h"
 #include "support/NcCorpus.h"
+#include "support/TempDir.h"
 
 #include "lexer/NcLexer.h"
 #include "support/RandomSeed.h"
@@ -109,10 +110,11 @@ TEST_F(NcStyling, EveryProgramOfTheCorpusLoadsStylesAndIsDrawn) {
     if (!fs::is_directory(corpus))
         GTEST_SKIP() << "no NC corpus at " << corpus;
     int programs = 0;
+    const vardel::test::TempDir dir;
     for (const fs::path& program : vardel::test::NcCorpusPrograms(corpus)) {
         SCOPED_TRACE(program.string());
         ++programs;
-        ASSERT_TRUE(m_ctrl->LoadFile(program.string().c_str()));
+        ASSERT_TRUE(m_ctrl->LoadFile(vardel::test::PrivateCopy(program, dir.path()).c_str()));
         const std::string text = Text();
         const auto expected = Expected(text);
         for (std::size_t i = 0; i < text.size(); ++i) {

@@ -5,6 +5,7 @@
 // without reading it.
 #include "ncview/NcViewFixture.h"
 #include "support/NcCorpus.h"
+#include "support/TempDir.h"
 #include "support/Pixels.h"
 #include "support/WrapModel.h"
 
@@ -429,10 +430,11 @@ TEST_F(NcWrap, EveryProgramOfTheCorpusWrapsAndReachesItsEnd) {
     m_ctrl->SetWordWrap(TRUE);
     const int lh = LineHeight();
     int programs = 0;
+    const vardel::test::TempDir dir;
     for (const fs::path& program : vardel::test::NcCorpusPrograms(corpus)) {
         SCOPED_TRACE(program.string());
         ++programs;
-        ASSERT_TRUE(m_ctrl->LoadFile(program.string().c_str()));
+        ASSERT_TRUE(m_ctrl->LoadFile(vardel::test::PrivateCopy(program, dir.path()).c_str()));
         Capture();
         const LRESULT end = Send(SCI_GETLENGTH);
         const int onScreen = static_cast<int>(Send(SCI_LINESONSCREEN));

@@ -19,4 +19,14 @@ inline std::vector<std::filesystem::path> NcCorpusPrograms(const std::filesystem
     return programs;
 }
 
+// A copy of a corpus program in `folder`, for a suite that opens it through the control: the
+// control opens a file without sharing it, so two suites running side by side (or another
+// process reading the corpus) would refuse each other's loads of the same program.
+inline std::filesystem::path PrivateCopy(const std::filesystem::path& program,
+                                         const std::filesystem::path& folder) {
+    const std::filesystem::path copy = folder / ("program" + program.extension().string());
+    std::filesystem::copy_file(program, copy, std::filesystem::copy_options::overwrite_existing);
+    return copy;
+}
+
 } // namespace vardel::test
