@@ -90,8 +90,8 @@ MachineProfile FanucLathe() {
 
 MachineProfile HaasMill() {
     // The maker's smallest vertical machining centre as its data sheet gives it: 762 x 406 x
-    // 508 mm, 25.4 m/min rapids, 16.5 m/min cutting feed, a 2.8 s tool change. Its G4 P takes ms without a point,
-    // and a number without a point is whole units (so none is needed).
+    // 508 mm, 25.4 m/min rapids, 16.5 m/min cutting feed, a 2.8 s tool change. Its G4 P takes ms
+    // without a point, and a number without a point is whole units (so none is needed).
     MachineProfile p;
     p.control = Control::Haas;
     p.kind = MachineKind::Mill;
