@@ -18,8 +18,8 @@
 //
 // Write then Read gives back an equal profile, for any profile whose unknown values (a work
 // offset or the safe Z not known) are at their defaults and whose texts hold no control
-// character (Write puts a space for one) and no blank at either end (Read trims them). Read refuses anything else with the line and the
-// reason; it reads at most kMaxBytes.
+// character (Write puts a space for one) and no blank at either end (Read trims them). Read refuses
+// anything else with the line and the reason; it reads at most kMaxBytes.
 #pragma once
 
 #include "machine/MachineProfile.h"

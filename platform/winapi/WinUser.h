@@ -529,4 +529,3 @@ BOOL DestroyIcon(HICON icon);
 
 // ---- misc --------------------------------------------------------------------------------
 BOOL MessageBeep(UINT type);
-

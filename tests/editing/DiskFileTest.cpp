@@ -15,12 +15,12 @@
 #include <string>
 
 using namespace std::string_literals;
+using vardel::test::Program;
 using vardel::test::ReadBytes;
 using vardel::test::TempDir;
 using vardel::testing::MessageBoxSeen;
 using vardel::testing::Modifiers;
 using vardel::testing::ProgramDriver;
-using vardel::test::Program;
 namespace fs = std::filesystem;
 
 namespace {

@@ -171,7 +171,8 @@ TEST(BlockEdits, RandomProgramsAgreeWithThePlainModelOfEachEdit) {
                 << "edit " << static_cast<int>(edit) << ", round " << round << ", text:\n"
                 << text;
             vardel::test::ChoppySource choppy(text, 1 + round % 4);
-            ASSERT_EQ(Applied(edit, choppy).AppliedTo(text), result) << "in windows, round " << round;
+            ASSERT_EQ(Applied(edit, choppy).AppliedTo(text), result)
+                << "in windows, round " << round;
         }
     }
 }
