@@ -96,10 +96,10 @@
 #define IDC_RENUMBER_KEEP_COMPUTED 1315
 #define IDC_RENUMBER_PREVIEW 1316
 #define IDC_RENUMBER_STATUS 1317
-#define IDS_RENUMBER_PREVIEW 600      // the preview's counts: renumbered, updated, missing,
-                                      // duplicates, kept
-#define IDS_RENUMBER_OVERFLOW 601     // %d the line, %d the limit
-#define IDS_RENUMBER_UNDECIDED 602    // %s the lines
+// The renumbering preview's counts: renumbered, updated, missing, duplicates, kept.
+#define IDS_RENUMBER_PREVIEW 600
+#define IDS_RENUMBER_OVERFLOW 601  // %d the line, %d the limit
+#define IDS_RENUMBER_UNDECIDED 602 // %s the lines
 #define IDS_RENUMBER_RANGE_NOT_FOUND 603
 #define IDS_RENUMBER_BAD_OPTIONS 604
 #define IDS_RENUMBER_MISSING_LINE 605 // %d the first line of a target that names no block
@@ -174,11 +174,11 @@
 #define IDS_MACHINE_GRBL_ROUTER 1005
 #define IDS_MACHINE_HEIDENHAIN_MILL 1006
 #define IDS_MACHINE_SINUMERIK_MILL 1007
-#define IDS_MACHINE_MENU 1010      // the submenu of the pane's menu
-#define IDS_MACHINE_GUESS 1011     // its first item: %s the guessed profile's name
-#define IDS_MACHINE_EDIT 1012      // its last item: the dialog
-#define IDS_MACHINE_TRAVEL 1014    // the travel limits' label on the plot
-#define IDS_MACHINE_ZERO 1015      // the machine zero's label when the work offsets are known
+#define IDS_MACHINE_MENU 1010          // the submenu of the pane's menu
+#define IDS_MACHINE_GUESS 1011         // its first item: %s the guessed profile's name
+#define IDS_MACHINE_EDIT 1012          // its last item: the dialog
+#define IDS_MACHINE_TRAVEL 1014        // the travel limits' label on the plot
+#define IDS_MACHINE_ZERO 1015          // the machine zero's label when the work offsets are known
 #define IDS_PROFILE_ERROR_AT_LINE 1020 // %u the line, %s the reason
 #define IDS_PROFILE_TOO_LARGE 1021
 #define IDS_PROFILE_NOT_UTF8 1022
@@ -204,22 +204,22 @@
 #define ID_MACHINE_LAST 32869
 
 // The cycle time and the tool table in the toolpath pane (strings 1200-1299).
-#define IDS_TIME_TOTAL 1200       // %s: the total time
-#define IDS_TIME_CUT_RAPID 1201   // %s cutting, %s rapid
+#define IDS_TIME_TOTAL 1200        // %s: the total time
+#define IDS_TIME_CUT_RAPID 1201    // %s cutting, %s rapid
 #define IDS_TIME_CHANGE_DWELL 1202 // %s tool changes and spindle starts, %s dwells
-#define IDS_TIME_CARET 1203       // %s to the caret, %s remaining
-#define IDS_TIME_UNKNOWN 1204     // %d moves without a known time (no feed or rate)
-#define IDS_TIME_PLANNING 1205    // while the run goes on
-#define IDS_TOOL_TITLE 1206       // %d the tool, %s its comment
-#define IDS_TOOL_DIAMETER 1207    // %s its diameter (mm)
-#define IDS_TOOL_LINE_TIME 1208   // %d its first line, %s its time
-#define IDS_TOOL_EXTENTS 1209     // X %s..%s Y %s..%s (work coordinates, program units)
-#define IDS_TOOL_EXTENTS_Z 1215   // Z %s..%s
-#define IDS_MOVE_TIME 1210        // %s: the hovered move's time
-#define IDS_MOVE_NO_TIME 1211     // the hovered move has no known time
-#define IDS_TOOL_NONE 1212        // the moves before any tool is called
-#define IDS_TIME_OPERATIONS 1213  // %d operations (between tool changes)
-#define IDS_TOOL_RAPID 1214       // the rapids' row of the table
+#define IDS_TIME_CARET 1203        // %s to the caret, %s remaining
+#define IDS_TIME_UNKNOWN 1204      // %d moves without a known time (no feed or rate)
+#define IDS_TIME_PLANNING 1205     // while the run goes on
+#define IDS_TOOL_TITLE 1206        // %d the tool, %s its comment
+#define IDS_TOOL_DIAMETER 1207     // %s its diameter (mm)
+#define IDS_TOOL_LINE_TIME 1208    // %d its first line, %s its time
+#define IDS_TOOL_EXTENTS 1209      // X %s..%s Y %s..%s (work coordinates, program units)
+#define IDS_TOOL_EXTENTS_Z 1215    // Z %s..%s
+#define IDS_MOVE_TIME 1210         // %s: the hovered move's time
+#define IDS_MOVE_NO_TIME 1211      // the hovered move has no known time
+#define IDS_TOOL_NONE 1212         // the moves before any tool is called
+#define IDS_TIME_OPERATIONS 1213   // %d operations (between tool changes)
+#define IDS_TOOL_RAPID 1214        // the rapids' row of the table
 // The program checks' findings (1100-1199), and the problems list's header and filter.
 #define IDS_CHECK_UNKNOWN_CODE 1100
 #define IDS_CHECK_UNKNOWN_CODE_ARG 1101
